@@ -1,0 +1,82 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/time/RoutineScheduler.h"
+
+namespace engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+    static const std::string empty;
+    return gameObject_ ? gameObject_->name() : empty;
+}
+
+void Component::SetName(std::string name) {
+    if (gameObject_) gameObject_->SetName(std::move(name));
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (gameObject_ == nullptr || !gameObject_->activeInHierarchy() || !awoken_ || IsPendingDestroy()) return;
+    if (enabled && !onEnableCalled_) {
+        CallOnEnable();
+    } else if (!enabled && onEnableCalled_) {
+        CallOnDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ != nullptr && gameObject_->activeInHierarchy() && IsAlive();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    World* world = World::Current();
+    if (world == nullptr || !IsAlive()) return {};
+    return world->Service<RoutineScheduler>().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) {
+    if (World* world = World::Current()) world->Service<RoutineScheduler>().Stop(handle);
+}
+
+void Component::StopAllRoutines() {
+    if (routineCount_ == 0) return;
+    if (World* world = World::Current()) world->Service<RoutineScheduler>().StopAll(this);
+}
+
+void Component::CallAwake() {
+    awoken_ = true;
+    Awake();
+}
+
+void Component::CallOnEnable() {
+    onEnableCalled_ = true;
+    OnEnable();
+    if (!started_ && IsAlive()) {
+        if (World* world = World::Current()) world->QueueStart(this);
+    }
+}
+
+void Component::CallOnDisable() {
+    onEnableCalled_ = false;
+    OnDisable();
+}
+
+void Component::CallStart() {
+    started_ = true;
+    Start();
+}
+
+bool Component::CanUpdate() const {
+    return started_ && enabled_ && gameObject_->activeInHierarchy() && !IsPendingDestroy();
+}
+
+}  // namespace engine

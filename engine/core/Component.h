@@ -1,0 +1,96 @@
+#pragma once
+// Base of every behaviour on a GameObject. Lifecycle hooks run in the engine's order: Awake (on
+// creation, or first activation), OnEnable, Start (before the first Update), Update / LateUpdate /
+// FixedUpdate while enabled and active, OnDisable, OnDestroy. Inactive objects get no calls.
+
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const override;
+    void SetName(std::string name) override;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Routines end when the object is deactivated or destroyed (not when the component is disabled).
+    // The first step runs before StartRoutine returns. An inactive object refuses with a warning.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+    int RunningRoutineCount() const { return routineCount_; }
+
+    // Shortcuts to the object's queries.
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+protected:
+    Component();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class RoutineScheduler;
+
+    void CallAwake();
+    void CallOnEnable();
+    void CallOnDisable();
+    void CallStart();
+    bool CanUpdate() const;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool onEnableCalled_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    int routineCount_ = 0;
+    // Slots in the world's lists, so removal is O(1).
+    int allIndex_ = -1;
+    int updateIndex_ = -1;
+    int lateIndex_ = -1;
+    int fixedIndex_ = -1;
+    int startIndex_ = -1;
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+}  // namespace engine

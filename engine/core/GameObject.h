@@ -1,0 +1,263 @@
+#pragma once
+// A scene object: a name, an active flag, a Transform, components and children. The scene owns
+// root objects, each object owns its components and children; everyone else holds a Ref.
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Scene;
+class Transform;
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    // Creates an active object under `parent`, or at the root of the active scene.
+    static GameObject* Create(const std::string& name = "GameObject", GameObject* parent = nullptr);
+    // The same with a Transform subclass (RectTransform for UI objects).
+    template <class TTransform>
+    static GameObject* CreateWith(const std::string& name, GameObject* parent = nullptr);
+
+    Transform* transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+    GameObject* parent() const { return parent_; }
+    GameObject* root();
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    int layer = 0;
+    std::string tag = "Untagged";
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    // Adds a component; Awake and OnEnable run inside the call when the object is active
+    // (deferred to the end of Instantiate while a template is being built).
+    template <class T, class... A>
+    T* AddComponent(A&&... args);
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentExact() const;   // exact class, not a subclass
+    template <class T> std::vector<T*> GetComponents() const;
+    // Self first, then children depth-first in sibling order.
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // Self first, then each parent up to the root.
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+
+    size_t ComponentCount() const { return components_.size(); }
+    Component* ComponentAt(size_t i) const { return components_[i].get(); }
+    size_t ChildCount() const { return children_.size(); }
+    GameObject* ChildAt(size_t i) const { return children_[i].get(); }
+
+    // First active object with this name anywhere in the loaded scenes; nullptr when none.
+    static GameObject* Find(const std::string& name);
+
+    // -- hierarchy edits, used by Transform --
+    void SetParentInternal(GameObject* newParent);
+    int SiblingIndex() const;
+    void SetSiblingIndexInternal(int index);
+
+private:
+    friend class World;
+    friend class Scene;
+    friend class Component;
+
+    explicit GameObject(const std::string& name);
+    static GameObject* CreateInternal(const std::string& name, GameObject* parent, std::unique_ptr<Transform> t);
+    void AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasLateUpdate, bool hasFixedUpdate);
+    std::unique_ptr<GameObject> DetachFromOwner();
+    std::vector<std::unique_ptr<GameObject>>& OwnerList();
+    void SetSceneRecursive(Scene* s);
+    void RefreshActive(bool parentActive);
+    void ActivateComponents();
+    void DeactivateComponents();
+    void MarkPendingDestroy();
+    static bool IsSubclassTransform(const Component* c);
+
+    template <class T>
+    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out, bool firstOnly);
+
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;
+    GameObject* parent_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    std::vector<std::unique_ptr<Component>> components_;   // [0] is the Transform
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+}  // namespace engine
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+// Lets AddComponent see which hooks a class overrides, so objects without an Update cost nothing
+// per frame. A member pointer whose class is Component itself means "not overridden"; where the
+// probe cannot tell (private overrides, final classes) the hook is assumed to be there.
+template <class T>
+struct HookProbe : T {
+    static constexpr bool Has() {
+        if constexpr (requires { &HookProbe::Update; }) {
+            return !std::is_same_v<decltype(&HookProbe::Update), void (Component::*)()>;
+        } else {
+            return true;
+        }
+    }
+};
+template <class T>
+struct LateHookProbe : T {
+    static constexpr bool Has() {
+        if constexpr (requires { &LateHookProbe::LateUpdate; }) {
+            return !std::is_same_v<decltype(&LateHookProbe::LateUpdate), void (Component::*)()>;
+        } else {
+            return true;
+        }
+    }
+};
+template <class T>
+struct FixedHookProbe : T {
+    static constexpr bool Has() {
+        if constexpr (requires { &FixedHookProbe::FixedUpdate; }) {
+            return !std::is_same_v<decltype(&FixedHookProbe::FixedUpdate), void (Component::*)()>;
+        } else {
+            return true;
+        }
+    }
+};
+template <class T>
+constexpr bool HasUpdateHook() {
+    if constexpr (std::is_final_v<T>) return true; else return HookProbe<T>::Has();
+}
+template <class T>
+constexpr bool HasLateUpdateHook() {
+    if constexpr (std::is_final_v<T>) return true; else return LateHookProbe<T>::Has();
+}
+template <class T>
+constexpr bool HasFixedUpdateHook() {
+    if constexpr (std::is_final_v<T>) return true; else return FixedHookProbe<T>::Has();
+}
+
+template <class TTransform>
+GameObject* GameObject::CreateWith(const std::string& name, GameObject* parent) {
+    static_assert(std::is_base_of_v<Transform, TTransform>);
+    return CreateInternal(name, parent, std::make_unique<TTransform>());
+}
+
+template <class T, class... A>
+T* GameObject::AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
+    static_assert(!std::is_base_of_v<Transform, T>, "an object has one Transform; use CreateWith");
+    auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = owned.get();
+    AttachComponent(std::move(owned), HasUpdateHook<T>(), HasLateUpdateHook<T>(), HasFixedUpdateHook<T>());
+    return raw;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_) {
+        if (c->IsAlive() && !c->IsPendingDestroy()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentExact() const {
+    for (const auto& c : components_) {
+        if (c->IsAlive() && !c->IsPendingDestroy() && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+        if (c->IsAlive() && !c->IsPendingDestroy()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <class T>
+void GameObject::CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out, bool firstOnly) {
+    if (!includeInactive && !go->activeInHierarchy_) return;
+    for (const auto& c : go->components_) {
+        if (!c->IsAlive() || c->IsPendingDestroy()) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+            if (firstOnly) return;
+        }
+    }
+    for (const auto& child : go->children_) {
+        CollectInChildren(child.get(), includeInactive, out, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(this, includeInactive, out, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(this, includeInactive, out, false);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+    for (const GameObject* go = this; go != nullptr; go = go->parent_) {
+        if (!includeInactive && !go->activeInHierarchy_) continue;
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+// Every component of type T in creation order, across the loaded scenes; components of inactive
+// objects only with includeInactive.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    World* world = World::Current();
+    if (world == nullptr) return out;
+    for (Component* c : world->AllComponents()) {
+        if (c == nullptr || !c->IsAlive()) continue;
+        if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+// The first of FindObjectsOfType, or nullptr.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    World* world = World::Current();
+    if (world == nullptr) return nullptr;
+    for (Component* c : world->AllComponents()) {
+        if (c == nullptr || !c->IsAlive()) continue;
+        if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

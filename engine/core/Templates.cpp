@@ -1,0 +1,67 @@
+#include "engine/core/Templates.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+TemplateLibrary* Library() {
+    World* w = World::Current();
+    return w ? &w->Service<TemplateLibrary>() : nullptr;
+}
+
+std::string LastPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+void Templates::Register(const std::string& path, Factory factory) {
+    if (TemplateLibrary* lib = Library()) lib->factories[path] = std::move(factory);
+}
+
+bool Templates::Exists(const std::string& path) {
+    TemplateLibrary* lib = Library();
+    return lib && lib->factories.count(path) > 0;
+}
+
+GameObject* Templates::Build(const std::string& name, const Factory& factory, Transform* parent) {
+    World* world = World::Current();
+    if (world == nullptr) return nullptr;
+    world->BeginConstruction();
+    GameObject* go = GameObject::Create(name, parent ? parent->gameObject() : nullptr);
+    if (go != nullptr && factory) factory(*go);
+    world->EndConstruction();
+    return go;
+}
+
+GameObject* Templates::Instantiate(const std::string& path, Transform* parent) {
+    TemplateLibrary* lib = Library();
+    if (lib == nullptr) return nullptr;
+    auto it = lib->factories.find(path);
+    if (it == lib->factories.end()) return nullptr;
+    const Factory factory = it->second;   // the factory may register more templates
+    return Build(LastPart(path), factory, parent);
+}
+
+GameObject* Templates::Instantiate(const std::string& path, const Vector3& position, const Quaternion& rotation,
+                                   Transform* parent) {
+    TemplateLibrary* lib = Library();
+    World* world = World::Current();
+    if (lib == nullptr || world == nullptr) return nullptr;
+    auto it = lib->factories.find(path);
+    if (it == lib->factories.end()) return nullptr;
+    const Factory factory = it->second;
+    world->BeginConstruction();
+    GameObject* go = GameObject::Create(LastPart(path), parent ? parent->gameObject() : nullptr);
+    if (go != nullptr) {
+        factory(*go);
+        go->transform()->SetPosition(position);
+        go->transform()->SetRotation(rotation);
+    }
+    world->EndConstruction();
+    return go;
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+namespace {
+float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+Vector3 DivideScale(const Vector3& v, const Vector3& s) { return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)}; }
+}  // namespace
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject()->parent();
+    return p ? p->transform() : nullptr;
+}
+
+Transform* Transform::root() const { return gameObject()->root()->transform(); }
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    const Vector3 inParent = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
+    const Transform* p = parent();
+    return p ? p->TransformPoint(inParent) : inParent;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    const Transform* p = parent();
+    const Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
+    return DivideScale(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
+}
+
+Vector3 Transform::TransformVector(const Vector3& local) const {
+    const Vector3 inParent = localRotation_ * Vector3::Scale(localScale_, local);
+    const Transform* p = parent();
+    return p ? p->TransformVector(inParent) : inParent;
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& world) const {
+    const Transform* p = parent();
+    const Vector3 inParent = p ? p->InverseTransformVector(world) : world;
+    return DivideScale(Quaternion::Inverse(localRotation_) * inParent, localScale_);
+}
+
+Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const { return Quaternion::Inverse(rotation()) * world; }
+
+Vector3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& pos) {
+    const Transform* p = parent();
+    SetLocalPosition(p ? p->InverseTransformPoint(pos) : pos);
+}
+
+Quaternion Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    const Transform* p = parent();
+    SetLocalRotation(p ? Quaternion::Inverse(p->rotation()) * q : q);
+}
+
+Vector3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    OnTransformChanged();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q.Normalized();
+    OnTransformChanged();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    OnTransformChanged();
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent()) return;
+    if (!worldPositionStays) {
+        gameObject()->SetParentInternal(newParent ? newParent->gameObject() : nullptr);
+        return;
+    }
+    const Vector3 pos = position();
+    const Quaternion rot = rotation();
+    const Vector3 scale = lossyScale();
+    gameObject()->SetParentInternal(newParent ? newParent->gameObject() : nullptr);
+    const Transform* p = parent();
+    localPosition_ = p ? p->InverseTransformPoint(pos) : pos;
+    localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * rot : rot).Normalized();
+    localScale_ = p ? DivideScale(scale, p->lossyScale()) : scale;
+    OnTransformChanged();
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject()->ChildCount()); }
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return gameObject()->ChildAt(static_cast<size_t>(index))->transform();
+}
+
+int Transform::GetSiblingIndex() const { return gameObject()->SiblingIndex(); }
+void Transform::SetSiblingIndex(int index) { gameObject()->SetSiblingIndexInternal(index); }
+void Transform::SetAsLastSibling() { gameObject()->SetSiblingIndexInternal(1 << 30); }
+void Transform::SetAsFirstSibling() { gameObject()->SetSiblingIndexInternal(0); }
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent()) {
+        if (t == other) return true;
+    }
+    return false;
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* current = this;
+    size_t start = 0;
+    while (current != nullptr) {
+        const size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (int i = 0; i < current->childCount(); ++i) {
+            Transform* child = current->GetChild(i);
+            if (child->gameObject()->IsAlive() && child->name() == part) {
+                next = child;
+                break;
+            }
+        }
+        current = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(current == this ? nullptr : current);
+}
+
+Transform* Transform::FindDeep(const std::string& name) const {
+    for (int i = 0; i < childCount(); ++i) {
+        Transform* child = GetChild(i);
+        if (child->name() == name) return child;
+        if (Transform* found = child->FindDeep(name)) return found;
+    }
+    return nullptr;
+}
+
+void Transform::DetachChildren() {
+    while (childCount() > 0) GetChild(0)->SetParent(nullptr, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Position, rotation and scale of a GameObject, relative to its parent. The hierarchy itself
+// (parent, children in sibling order) lives on the GameObjects; Transform is its public face.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <string>
+
+namespace engine {
+
+class Transform : public Component {
+public:
+    Transform() = default;
+
+    // World space.
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;   // product of the scales up to the root (exact without skew)
+
+    // Parent space.
+    const Vector3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p);
+    const Quaternion& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q);
+    Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s);
+
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformVector(const Vector3& local) const;          // rotation and scale
+    Vector3 InverseTransformVector(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const;       // rotation only
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+    void Translate(const Vector3& delta) { SetPosition(position() + delta); }   // in world space
+    void Rotate(const Vector3& eulerDeg) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDeg)); }
+
+    // Hierarchy.
+    Transform* parent() const;
+    Transform* root() const;
+    // worldPositionStays keeps the world pose; otherwise the local values stay and the world pose moves.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;   // nullptr when out of range
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    bool IsChildOf(const Transform* other) const;   // true for itself too
+    // A child by name, or by a path of names "a/b/c"; nullptr when none.
+    Transform* Find(const std::string& path) const;
+    // The first descendant with this name, depth-first; nullptr when none.
+    Transform* FindDeep(const std::string& name) const;
+    void DetachChildren();
+
+    // Raised after the local pose changes (UI layout listens).
+    virtual void OnTransformChanged() {}
+    virtual void OnParentChanged() {}
+
+private:
+    Vector3 localPosition_ = Vector3::zero();
+    Quaternion localRotation_ = Quaternion::identity();
+    Vector3 localScale_ = Vector3::one();
+};
+
+}  // namespace engine

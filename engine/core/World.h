@@ -1,0 +1,144 @@
+#pragma once
+// The running engine: scenes, the component registry, the destroy queue, per-world services and
+// the frame order. One World is current at a time (the App's, or a test's).
+
+#include "engine/core/Object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+// Stages that engine services plug into; the frame order is
+// Input -> fixed steps (FixedUpdate, then Physics) -> Starts -> Update -> routines -> Tweens ->
+// Animation -> LateUpdate -> Render -> EndOfFrame (scene loads) -> destruction.
+enum class FrameStage { Input, Physics, Routines, Tweens, Animation, Render, EndOfFrame, Count };
+
+// Base of the engine's per-world services (time, routines, tweens, physics, ...).
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The current world; nullptr when none exists.
+    static World* Current();
+
+    // A service of this world, created on first use; services die after every scene object.
+    template <class T>
+    T& Service() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return static_cast<T&>(*it->second);
+        std::unique_ptr<T> created;
+        if constexpr (std::is_constructible_v<T, World&>) {
+            created = std::make_unique<T>(*this);
+        } else {
+            created = std::make_unique<T>();
+        }
+        T& ref = *created;
+        services_.emplace(std::type_index(typeid(T)), std::move(created));
+        serviceOrder_.push_back(std::type_index(typeid(T)));
+        return ref;
+    }
+    template <class T>
+    T* FindService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Hooks run in the order added within their stage. Returns an id for RemoveStageHook.
+    int AddStageHook(FrameStage stage, std::function<void()> hook);
+    void RemoveStageHook(int id);
+
+    // One frame of `unscaledDelta` seconds in the order above.
+    void RunFrame(float unscaledDelta);
+    bool InFrame() const { return inFrame_; }
+
+    // Scenes: the active one receives new objects; the persistent one survives loads.
+    Scene& ActiveScene() { return *activeScene_; }
+    Scene& PersistentScene() { return *persistentScene_; }
+    // Replaces the active scene with an empty one named `name`, destroying the old scene's objects.
+    void ReplaceActiveScene(const std::string& name);
+    // Moves a root object to the persistent scene.
+    void MakePersistent(GameObject* root);
+
+    // Every live component in creation order (entries may be null after destruction).
+    const std::vector<Component*>& AllComponents() const { return all_; }
+
+    // Ends every object of every scene now (OnDisable, OnDestroy), as at shutdown.
+    void DestroyAllObjects();
+
+    // Objects made inside Instantiate wake (Awake, OnEnable) together when it ends.
+    void BeginConstruction() { ++constructionDepth_; }
+    void EndConstruction();
+    bool InConstruction() const { return constructionDepth_ > 0; }
+
+    // -- used by GameObject and Component --
+    void RegisterComponent(Component* c, bool hasUpdate, bool hasLateUpdate, bool hasFixedUpdate);
+    void UnregisterComponent(Component* c);
+    void QueueStart(Component* c);
+    void QueueDestroy(Object* object, float delaySeconds);
+    void DestroyNow(Object* object);
+    void AddPendingWake(Component* c) { pendingWake_.push_back(c); }
+
+private:
+    struct Hook {
+        int id;
+        std::function<void()> fn;
+    };
+    struct DelayedDestroy {
+        double dueTime;
+        Object* object;
+        std::shared_ptr<LifeToken> token;
+    };
+
+    void RunStage(FrameStage stage);
+    void RunFixedSteps();
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void RunFixedUpdates();
+    void FlushDestroyQueue();
+    void CompactLists();
+    void DestroyGameObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+
+    std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
+    std::vector<std::type_index> serviceOrder_;
+    std::vector<Hook> hooks_[static_cast<int>(FrameStage::Count)];
+    int nextHookId_ = 1;
+
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistentScene_;
+
+    std::vector<Component*> all_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> pendingWake_;
+    size_t deadEntries_ = 0;
+
+    std::vector<std::pair<Object*, std::shared_ptr<LifeToken>>> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+
+    int constructionDepth_ = 0;
+    bool inFrame_ = false;
+    World* previous_ = nullptr;
+};
+
+}  // namespace engine

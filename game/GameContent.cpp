@@ -1,0 +1,7 @@
+#include "game/GameContent.h"
+
+namespace game {
+
+void RegisterGameContent() {}
+
+}  // namespace game

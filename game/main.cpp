@@ -1,0 +1,21 @@
+// The game's entry point: a window (or headless with --headless), then the start scene.
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    engine::AppOptions options;
+    int maxFrames = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) options.headless = true;
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) maxFrames = std::stoi(argv[++i]);
+    }
+    engine::App app(options);
+    app.RunBootHooks();
+    engine::Log::Info("KORM started");
+    return app.Run(maxFrames);
+}

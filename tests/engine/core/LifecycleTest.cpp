@@ -1,0 +1,202 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+
+#include "tests/support/EngineFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;   // the running test's call record
+
+void Trace(const std::string& s) {
+    if (g_trace) g_trace->push_back(s);
+}
+
+class Probe : public Component {
+public:
+    std::string label = "p";
+    bool deactivateInAwake = false;
+    bool destroyInStart = false;
+    bool spawnInUpdate = false;
+
+protected:
+    void Awake() override {
+        Trace(label + ".Awake");
+        if (deactivateInAwake) gameObject()->SetActive(false);
+    }
+    void OnEnable() override { Trace(label + ".OnEnable"); }
+    void Start() override {
+        Trace(label + ".Start");
+        if (destroyInStart) Destroy(gameObject());
+    }
+    void Update() override {
+        Trace(label + ".Update");
+        if (spawnInUpdate) {
+            spawnInUpdate = false;
+            auto* child = GameObject::Create("spawned")->AddComponent<Probe>();
+            child->label = "s";
+        }
+    }
+    void OnDisable() override { Trace(label + ".OnDisable"); }
+    void OnDestroy() override { Trace(label + ".OnDestroy"); }
+};
+
+class NoUpdate : public Component {};
+
+class LifecycleTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_trace = &trace;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        g_trace = nullptr;
+    }
+    std::vector<std::string> trace;
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, AwakeAndOnEnableRunInsideAddComponentStartBeforeFirstUpdate) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Probe>();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    StepFrames(2);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.Update"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+    auto* p = GameObject::Create("a")->AddComponent<Probe>();
+    p->spawnInUpdate = true;
+    StepFrames(1);
+    // The new probe is labelled after its Awake ran inside AddComponent.
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.Awake", "p.OnEnable"}));
+    trace.clear();
+    StepFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"s.Start", "p.Update", "s.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyedDuringStartGetsNoUpdateAndTearsDownAtFrameEnd) {
+    auto* go = GameObject::Create("a");
+    auto* p = go->AddComponent<Probe>();
+    p->destroyInStart = true;
+    Ref<GameObject> ref(go);
+    StepFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DeactivatedInOwnAwakeGetsNoOnEnableUntilActivated) {
+    auto* go = GameObject::Create("a");
+    auto* p = go->AddComponent<Probe>();
+    p->label = "p";
+    // Awake already ran with deactivateInAwake false; use a fresh object built through a template.
+    Templates::Register("T", [](GameObject& root) { root.AddComponent<Probe>()->deactivateInAwake = true; });
+    trace.clear();
+    GameObject* t = Templates::Instantiate("T");
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.Awake"}));
+    EXPECT_FALSE(t->activeSelf());
+    StepFrames(1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "p.Start"), 1);   // only the first object started
+    trace.clear();
+    t->SetActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsGetNoCallsAndWakeOnActivation) {
+    auto* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    auto* child = GameObject::Create("child", parent);
+    child->AddComponent<Probe>();
+    StepFrames(2);
+    EXPECT_TRUE(trace.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    StepFrames(1);
+    EXPECT_EQ(trace.back(), "p.Update");
+    trace.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, TemplateComponentsWakeAfterTheFactorySetsTheirFields) {
+    Templates::Register("Units/Probe", [](GameObject& root) {
+        auto* p = root.AddComponent<Probe>();
+        p->label = "configured";
+    });
+    GameObject* go = Templates::Instantiate("Units/Probe", Vector3(1, 2, 0), Quaternion::identity());
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->name(), "Probe");
+    EXPECT_EQ(go->transform()->position(), Vector3(1, 2, 0));
+    EXPECT_EQ(trace, (std::vector<std::string>{"configured.Awake", "configured.OnEnable"}));
+    EXPECT_EQ(Templates::Instantiate("Units/Missing"), nullptr);
+}
+
+TEST_F(LifecycleTest, RefEmptiesAtEndOfFrameNotAtDestroyCall) {
+    auto* go = GameObject::Create("a");
+    auto* p = go->AddComponent<Probe>();
+    Ref<GameObject> goRef(go);
+    Ref<Probe> probeRef(p);
+    Object::Destroy(go);
+    EXPECT_TRUE(goRef);
+    EXPECT_TRUE(probeRef);
+    StepFrames(1);
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "p.Update"), 0);
+}
+
+TEST_F(LifecycleTest, ChildrenTearDownBeforeParents) {
+    auto* parent = GameObject::Create("parent");
+    parent->AddComponent<Probe>()->label = "parent";
+    auto* child = GameObject::Create("child", parent);
+    child->AddComponent<Probe>()->label = "child";
+    trace.clear();
+    Object::DestroyImmediate(parent);
+    EXPECT_EQ(trace, (std::vector<std::string>{"child.OnDisable", "parent.OnDisable", "child.OnDestroy", "parent.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
+    auto* go = GameObject::Create("a");
+    Ref<GameObject> ref(go);
+    Object::Destroy(go, 0.5f);
+    StepFrames(20, 0.02f);   // 0.4 s
+    EXPECT_TRUE(ref);
+    SetTimeScale(0.0f);
+    StepFrames(100, 0.02f);
+    EXPECT_TRUE(ref);
+    SetTimeScale(1.0f);
+    StepFrames(5, 0.02f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, UpdateRunsInCreationOrderAndSkipsComponentsWithoutUpdate) {
+    auto* a = GameObject::Create("a")->AddComponent<Probe>();
+    a->label = "a";
+    GameObject::Create("n")->AddComponent<NoUpdate>();
+    auto* b = GameObject::Create("b")->AddComponent<Probe>();
+    b->label = "b";
+    trace.clear();
+    StepFrames(2);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.Update", "b.Update"}));
+    EXPECT_FALSE(HasUpdateHook<NoUpdate>());
+    EXPECT_TRUE(HasUpdateHook<Probe>());
+}
+
+TEST_F(LifecycleTest, DisablingAComponentStopsItsUpdateButNotItsObject) {
+    auto* p = GameObject::Create("a")->AddComponent<Probe>();
+    StepFrames(1);
+    trace.clear();
+    p->SetEnabled(false);
+    StepFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.OnDisable"}));
+    p->SetEnabled(true);
+    StepFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.OnDisable", "p.OnEnable", "p.Update"}));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The headless fixture: a fresh App and World per test, a temporary data folder, captured
+// logs, and helpers to step frames, drive time and script chance.
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    engine::App& app() { return *app_; }
+    engine::World& world() { return app_->world(); }
+    engine::LogCapture& logs() { return *logs_; }
+    const std::string& tempDir() const { return tempDir_; }
+
+    // Steps `frames` frames of `seconds` each (the fixed 1/60 s by default).
+    void StepFrames(int frames, float seconds = 1.0f / 60.0f);
+    // Steps whole frames of `frameSeconds` until `seconds` of unscaled time have passed.
+    void StepSeconds(float seconds, float frameSeconds = 1.0f / 60.0f);
+    void SetTimeScale(float scale);
+    void ScriptRandom(const std::vector<double>& values);
+    // Recreates the world (same temp folder) to test what survives a restart.
+    void RestartWorld();
+
+    // Settings the fixture applies to every new world.
+    std::vector<std::pair<std::string, std::string>> extraSettings;
+
+private:
+    void ApplySettings();
+
+    std::unique_ptr<engine::App> app_;
+    std::unique_ptr<engine::LogCapture> logs_;
+    std::string tempDir_;
+};
+
+// A fresh empty folder under the build tree's test-tmp, unique per call.
+std::string MakeTempDir(const std::string& prefix);
+
+}  // namespace testsupport
