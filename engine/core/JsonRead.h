@@ -30,6 +30,11 @@ namespace detail {
     throw JsonReadError("'" + where + "': expected " + expected);
 }
 float ReadFloatAt(const Json& v, const std::string& where);
+// "'coins': ..." read inside "rewards[1]" becomes "'rewards[1].coins': ...".
+inline std::string Nest(const std::string& where, const std::string& message) {
+    if (!message.empty() && message[0] == '\'') return "'" + where + "." + message.substr(1);
+    return where + ": " + message;
+}
 }  // namespace detail
 
 template <class T>
@@ -85,7 +90,11 @@ void ReadValue(const Json& v, T& out, const std::string& where) {
         }
     } else if constexpr (requires(T& t, const Json& jj) { t.Read(jj); }) {
         if (!v.is_object()) detail::Fail(where, "an object");
-        out.Read(v);
+        try {
+            out.Read(v);
+        } catch (const JsonReadError& e) {
+            throw JsonReadError(detail::Nest(where, e.what()));
+        }
     } else {
         static_assert(sizeof(T) == 0, "no JSON reader for this type");
     }
@@ -129,7 +138,11 @@ void ReadValue(const Json& v, ClonePtr<T>& out, const std::string& where) {
             throw JsonReadError("'" + where + "': unknown type \"" + type + "\"");
         }
     }
-    made->Read(v);
+    try {
+        made->Read(v);
+    } catch (const JsonReadError& e) {
+        throw JsonReadError(detail::Nest(where, e.what()));
+    }
     out.reset(std::move(made));
 }
 
