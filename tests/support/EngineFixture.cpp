@@ -19,7 +19,11 @@ std::string MakeTempDir(const std::string& prefix) {
     for (char& c : name) {
         if (c == '/' || c == ' ') c = '_';
     }
-    name += "-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    // Appended piecewise: g++ 12 gives a false -Wrestrict on "-" + std::string in Release.
+    name += '-';
+    name += std::to_string(getpid());
+    name += '-';
+    name += std::to_string(counter++);
     const std::filesystem::path dir = std::filesystem::path(KORM_TEST_TMP) / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
