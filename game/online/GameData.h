@@ -1,0 +1,51 @@
+#pragma once
+// The player's data for the current login: energy (always the service's value as last sent), the
+// energy one match costs, the current rank and the map to play. One per process, created on first
+// use and never saved; every profile reply overwrites it through RefreshData.
+
+#include <memory>
+#include <string>
+
+namespace game {
+
+class CurLevelInfo;
+
+class GameData {
+public:
+    // The one instance, created on first use; nullptr only when no world exists.
+    static GameData* Instance();
+
+    GameData();
+    ~GameData();
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+
+    // The stored energy as the service last sent it.
+    int CurrentEnergy() const { return currentEnergy_; }
+    // Stores the value (raised to 0 when negative, no upper bound) and always raises 体力变化.
+    void SetCurrentEnergy(int value);
+    // Signals the energy that current + delta (clamped to 0..MaxEnergy) would give: raises 体力变化
+    // when that differs from the stored energy. Stores nothing.
+    void ChangeCurrentEnergy(int delta);
+
+    // The current rank; the default rank until a profile sets one (the same object on every read).
+    CurLevelInfo& curLevelInfo();
+    void SetCurLevelInfo(const CurLevelInfo& info);
+
+    // The map to play, counted from 0.
+    int CurrentMapId() const { return currentMapId_; }
+    void SetCurrentMapId(int value) { currentMapId_ = value; }
+
+    static constexpr const char* InitialWeaponGrantKeyPrefix = "InitialWhiteWeaponsGranted_";
+    std::string initialWeaponGrantAccountId;
+    bool initialWeaponGrantHandledThisLogin = false;
+    const int MaxEnergy = 30;
+    const int StartGameNeedNum = 5;
+
+private:
+    int currentEnergy_ = 0;
+    std::unique_ptr<CurLevelInfo> curlevelinfo_;
+    int currentMapId_ = 0;
+};
+
+}  // namespace game
