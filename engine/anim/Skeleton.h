@@ -1,0 +1,73 @@
+#pragma once
+// The posed figure of a skeleton component: the parts of its SkeletonData with where the running
+// animations put them. The renderer draws `pose()` in order; nothing here knows about drawing.
+// ScaleX / ScaleY mirror or stretch the figure (a negative ScaleX makes it face the other way).
+
+#include "engine/anim/SkeletonData.h"
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// One part as it is to be drawn, in skeleton space (the component's object space).
+struct SkeletonPartPose {
+    const SkeletonPart* part = nullptr;   // shape, size, label and label colour come from the data
+    Vector2 position;                     // centre, mirrored by ScaleX / ScaleY
+    float rotation = 0.0f;                // degrees about z
+    Vector2 scale{1.0f, 1.0f};            // size multiplier (always positive; see flipX / flipY)
+    Color color = Color::white();         // fill colour with tint, flash and fade applied
+    bool flipX = false;                   // mirrored horizontally (shapes mirror, labels do not)
+    bool flipY = false;
+};
+
+// The motion a set of animations puts on the figure and on each part, before mirroring.
+struct MotionPose {
+    Vector2 offset;
+    float rotation = 0.0f;
+    Vector2 scale{1.0f, 1.0f};
+    float alpha = 1.0f;
+    Color flashColor = Color::white();
+    float flash = 0.0f;   // 0..1 towards flashColor
+};
+
+class Skeleton {
+public:
+    explicit Skeleton(std::shared_ptr<const SkeletonData> data);
+
+    const SkeletonData* data() const { return data_.get(); }
+    const std::shared_ptr<const SkeletonData>& dataShared() const { return data_; }
+
+    float scaleX() const { return scaleX_; }
+    void SetScaleX(float scale);
+    float scaleY() const { return scaleY_; }
+    void SetScaleY(float scale);
+    const Color& color() const { return color_; }   // multiplies every part's colour
+    void SetColor(const Color& color);
+
+    // Back to the figure without motion, until an animation poses it again.
+    void SetToSetupPose();
+
+    // The parts in draw order as they stand now.
+    const std::vector<SkeletonPartPose>& pose() const;
+    // The box around the posed parts in skeleton space; an empty rect at 0 without parts.
+    Rect LocalBounds() const;
+
+    // -- used by AnimationState::Apply: whole figure first, then one entry per part --
+    void SetMotion(const MotionPose& root, const std::vector<MotionPose>& parts);
+
+private:
+    void Rebuild() const;
+
+    std::shared_ptr<const SkeletonData> data_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    Color color_ = Color::white();
+    MotionPose root_;
+    std::vector<MotionPose> parts_;
+    mutable std::vector<SkeletonPartPose> pose_;
+    mutable bool dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// A skeleton in the world: a SkeletonComponent drawn by the world renderer at its object's
+// transform, sorted by its sorting layer and order like a sprite.
+//
+//   auto* anim = GetComponentInChildren<SkeletonAnimation>(true);
+//   anim->Initialize(false);
+//   if (anim->HasAnimation("atk")) {
+//       TrackEntryPtr e = anim->animationState()->SetAnimation(0, "atk", false);
+//       anim->animationState()->AddAnimation(0, "idle", true, 0.0f);
+//       e->Complete.Add([](TrackEntry*) { ... });
+//   }
+//   anim->skeleton()->SetScaleX(-1.0f);   // face left
+
+#include "engine/anim/SkeletonComponent.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class GameObject;
+
+class SkeletonAnimation : public SkeletonComponent {
+public:
+    // A new active object under `parent` (or at the scene root) carrying a SkeletonAnimation of
+    // `data`, initialised; nullptr without data or without a World.
+    static SkeletonAnimation* NewSkeletonAnimationGameObject(std::shared_ptr<const SkeletonData> data,
+                                                             GameObject* parent = nullptr,
+                                                             const std::string& name = "Skeleton");
+    // Adds one to an existing object and initialises it; nullptr without object or data.
+    static SkeletonAnimation* AddToGameObject(GameObject* object, std::shared_ptr<const SkeletonData> data);
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// What SkeletonAnimation (world) and SkeletonGraphic (UI) share: a SkeletonData asset, the
+// Skeleton built from it and the AnimationState that moves it. While its object is active and the
+// component enabled, it advances in the Animation stage of each frame by the scaled frame time
+// (unscaled with unscaledTime) times `timeScale`, so time scale 0 freezes it, then poses the
+// skeleton. Awake initialises it when the data is set, starting AnimationName (looping per `loop`)
+// on track 0 when that names an animation. Destroying it ends its entries (End events).
+// The renderer reads CurrentPose(), the sorting layer and order, and the bounds.
+
+#include "engine/anim/AnimationState.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonData.h"
+#include "engine/core/Component.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SkeletonComponent : public Component {
+public:
+    const std::shared_ptr<const SkeletonData>& skeletonDataAsset() const { return dataAsset_; }
+    // Takes effect at the next Initialize(true) (or the first Initialize).
+    void SetSkeletonDataAsset(std::shared_ptr<const SkeletonData> data) { dataAsset_ = std::move(data); }
+
+    // Builds the skeleton and state from the data unless already built (or always with overwrite:
+    // the running entries end). Without data the component stays invalid.
+    void Initialize(bool overwrite);
+    bool valid() const { return skeleton_ != nullptr; }
+    Skeleton* skeleton() const { return skeleton_.get(); }                 // nullptr while invalid
+    AnimationState* animationState() const { return state_.get(); }       // nullptr while invalid
+
+    // The starting animation. Setting it on a valid component plays it on track 0 at once (looping
+    // per `loop`), or clears track 0 when empty.
+    const std::string& AnimationName() const { return animationName_; }
+    void SetAnimationName(const std::string& name);
+    bool loop() const { return loop_; }
+    void SetLoop(bool loop) { loop_ = loop; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale; }
+    bool unscaledTime() const { return unscaledTime_; }
+    void SetUnscaledTime(bool unscaled) { unscaledTime_ = unscaled; }
+
+    // Lookups in the data asset (false / nullptr without data).
+    bool HasAnimation(const std::string& name) const;
+    const SkeletonClip* FindAnimation(const std::string& name) const;
+    const SkeletonClip* FirstAnimation() const;
+
+    // The parts to draw, in order, in the object's local space; empty while invalid.
+    const std::vector<SkeletonPartPose>& CurrentPose() const;
+    Rect LocalBounds() const;
+    // The posed figure's box in world space (through the transform); at the object's position
+    // with no size while invalid.
+    Rect WorldBounds() const;
+
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    void SetSortingLayerName(const std::string& layer) { sortingLayerName_ = layer; }
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Advances by deltaTime × timeScale and poses the skeleton now (the engine does this per frame).
+    void Update(float deltaTime);
+
+protected:
+    SkeletonComponent() = default;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<const SkeletonData> dataAsset_;
+    std::unique_ptr<Skeleton> skeleton_;
+    std::unique_ptr<AnimationState> state_;
+    std::string animationName_;
+    bool loop_ = true;
+    float timeScale_ = 1.0f;
+    bool unscaledTime_ = false;
+    std::string sortingLayerName_ = "Default";
+    int sortingOrder_ = 0;
+};
+
+}  // namespace engine

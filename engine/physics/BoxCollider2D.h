@@ -1,0 +1,20 @@
+#pragma once
+// A box collider: `size` in the object's local units, centred on the offset, turning with the
+// object about z.
+
+#include "engine/physics/Collider2D.h"
+
+namespace engine {
+
+class BoxCollider2D : public Collider2D {
+public:
+    const Vector2& size() const { return size_; }
+    void SetSize(Vector2 size);
+
+    Shape2D WorldShape() const override;
+
+private:
+    Vector2 size_{1.0f, 1.0f};
+};
+
+}  // namespace engine

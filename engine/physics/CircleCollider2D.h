@@ -1,0 +1,20 @@
+#pragma once
+// A circle collider: `radius` in the object's local units, scaled by the larger of the object's
+// x and y scale.
+
+#include "engine/physics/Collider2D.h"
+
+namespace engine {
+
+class CircleCollider2D : public Collider2D {
+public:
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
+
+    Shape2D WorldShape() const override;
+
+private:
+    float radius_ = 0.5f;
+};
+
+}  // namespace engine

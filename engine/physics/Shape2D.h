@@ -1,0 +1,32 @@
+#pragma once
+// A collider's shape in world space, and the exact overlap tests between shapes. Touching counts
+// as overlapping: a point on an edge is inside, shapes that share an edge or a point overlap.
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct Shape2D {
+    enum class Kind { Circle, Box };
+
+    Kind kind = Kind::Circle;
+    Vector2 center;
+    float radius = 0.0f;          // circles
+    Vector2 halfExtents;          // boxes, along their own axes
+    Vector2 axisX{1.0f, 0.0f};    // boxes: unit axes (the object's rotation about z)
+    Vector2 axisY{0.0f, 1.0f};
+    Vector2 aabbMin;              // the enclosing axis-aligned box
+    Vector2 aabbMax;
+
+    static Shape2D Circle(Vector2 center, float radius);
+    static Shape2D Box(Vector2 center, Vector2 halfExtents, float angleDeg);
+
+    bool ContainsPoint(Vector2 p) const;
+    bool OverlapsCircle(Vector2 c, float r) const;
+    bool Overlaps(const Shape2D& other) const;
+    bool AabbOverlaps(Vector2 min, Vector2 max) const {
+        return aabbMin.x <= max.x && aabbMax.x >= min.x && aabbMin.y <= max.y && aabbMax.y >= min.y;
+    }
+};
+
+}  // namespace engine
