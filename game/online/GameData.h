@@ -3,12 +3,15 @@
 // energy one match costs, the current rank and the map to play. One per process, created on first
 // use and never saved; every profile reply overwrites it through RefreshData.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game {
 
 class CurLevelInfo;
+class PlayerNetworkInfo;
 
 class GameData {
 public:
@@ -35,6 +38,13 @@ public:
     // The map to play, counted from 0.
     int CurrentMapId() const { return currentMapId_; }
     void SetCurrentMapId(int value) { currentMapId_ = value; }
+
+    // Copies a profile into local state in this order: map number, energy, rank, coins, the
+    // loadout's weapons and props, then the weapon inventory. Null does nothing.
+    void RefreshData(const PlayerNetworkInfo* playerInfo);
+
+    // The value of the first key present with a non-empty value; empty when none is.
+    static std::string GetItemValue(const std::map<std::string, std::string>& map, const std::vector<std::string>& keys);
 
     static constexpr const char* InitialWeaponGrantKeyPrefix = "InitialWhiteWeaponsGranted_";
     std::string initialWeaponGrantAccountId;

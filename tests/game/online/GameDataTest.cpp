@@ -81,3 +81,151 @@ TEST_F(GameDataTest, RankIsTheSameDefaultObjectUntilReplaced) {
 }
 
 }  // namespace
+
+// Profile application: the profile goes into GameData, the bag and the loadout.
+#include "game/heroes/ItemLibrarySO.h"
+#include "game/heroes/PlayerGameInDataSO.h"
+#include "game/heroes/WeaponItemBase.h"
+#include "game/online/PlayerBag.h"
+#include "game/online/PlayerNetworkInfo.h"
+#include "game/ui/LevelInfoConfig.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+class RefreshDataTest : public GameDataTest {
+protected:
+    void SetUp() override {
+        GameDataTest::SetUp();
+        EventCenter::Instance()->AddEventListener(GameEvent::金币变化,
+                                                  engine::Delegate<void()>::Lambda([this] { ++coinEvents; }));
+    }
+    static PlayerNetworkInfo Profile(const char* text) {
+        PlayerNetworkInfo info;
+        info.Read(nlohmann::json::parse(text));
+        return info;
+    }
+    static std::vector<std::pair<std::string, int>> Inventory() {
+        std::vector<std::pair<std::string, int>> out;
+        for (const auto& e : PlayerBag::Instance()->Weapons) out.emplace_back(e->itemID, e->itemCount);
+        return out;
+    }
+    int coinEvents = 0;
+};
+
+TEST_F(RefreshDataTest, MapNumberIsTheMapStyleMinusOneAtLeastZero) {
+    struct Row {
+        const char* profile;
+        int mapId;
+    };
+    const Row rows[] = {{R"({"playerSetting": {"mapStyle": 3}})", 2}, {R"({"playerSetting": {"mapStyle": 1}})", 0},
+                        {R"({"playerSetting": {"mapStyle": 0}})", 0}, {R"({"playerSetting": {"mapStyle": -4}})", 0},
+                        {R"({"playerSetting": {"mapStyle": -2147483648}})", 0}, {R"({})", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.profile);
+        GameData::Instance()->SetCurrentMapId(7);
+        const PlayerNetworkInfo profile = Profile(row.profile);
+        GameData::Instance()->RefreshData(&profile);
+        EXPECT_EQ(GameData::Instance()->CurrentMapId(), row.mapId);
+    }
+}
+
+TEST_F(RefreshDataTest, CopiesEnergyRankAndCoins) {
+    const PlayerNetworkInfo profile = Profile(R"({"energy": -5, "coins": 321, "rankName": "00020003", "rankStars": 2})");
+    GameData::Instance()->RefreshData(&profile);
+    EXPECT_EQ(GameData::Instance()->CurrentEnergy(), 0);
+    EXPECT_EQ(energyEvents, 1);
+    EXPECT_EQ(PlayerBag::Instance()->GoldNum(), 321);
+    EXPECT_EQ(coinEvents, 1);
+    const CurLevelInfo& rank = GameData::Instance()->curLevelInfo();
+    ASSERT_NE(rank.data, nullptr);
+    EXPECT_EQ(rank.CreateNetrankName(), "00020003");
+    EXPECT_EQ(rank.CurStars, 2);
+
+    const PlayerNetworkInfo more = Profile(R"({"energy": 45})");
+    GameData::Instance()->RefreshData(&more);
+    EXPECT_EQ(GameData::Instance()->CurrentEnergy(), 45);
+    EXPECT_TRUE(GameData::Instance()->curLevelInfo().IsMinimumLevel());   // no rank code: the default rank
+}
+
+TEST_F(RefreshDataTest, NullProfileDoesNothing) {
+    GameData::Instance()->SetCurrentMapId(4);
+    energyEvents = 0;
+    GameData::Instance()->RefreshData(nullptr);
+    EXPECT_EQ(GameData::Instance()->CurrentMapId(), 4);
+    EXPECT_EQ(energyEvents, 0);
+}
+
+TEST_F(RefreshDataTest, RefillsTheLoadout) {
+    PlayerGameInDataSO* loadout = PlayerGameInDataSO::Instance();
+    loadout->SetWeaponId("old", "w");
+    loadout->AddActiveItemId("stale");
+    const PlayerNetworkInfo profile = Profile(R"({
+        "characterWeaponConfigs": [
+            {"characterId": "NeZha", "weaponId": "fire_tip_spear"},
+            {"characterId": "NeZha", "weaponId": "追风剑"},
+            {"characterId": "", "weaponId": "打神鞭"},
+            {"characterId": "NuWa"},
+            {"characterId": "ErLang", "weaponId": ""},
+            null
+        ],
+        "activeItemInventory": ["包子", "砚台"], "passiveItemInventory": ["陨石"]})");
+    GameData::Instance()->RefreshData(&profile);
+    ASSERT_EQ(loadout->equipList.size(), 2u);
+    EXPECT_EQ(loadout->equipList[0].characterId, "NeZha");
+    EXPECT_EQ(loadout->equipList[0].weaponId, "火尖枪");
+    EXPECT_EQ(loadout->equipList[1].weaponId, "追风剑");
+    EXPECT_EQ(loadout->activeItemIds, (std::vector<std::string>{"包子", "砚台"}));
+    EXPECT_EQ(loadout->passiveItemIds, std::vector<std::string>{"陨石"});
+
+    const PlayerNetworkInfo empty = Profile("{}");
+    GameData::Instance()->RefreshData(&empty);
+    EXPECT_TRUE(loadout->equipList.empty());
+    EXPECT_TRUE(loadout->activeItemIds.empty());
+}
+
+TEST_F(RefreshDataTest, RebuildsTheInventoryFromTheProfile) {
+    auto library = std::make_shared<ItemLibrarySO>();
+    auto complete = std::make_shared<WeaponItemBase>();
+    complete->itemId = "s";
+    complete->weaponId = "剑";
+    auto fragment = std::make_shared<WeaponItemBase>();
+    fragment->itemId = "s_frag";
+    fragment->weaponId = "剑";
+    fragment->isFragment = true;
+    fragment->compoundNum = 10;
+    library->items = {complete, fragment};
+    engine::Assets::Put(ItemLibrarySO::WeaponItemLibraryPath, library);
+
+    int weaponEvents = 0;
+    PlayerBag::Instance()->WeaponsChanged.Add([&] { ++weaponEvents; });
+    const PlayerNetworkInfo profile = Profile(R"({"itemInventory": [
+        {"itemId": "x", "count": 2},
+        {"name": "", "itemID": "y", "quantity": "1"},
+        {"name": "s", "quantity": 1},
+        {"name": "s_frag", "quantity": "3"},
+        {"name": "zero", "quantity": 0},
+        {"name": "negative", "quantity": -1},
+        {"name": "words", "quantity": "two"},
+        {"name": "blank", "quantity": " 4"},
+        {"name": "fraction", "quantity": 1.5},
+        {"name": "huge", "quantity": "99999999999"},
+        {"quantity": 5}
+    ]})");
+    GameData::Instance()->RefreshData(&profile);
+    EXPECT_EQ(Inventory(), (std::vector<std::pair<std::string, int>>{{"x", 2}, {"y", 1}, {"s_frag", 13}}));
+    EXPECT_EQ(weaponEvents, 1);
+
+    const PlayerNetworkInfo empty = Profile("{}");
+    GameData::Instance()->RefreshData(&empty);
+    EXPECT_TRUE(Inventory().empty());
+}
+
+TEST_F(RefreshDataTest, GetItemValueTakesTheFirstNonEmptyKey) {
+    const std::map<std::string, std::string> map = {{"name", ""}, {"itemID", "y"}, {"itemId", "z"}};
+    EXPECT_EQ(GameData::GetItemValue(map, {"name", "itemID", "itemId"}), "y");
+    EXPECT_EQ(GameData::GetItemValue(map, {"count"}), "");
+}
+
+}  // namespace

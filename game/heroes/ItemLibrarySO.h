@@ -1,0 +1,43 @@
+#pragma once
+// A library of item assets looked up by item id: the prop library and the weapon-item library.
+// The lookup table is built on first use; the first of two items with one id wins.
+
+#include "game/heroes/ItemBase.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class ItemLibrarySO : public engine::ConfigAssetBase<ItemLibrarySO> {
+public:
+    // Where the shipped libraries live: the props, and the weapon and weapon-fragment items.
+    static constexpr const char* PropLibraryPath = "Config/ItemLibrarySO";
+    static constexpr const char* WeaponItemLibraryPath = "Config/WeaponItemLibrarySO";
+
+    ItemLibrarySO() = default;
+    ItemLibrarySO(const ItemLibrarySO& other);
+    ItemLibrarySO& operator=(const ItemLibrarySO&) = delete;
+
+    void Read(const nlohmann::json& j) override;
+
+    // The items as authored, in order; entries may be null.
+    const std::vector<std::shared_ptr<ItemBase>>& Items() const { return items; }
+    // The item with exactly this id; nullptr with a warning when none has it.
+    const ItemBase* GetItemById(const std::string& itemId) const;
+    // The same without the warning, for callers that probe.
+    const ItemBase* FindItemById(const std::string& itemId) const;
+    // Forgets the lookup table; the next lookup rebuilds it.
+    void RefreshDict() const { dict_.reset(); }
+
+    std::vector<std::shared_ptr<ItemBase>> items;
+
+private:
+    void BuildDict() const;
+
+    mutable std::unique_ptr<std::map<std::string, const ItemBase*>> dict_;   // runtime only
+};
+
+}  // namespace game
