@@ -17,8 +17,17 @@ std::string LastPart(const std::string& path) {
 }
 }  // namespace
 
-void Templates::Register(const std::string& path, Factory factory) {
-    if (TemplateLibrary* lib = Library()) lib->factories[path] = std::move(factory);
+void Templates::Register(const std::string& path, Factory factory) { RegisterInternal(path, std::move(factory), nullptr); }
+
+void Templates::RegisterInternal(const std::string& path, Factory factory, RootMaker makeRoot) {
+    TemplateLibrary* lib = Library();
+    if (lib == nullptr) return;
+    lib->factories[path] = std::move(factory);
+    if (makeRoot != nullptr) {
+        lib->rootMakers[path] = makeRoot;
+    } else {
+        lib->rootMakers.erase(path);
+    }
 }
 
 bool Templates::Exists(const std::string& path) {
@@ -27,10 +36,16 @@ bool Templates::Exists(const std::string& path) {
 }
 
 GameObject* Templates::Build(const std::string& name, const Factory& factory, Transform* parent) {
+    return BuildWithRoot(name, factory, nullptr, parent);
+}
+
+GameObject* Templates::BuildWithRoot(const std::string& name, const Factory& factory, RootMaker makeRoot,
+                                     Transform* parent) {
     World* world = World::Current();
     if (world == nullptr) return nullptr;
     world->BeginConstruction();
-    GameObject* go = GameObject::Create(name, parent ? parent->gameObject() : nullptr);
+    GameObject* parentObject = parent ? parent->gameObject() : nullptr;
+    GameObject* go = makeRoot != nullptr ? makeRoot(name, parentObject) : GameObject::Create(name, parentObject);
     if (go != nullptr && factory) factory(*go);
     world->EndConstruction();
     return go;
@@ -42,7 +57,8 @@ GameObject* Templates::Instantiate(const std::string& path, Transform* parent) {
     auto it = lib->factories.find(path);
     if (it == lib->factories.end()) return nullptr;
     const Factory factory = it->second;   // the factory may register more templates
-    return Build(LastPart(path), factory, parent);
+    const auto root = lib->rootMakers.find(path);
+    return BuildWithRoot(LastPart(path), factory, root != lib->rootMakers.end() ? root->second : nullptr, parent);
 }
 
 GameObject* Templates::Instantiate(const std::string& path, const Vector3& position, const Quaternion& rotation,
@@ -53,8 +69,12 @@ GameObject* Templates::Instantiate(const std::string& path, const Vector3& posit
     auto it = lib->factories.find(path);
     if (it == lib->factories.end()) return nullptr;
     const Factory factory = it->second;
+    const auto root = lib->rootMakers.find(path);
+    const RootMaker makeRoot = root != lib->rootMakers.end() ? root->second : nullptr;
     world->BeginConstruction();
-    GameObject* go = GameObject::Create(LastPart(path), parent ? parent->gameObject() : nullptr);
+    GameObject* parentObject = parent ? parent->gameObject() : nullptr;
+    const std::string name = LastPart(path);
+    GameObject* go = makeRoot != nullptr ? makeRoot(name, parentObject) : GameObject::Create(name, parentObject);
     if (go != nullptr) {
         factory(*go);
         go->transform()->SetPosition(position);

@@ -4,6 +4,7 @@
 // template's last path part; its components wake (Awake, OnEnable) together once it is built,
 // so a factory may set fields after AddComponent as a saved template would have them.
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 
@@ -13,15 +14,19 @@
 
 namespace engine {
 
-class GameObject;
-class Transform;
-
 class Templates {
 public:
     using Factory = std::function<void(GameObject& root)>;
+    // Makes a template's root object (named, under a parent or at the scene root).
+    using RootMaker = GameObject* (*)(const std::string& name, GameObject* parent);
 
     // Registers (or replaces) the template at `path`.
     static void Register(const std::string& path, Factory factory);
+    // The same for a template whose root carries a Transform subclass (RectTransform for UI templates).
+    template <class TTransform>
+    static void RegisterWithRoot(const std::string& path, Factory factory) {
+        RegisterInternal(path, std::move(factory), &MakeRoot<TTransform>);
+    }
     static bool Exists(const std::string& path);
 
     // nullptr when no such template exists (the caller reports it). Keeps the template's own local pose.
@@ -31,11 +36,21 @@ public:
                                    Transform* parent = nullptr);
     // Builds an object from a factory that is not registered, with the same waking rule.
     static GameObject* Build(const std::string& name, const Factory& factory, Transform* parent = nullptr);
+
+private:
+    template <class TTransform>
+    static GameObject* MakeRoot(const std::string& name, GameObject* parent) {
+        return GameObject::CreateWith<TTransform>(name, parent);
+    }
+    static void RegisterInternal(const std::string& path, Factory factory, RootMaker makeRoot);
+    static GameObject* BuildWithRoot(const std::string& name, const Factory& factory, RootMaker makeRoot,
+                                     Transform* parent);
 };
 
 class TemplateLibrary : public WorldService {
 public:
     std::map<std::string, Templates::Factory> factories;
+    std::map<std::string, Templates::RootMaker> rootMakers;   // templates whose root is not a plain Transform
 };
 
 }  // namespace engine
