@@ -1,0 +1,266 @@
+// The real client against a local HTTPS server with a certificate made for this test.
+
+#include "engine/net/CurlTransport.h"
+#include "engine/net/HttpClient.h"
+
+#include "engine/core/Settings.h"
+#include "tests/engine/net/TestCertificate.h"
+#include "tests/support/EngineFixture.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using engine::HttpClient;
+using engine::HttpErrorKind;
+using engine::HttpRequest;
+using engine::HttpResponse;
+
+namespace {
+
+// Longest real time a test waits for the local server.
+constexpr double WAIT_LIMIT_SECONDS = 10.0;
+
+class CurlTransportTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(cert_.valid());
+        server_ = std::make_unique<httplib::SSLServer>(cert_.certificate(), cert_.privateKey());
+        ASSERT_TRUE(server_->is_valid());
+        server_->Post("/echo", [](const httplib::Request& req, httplib::Response& res) { Echo(req, res); });
+        server_->Get("/echo", [](const httplib::Request& req, httplib::Response& res) { Echo(req, res); });
+        server_->Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such page", "text/plain");
+        });
+        server_->Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            released_.wait_for(lock, std::chrono::seconds(5), [this] { return release_; });
+            res.set_content("finally", "text/plain");
+        });
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        engine::Settings::Set("net.caBundle", cert_.certificatePem());
+    }
+
+    void TearDown() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        // The client's kept-alive connections go first, or the server's stop waits for them.
+        EngineTest::TearDown();
+        if (server_) server_->stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    static void Echo(const httplib::Request& req, httplib::Response& res) {
+        const std::string text = req.method + "|" + req.get_header_value("Content-Type") + "|" +
+                                 req.get_header_value("Authorization") + "|" + req.get_header_value("X-Extra") + "|" +
+                                 req.body;
+        res.set_content(text, "text/plain");
+    }
+
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+
+    // Steps frames until `done` or the real-time limit.
+    bool StepUntil(const std::function<bool()>& done) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > WAIT_LIMIT_SECONDS) {
+                return false;
+            }
+            StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    struct Outcome {
+        int calls = 0;
+        HttpResponse response;
+    };
+    engine::HttpCallback Record(std::shared_ptr<Outcome> outcome) {
+        return [outcome](const HttpResponse& r) {
+            ++outcome->calls;
+            outcome->response = r;
+        };
+    }
+    std::shared_ptr<Outcome> Run(const HttpRequest& request) {
+        auto outcome = std::make_shared<Outcome>();
+        HttpClient::Send(request, Record(outcome));
+        EXPECT_TRUE(StepUntil([&] { return outcome->calls > 0; }));
+        return outcome;
+    }
+
+    nettest::TestCertificate cert_;
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+};
+
+}  // namespace
+
+TEST_F(CurlTransportTest, JsonPostCarriesHeadersAndBody) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = Url("/echo");
+    request.headers = {{"Content-Type", "application/json; charset=utf-8"},
+                       {"Authorization", "Bearer abc"},
+                       {"X-Extra", "1"}};
+    request.body = R"({"name":"测试","n":1})";
+    const auto outcome = Run(request);
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->response.error, "");
+    EXPECT_EQ(outcome->response.status, 200);
+    EXPECT_EQ(outcome->response.body,
+              std::string("POST|application/json; charset=utf-8|Bearer abc|1|") + R"({"name":"测试","n":1})");
+}
+
+TEST_F(CurlTransportTest, EmptyPostStillSendsAPost) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = Url("/echo");
+    const auto outcome = Run(request);
+    EXPECT_EQ(outcome->response.status, 200);
+    EXPECT_EQ(outcome->response.body, "POST||||");   // no content type we did not set
+}
+
+TEST_F(CurlTransportTest, GetWithTheCaBundleFromAFile) {
+    const std::string caPath = tempDir() + "/ca.pem";
+    std::ofstream(caPath) << cert_.certificatePem();
+    engine::Settings::Set("net.caBundle", caPath);
+    HttpRequest request;
+    request.url = Url("/echo");
+    const auto outcome = Run(request);
+    EXPECT_EQ(outcome->response.error, "");
+    EXPECT_EQ(outcome->response.status, 200);
+    EXPECT_EQ(outcome->response.body.substr(0, 4), "GET|");
+}
+
+TEST_F(CurlTransportTest, ErrorStatusComesBackWithItsBody) {
+    HttpRequest request;
+    request.url = Url("/missing");
+    const auto outcome = Run(request);
+    EXPECT_TRUE(outcome->response.completed());
+    EXPECT_EQ(outcome->response.status, 404);
+    EXPECT_EQ(outcome->response.body, "no such page");
+    EXPECT_EQ(outcome->response.ErrorDescription(), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(CurlTransportTest, TotalTimeoutEndsInTheErrorPath) {
+    engine::Settings::Set("net.timeoutSeconds", "0.3");
+    HttpRequest request;
+    request.url = Url("/slow");
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = Run(request);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->response.errorKind, HttpErrorKind::Timeout);
+    EXPECT_FALSE(outcome->response.error.empty());
+    EXPECT_EQ(outcome->response.status, 0);
+    EXPECT_LT(seconds, 3.0);
+}
+
+TEST_F(CurlTransportTest, CertificateNotTrustedIsRejected) {
+    nettest::TestCertificate stranger;
+    struct Row {
+        const char* name;
+        std::string caBundle;
+    };
+    const Row rows[] = {{"system store only", ""}, {"another certificate", stranger.certificatePem()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::Settings::Set("net.caBundle", row.caBundle);
+        HttpRequest request;
+        request.url = Url("/echo");
+        const auto outcome = Run(request);
+        ASSERT_EQ(outcome->calls, 1);
+        EXPECT_EQ(outcome->response.errorKind, HttpErrorKind::Certificate) << outcome->response.error;
+        EXPECT_EQ(outcome->response.status, 0);
+    }
+}
+
+TEST_F(CurlTransportTest, HostNameMustMatchTheCertificate) {
+    // The certificate names 127.0.0.1 and localhost; 127.0.0.2 reaches the same server
+    // (Linux routes all of 127/8 to loopback) under a name it does not carry.
+    HttpRequest request;
+    request.url = "https://127.0.0.2:" + std::to_string(port_) + "/echo";
+    const auto outcome = Run(request);
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->response.completed());
+}
+
+TEST_F(CurlTransportTest, PlainHttpIsRefused) {
+    HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(port_) + "/echo";
+    const auto outcome = Run(request);
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->response.errorKind, HttpErrorKind::Protocol);
+}
+
+TEST_F(CurlTransportTest, CancelledRequestNeverCallsBack) {
+    auto outcome = std::make_shared<Outcome>();
+    HttpRequest request;
+    request.url = Url("/slow");
+    const auto id = HttpClient::Send(request, Record(outcome));
+    StepFrames(5);
+    EXPECT_TRUE(HttpClient::Cancel(id));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        release_ = true;
+    }
+    released_.notify_all();
+    for (int i = 0; i < 50; ++i) {
+        StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(outcome->calls, 0);
+}
+
+TEST_F(CurlTransportTest, ShutdownWithARequestInFlightCallsNothing) {
+    auto outcome = std::make_shared<Outcome>();
+    HttpRequest request;
+    request.url = Url("/slow");
+    HttpClient::Send(request, Record(outcome));
+    StepFrames(5);
+    RestartWorld();
+    StepFrames(5);
+    EXPECT_EQ(outcome->calls, 0);
+}
+
+TEST_F(CurlTransportTest, UnreachablePortFailsWithAConnectError) {
+    // Bind a socket without listening and close it, to find a port with nobody behind it.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int freePort = ntohs(address.sin_port);
+    ::close(fd);
+    HttpRequest request;
+    request.url = "https://127.0.0.1:" + std::to_string(freePort) + "/";
+    const auto outcome = Run(request);
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->response.errorKind, HttpErrorKind::Connect) << outcome->response.error;
+}
