@@ -1,0 +1,280 @@
+#include "tools/game-service/GameService.h"
+
+#include "tools/game-service/Certificates.h"
+
+#include "ServiceTestSupport.h"
+
+#include "engine/core/Settings.h"
+#include "engine/net/HttpClient.h"
+#include "tests/support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+using namespace gameservice;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
+
+class GameServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = testsupport::MakeTempDir("game-service");
+        files_ = CertificateFilesIn(folder_);
+        std::string error;
+        ASSERT_TRUE(CreateCertificates(files_, 1, error)) << error;
+        config_ = servicetest::TestConfig(folder_, clock_);
+        config_.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            logLines_.push_back(line);
+        };
+    }
+
+    void StartService() {
+        service_ = std::make_unique<GameService>(config_);
+        std::string error;
+        ASSERT_TRUE(service_->Start(error)) << error;
+        ASSERT_TRUE(service_->running());
+        ASSERT_GT(service_->port(), 0);
+    }
+
+    std::unique_ptr<httplib::SSLClient> Client(const std::string& caFile) {
+        auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", service_->port());
+        client->set_ca_cert_path(caFile.c_str());
+        client->enable_server_certificate_verification(true);
+        client->set_connection_timeout(5);
+        client->set_read_timeout(5);
+        return client;
+    }
+
+    std::vector<std::string> LogLines() {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        return logLines_;
+    }
+
+    servicetest::TestClock clock_;
+    std::string folder_;
+    CertificateFiles files_;
+    ServiceConfig config_;
+    std::unique_ptr<GameService> service_;
+    std::mutex logMutex_;
+    std::vector<std::string> logLines_;
+};
+
+json Body(const httplib::Result& result) {
+    EXPECT_TRUE(result) << "transport error " << static_cast<int>(result.error());
+    if (!result) return json();
+    EXPECT_EQ(200, result->status) << result->body;
+    EXPECT_EQ(JSON_TYPE, result->get_header_value("Content-Type"));
+    return json::parse(result->body, nullptr, false);
+}
+
+TEST_F(GameServiceTest, LoginThenProfileThenOperationsOverHttps) {
+    StartService();
+    auto client = Client(files_.caFile);
+    EXPECT_EQ(200, Body(client->Get("/Health"))["code"]);
+
+    const std::string payload = servicetest::EncodePayload("taptap-open-id-1", config_.login);
+    const json login = Body(client->Post("/Login", json(payload).dump(), JSON_TYPE));
+    ASSERT_EQ(200, login["code"]) << login.dump();
+    const std::string key = login["key"];
+    const httplib::Headers auth = {{"Authorization", "Bearer " + key}};
+
+    const json profile = Body(client->Get("/GetUpdateUserData", auth));
+    EXPECT_EQ(30, profile["energy"]);
+    EXPECT_FALSE(profile.contains("key"));   // the key comes with the login reply only
+    EXPECT_EQ(25, Body(client->Post("/ConsumeEnergy", auth, json{{"Amount", 5}}.dump(), JSON_TYPE))["currentEnergy"]);
+    EXPECT_EQ(409, Body(client->Post("/ConsumeEnergy", auth, json{{"Amount", 99}}.dump(), JSON_TYPE))["code"]);
+    EXPECT_EQ(90, Body(client->Post("/UpdateCoins", auth, json{{"coins", 90}}.dump(), JSON_TYPE))["coins"]);
+    EXPECT_EQ(1, Body(client->Post("/RecordGameResult", auth, json{{"Key", key}, {"IsWin", true}}.dump(),
+                                   JSON_TYPE))["totalWins"]);
+    EXPECT_EQ(200, Body(client->Post("/Heartbeat", auth, "", JSON_TYPE))["code"]);
+    EXPECT_EQ(1, Body(client->Get("/GetLeaderboard", auth))["myRank"]);
+    const json after = Body(client->Get("/GetUpdateUserData", auth));
+    EXPECT_EQ(90, after["coins"]);
+    EXPECT_EQ(25, after["energy"]);
+
+    // Without the key: a business error in an HTTP 200 reply.
+    const json refused = Body(client->Get("/GetUpdateUserData"));
+    EXPECT_EQ(401, refused["code"]);
+    EXPECT_EQ("Missing or invalid login key.", refused["message"]);
+
+    client.reset();
+    service_->Stop();
+    EXPECT_FALSE(service_->running());
+
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::string::npos, lines[1].find("POST /Login 200 code=200 account=1"));
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::string::npos, line.find(key)) << line;
+        EXPECT_EQ(std::string::npos, line.find(payload.substr(0, 16))) << line;
+        EXPECT_EQ(std::string::npos, line.find("Bearer")) << line;
+        EXPECT_EQ(std::string::npos, line.find("taptap-open-id-1")) << line;
+    }
+}
+
+TEST_F(GameServiceTest, ClientsThatDoNotTrustItsCaCannotConnect) {
+    StartService();
+    const CertificateFiles other = CertificateFilesIn(folder_ + "/other");
+    std::string error;
+    ASSERT_TRUE(CreateCertificates(other, 1, error)) << error;
+    auto stranger = Client(other.caFile);
+    const httplib::Result result = stranger->Get("/Health");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(httplib::Error::SSLServerVerification, result.error());
+
+    httplib::Client plain("127.0.0.1", service_->port());
+    plain.set_read_timeout(2);
+    const httplib::Result plainResult = plain.Get("/Health");
+    EXPECT_TRUE(!plainResult || plainResult->status >= 400);
+}
+
+TEST_F(GameServiceTest, UnknownPathsAndOversizedBodiesGetAnEnvelopeWithTheirHttpStatus) {
+    StartService();
+    auto client = Client(files_.caFile);
+    const httplib::Result unknown = client->Get("/NoSuchThing");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(404, unknown->status);
+    EXPECT_EQ(404, json::parse(unknown->body)["code"]);
+    const httplib::Result wrongVerb = client->Post("/GetUpdateUserData", "", JSON_TYPE);
+    ASSERT_TRUE(wrongVerb);
+    EXPECT_EQ(404, wrongVerb->status);
+    const httplib::Result huge = client->Post("/SetItemInventory", std::string(512 * 1024, ' '), JSON_TYPE);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(413, huge->status);
+    EXPECT_EQ(413, json::parse(huge->body, nullptr, false).value("code", 0));
+}
+
+TEST_F(GameServiceTest, ASecondServiceCannotTakeTheSamePort) {
+    StartService();
+    ServiceConfig second = config_;
+    second.port = service_->port();
+    second.databasePath = folder_ + "/second.db";
+    GameService other(second);
+    std::string error;
+    EXPECT_FALSE(other.Start(error));
+    EXPECT_NE(std::string::npos, error.find("cannot listen")) << error;
+}
+
+TEST_F(GameServiceTest, RefusesToStartWithoutSecretsOrWithABrokenCertificate) {
+    struct Row {
+        const char* name;
+        std::function<void(ServiceConfig&)> change;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"no pass phrase", [](ServiceConfig& c) { c.login.passphrase.clear(); }, "login secrets"},
+        {"no login-key secret", [](ServiceConfig& c) { c.loginKeySecret.clear(); }, "login-key secret"},
+        {"a missing certificate", [](ServiceConfig& c) { c.certFile += ".missing"; }, "certificate"},
+        {"a key of another certificate",
+         [this](ServiceConfig& c) {
+             const CertificateFiles other = CertificateFilesIn(folder_ + "/other");
+             std::string error;
+             ASSERT_TRUE(CreateCertificates(other, 1, error)) << error;
+             c.keyFile = other.keyFile;
+         },
+         "certificate"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ServiceConfig c = config_;
+        row.change(c);
+        GameService service(c);
+        std::string error;
+        EXPECT_FALSE(service.Start(error));
+        EXPECT_NE(std::string::npos, error.find(row.expected)) << error;
+        EXPECT_FALSE(service.running());
+    }
+}
+
+TEST_F(GameServiceTest, StopsAndStartsAgainOnTheSameStore) {
+    StartService();
+    std::string key;
+    {
+        auto client = Client(files_.caFile);
+        const std::string payload = servicetest::EncodePayload("open-restart", config_.login);
+        key = Body(client->Post("/Login", json(payload).dump(), JSON_TYPE))["key"];
+        Body(client->Post("/UpdateCoins", {{"Authorization", "Bearer " + key}}, json{{"coins", 321}}.dump(), JSON_TYPE));
+    }
+    service_->Stop();
+    service_->Stop();   // a second stop does nothing
+    StartService();
+    auto client = Client(files_.caFile);
+    EXPECT_EQ(321, Body(client->Get("/GetUpdateUserData", {{"Authorization", "Bearer " + key}}))["coins"]);
+}
+
+// The game's own HTTPS client (libcurl, polled each frame) against the service.
+class GameServiceWithGameClientTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        folder_ = tempDir() + "/service";
+        files_ = CertificateFilesIn(folder_);
+        std::string error;
+        ASSERT_TRUE(CreateCertificates(files_, 1, error)) << error;
+        config_ = servicetest::TestConfig(folder_, clock_);
+        service_ = std::make_unique<GameService>(config_);
+        ASSERT_TRUE(service_->Start(error)) << error;
+        engine::Settings::Set("net.caBundle", files_.caFile);
+    }
+
+    void TearDown() override {
+        EngineTest::TearDown();   // closes the client's kept-alive connections first
+        if (service_) service_->Stop();
+    }
+
+    engine::HttpResponse Send(const std::string& method, const std::string& path, const std::string& key,
+                              const std::string& body) {
+        engine::HttpRequest request;
+        request.method = method;
+        request.url = "https://127.0.0.1:" + std::to_string(service_->port()) + path;
+        request.headers = {{"Content-Type", JSON_TYPE}};
+        if (!key.empty()) request.headers.push_back({"Authorization", "Bearer " + key});
+        request.body = body;
+        auto response = std::make_shared<std::optional<engine::HttpResponse>>();
+        engine::HttpClient::Send(request, [response](const engine::HttpResponse& r) { *response = r; });
+        const auto start = std::chrono::steady_clock::now();
+        while (!response->has_value() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(response->has_value()) << path;
+        return response->value_or(engine::HttpResponse{});
+    }
+
+    servicetest::TestClock clock_;
+    std::string folder_;
+    CertificateFiles files_;
+    ServiceConfig config_;
+    std::unique_ptr<GameService> service_;
+};
+
+TEST_F(GameServiceWithGameClientTest, LogsInAndSpendsEnergyThroughTheGamesClient) {
+    const std::string payload = servicetest::EncodePayload("open-curl", config_.login);
+    const engine::HttpResponse login = Send("POST", "/Login", "", json(payload).dump());
+    ASSERT_TRUE(login.succeeded()) << login.error;
+    const json loginReply = json::parse(login.body);
+    ASSERT_EQ(200, loginReply["code"]);
+    const std::string key = loginReply["key"];
+
+    // GET with an empty body, as the game sends it.
+    const json profile = json::parse(Send("GET", "/GetUpdateUserData", key, "").body);
+    EXPECT_EQ(30, profile["energy"]);
+    const json spent = json::parse(Send("POST", "/ConsumeEnergy", key, R"({"Amount":5})").body);
+    EXPECT_EQ(25, spent["currentEnergy"]);
+    const json heartbeat = json::parse(Send("POST", "/Heartbeat", key, "").body);
+    EXPECT_EQ(200, heartbeat["code"]);
+}
+
+}  // namespace
