@@ -101,7 +101,8 @@ void GameData::RefreshData(const PlayerNetworkInfo* playerInfo) {
     bag->ReplaceWeapons(InventoryFromProfile(playerInfo->itemInventory));
 }
 
-std::string GameData::GetItemValue(const std::map<std::string, std::string>& map, const std::vector<std::string>& keys) {
+std::string GameData::GetItemValue(const std::map<std::string, std::string>& map,
+                                   const std::vector<std::string>& keys) {
     for (const std::string& key : keys) {
         const auto it = map.find(key);
         if (it != map.end() && !it->second.empty()) return it->second;

@@ -44,7 +44,8 @@ public:
     void RefreshData(const PlayerNetworkInfo* playerInfo);
 
     // The value of the first key present with a non-empty value; empty when none is.
-    static std::string GetItemValue(const std::map<std::string, std::string>& map, const std::vector<std::string>& keys);
+    static std::string GetItemValue(const std::map<std::string, std::string>& map,
+                                    const std::vector<std::string>& keys);
 
     static constexpr const char* InitialWeaponGrantKeyPrefix = "InitialWhiteWeaponsGranted_";
     std::string initialWeaponGrantAccountId;

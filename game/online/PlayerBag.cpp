@@ -84,7 +84,8 @@ void PlayerBag::SetGoldNum(int value) {
 const ItemLibrarySO* PlayerBag::WeaponItemLibrary() {
     engine::World* world = engine::World::Current();
     if (world == nullptr) return nullptr;
-    return LoadLibraryOnce(ItemLibrarySO::WeaponItemLibraryPath, world->Service<BagLibraryState>().weaponItemsMissing);
+    BagLibraryState& state = world->Service<BagLibraryState>();
+    return LoadLibraryOnce(ItemLibrarySO::WeaponItemLibraryPath, state.weaponItemsMissing);
 }
 
 const WeaponItemBase* PlayerBag::GetWeaponItemInfo(const HasItemData* entry) const {

@@ -25,7 +25,8 @@ bool ToText(const nlohmann::json& v, std::string& out) {
     if (v.is_string()) {
         out = v.get<std::string>();
     } else if (v.is_number_integer()) {
-        out = v.is_number_unsigned() ? std::to_string(v.get<unsigned long long>()) : std::to_string(v.get<long long>());
+        out = v.is_number_unsigned() ? std::to_string(v.get<unsigned long long>())
+                                     : std::to_string(v.get<long long>());
     } else if (v.is_number_float() || v.is_boolean()) {
         out = v.dump();
     } else {

@@ -226,7 +226,8 @@ int CurLevelInfo::GetRankStarOffset(const LevelInfoConfig* config, int rankIndex
 
 int CurLevelInfo::ReckonChangeStarCount(const std::string& originalrankNameNet, int originalRankStars,
                                         const std::string& newrankNameNet, int newRankStars) {
-    const std::string codes = " originalRankName=" + ForLog(originalrankNameNet) + "，newRankName=" + ForLog(newrankNameNet);
+    const std::string codes =
+        " originalRankName=" + ForLog(originalrankNameNet) + "，newRankName=" + ForLog(newrankNameNet);
     if (originalrankNameNet.empty() || newrankNameNet.empty()) {
         engine::Log::Warning("赛季段位差计算失败：结算前或结算后段位为空。");
         return -1;
@@ -236,7 +237,8 @@ int CurLevelInfo::ReckonChangeStarCount(const std::string& originalrankNameNet, 
         return -1;
     }
     int oldGroup = 0, oldPlace = 0, newGroup = 0, newPlace = 0;
-    if (!TryParseRankCode(originalrankNameNet, oldGroup, oldPlace) || !TryParseRankCode(newrankNameNet, newGroup, newPlace)) {
+    if (!TryParseRankCode(originalrankNameNet, oldGroup, oldPlace) ||
+        !TryParseRankCode(newrankNameNet, newGroup, newPlace)) {
         engine::Log::Warning("赛季段位差计算失败：段位编码不是有效数字。" + codes);
         return -1;
     }

@@ -280,3 +280,24 @@ TEST_F(PlayerBagTest, ShippedTemplateHasTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Victory loot as the match hands it over: one AddWeaponItem per collected item, against the shipped library.
+class PlayerBagShippedLibraryTest : public testsupport::EngineTest {};
+
+TEST_F(PlayerBagShippedLibraryTest, VictoryLootFoldsIntoStacks) {
+    PlayerBag* bag = PlayerBag::Instance();
+    ASSERT_NE(bag, nullptr);
+    for (const char* id : {"fire_tip_spear_fragment", "fire_tip_spear_fragment", "火尖枪", "双锏", "蛇骨鞭碎片"}) {
+        ASSERT_TRUE(bag->AddWeaponItem(id, 1)) << id;
+    }
+    std::vector<Stack> contents;
+    for (const auto& e : bag->Weapons) contents.emplace_back(e->itemID, e->itemCount);
+    EXPECT_EQ(contents, (std::vector<Stack>{{"fire_tip_spear_fragment", 6}, {"双锏", 1}, {"蛇骨鞭碎片", 1}}));
+    std::vector<Stack> wire;
+    for (const auto& e : bag->BuildInventoryWireEntries()) wire.emplace_back(e.itemID, e.itemCount);
+    EXPECT_EQ(wire, (std::vector<Stack>{{"火尖枪", 1}, {"fire_tip_spear_fragment", 2}, {"双锏", 1}, {"蛇骨鞭碎片", 1}}));
+}
+
+}  // namespace
