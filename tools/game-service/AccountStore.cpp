@@ -90,8 +90,8 @@ public:
 
     std::string Text(int column) const {
         const unsigned char* p = sqlite3_column_text(stmt_, column);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
-                 : std::string();
+        if (!p) return {};
+        return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
     }
     std::int64_t Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
     int Int(int column) const { return static_cast<int>(sqlite3_column_int64(stmt_, column)); }

@@ -185,7 +185,9 @@ bool GameService::Start(std::string& error) {
         impl->listenerDone = true;
     });
     // The socket already queues connections; wait for the accept loop so running() holds.
-    while (!impl_->server->is_running() && !impl_->listenerDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!impl_->server->is_running() && !impl_->listenerDone) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

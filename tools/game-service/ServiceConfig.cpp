@@ -62,7 +62,9 @@ std::string ServiceConfig::Problem() const {
                setting::LOGIN_ENC_LABEL + ", " + setting::LOGIN_MAC_LABEL + ", " + setting::LOGIN_MARKER_START +
                ", " + setting::LOGIN_MARKER_END + ")";
     }
-    if (loginKeySecret.empty()) return std::string("the login-key secret is not set (") + setting::LOGIN_KEY_SECRET + ")";
+    if (loginKeySecret.empty()) {
+        return std::string("the login-key secret is not set (") + setting::LOGIN_KEY_SECRET + ")";
+    }
     if (certFile.empty() || keyFile.empty()) return "no certificate or key file is set";
     if (databasePath.empty()) return "no database file is set";
     if (port < 0 || port > 65535) return "the port is out of range";

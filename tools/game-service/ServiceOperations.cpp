@@ -119,9 +119,13 @@ void AppendProfile(Json& data, Account& a, std::int64_t now, const ServiceRules&
     const std::int64_t nextEnergy = NextEnergyRecovery({a.energy, a.energyAnchor}, rules);
     Json inventory = Json::array();
     // The game reads inventory entries as maps of text to text.
-    for (const auto& e : a.inventory) inventory.push_back({{"name", e.name}, {"quantity", std::to_string(e.quantity)}});
+    for (const auto& e : a.inventory) {
+        inventory.push_back({{"name", e.name}, {"quantity", std::to_string(e.quantity)}});
+    }
     Json weapons = Json::array();
-    for (const auto& w : a.weaponConfigs) weapons.push_back({{"characterId", w.characterId}, {"weaponId", w.weaponId}});
+    for (const auto& w : a.weaponConfigs) {
+        weapons.push_back({{"characterId", w.characterId}, {"weaponId", w.weaponId}});
+    }
 
     data["coins"] = a.coins;
     data["energy"] = a.energy;

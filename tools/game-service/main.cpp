@@ -53,7 +53,8 @@ int Init() {
     engine::World world;   // reads the settings file as it now is
     const gameservice::ServiceConfig config = gameservice::LoadServiceConfig();
     gameservice::CertificateFiles files;
-    files.caFile = engine::Settings::GetString(gameservice::setting::CA, gameservice::DefaultDataFolder() + "/ca.pem");
+    const std::string defaultCa = gameservice::DefaultDataFolder() + "/ca.pem";
+    files.caFile = engine::Settings::GetString(gameservice::setting::CA, defaultCa);
     files.certFile = config.certFile;
     files.keyFile = config.keyFile;
     bool created = false;

@@ -205,7 +205,8 @@ TEST_F(GameServiceTest, StopsAndStartsAgainOnTheSameStore) {
         auto client = Client(files_.caFile);
         const std::string payload = servicetest::EncodePayload("open-restart", config_.login);
         key = Body(client->Post("/Login", json(payload).dump(), JSON_TYPE))["key"];
-        Body(client->Post("/UpdateCoins", {{"Authorization", "Bearer " + key}}, json{{"coins", 321}}.dump(), JSON_TYPE));
+        const httplib::Headers auth = {{"Authorization", "Bearer " + key}};
+        Body(client->Post("/UpdateCoins", auth, json{{"coins", 321}}.dump(), JSON_TYPE));
     }
     service_->Stop();
     service_->Stop();   // a second stop does nothing

@@ -34,7 +34,8 @@ std::string SignedPayload(const std::string& plain, const LoginSecrets& s) {
 
 TEST(LoginPayload, DecodesTheOpenIdOfAPayloadMadeWithTheSameSecrets) {
     const LoginSecrets secrets = servicetest::TestSecrets();
-    for (const std::string& openId : std::vector<std::string>{"a", "open-id-0123456789", std::string(200, 'x'), "玩家的id"}) {
+    const std::vector<std::string> openIds = {"a", "open-id-0123456789", std::string(200, 'x'), "玩家的id"};
+    for (const std::string& openId : openIds) {
         const std::string payload = servicetest::EncodePayload(openId, secrets);
         EXPECT_EQ(openId, DecodeLoginPayload(payload, secrets).value_or("<refused>"));
     }
@@ -80,7 +81,8 @@ TEST(LoginPayload, RefusesEveryBrokenOrForeignPayload) {
         {"no start marker", SignedPayload("player-1" + secrets.markerEnd, secrets)},
         {"a control character in the open id",
          SignedPayload(secrets.markerStart + "a\nb" + secrets.markerEnd, secrets)},
-        {"an overlong open id", SignedPayload(secrets.markerStart + std::string(300, 'x') + secrets.markerEnd, secrets)},
+        {"an overlong open id",
+         SignedPayload(secrets.markerStart + std::string(300, 'x') + secrets.markerEnd, secrets)},
         {"far too long", std::string(8192, 'A')},
     };
     for (const Row& row : rows) {

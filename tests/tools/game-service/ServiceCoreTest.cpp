@@ -184,7 +184,8 @@ TEST_F(ServiceCoreTest, GrantsTheDailyRewardOncePerDayAndCountsSignInDays) {
 
 TEST_F(ServiceCoreTest, SeasonEndLowersTheRankAndIsReportedOnce) {
     const std::string key = LoginKey("open-1");
-    ASSERT_EQ(200, Post("/UpdateRank", key, {{"seasonId", 202507}, {"rankName", "00030002"}, {"rankStars", 4}})["code"]);
+    const json rank = {{"seasonId", 202507}, {"rankName", "00030002"}, {"rankStars", 4}};
+    ASSERT_EQ(200, Post("/UpdateRank", key, rank)["code"]);
     clock_.Advance(31 * 24 * 3600);   // into August
     const json settled = Login("open-1");
     EXPECT_TRUE(settled["isNewSeason"].get<bool>());
@@ -233,11 +234,14 @@ TEST_F(ServiceCoreTest, OperationsStoreWhatTheGameSendsAndAnswerWithTheFieldsItR
     EXPECT_EQ(json::array({"avatar_001", "avatar_003"}),
               Post("/UnlockAvatar", key, {{"avatarId", "avatar_003"}})["unlockedAvatarIds"]);
     EXPECT_EQ(json::array({"avatar_001", "avatar_003"}), Get("/GetUnlockedAvatars", key)["unlockedAvatarIds"]);
-    EXPECT_EQ(409, Post("/SetCurrentAvatar", key, {{"avatarId", "avatar_009"}, {"unlockedAvatarIds", json::array()}})["code"]);
-    const json avatar = Post("/SetCurrentAvatar", key, {{"avatarId", "avatar_003"}, {"unlockedAvatarIds", json::array()}});
+    const json none = json::array();
+    EXPECT_EQ(409, Post("/SetCurrentAvatar", key, {{"avatarId", "avatar_009"}, {"unlockedAvatarIds", none}})["code"]);
+    const json avatar = Post("/SetCurrentAvatar", key, {{"avatarId", "avatar_003"}, {"unlockedAvatarIds", none}});
     EXPECT_EQ("avatar_003", avatar["currentAvatarId"]);
-    EXPECT_EQ(json::array({"avatar_001", "avatar_003"}), avatar["unlockedAvatarIds"]);   // an empty list takes none away
-    EXPECT_EQ(200, Post("/SetCurrentAvatar", key, {{"avatarId", "avatar_004"}, {"unlockedAvatarIds", json::array({"avatar_004"})}})["code"]);
+    // An empty list takes none away.
+    EXPECT_EQ(json::array({"avatar_001", "avatar_003"}), avatar["unlockedAvatarIds"]);
+    const json offered = {{"avatarId", "avatar_004"}, {"unlockedAvatarIds", json::array({"avatar_004"})}};
+    EXPECT_EQ(200, Post("/SetCurrentAvatar", key, offered)["code"]);
     const json rank = Post("/UpdateRank", key, {{"seasonId", 202507}, {"rankName", "00020003"}, {"rankStars", 2}});
     EXPECT_EQ("00020003", rank["rankName"]);
     EXPECT_EQ(2, rank["rankStars"]);
@@ -321,7 +325,9 @@ TEST_F(ServiceCoreTest, LeaderboardOrdersByRankThenStarsAndShowsTheOwnPlace) {
     EXPECT_EQ(3, board["myRank"]);
     EXPECT_EQ("玩家10003", board["myUsername"]);
     EXPECT_EQ("00010001", board["myRankName"]);
-    for (const char* field : {"nickname", "myRankStars", "myCurrentAvatarId"}) EXPECT_TRUE(board.contains(field)) << field;
+    for (const char* field : {"nickname", "myRankStars", "myCurrentAvatarId"}) {
+        EXPECT_TRUE(board.contains(field)) << field;
+    }
 
     config_.rules.leaderboardSize = 2;
     Reopen();
