@@ -5,6 +5,8 @@
 namespace engine {
 
 namespace {
+uint64_t g_changeStamp = 0;   // see Transform::changeStamp; only ever compared for equality
+
 float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vector3 DivideScale(const Vector3& v, const Vector3& s) { return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)}; }
 }  // namespace
@@ -68,23 +70,29 @@ Vector3 Transform::lossyScale() const {
     return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
 }
 
+uint64_t Transform::changeStamp() { return g_changeStamp; }
+
 void Transform::SetLocalPosition(const Vector3& p) {
+    ++g_changeStamp;
     localPosition_ = p;
     OnTransformChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
+    ++g_changeStamp;
     localRotation_ = q.Normalized();
     OnTransformChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    ++g_changeStamp;
     localScale_ = s;
     OnTransformChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent()) return;
+    ++g_changeStamp;
     if (!worldPositionStays) {
         gameObject()->SetParentInternal(newParent ? newParent->gameObject() : nullptr);
         return;

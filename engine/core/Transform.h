@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -66,6 +67,10 @@ public:
     // Raised after the local pose changes (UI layout listens).
     virtual void OnTransformChanged() {}
     virtual void OnParentChanged() {}
+
+    // Goes up whenever any transform's local pose or parent changes; caches of world poses (the 2D
+    // physics) compare it to know when to refresh.
+    static uint64_t changeStamp();
 
 private:
     Vector3 localPosition_ = Vector3::zero();
