@@ -44,9 +44,14 @@ public:
     // -- used by the physics world --
     int physicsSlot() const { return physicsSlot_; }
     void SetPhysicsSlot(int slot) { physicsSlot_ = slot; }
-    // The trigger handlers of the collider's object and of its rigid body's object, refreshed when
-    // components come or go.
-    const std::vector<Ref<TriggerHandler2D>>& TriggerHandlers();
+    struct Handler {
+        Ref<Component> component;
+        TriggerHandler2D* handler = nullptr;   // the same object, valid while `component` is
+    };
+    // The trigger handlers on the collider's object and on `bodyObject` (its rigid body's object, or
+    // nullptr), found again when components come or go.
+    const std::vector<Handler>& TriggerHandlers(const GameObject* bodyObject);
+    void ForgetTriggerHandlers() { handlersValid_ = false; }
 
 protected:
     Collider2D() = default;
@@ -56,13 +61,13 @@ protected:
     void MarkShapeChanged();
 
 private:
-    void CollectHandlers();
+    void CollectHandlers(const GameObject* bodyObject);
 
     Vector2 offset_;
     bool isTrigger_ = false;
     int physicsSlot_ = -1;
-    std::vector<Ref<TriggerHandler2D>> handlers_;
-    const GameObject* handlerBodyObject_ = nullptr;
+    std::vector<Handler> handlers_;
+    Ref<GameObject> handlerBodyObject_;
     size_t handlerOwnCount_ = 0;
     size_t handlerBodyCount_ = 0;
     bool handlersValid_ = false;

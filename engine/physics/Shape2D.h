@@ -20,6 +20,7 @@ struct Shape2D {
 
     static Shape2D Circle(Vector2 center, float radius);
     static Shape2D Box(Vector2 center, Vector2 halfExtents, float angleDeg);
+    static Shape2D Box(Vector2 center, Vector2 halfExtents, Vector2 axisX);   // axisX: the box's x direction
 
     bool ContainsPoint(Vector2 p) const;
     bool OverlapsCircle(Vector2 c, float r) const;

@@ -10,7 +10,10 @@
 //
 // `other` is the collider of the other object, valid for the call only. Enter comes in the step a
 // contact starts, Stay in every later step while it lasts, Exit in the step it ends, or at once
-// when a collider of the pair is disabled, deactivated or destroyed.
+// when a collider of the pair is disabled, deactivated or destroyed (then the other side hears it
+// first; an object being destroyed does not hear its own exits). Within a step: exits, then
+// enters, then stays, each in the order the colliders were enabled; handlers may disable, destroy
+// or add colliders, and a pair that ended meanwhile reports nothing more.
 
 namespace engine {
 

@@ -1,0 +1,23 @@
+#include "engine/physics/BoxCollider2D.h"
+
+#include "engine/core/Transform.h"
+
+#include <cmath>
+
+namespace engine {
+
+void BoxCollider2D::SetSize(Vector2 size) {
+    size_ = {std::fabs(size.x), std::fabs(size.y)};
+    MarkShapeChanged();
+}
+
+Shape2D BoxCollider2D::WorldShape() const {
+    const Transform* t = transform();
+    const Vector3 center = t->TransformPoint(Vector3(offset()));
+    const Vector3 scale = t->lossyScale();
+    const Vector3 axis = t->rotation() * Vector3::right();
+    return Shape2D::Box({center.x, center.y}, {size_.x * 0.5f * std::fabs(scale.x), size_.y * 0.5f * std::fabs(scale.y)},
+                        Vector2(axis.x, axis.y));
+}
+
+}  // namespace engine

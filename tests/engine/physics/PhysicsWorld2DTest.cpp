@@ -1,0 +1,217 @@
+#include "engine/physics/PhysicsWorld2D.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/TriggerHandler2D.h"
+#include "engine/time/Time.h"
+
+#include "tests/support/EngineFixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;   // the running test's event list
+// What a test's handlers do on a notification, kept outside them so a handler may destroy itself.
+std::function<void(Component* self, const std::string& event, Collider2D* other)> g_react;
+
+// Writes "<object> <event> <other collider's name>" for every notification.
+class Recorder : public Component, public TriggerHandler2D {
+protected:
+    void OnTriggerEnter2D(Collider2D* other) override { Note("enter", other); }
+    void OnTriggerStay2D(Collider2D* other) override { Note("stay", other); }
+    void OnTriggerExit2D(Collider2D* other) override { Note("exit", other); }
+
+private:
+    void Note(const std::string& event, Collider2D* other) {
+        g_log->push_back(gameObject()->name() + " " + event + " " + other->name());
+        if (g_react) g_react(this, event, other);   // may destroy this object: nothing after it
+    }
+};
+
+class TriggerTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_log = &events;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        g_log = nullptr;
+        g_react = nullptr;
+    }
+
+    // A static trigger zone: a box from x = -1 to 1.
+    GameObject* Zone(const std::string& name = "zone") {
+        GameObject* go = GameObject::Create(name);
+        auto* box = go->AddComponent<BoxCollider2D>();
+        box->SetSize({2, 2});
+        box->SetIsTrigger(true);
+        go->AddComponent<Recorder>();
+        return go;
+    }
+    // A kinematic walker with one circle collider of radius 0.25, standing at x.
+    GameObject* Walker(const std::string& name, float x, bool withBody = true) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition({x, 0, 0});
+        if (withBody) go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        go->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+        go->AddComponent<Recorder>();
+        return go;
+    }
+    void Step() { StepFrames(1, 0.02f); }   // one frame, one fixed step
+
+    std::vector<std::string> events;
+    using Lines = std::vector<std::string>;
+};
+
+}  // namespace
+
+TEST_F(TriggerTest, EnterThenStayEveryStepThenExit) {
+    Zone();
+    GameObject* walker = Walker("walker", -2.0f);
+    Step();
+    EXPECT_TRUE(events.empty());
+    walker->transform()->SetPosition({-1.2f, 0, 0});   // the circle reaches the zone's edge at -1
+    Step();
+    EXPECT_EQ(events, (Lines{"zone enter walker", "walker enter zone"}));
+    events.clear();
+    Step();
+    Step();
+    EXPECT_EQ(events, (Lines{"zone stay walker", "walker stay zone", "zone stay walker", "walker stay zone"}));
+    events.clear();
+    walker->transform()->SetPosition({1.3f, 0, 0});
+    Step();
+    EXPECT_EQ(events, (Lines{"zone exit walker", "walker exit zone"}));
+    events.clear();
+    Step();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(TriggerTest, EachColliderPairReportsOnItsOwn) {
+    Zone();
+    GameObject* monster = Walker("monster", 0.0f);
+    auto* feet = monster->AddComponent<BoxCollider2D>();
+    feet->SetSize({0.5f, 0.5f});
+    feet->SetOffset({3, 0});   // outside the zone at first
+    Step();
+    EXPECT_EQ(events, (Lines{"zone enter monster", "monster enter zone"}));
+    events.clear();
+    feet->SetOffset({0.5f, 0});
+    Step();
+    EXPECT_EQ(events, (Lines{"zone enter monster", "monster enter zone", "zone stay monster", "monster stay zone"}));
+    events.clear();
+    feet->SetEnabled(false);   // ends its pair at once; the circle stays
+    EXPECT_EQ(events, (Lines{"zone exit monster", "monster exit zone"}));
+}
+
+TEST_F(TriggerTest, NeedsARigidbodyAndATrigger) {
+    Zone();
+    Walker("bodiless", 0.0f, false);
+    GameObject* a = Walker("solid", 0.0f);
+    a->GetComponent<CircleCollider2D>()->SetIsTrigger(false);
+    GameObject* plainBox = GameObject::Create("plain");
+    plainBox->AddComponent<BoxCollider2D>();   // not a trigger, at the same place as "solid"
+    Step();
+    // Only the zone pairs with the walker that has a body; two solid colliders raise no trigger events.
+    EXPECT_EQ(events, (Lines{"zone enter solid", "solid enter zone"}));
+}
+
+TEST_F(TriggerTest, DisableDeactivateAndDestroyEndContactsWithAnExit) {
+    GameObject* zone = Zone();
+    GameObject* a = Walker("a", 0.0f);
+    GameObject* b = Walker("b", 0.5f);
+    GameObject* c = Walker("c", -0.5f);
+    Step();
+    events.clear();
+
+    a->GetComponent<CircleCollider2D>()->SetEnabled(false);
+    EXPECT_EQ(events, (Lines{"zone exit a", "a exit zone"}));   // a's own handler is still enabled
+    events.clear();
+    b->SetActive(false);
+    EXPECT_EQ(events, (Lines{"zone exit b"}));   // b's components are inactive now
+    events.clear();
+    Object::DestroyImmediate(c);
+    EXPECT_EQ(events, (Lines{"zone exit c"}));
+    events.clear();
+
+    Step();
+    EXPECT_TRUE(events.empty());
+    a->GetComponent<CircleCollider2D>()->SetEnabled(true);
+    b->SetActive(true);
+    EXPECT_TRUE(events.empty());   // contacts start at the next step
+    Step();
+    EXPECT_EQ(events, (Lines{"zone enter a", "a enter zone", "zone enter b", "b enter zone"}));
+    events.clear();
+    Object::Destroy(zone);
+    Step();   // the step of this frame still sees the zone; it goes at the frame's end
+    EXPECT_EQ(events, (Lines{"zone stay a", "a stay zone", "zone stay b", "b stay zone", "a exit zone",
+                             "b exit zone"}));
+    events.clear();
+    Step();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(TriggerTest, NoStepsAndNoEventsAtTimeScaleZero) {
+    Zone();
+    Walker("walker", 0.0f);
+    SetTimeScale(0.0f);
+    StepFrames(10, 0.02f);
+    EXPECT_TRUE(events.empty());
+    SetTimeScale(1.0f);
+    StepFrames(1, 0.05f);   // 0.05 s: two whole fixed steps
+    EXPECT_EQ(events, (Lines{"zone enter walker", "walker enter zone", "zone stay walker", "walker stay zone"}));
+}
+
+TEST_F(TriggerTest, TheBodysObjectHearsItsChildColliders) {
+    Zone();
+    GameObject* monster = GameObject::Create("monster");
+    monster->AddComponent<Rigidbody2D>()->SetIsKinematic(true);
+    monster->AddComponent<Recorder>();
+    GameObject* part = GameObject::Create("hitbox", monster);
+    part->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
+    Step();
+    EXPECT_EQ(events, (Lines{"zone enter hitbox", "monster enter zone"}));
+}
+
+TEST_F(TriggerTest, HandlersMayDisableOrDestroyDuringNotifications) {
+    GameObject* zone = Zone();
+    GameObject* a = Walker("a", 0.0f);
+    Walker("b", 0.3f);
+    // On its first contacts the zone switches a's collider off and destroys b at once.
+    g_react = [&](Component* self, const std::string& event, Collider2D* other) {
+        if (self->gameObject() != zone || event != "enter") return;
+        if (other->name() == "a") {
+            a->GetComponent<CircleCollider2D>()->SetEnabled(false);
+        } else {
+            Object::DestroyImmediate(other->gameObject());
+        }
+    };
+    Step();
+    // Each side hears its exit once; a pair that ended mid-way tells the other side nothing more.
+    EXPECT_EQ(events, (Lines{"zone enter a", "zone exit a", "a exit zone", "zone enter b", "zone exit b"}));
+    events.clear();
+    Step();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(TriggerTest, AZoneMayDestroyItselfOnContact) {
+    GameObject* zone = Zone();
+    Walker("d", 0.0f);
+    Walker("e", 0.3f);
+    g_react = [&](Component* self, const std::string& event, Collider2D*) {
+        if (self->gameObject() == zone && event == "enter") Object::DestroyImmediate(zone);
+    };
+    Step();
+    EXPECT_EQ(events, (Lines{"zone enter d", "d exit zone"}));   // e never touched a live zone
+    events.clear();
+    Step();
+    EXPECT_TRUE(events.empty());
+}
