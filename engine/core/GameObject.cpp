@@ -43,6 +43,8 @@ GameObject* GameObject::CreateInternal(const std::string& name, GameObject* pare
         go->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(owned));
         if (parent->IsPendingDestroy()) go->MarkPendingDestroy();
+        // A RectTransform places itself in its parent's rect from the start.
+        tr->OnParentChanged();
     } else {
         Scene& scene = world->ActiveScene();
         go->scene_ = &scene;
