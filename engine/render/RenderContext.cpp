@@ -1,0 +1,283 @@
+#include "engine/render/RenderContext.h"
+
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float AXIS_EPSILON = 0.001f;        // corners closer than this count as aligned
+constexpr int DARKNESS_SEGMENTS = 96;          // circle smoothness of the darkness pass
+constexpr float DARKNESS_EDGE_PIXELS = 3.0f;   // soft edge of the visible circle
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+bool Near(float a, float b) { return std::fabs(a - b) < AXIS_EPSILON; }
+
+// All four corners beyond one edge of the target: nothing to draw.
+bool Outside(const Vector2 c[4], int w, int h) {
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, c[i].x);
+        maxX = std::max(maxX, c[i].x);
+        minY = std::min(minY, c[i].y);
+        maxY = std::max(maxY, c[i].y);
+    }
+    return maxX < 0.0f || maxY < 0.0f || minX > static_cast<float>(w) || minY > static_cast<float>(h);
+}
+
+
+}  // namespace
+
+ScreenProjection ScreenProjection::ForCamera(const Camera& camera, int screenWidth, int screenHeight) {
+    ScreenProjection p;
+    p.identity = false;
+    const Transform* t = camera.transform();
+    p.cameraPosition = t->position();
+    p.inverseRotation = Quaternion::Inverse(t->rotation());
+    const float size = std::max(camera.orthographicSize(), 1e-6f);
+    p.pixelsPerUnitY = static_cast<float>(screenHeight) / (2.0f * size);
+    p.pixelsPerUnitX = p.pixelsPerUnitY;
+    p.halfWidth = static_cast<float>(screenWidth) * 0.5f;
+    p.halfHeight = static_cast<float>(screenHeight) * 0.5f;
+    return p;
+}
+
+Vector2 ScreenProjection::Project(const Vector3& world) const {
+    if (identity) return {world.x, world.y};
+    const Vector3 local = inverseRotation * (world - cameraPosition);
+    return {halfWidth + local.x * pixelsPerUnitX, halfHeight + local.y * pixelsPerUnitY};
+}
+
+RenderContext::RenderContext(RenderDevice& device, int width, int height) : device_(device), width_(width), height_(height) {}
+
+SDL_Texture* RenderContext::TextureFor(const Texture2D& texture, const Material* material) {
+    const bool grey = material != nullptr && material->shader() != nullptr &&
+                      material->shader()->pass() == ShaderPass::Grayscale;
+    return device_.TextureFor(texture, grey);
+}
+
+void RenderContext::Clear(const Color& color) {
+    SDL_Renderer* r = device_.renderer();
+    if (r == nullptr) return;
+    const SDL_Color c = ToSdl(color);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+    SDL_RenderClear(r);
+    ApplyClip();
+}
+
+void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 c[4], const Color& color,
+                                     const Material* material) {
+    SDL_Renderer* r = device_.renderer();
+    if (r == nullptr || color.a <= 0.0f || Outside(c, width_, height_)) return;
+    SDL_Texture* tex = TextureFor(texture, material);
+    if (tex == nullptr) return;
+    const float th = static_cast<float>(texture.height());
+    const bool aligned = Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
+    if (aligned) {
+        const bool flipX = c[3].x < c[0].x;
+        const bool flipY = c[1].y < c[0].y;
+        const SDL_Rect src{static_cast<int>(std::lround(uvRect.x)), static_cast<int>(std::lround(th - uvRect.y - uvRect.height)),
+                           static_cast<int>(std::lround(uvRect.width)), static_cast<int>(std::lround(uvRect.height))};
+        const float x0 = std::min(c[0].x, c[3].x);
+        const float x1 = std::max(c[0].x, c[3].x);
+        const float y0 = std::min(c[0].y, c[1].y);
+        const float y1 = std::max(c[0].y, c[1].y);
+        const SDL_FRect dst{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
+        if (dst.w <= 0.0f || dst.h <= 0.0f || src.w <= 0 || src.h <= 0) return;
+        const SDL_Color k = ToSdl(color);
+        SDL_SetTextureColorMod(tex, k.r, k.g, k.b);
+        SDL_SetTextureAlphaMod(tex, k.a);
+        if (!flipX && !flipY) {
+            SDL_RenderCopyF(r, tex, &src, &dst);
+        } else {
+            const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(r, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+        return;
+    }
+    const float tw = static_cast<float>(texture.width());
+    const float u0 = uvRect.x / tw, u1 = (uvRect.x + uvRect.width) / tw;
+    const float v0 = uvRect.y / th, v1 = (uvRect.y + uvRect.height) / th;
+    std::vector<DrawVertex> v{{c[0], color, {u0, v0}}, {c[1], color, {u0, v1}}, {c[2], color, {u1, v1}}, {c[3], color, {u1, v0}}};
+    DrawTriangles(&texture, v, {0, 1, 2, 0, 2, 3}, material);
+}
+
+void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
+                               const Material* material) {
+    if (!sprite.texture()) return;
+    Vector2 c[4] = {corners[0], corners[1], corners[2], corners[3]};
+    if (flipX) {
+        std::swap(c[0], c[3]);
+        std::swap(c[1], c[2]);
+    }
+    if (flipY) {
+        std::swap(c[0], c[1]);
+        std::swap(c[3], c[2]);
+    }
+    DrawTexturedQuad(*sprite.texture(), sprite.rect(), c, color, material);
+}
+
+void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], float borderScale, const Color& color,
+                                     const Material* material) {
+    if (!sprite.texture()) return;
+    const Vector4& b = sprite.border();
+    if (b == Vector4::zero()) {
+        DrawTexturedQuad(*sprite.texture(), sprite.rect(), c, color, material);
+        return;
+    }
+    const Vector2 right{c[3].x - c[0].x, c[3].y - c[0].y};
+    const Vector2 up{c[1].x - c[0].x, c[1].y - c[0].y};
+    const float width = right.Magnitude();
+    const float height = up.Magnitude();
+    if (width <= 0.0f || height <= 0.0f) return;
+    // Borders in screen pixels, shrunk together when they do not fit.
+    float l = b.x * borderScale, rr = b.z * borderScale, bot = b.y * borderScale, top = b.w * borderScale;
+    if (l + rr > width) {
+        const float k = width / (l + rr);
+        l *= k;
+        rr *= k;
+    }
+    if (bot + top > height) {
+        const float k = height / (bot + top);
+        bot *= k;
+        top *= k;
+    }
+    const float us[4] = {0.0f, l / width, 1.0f - rr / width, 1.0f};
+    const float vs[4] = {0.0f, bot / height, 1.0f - top / height, 1.0f};
+    const Rect& sr = sprite.rect();
+    const float px[4] = {sr.x, sr.x + b.x, sr.xMax() - b.z, sr.xMax()};
+    const float py[4] = {sr.y, sr.y + b.y, sr.yMax() - b.w, sr.yMax()};
+    auto at = [&](float u, float v) { return Vector2{c[0].x + right.x * u + up.x * v, c[0].y + right.y * u + up.y * v}; };
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (us[i + 1] <= us[i] || vs[j + 1] <= vs[j] || px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
+            const Vector2 q[4] = {at(us[i], vs[j]), at(us[i], vs[j + 1]), at(us[i + 1], vs[j + 1]), at(us[i + 1], vs[j])};
+            DrawTexturedQuad(*sprite.texture(), Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), q, color, material);
+        }
+    }
+}
+
+void RenderContext::DrawTriangles(const Texture2D* texture, const std::vector<DrawVertex>& vertices,
+                                  const std::vector<int>& indices, const Material* material) {
+    SDL_Renderer* r = device_.renderer();
+    if (r == nullptr || vertices.empty() || indices.empty()) return;
+    SDL_Texture* tex = texture ? TextureFor(*texture, material) : nullptr;
+    if (tex != nullptr) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    std::vector<SDL_Vertex> sv(vertices.size());
+    const float h = static_cast<float>(height_);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const DrawVertex& v = vertices[i];
+        sv[i].position = {v.position.x, h - v.position.y};
+        sv[i].color = ToSdl(v.color);
+        sv[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
+    }
+    SDL_RenderGeometry(r, tex, sv.data(), static_cast<int>(sv.size()), indices.data(), static_cast<int>(indices.size()));
+}
+
+void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
+    SDL_Renderer* r = device_.renderer();
+    if (r == nullptr || color.a <= 0.0f || Outside(c, width_, height_)) return;
+    const bool aligned = Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
+    if (aligned) {
+        const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
+        const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
+        const SDL_FRect rect{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
+        const SDL_Color k = ToSdl(color);
+        SDL_SetRenderDrawColor(r, k.r, k.g, k.b, k.a);
+        SDL_RenderFillRectF(r, &rect);
+        return;
+    }
+    std::vector<DrawVertex> v{{c[0], color, {}}, {c[1], color, {}}, {c[2], color, {}}, {c[3], color, {}}};
+    DrawTriangles(nullptr, v, {0, 1, 2, 0, 2, 3});
+}
+
+void RenderContext::DrawDarkness(Vector2 center, float radius, const Color& dark) {
+    if (dark.a <= 0.0f) return;
+    radius = std::max(radius, 0.0f);
+    // The outer ring reaches past the farthest screen corner, with room for the polygon's flats.
+    float far = 0.0f;
+    for (const Vector2 corner : {Vector2{0, 0}, Vector2{static_cast<float>(width_), 0}, Vector2{0, static_cast<float>(height_)},
+                                 Vector2{static_cast<float>(width_), static_cast<float>(height_)}}) {
+        far = std::max(far, Vector2::Distance(center, corner));
+    }
+    const float outer = (far + radius + 4.0f) / std::cos(Mathf::PI / DARKNESS_SEGMENTS);
+    const float inner = radius;
+    const float edge = std::min(radius, DARKNESS_EDGE_PIXELS);
+    const Color clear = dark.WithAlpha(0.0f);
+    std::vector<DrawVertex> v;
+    std::vector<int> idx;
+    v.reserve(DARKNESS_SEGMENTS * 3);
+    for (int i = 0; i < DARKNESS_SEGMENTS; ++i) {
+        const float a = 2.0f * Mathf::PI * static_cast<float>(i) / DARKNESS_SEGMENTS;
+        const Vector2 d{std::cos(a), std::sin(a)};
+        v.push_back({center + d * (inner - edge), clear, {}});
+        v.push_back({center + d * inner, dark, {}});
+        v.push_back({center + d * outer, dark, {}});
+    }
+    for (int i = 0; i < DARKNESS_SEGMENTS; ++i) {
+        const int a = i * 3, b = ((i + 1) % DARKNESS_SEGMENTS) * 3;
+        for (int ring = 0; ring < 2; ++ring) {
+            idx.insert(idx.end(), {a + ring, b + ring, b + ring + 1, a + ring, b + ring + 1, a + ring + 1});
+        }
+    }
+    DrawTriangles(nullptr, v, idx);
+}
+
+void RenderContext::PushClip(const Rect& screenRect) {
+    Rect r = screenRect;
+    if (!clips_.empty()) {
+        const Rect& top = clips_.back();
+        const float x0 = std::max(r.xMin(), top.xMin()), y0 = std::max(r.yMin(), top.yMin());
+        const float x1 = std::min(r.xMax(), top.xMax()), y1 = std::min(r.yMax(), top.yMax());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clips_.push_back(r);
+    ApplyClip();
+}
+
+void RenderContext::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+Rect RenderContext::currentClip() const {
+    return clips_.empty() ? Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_)) : clips_.back();
+}
+
+void RenderContext::ApplyClip() {
+    SDL_Renderer* r = device_.renderer();
+    if (r == nullptr) return;
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(r, nullptr);
+        return;
+    }
+    const Rect& c = clips_.back();
+    const int x0 = static_cast<int>(std::floor(c.xMin()));
+    const int x1 = static_cast<int>(std::ceil(c.xMax()));
+    const int yTop = static_cast<int>(std::floor(static_cast<float>(height_) - c.yMax()));
+    const int yBottom = static_cast<int>(std::ceil(static_cast<float>(height_) - c.yMin()));
+    // An empty clip still has to clip everything: SDL treats a zero rect as "no clip".
+    const SDL_Rect rect{x0, yTop, std::max(1, x1 - x0), std::max(1, yBottom - yTop)};
+    if (x1 <= x0 || yBottom <= yTop) {
+        const SDL_Rect off{-10, -10, 1, 1};
+        SDL_RenderSetClipRect(r, &off);
+        return;
+    }
+    SDL_RenderSetClipRect(r, &rect);
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// What drawing code gets during a frame: a target of Screen size, the projection from world to
+// screen points of the current pass, a clip stack and a few primitives. Coordinates are screen
+// pixels from the bottom left; the context turns them into the device's rows. Used by renderers
+// and canvases; game code never draws directly.
+
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+
+#include <memory>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Camera;
+class RenderDevice;
+
+// World to screen: an orthographic camera, or screen pixels as they are (overlay canvases).
+struct ScreenProjection {
+    bool identity = true;
+    Vector3 cameraPosition;
+    Quaternion inverseRotation = Quaternion::identity();
+    float pixelsPerUnitX = 1.0f;
+    float pixelsPerUnitY = 1.0f;
+    float halfWidth = 0.0f;
+    float halfHeight = 0.0f;
+
+    static ScreenProjection Pixels() { return {}; }
+    static ScreenProjection ForCamera(const Camera& camera, int screenWidth, int screenHeight);
+    Vector2 Project(const Vector3& world) const;
+    // Screen pixels per world unit along x and y, for sizing text and lines.
+    float Scale() const { return identity ? 1.0f : pixelsPerUnitY; }
+};
+
+struct DrawVertex {
+    Vector2 position;   // screen pixels
+    Color color;
+    Vector2 uv;         // 0..1 across the texture, v up
+};
+
+class RenderContext {
+public:
+    RenderContext(RenderDevice& device, int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    RenderDevice& device() { return device_; }
+
+    const ScreenProjection& projection() const { return projection_; }
+    void SetProjection(const ScreenProjection& p) { projection_ = p; }
+    Vector2 Project(const Vector3& world) const { return projection_.Project(world); }
+
+    // Draws `uvRect` (texture pixels, origin bottom left) of the texture onto the quad with corners
+    // bottom-left, top-left, top-right, bottom-right in screen pixels.
+    void DrawTexturedQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 corners[4],
+                          const Color& color, const Material* material = nullptr);
+    // A sprite: simple, flipped, or nine-sliced over the quad (borders scaled by `borderScale`
+    // screen pixels per sprite pixel).
+    void DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
+                    const Material* material = nullptr);
+    void DrawSlicedSprite(const Sprite& sprite, const Vector2 corners[4], float borderScale, const Color& color,
+                          const Material* material = nullptr);
+    // Triangles of vertices; no texture draws plain colour.
+    void DrawTriangles(const Texture2D* texture, const std::vector<DrawVertex>& vertices,
+                       const std::vector<int>& indices, const Material* material = nullptr);
+    void FillQuad(const Vector2 corners[4], const Color& color);
+    // Darkens everything but the circle (the screen-darkness pass).
+    void DrawDarkness(Vector2 centerPixels, float radiusPixels, const Color& dark);
+
+    // Nested clip rectangles in screen pixels; drawing stays inside their intersection.
+    void PushClip(const Rect& screenRect);
+    void PopClip();
+    bool clipped() const { return !clips_.empty(); }
+    Rect currentClip() const;
+
+    void Clear(const Color& color);
+
+private:
+    void ApplyClip();
+    SDL_Texture* TextureFor(const Texture2D& texture, const Material* material);
+
+    RenderDevice& device_;
+    int width_;
+    int height_;
+    ScreenProjection projection_;
+    std::vector<Rect> clips_;
+};
+
+}  // namespace engine

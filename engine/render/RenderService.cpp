@@ -1,0 +1,134 @@
+#include "engine/render/RenderService.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+
+#include <algorithm>
+
+namespace engine {
+
+RenderService::RenderService(World& world) : world_(world) {
+    hookId_ = world_.AddStageHook(FrameStage::Render, [this] { OnRenderStage(); });
+}
+
+RenderService::~RenderService() { world_.RemoveStageHook(hookId_); }
+
+void RenderService::AttachDevice(RenderDevice* device) { device_ = device; }
+
+void RenderService::AddRenderer(Renderer* r) {
+    if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
+}
+
+void RenderService::RemoveRenderer(Renderer* r) {
+    auto it = std::find(renderers_.begin(), renderers_.end(), r);
+    if (it == renderers_.end()) return;
+    *it = renderers_.back();
+    renderers_.pop_back();
+}
+
+int RenderService::AddWorldSource(std::function<void(std::vector<WorldDrawItem>&)> source) {
+    const int id = nextId_++;
+    sources_.push_back({id, std::move(source)});
+    return id;
+}
+
+int RenderService::AddScreenPass(std::function<void(RenderContext&)> pass) {
+    const int id = nextId_++;
+    passes_.push_back({id, std::move(pass)});
+    return id;
+}
+
+int RenderService::AddPreRender(std::function<void()> step) {
+    const int id = nextId_++;
+    preRender_.push_back({id, std::move(step)});
+    return id;
+}
+
+void RenderService::RemoveHook(int id) {
+    auto drop = [id](auto& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& e) { return e.id == id; }), list.end());
+    };
+    drop(sources_);
+    drop(passes_);
+    drop(preRender_);
+}
+
+void RenderService::RunPreRender() {
+    for (size_t i = 0; i < preRender_.size(); ++i) {
+        auto fn = preRender_[i].fn;
+        fn();
+    }
+}
+
+void RenderService::OnRenderStage() {
+    RunPreRender();
+    if (device_ == nullptr || !device_->valid()) return;
+    RenderContext context(*device_, Screen::width(), Screen::height());
+    Draw(context);
+    device_->Present();
+    device_->Collect();
+}
+
+void RenderService::RenderFrame(RenderDevice& device) {
+    RunPreRender();
+    if (!device.valid()) return;
+    RenderContext context(device, Screen::width(), Screen::height());
+    Draw(context);
+}
+
+std::shared_ptr<Texture2D> RenderService::RenderToTexture() {
+    auto device = RenderDevice::CreateSoftware(Screen::width(), Screen::height());
+    if (!device->valid()) return nullptr;
+    RenderFrame(*device);
+    return device->ReadPixels();
+}
+
+void RenderService::Draw(RenderContext& context) {
+    const Camera* camera = Camera::main();
+    if (camera == nullptr) {
+        const auto all = Camera::allCameras();
+        if (!all.empty()) camera = all.front();
+    }
+    context.Clear(camera ? camera->backgroundColor() : Color::black());
+    if (camera != nullptr) {
+        items_.clear();
+        for (Renderer* r : renderers_) {
+            if (!r->isVisible()) continue;
+            items_.push_back({r->sortingLayerValue(), r->sortingOrder(), r->creationIndex(),
+                              [r](RenderContext& c) { r->Draw(c); }});
+        }
+        for (const Source& s : sources_) s.fn(items_);
+        std::stable_sort(items_.begin(), items_.end(), [](const WorldDrawItem& a, const WorldDrawItem& b) {
+            if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            return a.creationIndex < b.creationIndex;
+        });
+        context.SetProjection(ScreenProjection::ForCamera(*camera, context.width(), context.height()));
+        for (const WorldDrawItem& item : items_) item.draw(context);
+    }
+    context.SetProjection(ScreenProjection::Pixels());
+    for (size_t i = 0; i < passes_.size(); ++i) {
+        auto fn = passes_[i].fn;
+        fn(context);
+    }
+}
+
+std::shared_ptr<Texture2D> ScreenCapture::Capture() {
+    World* world = World::Current();
+    if (world == nullptr) return nullptr;
+    return world->Service<RenderService>().RenderToTexture();
+}
+
+bool ScreenCapture::CaptureToFile(const std::string& filePath) {
+    auto picture = Capture();
+    if (!picture) {
+        Log::Error("Cannot capture the screen to " + filePath);
+        return false;
+    }
+    return picture->SavePNG(filePath);
+}
+
+}  // namespace engine

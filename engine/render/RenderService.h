@@ -1,0 +1,90 @@
+#pragma once
+// The world's drawing: one frame in the Render stage when a device is attached (the window),
+// or on request into a picture (tests, benchmarks). Order: the main camera's background, world
+// renderers (and other world sources) by sorting layer, order, creation; then the screen passes
+// (canvases) in the order they were added.
+
+#include "engine/core/World.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Texture2D.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+class RenderDevice;
+
+// One thing to draw in the world pass.
+struct WorldDrawItem {
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    uint64_t creationIndex = 0;
+    std::function<void(RenderContext&)> draw;
+};
+
+class RenderService : public WorldService {
+public:
+    explicit RenderService(World& world);
+    ~RenderService() override;
+
+    // Draws into the attached device every frame (the window); nullptr stops drawing.
+    void AttachDevice(RenderDevice* device);
+    RenderDevice* device() const { return device_; }
+
+    // Draws the current world now with the software renderer into a new picture of Screen size.
+    std::shared_ptr<Texture2D> RenderToTexture();
+    // Draws the current world now into `device` (the window, a benchmark surface).
+    void RenderFrame(RenderDevice& device);
+
+    // -- used by renderers and other engine parts --
+    void AddRenderer(Renderer* r);
+    void RemoveRenderer(Renderer* r);
+    // Sources add their items to the world pass each frame; passes draw after it, in order added.
+    int AddWorldSource(std::function<void(std::vector<WorldDrawItem>&)> source);
+    int AddScreenPass(std::function<void(RenderContext&)> pass);
+    void RemoveHook(int id);
+    // Runs before drawing (the UI's layout step), also when nothing is drawn.
+    int AddPreRender(std::function<void()> step);
+    uint64_t NextCreationIndex() { return ++creationCounter_; }
+
+private:
+    void OnRenderStage();
+    void Draw(RenderContext& context);
+    void RunPreRender();
+
+    World& world_;
+    int hookId_ = 0;
+    RenderDevice* device_ = nullptr;
+    std::vector<Renderer*> renderers_;
+    struct Source {
+        int id;
+        std::function<void(std::vector<WorldDrawItem>&)> fn;
+    };
+    struct Pass {
+        int id;
+        std::function<void(RenderContext&)> fn;
+    };
+    struct Step {
+        int id;
+        std::function<void()> fn;
+    };
+    std::vector<Source> sources_;
+    std::vector<Pass> passes_;
+    std::vector<Step> preRender_;
+    int nextId_ = 1;
+    uint64_t creationCounter_ = 0;
+    std::vector<WorldDrawItem> items_;
+};
+
+// A picture of what the screen shows now, drawn in software (deterministic pixels).
+class ScreenCapture {
+public:
+    static std::shared_ptr<Texture2D> Capture();
+    // Capture and write a PNG; false with an error line.
+    static bool CaptureToFile(const std::string& filePath);
+};
+
+}  // namespace engine

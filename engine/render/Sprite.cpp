@@ -1,0 +1,162 @@
+#include "engine/render/Sprite.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+// Sprites already loaded or generated in this world, by path or shape key.
+class SpriteCache : public WorldService {
+public:
+    std::map<std::string, std::shared_ptr<Sprite>> sprites;
+    std::map<std::string, bool> missing;
+};
+
+// Coverage of a pixel whose centre lies `distance` outside an edge (negative inside).
+float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+
+std::shared_ptr<Sprite> Cached(const std::string& key, const std::function<std::shared_ptr<Sprite>()>& make) {
+    World* world = World::Current();
+    if (world == nullptr) return make();
+    auto& cache = world->Service<SpriteCache>().sprites;
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    std::shared_ptr<Sprite> s = make();
+    cache.emplace(key, s);
+    return s;
+}
+
+// A white shape whose alpha is the coverage of the distance function at each pixel centre.
+std::shared_ptr<Texture2D> Shape(int w, int h, const std::function<float(float, float)>& distance) {
+    auto tex = Texture2D::Create(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float a = Coverage(distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+            tex->SetPixel32(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))});
+        }
+    }
+    return tex;
+}
+
+float RoundedBoxDistance(float px, float py, float w, float h, float r) {
+    const float qx = std::fabs(px - w * 0.5f) - (w * 0.5f - r);
+    const float qy = std::fabs(py - h * 0.5f) - (h * 0.5f - r);
+    const float ox = std::max(qx, 0.0f);
+    const float oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, Vector2 pivot,
+                                       float pixelsPerUnit, const Vector4& border) {
+    auto s = std::make_shared<Sprite>();
+    s->texture_ = std::move(texture);
+    s->rect_ = rect;
+    s->pivot_ = pivot;
+    s->pixelsPerUnit_ = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+    s->border_ = border;
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprites::Load(const std::string& resourcePath, float pixelsPerUnit) {
+    World* world = World::Current();
+    const std::string key = "file:" + resourcePath + "@" + std::to_string(pixelsPerUnit);
+    if (world != nullptr) {
+        auto& cache = world->Service<SpriteCache>();
+        auto it = cache.sprites.find(key);
+        if (it != cache.sprites.end()) return it->second;
+        if (cache.missing.count(key) > 0) return nullptr;
+    }
+    const std::string file = Assets::FileFor(resourcePath, ".png");
+    std::shared_ptr<Texture2D> tex;
+    if (file.empty()) {
+        Log::Warning("Sprite path refused: " + resourcePath);
+    } else if (!Assets::Exists(resourcePath, ".png")) {
+        Log::Warning("Sprite not found: " + resourcePath);
+    } else {
+        tex = Texture2D::LoadFile(file);
+    }
+    if (!tex) {
+        if (world != nullptr) world->Service<SpriteCache>().missing[key] = true;
+        return nullptr;
+    }
+    tex->name = resourcePath;
+    auto sprite = Sprite::Create(tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())),
+                                 {0.5f, 0.5f}, pixelsPerUnit);
+    const size_t slash = resourcePath.find_last_of('/');
+    sprite->name = slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
+    if (world != nullptr) world->Service<SpriteCache>().sprites[key] = sprite;
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprites::Box(int width, int height, float pixelsPerUnit) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    const std::string key = "box:" + std::to_string(width) + "x" + std::to_string(height) + "@" + std::to_string(pixelsPerUnit);
+    return Cached(key, [&] {
+        auto tex = Texture2D::Create(width, height);
+        tex->Fill(Color::white());
+        auto s = Sprite::Create(tex, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), {0.5f, 0.5f},
+                                pixelsPerUnit);
+        s->name = "Box";
+        return s;
+    });
+}
+
+std::shared_ptr<Sprite> Sprites::RoundedBox(int width, int height, int radius, float pixelsPerUnit) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    radius = std::clamp(radius, 0, std::min(width, height) / 2);
+    const std::string key = "rbox:" + std::to_string(width) + "x" + std::to_string(height) + "r" + std::to_string(radius) +
+                            "@" + std::to_string(pixelsPerUnit);
+    return Cached(key, [&] {
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        const float r = static_cast<float>(radius);
+        auto tex = Shape(width, height, [&](float x, float y) { return RoundedBoxDistance(x, y, w, h, r); });
+        auto s = Sprite::Create(tex, Rect(0, 0, w, h), {0.5f, 0.5f}, pixelsPerUnit, Vector4(r, r, r, r));
+        s->name = "RoundedBox";
+        return s;
+    });
+}
+
+std::shared_ptr<Sprite> Sprites::Circle(int diameter, float pixelsPerUnit) {
+    diameter = std::max(1, diameter);
+    const std::string key = "circle:" + std::to_string(diameter) + "@" + std::to_string(pixelsPerUnit);
+    return Cached(key, [&] {
+        const float r = static_cast<float>(diameter) * 0.5f;
+        auto tex = Shape(diameter, diameter, [&](float x, float y) { return std::hypot(x - r, y - r) - r; });
+        auto s = Sprite::Create(tex, Rect(0, 0, 2 * r, 2 * r), {0.5f, 0.5f}, pixelsPerUnit);
+        s->name = "Circle";
+        return s;
+    });
+}
+
+std::shared_ptr<Sprite> Sprites::Ring(int diameter, int thickness, float pixelsPerUnit) {
+    diameter = std::max(1, diameter);
+    thickness = std::clamp(thickness, 1, std::max(1, diameter / 2));
+    const std::string key = "ring:" + std::to_string(diameter) + "t" + std::to_string(thickness) + "@" +
+                            std::to_string(pixelsPerUnit);
+    return Cached(key, [&] {
+        const float r = static_cast<float>(diameter) * 0.5f;
+        const float half = static_cast<float>(thickness) * 0.5f;
+        auto tex = Shape(diameter, diameter,
+                         [&](float x, float y) { return std::fabs(std::hypot(x - r, y - r) - (r - half)) - half; });
+        auto s = Sprite::Create(tex, Rect(0, 0, 2 * r, 2 * r), {0.5f, 0.5f}, pixelsPerUnit);
+        s->name = "Ring";
+        return s;
+    });
+}
+
+std::shared_ptr<Sprite> Sprites::White() { return Box(4, 4); }
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include "engine/core/Transform.h"
+#include "engine/render/RenderContext.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Vector2 SpriteRenderer::size() const {
+    if (drawMode_ == SpriteDrawMode::Simple) return sprite_ ? sprite_->size() : Vector2::zero();
+    return size_;
+}
+
+namespace {
+// Local corners of a sprite drawn at `size` around its pivot: bottom-left, top-left, top-right, bottom-right.
+void LocalCorners(const Sprite& s, Vector2 size, Vector3 out[4]) {
+    const Vector2 p = s.pivot();
+    const float x0 = -p.x * size.x, y0 = -p.y * size.y;
+    out[0] = {x0, y0, 0};
+    out[1] = {x0, y0 + size.y, 0};
+    out[2] = {x0 + size.x, y0 + size.y, 0};
+    out[3] = {x0 + size.x, y0, 0};
+}
+}  // namespace
+
+Rect SpriteRenderer::worldRect() const {
+    if (!sprite_) return {};
+    Vector3 c[4];
+    LocalCorners(*sprite_, size(), c);
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 w = transform()->TransformPoint(c[i]);
+        if (i == 0 || w.x < minX) minX = w.x;
+        if (i == 0 || w.y < minY) minY = w.y;
+        if (i == 0 || w.x > maxX) maxX = w.x;
+        if (i == 0 || w.y > maxY) maxY = w.y;
+    }
+    return Rect::MinMax(minX, minY, maxX, maxY);
+}
+
+void SpriteRenderer::Draw(RenderContext& context) const {
+    if (!sprite_ || !sprite_->texture() || color_.a <= 0.0f) return;
+    Vector3 local[4];
+    const Vector2 drawSize = size();
+    LocalCorners(*sprite_, drawSize, local);
+    Vector2 screen[4];
+    for (int i = 0; i < 4; ++i) screen[i] = context.Project(transform()->TransformPoint(local[i]));
+    const Material* material = this->material().get();
+    if (drawMode_ == SpriteDrawMode::Simple) {
+        context.DrawSprite(*sprite_, screen, color_, flipX_, flipY_, material);
+        return;
+    }
+    // Sliced (and tiled, drawn sliced): borders keep their world size of border / pixelsPerUnit.
+    const Vector3 scale = transform()->lossyScale();
+    const float borderScale = context.projection().Scale() * std::max(std::fabs(scale.x), std::fabs(scale.y)) /
+                              sprite_->pixelsPerUnit();
+    Vector2 c[4] = {screen[0], screen[1], screen[2], screen[3]};
+    if (flipX_) {
+        std::swap(c[0], c[3]);
+        std::swap(c[1], c[2]);
+    }
+    if (flipY_) {
+        std::swap(c[0], c[1]);
+        std::swap(c[3], c[2]);
+    }
+    context.DrawSlicedSprite(*sprite_, c, borderScale, color_, material);
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/ui/Button.h"
+
+#include "engine/input/EventData.h"
+
+namespace engine {
+
+void Button::OnPointerClick(PointerEventData& eventData) {
+    if (eventData.button != PointerButton::Left) return;
+    Press();
+}
+
+void Button::Press() {
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
+}  // namespace engine

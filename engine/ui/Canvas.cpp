@@ -1,0 +1,125 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiState.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Canvas* ParentCanvas(const GameObject* go) {
+    for (GameObject* p = go->parent(); p != nullptr; p = p->parent()) {
+        if (auto* c = p->GetComponent<Canvas>(); c != nullptr && c->enabled()) return c;
+    }
+    return nullptr;
+}
+
+bool Near(float a, float b) { return std::fabs(a - b) < 1e-5f; }
+}  // namespace
+
+void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+
+RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+
+void Canvas::Awake() {
+    if (rectTransform() == nullptr) {
+        Log::Warning("A Canvas needs a RectTransform (create it with CreateWith<RectTransform>)", gameObject());
+    }
+    if (isRootCanvas() && GetComponent<GraphicRaycaster>() == nullptr) gameObject()->AddComponent<GraphicRaycaster>();
+}
+
+void Canvas::OnEnable() {
+    if (UiState* ui = CurrentUiState()) ui->AddCanvas(this);
+    UpdateScreenPlacement();
+}
+
+void Canvas::OnDisable() {
+    if (UiState* ui = CurrentUiState()) ui->RemoveCanvas(this);
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    if (renderMode_ == mode) return;
+    renderMode_ = mode;
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+    UpdateScreenPlacement();
+}
+
+void Canvas::SetScaleFactor(float f) {
+    if (f <= 0.0f) return;
+    scaleFactor_ = f;
+}
+
+bool Canvas::isRootCanvas() const { return ParentCanvas(gameObject()) == nullptr; }
+
+Canvas* Canvas::rootCanvas() const {
+    const Canvas* c = this;
+    while (Canvas* p = ParentCanvas(c->gameObject())) c = p;
+    return const_cast<Canvas*>(c);
+}
+
+int Canvas::sortingOrder() const {
+    if (!overrideSorting_ && !isRootCanvas()) return ParentCanvas(gameObject())->sortingOrder();
+    return sortingOrder_;
+}
+
+const std::string& Canvas::sortingLayerName() const {
+    if (!overrideSorting_ && !isRootCanvas()) return ParentCanvas(gameObject())->sortingLayerName();
+    return sortingLayerName_;
+}
+
+int Canvas::sortingLayerValue() const { return SortingLayer::GetLayerValueFromName(sortingLayerName()); }
+
+Camera* Canvas::eventCamera() const {
+    const Canvas* root = rootCanvas();
+    if (root->renderMode_ == RenderMode::ScreenSpaceOverlay) return nullptr;
+    if (Camera* c = root->worldCamera_.get()) return c;
+    return Camera::main();
+}
+
+void Canvas::UpdateScreenPlacement() {
+    RectTransform* rt = rectTransform();
+    if (rt == nullptr || !isRootCanvas()) return;
+    if (renderMode_ == RenderMode::WorldSpace) return;
+    float scale = scaleFactor_;
+    if (auto* scaler = GetComponent<CanvasScaler>(); scaler != nullptr && scaler->enabled()) {
+        scale = scaler->ComputeScaleFactor();
+        scaleFactor_ = scale;
+    }
+    if (scale <= 0.0f) scale = 1.0f;
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    Camera* cam = renderMode_ == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr;
+    rt->SetAnchorMin({0.0f, 0.0f});
+    rt->SetAnchorMax({0.0f, 0.0f});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta({w / scale, h / scale});
+    if (cam == nullptr) {
+        // Overlay: the canvas's world space is screen pixels.
+        rt->SetAnchoredPosition({w * 0.5f, h * 0.5f});
+        const Vector3& s = rt->localScale();
+        if (!Near(s.x, scale) || !Near(s.y, scale) || !Near(s.z, 1.0f)) rt->SetLocalScale({scale, scale, 1.0f});
+        if (!(rt->localRotation() == Quaternion::identity())) rt->SetLocalRotation(Quaternion::identity());
+        return;
+    }
+    const Transform* ct = cam->transform();
+    const Vector3 want = ct->position() + ct->forward() * planeDistance_;
+    if (rt->position() != want) rt->SetPosition(want);
+    if (!(rt->rotation() == ct->rotation())) rt->SetRotation(ct->rotation());
+    const float k = 2.0f * cam->orthographicSize() * scale / h;
+    const Vector3& s = rt->localScale();
+    if (!Near(s.x, k) || !Near(s.y, k) || !Near(s.z, k)) rt->SetLocalScale({k, k, k});
+}
+
+void Canvas::ForceUpdateCanvases() {
+    if (UiState* ui = CurrentUiState()) ui->Refresh();
+}
+
+}  // namespace engine

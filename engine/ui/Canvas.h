@@ -1,0 +1,78 @@
+#pragma once
+// The root of a UI tree. A screen-overlay canvas covers the screen in pixels divided by its scale
+// factor (its world space is screen pixels); a screen-camera canvas stands planeDistance in front
+// of its camera and fills its view; a world-space canvas is placed by its RectTransform and seen
+// through its camera (or the main one). Canvases draw after the world renderers, by sorting layer
+// and order (overlay canvases last); inside one, depth-first in sibling order. A nested canvas
+// draws inline with its parent unless it overrides sorting. Root canvases get a GraphicRaycaster.
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/RenderMode.h"
+
+#include <string>
+
+namespace engine {
+
+class Camera;
+class RectTransform;
+
+class Canvas : public Component {
+public:
+    RenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(RenderMode mode);
+    // The camera of a screen-camera or world-space canvas (nullptr: the main camera).
+    Camera* worldCamera() const { return worldCamera_.get(); }
+    void SetWorldCamera(Camera* camera);
+    float planeDistance() const { return planeDistance_; }
+    void SetPlaneDistance(float d) { planeDistance_ = d; }
+
+    bool overrideSorting() const { return overrideSorting_; }
+    void SetOverrideSorting(bool o) { overrideSorting_ = o; }
+    int sortingOrder() const;   // the parent's when nested without override
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    const std::string& sortingLayerName() const;
+    void SetSortingLayerName(const std::string& name) { sortingLayerName_ = name; }
+    int sortingLayerValue() const;
+
+    // Screen pixels per canvas unit for screen canvases (set by a CanvasScaler, else 1).
+    float scaleFactor() const { return scaleFactor_; }
+    void SetScaleFactor(float f);
+    float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
+    void SetReferencePixelsPerUnit(float v) { referencePixelsPerUnit_ = v; }
+
+    bool isRootCanvas() const;
+    // The outermost canvas above (itself when root).
+    Canvas* rootCanvas() const;
+    // The camera events on this canvas are seen with: nullptr for overlay canvases.
+    Camera* eventCamera() const;
+    // Draws its own batch (root, or nested with override sorting).
+    bool drawsSeparately() const { return isRootCanvas() || overrideSorting_; }
+    RectTransform* rectTransform() const;
+
+    // Runs pending layout and places every screen canvas now, so positions read right.
+    static void ForceUpdateCanvases();
+
+    // -- used by the UI service --
+    void UpdateScreenPlacement();
+    uint64_t creationIndex() const { return creationIndex_; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera_;
+    float planeDistance_ = 100.0f;
+    bool overrideSorting_ = false;
+    int sortingOrder_ = 0;
+    std::string sortingLayerName_ = "Default";
+    float scaleFactor_ = 1.0f;
+    float referencePixelsPerUnit_ = 100.0f;
+    uint64_t creationIndex_ = 0;
+    int placedScreenVersion_ = -1;
+};
+
+}  // namespace engine

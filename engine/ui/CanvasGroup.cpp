@@ -1,0 +1,58 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/UiState.h"
+
+namespace engine {
+
+namespace {
+template <class F>
+void ForEachGroup(const GameObject* go, F&& f) {
+    for (const GameObject* g = go; g != nullptr; g = g->parent()) {
+        for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
+            if (!cg->enabled()) continue;
+            if (!f(*cg)) return;
+            if (cg->ignoreParentGroups()) return;
+        }
+    }
+}
+}  // namespace
+
+void CanvasGroup::SetAlpha(float a) { alpha_ = Mathf::Clamp01(a); }
+
+void CanvasGroup::OnEnable() {
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+}
+
+void CanvasGroup::OnDisable() {
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+}
+
+float CanvasGroup::EffectiveAlpha(const GameObject* go) {
+    float alpha = 1.0f;
+    ForEachGroup(go, [&](const CanvasGroup& g) {
+        alpha *= g.alpha();
+        return true;
+    });
+    return alpha;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject* go) {
+    bool ok = true;
+    ForEachGroup(go, [&](const CanvasGroup& g) {
+        if (!g.interactable()) ok = false;
+        return ok;
+    });
+    return ok;
+}
+
+bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
+    bool ok = true;
+    ForEachGroup(go, [&](const CanvasGroup& g) {
+        if (!g.blocksRaycasts()) ok = false;
+        return ok;
+    });
+    return ok;
+}
+
+}  // namespace engine

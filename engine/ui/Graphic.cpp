@@ -1,0 +1,81 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderContext.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiState.h"
+
+namespace engine {
+
+RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+
+Canvas* Graphic::canvas() const {
+    for (GameObject* go = gameObject(); go != nullptr; go = go->parent()) {
+        if (auto* c = go->GetComponent<Canvas>(); c != nullptr && c->enabled()) return c;
+    }
+    return nullptr;
+}
+
+void Graphic::OnEnable() {
+    if (UiState* ui = CurrentUiState()) {
+        ui->MarkStructureChanged();
+        ui->MarkLayoutDirty();
+    }
+}
+
+void Graphic::OnDisable() {
+    if (UiState* ui = CurrentUiState()) {
+        ui->MarkStructureChanged();
+        ui->MarkLayoutDirty();
+    }
+}
+
+void Graphic::SetLayoutDirty() {
+    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty();
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+    const RectTransform* rt = rectTransform();
+    return rt != nullptr && RectTransform::RectangleContainsScreenPoint(rt, screenPoint, eventCamera);
+}
+
+void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha) {
+    Color to = target;
+    if (!useAlpha) to.a = fadeColor().a;
+    fadeFrom_ = fadeColor();
+    fadeTo_ = to;
+    fadeUnscaled_ = ignoreTimeScale;
+    fadeStart_ = ignoreTimeScale ? Time::unscaledTimeAsDouble() : Time::timeAsDouble();
+    fadeDuration_ = duration > 0.0f ? duration : 0.0f;
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    Color c = fadeColor();
+    c.a = alpha;
+    CrossFadeColor(c, duration, ignoreTimeScale, true);
+}
+
+Color Graphic::fadeColor() const {
+    if (fadeDuration_ <= 0.0f) return fadeTo_;
+    const double now = fadeUnscaled_ ? Time::unscaledTimeAsDouble() : Time::timeAsDouble();
+    const float t = static_cast<float>((now - fadeStart_) / fadeDuration_);
+    return t >= 1.0f ? fadeTo_ : Color::Lerp(fadeFrom_, fadeTo_, t);
+}
+
+Vector2 Graphic::ToScreen(const RenderContext& context, const Affine2D& world, Vector2 local) {
+    const Vector2 w = world.Apply(local);
+    if (context.projection().identity) return w;
+    return context.Project({w.x, w.y, world.z});
+}
+
+void Graphic::ScreenCorners(const RenderContext& context, const Affine2D& world, const Rect& r, Vector2 out[4]) {
+    out[0] = ToScreen(context, world, {r.xMin(), r.yMin()});
+    out[1] = ToScreen(context, world, {r.xMin(), r.yMax()});
+    out[2] = ToScreen(context, world, {r.xMax(), r.yMax()});
+    out[3] = ToScreen(context, world, {r.xMax(), r.yMin()});
+}
+
+}  // namespace engine

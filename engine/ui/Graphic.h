@@ -1,0 +1,68 @@
+#pragma once
+// Base of everything a canvas draws (Image, Text, skeleton figures in the UI). Its colour is
+// multiplied by the canvas-group alpha and by a fade colour (CrossFadeColor, used by button
+// tints). Graphics with raycastTarget are what the UI raycaster hits.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Affine2D.h"
+
+#include <memory>
+
+namespace engine {
+
+class Canvas;
+class Camera;
+class Material;
+class RectTransform;
+class RenderContext;
+
+class Graphic : public Component {
+public:
+    const Color& color() const { return color_; }
+    virtual void SetColor(const Color& c) { color_ = c; }
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool r) { raycastTarget_ = r; }
+    const std::shared_ptr<Material>& material() const { return material_; }
+    void SetMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+
+    RectTransform* rectTransform() const;
+    // The nearest enabled canvas on the object or above it; nullptr when none.
+    Canvas* canvas() const;
+
+    // Whether a screen point hits the graphic (inside its rect by default).
+    virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
+
+    // Fades the extra tint towards `target` over `duration` seconds (at once when 0).
+    void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha);
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+    // The extra tint now.
+    Color fadeColor() const;
+
+    // -- used by the canvas pass: draw with the context's projection, tinted by `tint` (colour
+    //    times group alpha times fade colour), `world` being the object's world transform.
+    virtual void DrawGraphic(RenderContext& context, const Color& tint, const Affine2D& world) const = 0;
+    // Screen points of local rect points under the current projection.
+    static Vector2 ToScreen(const RenderContext& context, const Affine2D& world, Vector2 local);
+    // Screen corners of a local rect (bottom-left, top-left, top-right, bottom-right).
+    static void ScreenCorners(const RenderContext& context, const Affine2D& world, const Rect& local, Vector2 out[4]);
+
+protected:
+    // Subclasses that override these call them too.
+    void OnEnable() override;
+    void OnDisable() override;
+    // Asks for a layout pass (the preferred size changed).
+    void SetLayoutDirty();
+
+private:
+    Color color_ = Color::white();
+    bool raycastTarget_ = true;
+    std::shared_ptr<Material> material_;
+    Color fadeFrom_ = Color::white();
+    Color fadeTo_ = Color::white();
+    double fadeStart_ = 0.0;
+    float fadeDuration_ = 0.0f;
+    bool fadeUnscaled_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/ui/GraphicRaycaster.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiState.h"
+
+namespace engine {
+
+Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+
+Camera* GraphicRaycaster::eventCamera() const {
+    const Canvas* c = canvas();
+    return c ? c->eventCamera() : nullptr;
+}
+
+int GraphicRaycaster::sortingLayer() const {
+    const Canvas* c = canvas();
+    return c ? c->sortingLayerValue() : 0;
+}
+
+int GraphicRaycaster::sortingOrder() const {
+    const Canvas* c = canvas();
+    return c ? c->sortingOrder() : 0;
+}
+
+bool GraphicRaycaster::overlay() const {
+    const Canvas* c = canvas();
+    return c == nullptr || c->renderMode() == RenderMode::ScreenSpaceOverlay;
+}
+
+void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
+    RaycastAt(eventData.position, results);
+}
+
+void GraphicRaycaster::RaycastAt(Vector2 screenPoint, std::vector<RaycastResult>& results) {
+    Canvas* own = canvas();
+    UiState* ui = CurrentUiState();
+    // A nested canvas's graphics are hit through its root's raycaster.
+    if (own == nullptr || ui == nullptr || !own->isActiveAndEnabled() || !own->isRootCanvas()) return;
+    const auto& batches = ui->batches();
+    const auto& nodes = ui->nodes();
+    const auto& clips = ui->clips();
+    for (const UiState::Batch& b : batches) {
+        if (b.rootCanvas.get() != own) continue;
+        Vector2 world;
+        if (!ui->ScreenToWorld(b, screenPoint, world)) continue;
+        for (int i = static_cast<int>(b.nodes.size()) - 1; i >= 0; --i) {
+            const UiState::Node& n = nodes[static_cast<size_t>(b.nodes[static_cast<size_t>(i)])];
+            if (n.graphic == nullptr || n.rect == nullptr || !n.graphic->raycastTarget()) continue;
+            GameObject* go = n.object.get();
+            if (go == nullptr || !n.graphic->enabled()) continue;
+            if (n.clip >= 0 && !clips[static_cast<size_t>(n.clip)].screenRect.Contains(screenPoint)) continue;
+            const Vector2 local = n.inverse.Apply(world);
+            const Rect r = n.rect->rect();
+            if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax()) continue;
+            if (!ui->GroupBlocksRaycasts(n.group)) continue;
+            RaycastResult hit;
+            hit.gameObject = go;
+            hit.module = this;
+            hit.depth = i;
+            hit.sortingLayer = b.sortingLayer;
+            hit.sortingOrder = b.sortingOrder;
+            hit.isUI = true;
+            hit.canvasRenderMode = b.mode;
+            hit.canvasOrder = b.creation;
+            hit.worldPosition = {world.x, world.y, n.world.z};
+            hit.screenPosition = screenPoint;
+            if (const Camera* cam = b.camera.get()) hit.distance = cam->WorldToScreenPoint(hit.worldPosition).z;
+            results.push_back(hit);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/World.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr int CACHED_LAYOUTS = 4;          // widths remembered per text (preferred, drawn, best fit steps)
+constexpr float FIT_TOLERANCE = 1.0f;      // canvas units a line may stick out and still count as fitting
+
+HorizontalAlign AlignOf(TextAnchor a) {
+    const int col = static_cast<int>(a) % 3;
+    return col == 0 ? HorizontalAlign::Left : (col == 1 ? HorizontalAlign::Center : HorizontalAlign::Right);
+}
+}  // namespace
+
+struct Text::Cache {
+    struct Entry {
+        float width = 0.0f;
+        int size = 0;
+        TextLayoutResult layout;
+    };
+    std::vector<Entry> layouts;   // most recent last
+    TextLayoutResult truncated;
+};
+
+Text::Text() = default;
+Text::~Text() = default;
+
+void Text::Changed() {
+    if (cache_) cache_->layouts.clear();
+    SetLayoutDirty();
+}
+
+void Text::SetText(const std::string& t) {
+    if (t == text_) return;
+    text_ = t;
+    Changed();
+}
+
+void Text::SetFont(std::shared_ptr<const Font> f) {
+    font_ = std::move(f);
+    Changed();
+}
+
+void Text::SetFontSize(int size) {
+    size = std::max(0, size);
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    Changed();
+}
+
+void Text::SetFontStyle(FontStyle s) {
+    if (s == fontStyle_) return;
+    fontStyle_ = s;
+    Changed();
+}
+
+void Text::SetAlignment(TextAnchor a) { alignment_ = a; }
+
+void Text::SetHorizontalOverflow(HorizontalWrapMode m) {
+    if (m == horizontalOverflow_) return;
+    horizontalOverflow_ = m;
+    Changed();
+}
+
+void Text::SetVerticalOverflow(VerticalWrapMode m) { verticalOverflow_ = m; }
+
+void Text::SetLineSpacing(float s) {
+    if (s == lineSpacing_) return;
+    lineSpacing_ = s;
+    Changed();
+}
+
+void Text::SetSupportRichText(bool r) {
+    if (r == supportRichText_) return;
+    supportRichText_ = r;
+    Changed();
+}
+
+void Text::SetResizeTextForBestFit(bool b) {
+    bestFit_ = b;
+    Changed();
+}
+
+void Text::SetResizeTextMinSize(int s) {
+    bestFitMin_ = s;
+    Changed();
+}
+
+void Text::SetResizeTextMaxSize(int s) {
+    bestFitMax_ = s;
+    Changed();
+}
+
+TextStyle Text::Style(int size) const {
+    TextStyle s;
+    s.font = font_;
+    s.fontSize = size;
+    s.fontStyle = fontStyle_;
+    s.lineSpacing = lineSpacing_;
+    s.richText = supportRichText_;
+    return s;
+}
+
+const TextLayoutResult& Text::LayoutFor(float width, int size) const {
+    if (!cache_) cache_ = std::make_unique<Cache>();
+    auto& list = cache_->layouts;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].size == size && list[i].width == width) {
+            if (i + 1 != list.size()) std::rotate(list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1, list.end());
+            return list.back().layout;
+        }
+    }
+    Cache::Entry e;
+    e.width = width;
+    e.size = size;
+    if (World* w = World::Current()) e.layout = w->Service<TextService>().Layout(text_, Style(size), width);
+    if (list.size() >= CACHED_LAYOUTS) list.erase(list.begin());
+    list.push_back(std::move(e));
+    return list.back().layout;
+}
+
+float Text::preferredWidth() const { return LayoutFor(-1.0f, fontSize_).width; }
+
+float Text::PreferredHeightForWidth(float width) const {
+    return LayoutFor(horizontalOverflow_ == HorizontalWrapMode::Wrap ? width : -1.0f, fontSize_).height();
+}
+
+float Text::preferredHeight() const {
+    const RectTransform* rt = rectTransform();
+    return PreferredHeightForWidth(rt ? rt->rect().width : -1.0f);
+}
+
+int Text::EffectiveFontSize() const {
+    if (!bestFit_) return fontSize_;
+    const RectTransform* rt = rectTransform();
+    if (rt == nullptr) return fontSize_;
+    const Rect r = rt->rect();
+    const bool wrap = horizontalOverflow_ == HorizontalWrapMode::Wrap;
+    auto fits = [&](int size) {
+        const TextLayoutResult& l = LayoutFor(wrap ? r.width : -1.0f, size);
+        return l.height() <= r.height + FIT_TOLERANCE && (wrap || l.width <= r.width + FIT_TOLERANCE);
+    };
+    int lo = std::max(1, std::min(bestFitMin_, bestFitMax_));
+    int hi = std::max(lo, bestFitMax_);
+    if (!fits(lo)) return lo;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fits(mid)) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return lo;
+}
+
+int Text::lineCount() const {
+    const RectTransform* rt = rectTransform();
+    const float width = horizontalOverflow_ == HorizontalWrapMode::Wrap && rt ? rt->rect().width : -1.0f;
+    return static_cast<int>(LayoutFor(width, EffectiveFontSize()).lines.size());
+}
+
+std::string Text::DisplayedText() const { return supportRichText_ ? StripRichText(text_) : text_; }
+
+void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D& world) const {
+    const RectTransform* rt = rectTransform();
+    World* w = World::Current();
+    if (rt == nullptr || w == nullptr || text_.empty() || tint.a <= 0.0f) return;
+    const Rect r = rt->rect();
+    const int size = EffectiveFontSize();
+    if (size <= 0) return;
+    const float wrapWidth = horizontalOverflow_ == HorizontalWrapMode::Wrap ? r.width : -1.0f;
+    const TextLayoutResult* layout = &LayoutFor(wrapWidth, size);
+    if (layout->lines.empty()) return;
+    if (verticalOverflow_ == VerticalWrapMode::Truncate && layout->height() > r.height + FIT_TOLERANCE) {
+        // Only whole lines that fit are drawn.
+        TextLayoutResult& cut = cache_->truncated;
+        cut = *layout;
+        while (!cut.lines.empty() && cut.height() > r.height + FIT_TOLERANCE) cut.lines.pop_back();
+        if (cut.lines.empty()) return;
+        cut.width = 0.0f;
+        for (const TextLine& l : cut.lines) cut.width = std::max(cut.width, l.width);
+        layout = &cut;
+    }
+    const Vector2 origin = ToScreen(context, world, {0.0f, 0.0f});
+    const float pixelScale = Vector2::Distance(origin, ToScreen(context, world, {0.0f, 1.0f}));
+    if (pixelScale <= 0.0f) return;
+    bool colored = false;
+    for (const TextLine& l : layout->lines) {
+        for (const TextRun& run : l.runs) colored = colored || run.colored;
+    }
+    const TextStyle style = Style(size);
+    auto tex = w->Service<TextService>().Render(*layout, style, AlignOf(alignment_), pixelScale, color(), colored);
+    if (!tex) return;
+    const float blockW = static_cast<float>(tex->width()) / pixelScale;
+    const float blockH = static_cast<float>(tex->height()) / pixelScale;
+    const float x = r.x + (r.width - blockW) * AnchorFractionX(alignment_);
+    const float top = r.yMax() - (r.height - blockH) * AnchorFractionFromTop(alignment_);
+    Vector2 corners[4];
+    ScreenCorners(context, world, Rect(x, top - blockH, blockW, blockH), corners);
+    if (context.projection().identity && world.b == 0.0f && world.c == 0.0f) {
+        // Upright screen text lands on whole pixels at its own size, so it stays sharp.
+        const float x0 = std::round(std::min(corners[0].x, corners[3].x));
+        const float y0 = std::round(std::min(corners[0].y, corners[1].y));
+        const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+        corners[0] = {x0, y0};
+        corners[1] = {x0, y0 + th};
+        corners[2] = {x0 + tw, y0 + th};
+        corners[3] = {x0 + tw, y0};
+    }
+    const Color drawTint = colored ? Color(1.0f, 1.0f, 1.0f, tint.a) : tint;
+    context.DrawTexturedQuad(*tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())), corners,
+                             drawTint, material().get());
+}
+
+}  // namespace engine

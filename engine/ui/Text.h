@@ -1,0 +1,92 @@
+#pragma once
+// A UI label (SDL_ttf, Noto Sans CJK SC by default). Wraps to its rect width (CJK between
+// characters), aligns in its rect, and knows one rich-text tag, <color=#RRGGBB>…</color>; turn
+// supportRichText off for text from players or the service so it shows as written. Preferred
+// sizes are ready before anything is drawn. The drawn texture is cached until something changes.
+
+#include "engine/render/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/TextAnchor.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Texture2D;
+struct TextLayoutResult;
+struct TextStyle;
+
+class Text : public Graphic, public ILayoutElement {
+public:
+    enum class HorizontalWrapMode { Wrap, Overflow };
+    enum class VerticalWrapMode { Truncate, Overflow };
+
+    Text();
+    ~Text() override;
+
+    const std::string& text() const { return text_; }
+    void SetText(const std::string& t);
+    // nullptr means the default font.
+    const std::shared_ptr<const Font>& font() const { return font_; }
+    void SetFont(std::shared_ptr<const Font> f);
+    int fontSize() const { return fontSize_; }
+    void SetFontSize(int size);
+    FontStyle fontStyle() const { return fontStyle_; }
+    void SetFontStyle(FontStyle s);
+    TextAnchor alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor a);
+    HorizontalWrapMode horizontalOverflow() const { return horizontalOverflow_; }
+    void SetHorizontalOverflow(HorizontalWrapMode m);
+    VerticalWrapMode verticalOverflow() const { return verticalOverflow_; }
+    void SetVerticalOverflow(VerticalWrapMode m);
+    float lineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float s);
+    bool supportRichText() const { return supportRichText_; }
+    void SetSupportRichText(bool r);
+    bool resizeTextForBestFit() const { return bestFit_; }
+    void SetResizeTextForBestFit(bool b);
+    int resizeTextMinSize() const { return bestFitMin_; }
+    void SetResizeTextMinSize(int s);
+    int resizeTextMaxSize() const { return bestFitMax_; }
+    void SetResizeTextMaxSize(int s);
+
+    // Width of the text on one line per line break; height when wrapped to the current rect width.
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+    float minWidth() const override { return 0.0f; }
+    float minHeight() const override { return 0.0f; }
+    // Height when wrapped to `width` (no wrapping for Overflow).
+    float PreferredHeightForWidth(float width) const;
+    // Lines as drawn in the current rect (after wrapping, before truncation).
+    int lineCount() const;
+    // The font size used when drawing (best fit may shrink it).
+    int EffectiveFontSize() const;
+    // The visible text, without colour tags when rich text is on.
+    std::string DisplayedText() const;
+
+    void DrawGraphic(RenderContext& context, const Color& tint, const Affine2D& world) const override;
+
+private:
+    struct Cache;
+    TextStyle Style(int size) const;
+    const TextLayoutResult& LayoutFor(float width, int size) const;
+    void Changed();
+
+    std::string text_;
+    std::shared_ptr<const Font> font_;
+    int fontSize_ = 14;
+    FontStyle fontStyle_ = FontStyle::Normal;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
+    float lineSpacing_ = 1.0f;
+    bool supportRichText_ = true;
+    bool bestFit_ = false;
+    int bestFitMin_ = 10;
+    int bestFitMax_ = 40;
+    mutable std::unique_ptr<Cache> cache_;
+};
+
+}  // namespace engine
