@@ -61,6 +61,7 @@ public:
 private:
     friend class AnimationState;
 
+    std::shared_ptr<const SkeletonData> data_;   // keeps animation_ alive as long as the entry
     const SkeletonClip* animation_ = nullptr;
     int trackIndex_ = 0;
     bool loop_ = false;

@@ -54,8 +54,10 @@ public:
     // The box around the posed parts in skeleton space; an empty rect at 0 without parts.
     Rect LocalBounds() const;
 
-    // -- used by AnimationState::Apply: whole figure first, then one entry per part --
-    void SetMotion(const MotionPose& root, const std::vector<MotionPose>& parts);
+    // -- used by AnimationState::Apply --
+    void ResetMotion();                     // every part back to no motion
+    MotionPose& MotionOf(int partIndex);    // -1: the whole figure
+    void MotionChanged() { dirty_ = true; }
 
 private:
     void Rebuild() const;

@@ -70,6 +70,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend class SkeletonAnimator;
+
     std::shared_ptr<const SkeletonData> dataAsset_;
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
@@ -79,6 +81,7 @@ private:
     bool unscaledTime_ = false;
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
+    int animatorSlot_ = -1;   // place in the world's per-frame list while enabled
 };
 
 }  // namespace engine

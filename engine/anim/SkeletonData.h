@@ -25,7 +25,8 @@
 //   pulse  scale × (1 + amount × sin πu)
 //   fade   alpha × (from → to), held after the window
 //   flash  colour towards `color` by amount × sin πu (a hit flash)
-// A motion without "part" moves the whole figure. Unknown kinds, shapes or parts are logged and
+// "amount" defaults to 1 for flash, 10 for sway, 360 for spin and 0.1 for the rest; "cycles" to 1,
+// "from"/"to" to 1, the window to the whole animation. A motion without "part" moves the whole figure. Unknown kinds, shapes or parts are logged and
 // skipped when the asset loads.
 
 #include "engine/core/Assets.h"

@@ -285,6 +285,11 @@ std::shared_ptr<T> Make(float duration, const Object* target) {
     TweenManager* manager = TweenManager::Current();
     if (manager == nullptr) return nullptr;
     auto t = std::make_shared<T>();
+    if (std::isnan(duration)) {
+        // A length worked out from a zero speed: better to stand still than to jump to the end.
+        Log::Warning("A tween was given no valid duration; it will not move");
+        duration = INFINITY;
+    }
     t->duration = std::max(0.0f, duration);
     if (target != nullptr) {
         t->target = target;

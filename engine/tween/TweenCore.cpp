@@ -101,6 +101,9 @@ bool TweenCore::Goto(double fullPosition) {
     } else if (reachedEnd) {
         loopIndex = loops - 1;
         completedLoops = loops;
+    } else if (std::isinf(duration)) {
+        fraction = 0.0;   // never gets anywhere
+        completedLoops = 0;
     } else {
         const double loopsDone = std::floor(pos / duration);
         loopIndex = static_cast<int>(std::min(loopsDone, 2.0e9));

@@ -8,6 +8,7 @@
 
 #include "tests/support/EngineFixture.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -394,4 +395,18 @@ TEST_F(TweenTest, MissingTransformGivesAnEmptyHandleAndAWarning) {
     EXPECT_FALSE(t.IsActive());
     t.Kill();
     EXPECT_TRUE(logs().Contains(LogLevel::Warning, "missing transform"));
+}
+
+TEST_F(TweenTest, AnEndlessOrBrokenDurationStandsStill) {
+    // A road walk worked out from a speed of zero: the monster must stay where it is.
+    Transform* endless = MakeObject("endless");
+    Transform* broken = MakeObject("broken");
+    Tween a = Tween::Move(endless, {5, 0, 0}, std::numeric_limits<float>::infinity());
+    Tween b = Tween::Move(broken, {5, 0, 0}, std::numeric_limits<float>::quiet_NaN());
+    StepFrames(10, FRAME);
+    EXPECT_EQ(endless->position(), Vector3(0, 0, 0));
+    EXPECT_EQ(broken->position(), Vector3(0, 0, 0));
+    EXPECT_TRUE(a.IsActive());
+    EXPECT_FALSE(b.IsComplete());
+    EXPECT_TRUE(logs().Contains(LogLevel::Warning, "no valid duration"));
 }

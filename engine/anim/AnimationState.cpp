@@ -1,0 +1,331 @@
+#include "engine/anim/AnimationState.h"
+
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonData.h"
+#include "engine/tween/Ease.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float TIME_EPSILON = 1e-5f;    // frame steps summed over an animation land a hair short of its end
+constexpr int MAX_EVENTS_PER_STEP = 64;  // loop completions reported for one huge step at most
+constexpr int MAX_SWITCHES_PER_STEP = 64;
+
+const SkeletonClip& EmptyClip() {
+    static const SkeletonClip clip = [] {
+        SkeletonClip c;
+        c.name = "<empty>";
+        c.duration = 0.0f;
+        return c;
+    }();
+    return clip;
+}
+
+float Fraction(float v) { return v - std::floor(v); }
+
+// Adds one motion at `time` seconds into its animation to the pose.
+void AddMotion(const SkeletonMotion& m, float time, float duration, MotionPose& pose) {
+    const float progress = duration > 0.0f ? Mathf::Clamp01(time / duration) : 1.0f;
+    const float ws = Mathf::Clamp01(m.start);
+    const float we = std::max(ws, Mathf::Clamp01(m.end));
+    const float u = we > ws ? Mathf::Clamp01((progress - ws) / (we - ws)) : (progress >= ws ? 1.0f : 0.0f);
+    const float f = u * std::max(0.0f, m.cycles);
+    const float swing = std::sin(Mathf::PI * Fraction(f));   // 0 → 1 → 0 once per cycle
+    const float wave = std::sin(2.0f * Mathf::PI * f);       // 0 → 1 → 0 → −1 → 0 once per cycle
+    const bool noDirection = m.direction.x == 0.0f && m.direction.y == 0.0f;
+    switch (m.kind) {
+        case MotionKind::Bob: {
+            const Vector2 dir = noDirection ? Vector2::up() : m.direction;
+            pose.offset += dir * (m.amount * 0.5f * (1.0f - std::cos(2.0f * Mathf::PI * f)));
+            break;
+        }
+        case MotionKind::Lunge:
+            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * swing);
+            break;
+        case MotionKind::Shake:
+            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * wave * (1.0f - u));
+            break;
+        case MotionKind::Sway: pose.rotation += m.amount * wave; break;
+        case MotionKind::Spin: pose.rotation += m.amount * f; break;
+        case MotionKind::Scale: {
+            const float k = m.from + (m.to - m.from) * EaseCurve::Evaluate(Ease::OutQuad, u);
+            pose.scale = {pose.scale.x * k, pose.scale.y * k};
+            break;
+        }
+        case MotionKind::Pulse: {
+            const float k = 1.0f + m.amount * swing;
+            pose.scale = {pose.scale.x * k, pose.scale.y * k};
+            break;
+        }
+        case MotionKind::Fade: pose.alpha *= m.from + (m.to - m.from) * u; break;
+        case MotionKind::Flash: {
+            const float k = Mathf::Clamp01(m.amount * swing);
+            if (k >= pose.flash) {
+                pose.flash = k;
+                pose.flashColor = m.color;
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+// -- TrackEntry --
+
+const std::string& TrackEntry::animationName() const { return animation_->name; }
+float TrackEntry::animationDuration() const { return animation_->duration; }
+bool TrackEntry::IsEmptyAnimation() const { return animation_ == &EmptyClip(); }
+
+float TrackEntry::animationTime() const {
+    const float d = animation_->duration;
+    const float t = std::max(0.0f, trackTime_);
+    if (d <= 0.0f) return 0.0f;
+    if (loop_) return std::fmod(t, d);
+    return std::min(t, d);
+}
+
+// -- AnimationState --
+
+AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
+
+AnimationState::~AnimationState() { *alive_ = false; }
+
+TrackEntryPtr AnimationState::NewEntry(int trackIndex, const SkeletonClip* animation, bool loop) {
+    auto entry = std::make_shared<TrackEntry>();
+    entry->data_ = data_;
+    entry->animation_ = animation;
+    entry->trackIndex_ = trackIndex;
+    entry->loop_ = loop;
+    return entry;
+}
+
+void AnimationState::EnsureTrack(int trackIndex) {
+    if (trackIndex >= static_cast<int>(tracks_.size())) tracks_.resize(static_cast<size_t>(trackIndex) + 1);
+}
+
+TrackEntryPtr AnimationState::SetAnimation(int trackIndex, const std::string& animationName, bool loop) {
+    return SetAnimation(trackIndex, data_ ? data_->FindAnimation(animationName) : nullptr, loop);
+}
+
+TrackEntryPtr AnimationState::SetAnimation(int trackIndex, const SkeletonClip* animation, bool loop) {
+    if (animation == nullptr || trackIndex < 0) return nullptr;
+    EnsureTrack(trackIndex);
+    TrackEntryPtr entry = NewEntry(trackIndex, animation, loop);
+    SetCurrent(trackIndex, entry);
+    Drain();
+    return entry;
+}
+
+TrackEntryPtr AnimationState::AddAnimation(int trackIndex, const std::string& animationName, bool loop, float delay) {
+    return AddAnimation(trackIndex, data_ ? data_->FindAnimation(animationName) : nullptr, loop, delay);
+}
+
+TrackEntryPtr AnimationState::AddAnimation(int trackIndex, const SkeletonClip* animation, bool loop, float delay) {
+    if (animation == nullptr || trackIndex < 0) return nullptr;
+    EnsureTrack(trackIndex);
+    TrackEntryPtr entry = NewEntry(trackIndex, animation, loop);
+    TrackEntryPtr last = tracks_[trackIndex];
+    if (!last) {
+        // Nothing plays: it starts at once, after a positive delay.
+        entry->delay_ = std::max(0.0f, delay);
+        SetCurrent(trackIndex, entry);
+        Drain();
+        return entry;
+    }
+    while (last->next_) last = last->next_;
+    last->next_ = entry;
+    if (delay <= 0.0f) {
+        // At the end of the previous entry, counted in its own track time (for a loop, the end of its
+        // current loop).
+        const float d = last->animation_->duration;
+        if (d > 0.0f) {
+            delay = last->loop_ ? d * (1.0f + std::floor((last->trackTime_ + TIME_EPSILON) / d))
+                                : std::max(d, last->trackTime_);
+        } else {
+            delay = last->trackTime_;
+        }
+    }
+    entry->delay_ = delay;
+    return entry;
+}
+
+TrackEntryPtr AnimationState::SetEmptyAnimation(int trackIndex, float) {
+    return SetAnimation(trackIndex, &EmptyClip(), false);
+}
+
+TrackEntryPtr AnimationState::AddEmptyAnimation(int trackIndex, float, float delay) {
+    return AddAnimation(trackIndex, &EmptyClip(), false, delay);
+}
+
+void AnimationState::ClearTrack(int trackIndex) {
+    if (trackIndex < 0 || trackIndex >= static_cast<int>(tracks_.size()) || !tracks_[trackIndex]) return;
+    TrackEntryPtr current = std::move(tracks_[trackIndex]);
+    tracks_[trackIndex] = nullptr;
+    EndEntry(current);
+    Drain();
+}
+
+void AnimationState::ClearTracks() {
+    for (auto& slot : tracks_) {
+        if (!slot) continue;
+        TrackEntryPtr current = std::move(slot);
+        slot = nullptr;
+        EndEntry(current);
+    }
+    Drain();
+}
+
+TrackEntryPtr AnimationState::GetCurrent(int trackIndex) const {
+    if (trackIndex < 0 || trackIndex >= static_cast<int>(tracks_.size())) return nullptr;
+    return tracks_[trackIndex];
+}
+
+void AnimationState::SetCurrent(int trackIndex, const TrackEntryPtr& entry) {
+    TrackEntryPtr old = tracks_[trackIndex];
+    tracks_[trackIndex] = entry;
+    if (old) EndEntry(old);
+    Queue(EventType::Start, entry);
+}
+
+void AnimationState::EndEntry(const TrackEntryPtr& entry) {
+    DropQueue(entry);
+    if (entry->ended_) return;
+    entry->ended_ = true;
+    Queue(EventType::End, entry);
+}
+
+void AnimationState::DropQueue(const TrackEntryPtr& from) {
+    TrackEntryPtr next = std::move(from->next_);
+    from->next_ = nullptr;
+    while (next) {
+        next->dropped_ = true;
+        TrackEntryPtr after = std::move(next->next_);
+        next->next_ = nullptr;
+        next = std::move(after);
+    }
+}
+
+void AnimationState::Update(float deltaTime) {
+    const float delta = deltaTime * timeScale_;
+    if (delta <= 0.0f) return;   // frozen
+    for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) UpdateTrack(i, delta);
+    Drain();
+}
+
+void AnimationState::UpdateTrack(int trackIndex, float delta) {
+    TrackEntryPtr current = tracks_[trackIndex];
+    if (!current) return;
+    if (current->delay_ > 0.0f) {   // a first entry still waiting for its delay
+        current->delay_ -= delta;
+        if (current->delay_ > 0.0f) return;
+        delta = -current->delay_;
+        current->delay_ = 0.0f;
+    }
+    for (int switches = 0; current && switches < MAX_SWITCHES_PER_STEP; ++switches) {
+        const float scale = std::max(0.0f, current->timeScale_);
+        const float from = current->trackTime_;
+        const float to = from + delta * scale;
+        const TrackEntryPtr next = current->next_;
+        if (next && to + TIME_EPSILON >= next->delay_) {
+            // The follower takes over at its delay; the rest of the step is its own.
+            const float switchAt = std::max(from, next->delay_);
+            QueueCompletes(current, from, switchAt);
+            current->trackTime_ = switchAt;
+            const float leftover = scale > 0.0f ? std::max(0.0f, to - switchAt) / scale : 0.0f;
+            current->next_ = nullptr;   // the follower keeps its own queue
+            next->delay_ = 0.0f;
+            SetCurrent(trackIndex, next);
+            current = next;
+            delta = leftover;
+            continue;
+        }
+        QueueCompletes(current, from, to);
+        current->trackTime_ = to;
+        return;
+    }
+}
+
+void AnimationState::QueueCompletes(const TrackEntryPtr& entry, float from, float to) {
+    const float d = entry->animation_->duration;
+    if (!entry->loop_) {
+        if (entry->completeCount_ == 0 && to + TIME_EPSILON >= d) {
+            ++entry->completeCount_;
+            Queue(EventType::Complete, entry);
+        }
+        return;
+    }
+    if (d <= 0.0f) {
+        if (to > from) {
+            ++entry->completeCount_;
+            Queue(EventType::Complete, entry);
+        }
+        return;
+    }
+    const long before = static_cast<long>(std::floor((from + TIME_EPSILON) / d));
+    const long after = static_cast<long>(std::floor((to + TIME_EPSILON) / d));
+    const long cycles = std::min<long>(after - before, MAX_EVENTS_PER_STEP);
+    for (long k = 0; k < cycles; ++k) {
+        ++entry->completeCount_;
+        Queue(EventType::Complete, entry);
+    }
+}
+
+void AnimationState::Queue(EventType type, const TrackEntryPtr& entry) { events_.push_back({type, entry}); }
+
+void AnimationState::Drain() {
+    if (draining_) return;   // the running drain reaches events queued by its handlers
+    draining_ = true;
+    const std::shared_ptr<bool> alive = alive_;
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const Event ev = events_[i];
+        TrackEntry* e = ev.entry.get();
+        switch (ev.type) {
+            case EventType::Start:
+                e->Start.Invoke(e);
+                if (*alive) Start.Invoke(e);
+                break;
+            case EventType::Complete:
+                e->Complete.Invoke(e);
+                if (*alive) Complete.Invoke(e);
+                break;
+            case EventType::End:
+                e->End.Invoke(e);
+                if (*alive) End.Invoke(e);
+                break;
+        }
+        if (!*alive) return;   // a handler destroyed the owner; nothing here may be touched
+    }
+    events_.clear();
+    draining_ = false;
+}
+
+void AnimationState::Apply(Skeleton& skeleton) const {
+    bool any = false;
+    for (const TrackEntryPtr& e : tracks_) any = any || static_cast<bool>(e);
+    if (!any) return;   // a cleared track leaves the pose as it was
+    skeleton.ResetMotion();
+    for (const TrackEntryPtr& e : tracks_) {
+        if (!e || e->delay_ > 0.0f) continue;
+        const SkeletonClip& clip = *e->animation_;
+        const float time = e->animationTime();
+        for (const SkeletonMotion& m : clip.motions) AddMotion(m, time, clip.duration, skeleton.MotionOf(m.partIndex));
+    }
+    skeleton.MotionChanged();
+}
+
+// -- awaiting --
+
+namespace {
+bool EntryDone(const TrackEntryPtr& e) { return !e || e->IsComplete() || e->hasEnded() || !e->IsActive(); }
+}  // namespace
+
+WaitForTrackEntry::WaitForTrackEntry(TrackEntryPtr e) : WaitUntil([e] { return EntryDone(e); }), entry(std::move(e)) {}
+
+bool WaitForTrackEntry::await_ready() const { return EntryDone(entry); }
+
+}  // namespace engine

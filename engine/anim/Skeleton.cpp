@@ -1,0 +1,111 @@
+#include "engine/anim/Skeleton.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Color Tinted(const Color& base, const Color& toward, float amount) {
+    const float k = Mathf::Clamp01(amount);
+    return {base.r + (toward.r - base.r) * k, base.g + (toward.g - base.g) * k, base.b + (toward.b - base.b) * k,
+            base.a};
+}
+}  // namespace
+
+Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
+    parts_.resize(data_ ? data_->parts().size() : 0);
+}
+
+void Skeleton::SetScaleX(float scale) {
+    if (scale == scaleX_) return;
+    scaleX_ = scale;
+    dirty_ = true;
+}
+
+void Skeleton::SetScaleY(float scale) {
+    if (scale == scaleY_) return;
+    scaleY_ = scale;
+    dirty_ = true;
+}
+
+void Skeleton::SetColor(const Color& color) {
+    color_ = color;
+    dirty_ = true;
+}
+
+void Skeleton::SetToSetupPose() {
+    ResetMotion();
+    dirty_ = true;
+}
+
+void Skeleton::ResetMotion() {
+    root_ = MotionPose{};
+    std::fill(parts_.begin(), parts_.end(), MotionPose{});
+}
+
+MotionPose& Skeleton::MotionOf(int partIndex) {
+    if (partIndex < 0 || partIndex >= static_cast<int>(parts_.size())) return root_;
+    return parts_[partIndex];
+}
+
+const std::vector<SkeletonPartPose>& Skeleton::pose() const {
+    if (dirty_) Rebuild();
+    return pose_;
+}
+
+void Skeleton::Rebuild() const {
+    dirty_ = false;
+    pose_.clear();
+    if (!data_) return;
+    const auto& parts = data_->parts();
+    const float rootRad = root_.rotation * Mathf::Deg2Rad;
+    const float c = std::cos(rootRad);
+    const float s = std::sin(rootRad);
+    const bool mirrored = (scaleX_ < 0.0f) != (scaleY_ < 0.0f);
+    for (int index : data_->drawOrder()) {
+        const SkeletonPart& part = parts[index];
+        const MotionPose& m = parts_[index];
+        // Part motion in its place, then the whole figure's scale, turn and offset, then the mirror.
+        const Vector2 local = part.offset + m.offset;
+        const Vector2 scaled{local.x * root_.scale.x, local.y * root_.scale.y};
+        const Vector2 placed{c * scaled.x - s * scaled.y + root_.offset.x, s * scaled.x + c * scaled.y + root_.offset.y};
+        SkeletonPartPose p;
+        p.part = &part;
+        p.position = {placed.x * scaleX_, placed.y * scaleY_};
+        const float rotation = root_.rotation + part.rotation + m.rotation;
+        p.rotation = mirrored ? -rotation : rotation;
+        p.scale = {std::fabs(root_.scale.x * m.scale.x * scaleX_), std::fabs(root_.scale.y * m.scale.y * scaleY_)};
+        Color color = part.color * color_;
+        color = Tinted(color, root_.flashColor, root_.flash);
+        color = Tinted(color, m.flashColor, m.flash);
+        color.a *= root_.alpha * m.alpha;
+        p.color = color;
+        p.flipX = scaleX_ < 0.0f;
+        p.flipY = scaleY_ < 0.0f;
+        pose_.push_back(p);
+    }
+}
+
+Rect Skeleton::LocalBounds() const {
+    const auto& posed = pose();
+    if (posed.empty()) return {};
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const SkeletonPartPose& p : posed) {
+        const bool round = p.part->shape == PartShape::Circle;
+        const float hx = 0.5f * p.part->size.x * p.scale.x;
+        const float hy = 0.5f * (round ? p.part->size.x : p.part->size.y) * p.scale.y;
+        const float rad = p.rotation * Mathf::Deg2Rad;
+        const float c = std::fabs(std::cos(rad));
+        const float s = std::fabs(std::sin(rad));
+        const float ex = round ? hx : c * hx + s * hy;
+        const float ey = round ? hy : s * hx + c * hy;
+        x0 = std::min(x0, p.position.x - ex);
+        x1 = std::max(x1, p.position.x + ex);
+        y0 = std::min(y0, p.position.y - ey);
+        y1 = std::max(y1, p.position.y + ey);
+    }
+    return Rect::MinMax(x0, y0, x1, y1);
+}
+
+}  // namespace engine

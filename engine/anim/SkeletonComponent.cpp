@@ -1,0 +1,160 @@
+#include "engine/anim/SkeletonComponent.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+// The world's list of enabled skeleton components, stepped in the Animation stage.
+class SkeletonAnimator : public WorldService {
+public:
+    explicit SkeletonAnimator(World& world) : world_(world) {
+        hookId_ = world_.AddStageHook(FrameStage::Animation, [this] { Tick(); });
+    }
+    ~SkeletonAnimator() override {
+        world_.RemoveStageHook(hookId_);
+        for (SkeletonComponent* c : list_) {
+            if (c != nullptr) c->animatorSlot_ = -1;
+        }
+    }
+
+    void Add(SkeletonComponent* c) {
+        if (c->animatorSlot_ >= 0) return;
+        c->animatorSlot_ = static_cast<int>(list_.size());
+        list_.push_back(c);
+    }
+    void Remove(SkeletonComponent* c) {
+        if (c->animatorSlot_ < 0) return;
+        list_[c->animatorSlot_] = nullptr;
+        c->animatorSlot_ = -1;
+        ++holes_;
+    }
+
+private:
+    void Tick() {
+        const float scaled = Time::deltaTime();
+        const float unscaled = Time::unscaledDeltaTime();
+        const size_t n = list_.size();   // components enabled meanwhile start next frame
+        for (size_t i = 0; i < n; ++i) {
+            SkeletonComponent* c = list_[i];
+            if (c != nullptr) c->Update(c->unscaledTime() ? unscaled : scaled);
+        }
+        if (holes_ > list_.size() / 4) Compact();
+    }
+    void Compact() {
+        size_t out = 0;
+        for (SkeletonComponent* c : list_) {
+            if (c == nullptr) continue;
+            c->animatorSlot_ = static_cast<int>(out);
+            list_[out++] = c;
+        }
+        list_.resize(out);
+        holes_ = 0;
+    }
+
+    World& world_;
+    int hookId_ = 0;
+    std::vector<SkeletonComponent*> list_;
+    size_t holes_ = 0;
+};
+
+void SkeletonComponent::Initialize(bool overwrite) {
+    if (valid() && !overwrite) return;
+    if (state_) state_->ClearTracks();   // the old entries end
+    if (!dataAsset_) {
+        skeleton_.reset();
+        state_.reset();
+        return;
+    }
+    skeleton_ = std::make_unique<Skeleton>(dataAsset_);
+    state_ = std::make_unique<AnimationState>(dataAsset_);
+    if (!animationName_.empty()) {
+        if (const SkeletonClip* clip = dataAsset_->FindAnimation(animationName_)) {
+            state_->SetAnimation(0, clip, loop_);
+            if (state_) state_->Apply(*skeleton_);
+        }
+    }
+}
+
+void SkeletonComponent::SetAnimationName(const std::string& name) {
+    if (valid() && name == animationName_) {
+        const TrackEntryPtr current = state_->GetCurrent(0);
+        if (current && current->loop() == loop_ && current->animationName() == name) return;
+    }
+    animationName_ = name;
+    if (!valid()) return;
+    if (name.empty()) {
+        state_->ClearTrack(0);
+    } else if (const SkeletonClip* clip = dataAsset_->FindAnimation(name)) {
+        state_->SetAnimation(0, clip, loop_);
+    }
+}
+
+bool SkeletonComponent::HasAnimation(const std::string& name) const { return FindAnimation(name) != nullptr; }
+
+const SkeletonClip* SkeletonComponent::FindAnimation(const std::string& name) const {
+    return dataAsset_ ? dataAsset_->FindAnimation(name) : nullptr;
+}
+
+const SkeletonClip* SkeletonComponent::FirstAnimation() const {
+    return dataAsset_ ? dataAsset_->FirstAnimation() : nullptr;
+}
+
+const std::vector<SkeletonPartPose>& SkeletonComponent::CurrentPose() const {
+    static const std::vector<SkeletonPartPose> none;
+    return skeleton_ ? skeleton_->pose() : none;
+}
+
+Rect SkeletonComponent::LocalBounds() const { return skeleton_ ? skeleton_->LocalBounds() : Rect{}; }
+
+Rect SkeletonComponent::WorldBounds() const {
+    const Transform* t = transform();
+    if (!skeleton_ || skeleton_->pose().empty()) {
+        const Vector3 p = t->position();
+        return {p.x, p.y, 0.0f, 0.0f};
+    }
+    const Rect local = skeleton_->LocalBounds();
+    const Vector2 corners[4] = {local.min(), {local.xMax(), local.yMin()}, {local.xMin(), local.yMax()}, local.max()};
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Vector2& c : corners) {
+        const Vector3 w = t->TransformPoint(Vector3(c));
+        x0 = std::min(x0, w.x);
+        y0 = std::min(y0, w.y);
+        x1 = std::max(x1, w.x);
+        y1 = std::max(y1, w.y);
+    }
+    return Rect::MinMax(x0, y0, x1, y1);
+}
+
+void SkeletonComponent::Update(float deltaTime) {
+    if (!valid()) return;
+    const Ref<SkeletonComponent> self(this);
+    const float delta = deltaTime * timeScale_;
+    if (delta > 0.0f) state_->Update(delta);
+    if (!self || !valid()) return;   // a handler may have destroyed or emptied it
+    state_->Apply(*skeleton_);
+}
+
+void SkeletonComponent::Awake() { Initialize(false); }
+
+void SkeletonComponent::OnEnable() {
+    if (World* world = World::Current()) world->Service<SkeletonAnimator>().Add(this);
+}
+
+void SkeletonComponent::OnDisable() {
+    if (animatorSlot_ < 0) return;
+    if (World* world = World::Current()) {
+        if (SkeletonAnimator* animator = world->FindService<SkeletonAnimator>()) animator->Remove(this);
+    }
+}
+
+void SkeletonComponent::OnDestroy() {
+    if (state_) state_->ClearTracks();
+}
+
+}  // namespace engine
