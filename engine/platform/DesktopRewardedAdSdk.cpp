@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/platform/AdOverlayView.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/time/Time.h"
 
@@ -141,7 +142,7 @@ bool DesktopRewardedAdSdk::Show(const std::string& placementId, std::string& err
     overlay_.placementId = placementId;
     overlay_.totalSeconds = SettingSeconds("platform.ads.countdownSeconds", DEFAULT_COUNTDOWN_SECONDS);
     overlay_.secondsLeft = overlay_.totalSeconds;
-    OverlayChanged.Invoke(overlay_);
+    PublishOverlay();
     return true;
 }
 
@@ -155,16 +156,22 @@ void DesktopRewardedAdSdk::Tick() {
     overlay_.secondsLeft = std::max(0.0f, overlay_.secondsLeft - Time::unscaledDeltaTime());
     // Frame times add up with rounding; a hair of time left counts as none.
     if (overlay_.secondsLeft > COUNTDOWN_EPSILON_SECONDS) {
-        OverlayChanged.Invoke(overlay_);
+        PublishOverlay();
         return;
     }
     FinishShow();
 }
 
+void DesktopRewardedAdSdk::PublishOverlay() {
+    if (!view_ && overlay_.visible && AdOverlayView::Wanted()) view_ = AdOverlayView::Create();
+    if (view_) view_->Apply(overlay_);
+    OverlayChanged.Invoke(overlay_);
+}
+
 void DesktopRewardedAdSdk::FinishShow() {
     const std::string placement = overlay_.placementId;
     overlay_ = AdOverlayState{};
-    OverlayChanged.Invoke(overlay_);
+    PublishOverlay();
     switch (playing_) {
     case ShowOutcome::Reward:
         Rewarded.Invoke(placement);

@@ -9,10 +9,12 @@
 //   "platform.ads.showOutcome"        "reward" (default), "showError" (Show refuses),
 //                                     "videoError" (fails while playing) or "closeWithoutReward"
 //   "platform.ads.countdownSeconds"   how long the ad plays (default 3; tests use 0)
-// A start with an empty app id or key fails like the real SDK would. Tests can also queue
+// The overlay is drawn by AdOverlayView in windowed runs. A start with an empty app id or key
+// fails like the real SDK would. Tests can also queue
 // outcomes and read what was asked.
 
 #include "engine/core/Delegate.h"
+#include "engine/core/Object.h"
 #include "engine/platform/AdOverlay.h"
 #include "engine/platform/RewardedAdSdk.h"
 
@@ -22,6 +24,7 @@
 
 namespace engine {
 
+class AdOverlayView;
 class World;
 
 class DesktopRewardedAdSdk : public RewardedAdSdk {
@@ -64,6 +67,7 @@ private:
     void ScheduleLoad(const std::string& placementId);
     void Tick();
     void FinishShow();
+    void PublishOverlay();
 
     World& world_;
     int hookId_ = 0;
@@ -76,6 +80,7 @@ private:
     std::set<std::string> ready_;
     std::set<std::string> loading_;
     AdOverlayState overlay_;
+    Ref<AdOverlayView> view_;
     ShowOutcome playing_ = ShowOutcome::Reward;
     int showFrame_ = 0;
     std::deque<bool> initScript_;
