@@ -1,0 +1,152 @@
+// Costs of the motion layers in scenes the size of a busy match: a frame of tweens, a physics step
+// with moving monsters in trigger areas, and circle queries. Per-item times are in the counters
+// (ns_per_tween, us_per_step, ns_per_query).
+
+#include "engine/app/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/TriggerHandler2D.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int TWEENS = 500;
+constexpr int SEQUENCES = 150;        // of the 500; each moves its object out and back
+constexpr int MOVERS = 300;
+constexpr int AREAS = 40;
+constexpr int QUERIES = 10000;
+constexpr float BOARD_W = 10.0f;      // the board is 10 x 12 cells of one unit
+constexpr float BOARD_H = 12.0f;
+
+engine::AppOptions Headless() {
+    engine::AppOptions options;
+    options.headless = true;
+    return options;
+}
+
+class CountingArea : public Component, public TriggerHandler2D {
+public:
+    int contacts = 0;
+    int stays = 0;
+
+protected:
+    void OnTriggerEnter2D(Collider2D*) override { ++contacts; }
+    void OnTriggerStay2D(Collider2D*) override { ++stays; }
+    void OnTriggerExit2D(Collider2D*) override { --contacts; }
+};
+
+void AddAreas(std::mt19937& rng) {
+    std::uniform_real_distribution<float> x(0.0f, BOARD_W);
+    std::uniform_real_distribution<float> y(0.0f, BOARD_H);
+    for (int i = 0; i < AREAS; ++i) {
+        GameObject* go = GameObject::Create("area");
+        go->transform()->SetPosition({x(rng), y(rng), 0});
+        auto* box = go->AddComponent<BoxCollider2D>();
+        box->SetSize({1.5f, 1.5f});
+        box->SetIsTrigger(true);
+        go->AddComponent<CountingArea>();
+    }
+}
+
+std::vector<Rigidbody2D*> AddMovers(std::mt19937& rng) {
+    std::uniform_real_distribution<float> x(0.0f, BOARD_W);
+    std::uniform_real_distribution<float> y(0.0f, BOARD_H);
+    std::uniform_real_distribution<float> v(-2.0f, 2.0f);
+    std::vector<Rigidbody2D*> bodies;
+    for (int i = 0; i < MOVERS; ++i) {
+        GameObject* go = GameObject::Create("monster");
+        go->transform()->SetPosition({x(rng), y(rng), 0});
+        auto* body = go->AddComponent<Rigidbody2D>();
+        body->SetBodyType(RigidbodyType2D::Kinematic);
+        body->SetVelocity({v(rng), v(rng)});
+        auto* circle = go->AddComponent<CircleCollider2D>();
+        circle->SetRadius(0.3f);
+        circle->SetIsTrigger(true);
+        go->AddComponent<CountingArea>();   // monsters listen too, as the game's do
+        bodies.push_back(body);
+    }
+    return bodies;
+}
+
+void BM_TweenFrame(benchmark::State& state) {
+    App app(Headless());
+    for (int i = 0; i < TWEENS; ++i) {
+        Transform* t = GameObject::Create("tweened")->transform();
+        t->SetPosition({static_cast<float>(i % 10), static_cast<float>(i / 10), 0});
+        if (i < SEQUENCES) {
+            Sequence s = Sequence::Create();
+            s.Append(Tween::Move(t, {5, 5, 0}, 0.7f).SetEase(Ease::Linear))
+                .Append(Tween::Move(t, {0, 0, 0}, 0.6f))
+                .AppendCallback([] {})
+                .SetLoops(-1);
+        } else {
+            Tween::Move(t, {static_cast<float>(i % 7), 3, 0}, 1.1f).SetLoops(-1, LoopType::Yoyo);
+        }
+    }
+    auto* tweens = tweening::TweenManager::Current();
+    tweens->Update(1.0f / 60.0f, 1.0f / 60.0f);   // everything started
+    for (auto _ : state) tweens->Update(1.0f / 60.0f, 1.0f / 60.0f);
+    state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * TWEENS * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TweenFrame);
+
+void BM_PhysicsStep(benchmark::State& state) {
+    App app(Headless());
+    std::mt19937 rng(11);
+    AddAreas(rng);
+    std::vector<Rigidbody2D*> bodies = AddMovers(rng);
+    Physics2D::Simulate(0.02f);
+    int steps = 0;
+    for (auto _ : state) {
+        Physics2D::Simulate(0.02f);
+        if (++steps % 50 == 0) {   // turn everyone round once a second so they stay on the board
+            for (Rigidbody2D* b : bodies) b->SetVelocity(b->velocity() * -1.0f);
+        }
+    }
+    state.counters["us_per_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    int touching = 0;   // each touching pair counts on both of its sides
+    for (CountingArea* a : FindObjectsOfType<CountingArea>()) touching += a->contacts;
+    state.counters["touching_pairs"] = touching / 2.0;
+}
+BENCHMARK(BM_PhysicsStep);
+
+void BM_OverlapCircleAll(benchmark::State& state) {
+    App app(Headless());
+    std::mt19937 rng(5);
+    AddAreas(rng);
+    AddMovers(rng);
+    std::uniform_real_distribution<float> x(0.0f, BOARD_W);
+    std::uniform_real_distribution<float> y(0.0f, BOARD_H);
+    std::vector<Vector2> centres(QUERIES);
+    for (Vector2& c : centres) c = {x(rng), y(rng)};
+    std::vector<Collider2D*> found;
+    Physics2D::OverlapCircleAll(centres[0], 1.0f, found);
+    size_t total = 0;
+    for (auto _ : state) {
+        for (const Vector2& c : centres) total += static_cast<size_t>(Physics2D::OverlapCircleAll(c, 1.0f, found));
+    }
+    benchmark::DoNotOptimize(total);
+    state.counters["ns_per_query"] = benchmark::Counter(static_cast<double>(state.iterations()) * QUERIES * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hits_per_query"] =
+        static_cast<double>(total) / (static_cast<double>(state.iterations()) * QUERIES);
+}
+BENCHMARK(BM_OverlapCircleAll)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
