@@ -400,3 +400,41 @@ TEST_F(FailTipTest, ATemplateWithoutLabelOrRectStillWorks) {
 }
 
 }  // namespace
+
+#include "engine/render/RenderService.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/CanvasScaler.h"
+
+namespace {
+
+// The shipped toast reads as a dark bar with light text in the lower middle of the screen.
+class FailTipPictureTest : public testsupport::EngineTest {};
+
+TEST_F(FailTipPictureTest, ShippedToastIsADarkBarWithLightText) {
+    UITemplates::Register();
+    GameObject* canvas = GameObject::CreateWith<RectTransform>("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::CanvasScaler>();
+    UIManager* manager = UITemplates::CreateManager({});
+    ASSERT_NE(manager, nullptr);
+    manager->PlayFailTip("网络请求失败");
+    StepFrames(1);
+    const auto picture = world().Service<engine::RenderService>().RenderToTexture();
+    ASSERT_TRUE(picture);
+    picture->SavePNG(tempDir() + "/toast.png");
+    // Screen centre (540, 960) plus the start position (-6, -656), risen a little.
+    const int centreX = 534;
+    const int centreY = 960 - 656 + 1;
+    const engine::Color bar = picture->GetPixel(centreX - 360, centreY);
+    EXPECT_LT(bar.r + bar.g + bar.b, 0.6f);
+    float brightest = 0.0f;
+    for (int x = centreX - 150; x <= centreX + 150; ++x) {
+        for (int y = centreY - 20; y <= centreY + 20; ++y) {
+            const engine::Color c = picture->GetPixel(x, y);
+            brightest = std::max(brightest, c.r + c.g + c.b);
+        }
+    }
+    EXPECT_GT(brightest, 2.0f);   // the label
+}
+
+}  // namespace
