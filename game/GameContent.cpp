@@ -1,7 +1,13 @@
 #include "game/GameContent.h"
 
+#include "game/match/BoardTemplates.h"
+#include "game/scenes/KORMScene.h"
+
 namespace game {
 
-void RegisterGameContent() {}
+void RegisterGameContent() {
+    BoardTemplates::Register();
+    KORMScene::Register();
+}
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #include "game/match/GridMapData.h"
 
+#include "game/GameContent.h"
 #include "game/match/MapConfigLibrarySO.h"
 #include "tests/support/EngineFixture.h"
+
+#include "engine/core/Templates.h"
 
 #include <nlohmann/json.hpp>
 
@@ -237,6 +240,23 @@ TEST_F(MapConfigLibraryTest, TheShippedMapsAreWellFormed) {
     EXPECT_GE(authored, 1);
     EXPECT_GE(missing, 1);
     EXPECT_GE(invalid, 1);
+}
+
+TEST_F(MapConfigLibraryTest, EveryTemplateAndSpriteTheShippedMapsNameExists) {
+    game::RegisterGameContent();
+    const auto library = engine::Assets::Load<MapConfigLibrarySO>(MapConfigLibrarySO::ResourcePath);
+    ASSERT_NE(library, nullptr);
+    for (const GridMapData& map : library->maps) {
+        SCOPED_TRACE(map.name());
+        if (!map.MapVisualPrefab().empty()) {
+            EXPECT_TRUE(engine::Templates::Exists(map.MapVisualPrefab()));
+        }
+        for (const std::string& sprite : {map.ShovelIcon(), map.PlayerShoveledCellSprite(), map.EnemyShoveledCellSprite()}) {
+            if (!sprite.empty()) {
+                EXPECT_TRUE(engine::Assets::Exists(sprite, ".png")) << sprite;
+            }
+        }
+    }
 }
 
 }  // namespace

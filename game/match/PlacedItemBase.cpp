@@ -1,0 +1,144 @@
+#include "game/match/PlacedItemBase.h"
+
+#include "game/match/GridCell.h"
+#include "game/match/GridMap.h"
+#include "game/match/IItemSlot.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderMode.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+namespace {
+
+// The world's one drag owner.
+struct DragOwnerState : engine::WorldService {
+    engine::Ref<PlacedItemBase> owner;
+};
+
+}  // namespace
+
+PlacedItemBase* PlacedItemBase::ActiveDragOwner() {
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return nullptr;
+    const auto* state = world->FindService<DragOwnerState>();
+    return state != nullptr ? state->owner.get() : nullptr;
+}
+
+void PlacedItemBase::SetActiveDragOwner(PlacedItemBase* item) {
+    if (engine::World* world = engine::World::Current()) world->Service<DragOwnerState>().owner = item;
+}
+
+void PlacedItemBase::Awake() {
+    gridMap = engine::FindObjectOfType<GridMap>();
+    spriteRenderers.clear();
+    originalSortingOrders.clear();
+    for (engine::SpriteRenderer* renderer : GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        spriteRenderers.emplace_back(renderer);
+        originalSortingOrders.push_back(renderer->sortingOrder());
+    }
+    interactionColliders.clear();
+    for (engine::Collider2D* collider : GetComponentsInChildren<engine::Collider2D>(true)) interactionColliders.emplace_back(collider);
+    canvas.Reset();
+    for (engine::Canvas* found : GetComponentsInChildren<engine::Canvas>(true)) {
+        if (found->renderMode() != engine::RenderMode::WorldSpace) continue;
+        found->SetWorldCamera(engine::Camera::main());
+        canvas = found;
+        break;
+    }
+    levelText = GetComponentInChildren<engine::Text>(true);
+}
+
+IItemSlot* PlacedItemBase::CurrentSlot() const { return currentSlot.get(); }
+
+bool PlacedItemBase::IsPlaced() const { return currentSlot && !isDragging; }
+
+bool PlacedItemBase::IsPlacedOnMap() const {
+    return !isDragging && dynamic_cast<GridCell*>(currentSlot.get()) != nullptr;
+}
+
+void PlacedItemBase::EnterSlot(IItemSlot* slot) {
+    if (slot == nullptr) return;
+    currentSlot = SlotRef(slot);
+    if (engine::Transform* anchor = slot->Anchor()) {
+        transform()->SetParent(anchor, false);
+        transform()->SetLocalPosition(engine::Vector3::zero());
+        transform()->SetLocalRotation(engine::Quaternion::identity());
+    }
+    OnEnteredSlot(slot);
+}
+
+void PlacedItemBase::LeaveSlot(IItemSlot* slot) {
+    if (slot == nullptr || currentSlot.get() != slot) return;
+    OnLeftSlot(slot);
+    currentSlot.Reset();
+}
+
+bool PlacedItemBase::TryGetDragGuideTarget(const engine::Vector3& worldPosition, IItemSlot*& targetSlot) {
+    targetSlot = nullptr;
+    return false;
+}
+
+void PlacedItemBase::SetLevelTextVisible(bool visible) {
+    if (!levelText) {
+        engine::Log::Warning(ItemName + " 未找到等级文本组件，无法设置等级显示状态。", this);
+        return;
+    }
+    levelText->SetEnabled(visible);
+}
+
+std::vector<engine::Ref<engine::Collider2D>> PlacedItemBase::InteractionColliders() const {
+    bool anyAlive = false;
+    for (const auto& collider : interactionColliders) anyAlive = anyAlive || static_cast<bool>(collider);
+    if (anyAlive) return interactionColliders;
+    std::vector<engine::Ref<engine::Collider2D>> found;
+    for (engine::Collider2D* collider : GetComponentsInChildren<engine::Collider2D>(true)) found.emplace_back(collider);
+    return found;
+}
+
+bool PlacedItemBase::ContainsWorldPoint(engine::Vector2 point) const {
+    for (const auto& ref : InteractionColliders()) {
+        const engine::Collider2D* collider = ref.get();
+        if (collider == nullptr || !collider->isActiveAndEnabled()) continue;
+        if (collider->OverlapPoint(point)) return true;
+    }
+    return false;
+}
+
+std::string PlacedItemBase::GetItemSelectDescription() {
+    itemDescriptionReplaceDictionary.clear();
+    InitializeItemDescriptionReplaceDictionary();
+    return ReplaceItemDescription(ItemSelectDescription);
+}
+
+void PlacedItemBase::SetItemDescriptionValue(const std::string& key, const std::string& value) {
+    if (key.empty()) return;
+    for (auto& entry : itemDescriptionReplaceDictionary) {
+        if (entry.first == key) {
+            entry.second = value;
+            return;
+        }
+    }
+    itemDescriptionReplaceDictionary.emplace_back(key, value);
+}
+
+std::string PlacedItemBase::ReplaceItemDescription(const std::string& sourceDescription) const {
+    std::string text = sourceDescription;
+    for (const auto& [key, value] : itemDescriptionReplaceDictionary) {
+        const std::string placeholder = "{" + key + "}";
+        for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+            text.replace(at, placeholder.size(), value);
+        }
+    }
+    return text;
+}
+
+}  // namespace game

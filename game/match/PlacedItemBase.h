@@ -1,0 +1,134 @@
+#pragma once
+// Base of everything a side owns in a slot (bag slot or board cell): soldiers, coin producers,
+// name pieces and the heroes they spell, mythological heroes, shovels. An item is created in no
+// slot, then lives in one slot at a time: the slot's PutItem makes it enter, TakeItem makes it
+// leave. While dragged it is in no slot. Subclasses override the virtual operations below.
+
+#include "game/match/GridFaction.h"
+#include "game/match/PlaceResult.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/input/EventInterfaces.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Canvas;
+class Collider2D;
+class Sprite;
+class SpriteRenderer;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class GridCell;
+class GridMap;
+class IItemSlot;
+
+class PlacedItemBase : public engine::Component, public engine::IPointerClickHandler {
+public:
+    // The owning side; set by whoever creates or places the item.
+    GridFaction Faction = GridFaction::Player;
+    // The unit's identity; merging and the hero deck compare it.
+    std::string Id;
+    std::shared_ptr<engine::Sprite> ItemIcon;
+    std::string ItemName;
+    std::string ItemBaseDescription;
+    // A description whose placeholders are keys between braces ("{interval}").
+    std::string ItemSelectDescription;
+
+    bool IsDragging() const { return isDragging; }
+    // In a slot and not dragged.
+    bool IsPlaced() const;
+    // In a board cell and not dragged: attack loops, coin production and skill timers run only then.
+    bool IsPlacedOnMap() const;
+    // The slot that holds the item; nullptr while dragged or not yet placed.
+    IItemSlot* CurrentSlot() const;
+
+    // The one item being dragged in this world, or nullptr; the board tells a drag from a click by it.
+    static PlacedItemBase* ActiveDragOwner();
+    static bool HasActiveDrag() { return ActiveDragOwner() != nullptr; }
+
+    // -- the overridable operations, in slot order --
+    virtual bool CanDrag() const { return true; }
+    virtual bool CanMoveBetweenSlots() const { return true; }
+    // Clears the placeholder values, lets the subclass fill them, and fills in ItemSelectDescription.
+    virtual std::string GetItemSelectDescription();
+    // The slot a drag at worldPosition would drop into; false (and nullptr) when there is none.
+    virtual bool TryGetDragGuideTarget(const engine::Vector3& worldPosition, IItemSlot*& targetSlot);
+    // Whether the item accepts targetCell; the cell's own CanReceive asks this last.
+    virtual bool CanPlace(GridCell* targetCell) { return false; }
+    // What a drop on targetCell should do.
+    virtual PlaceResult Place(GridCell* targetCell) { return PlaceResult::Failed; }
+    // A click on the item: the pointer-input layer's, or one the board forwards.
+    void OnPointerClick(engine::PointerEventData& eventData) override {}
+    // Attacking units (CommonAndHeChengBase) answer true.
+    virtual bool IsAttackingUnit() const { return false; }
+    // Coin producers (Farmer, AlchemyFurnace) answer true: they stand on Grass and never enter the bag.
+    virtual bool IsCoinProducer() const { return false; }
+
+    // Called by slots only, from PutItem and TakeItem.
+    // Sets the current slot, parents the item to the slot's anchor at zero local position and
+    // identity rotation, then calls OnEnteredSlot.
+    void EnterSlot(IItemSlot* slot);
+    // Only when slot is the current one: OnLeftSlot, then the item is in no slot.
+    void LeaveSlot(IItemSlot* slot);
+
+    // Shows or hides the level label; warns when the item has none.
+    void SetLevelTextVisible(bool visible);
+    // True when an active, enabled interaction collider overlaps the point.
+    bool ContainsWorldPoint(engine::Vector2 point) const;
+    // The colliders collected at creation; collected again when none were found then.
+    std::vector<engine::Ref<engine::Collider2D>> InteractionColliders() const;
+
+    // Stores the text for a placeholder key (an empty key is ignored), replacing an earlier value.
+    void SetItemDescriptionValue(const std::string& key, const std::string& value);
+    // sourceDescription with every "{key}" replaced by its value, in the order the keys were set.
+    std::string ReplaceItemDescription(const std::string& sourceDescription) const;
+
+    // Sprites and their sorting orders as recorded at creation (same index).
+    const std::vector<engine::Ref<engine::SpriteRenderer>>& SpriteRenderers() const { return spriteRenderers; }
+    const std::vector<int>& OriginalSortingOrders() const { return originalSortingOrders; }
+
+protected:
+    // The creation hook: finds the board, collects the sprites with their sorting orders, the
+    // colliders, the canvas and the level label. Subclasses that override it call it first.
+    void Awake() override;
+
+    virtual void InitializeItemDescriptionReplaceDictionary() {}
+    virtual void OnEnteredSlot(IItemSlot* slot) {}
+    virtual void OnLeftSlot(IItemSlot* slot) {}
+    virtual void MoveOrSwapFinished() {}
+    virtual void OnDragOverValidSlot(IItemSlot* targetSlot) {}
+    virtual void OnDragOverInvalidTarget() {}
+    virtual void OnDragFinished() {}
+
+    // Makes item the world's drag owner; nullptr clears it.
+    static void SetActiveDragOwner(PlacedItemBase* item);
+
+    int dragSortingOrderOffset = 100;
+    engine::Ref<GridMap> gridMap;
+    std::vector<engine::Ref<engine::SpriteRenderer>> spriteRenderers;
+    std::vector<int> originalSortingOrders;
+    // Every 2D collider among the children, inactive ones included.
+    std::vector<engine::Ref<engine::Collider2D>> interactionColliders;
+    engine::Ref<IItemSlot> currentSlot;
+    engine::Ref<IItemSlot> sourceSlot;
+    bool isDragging = false;
+    bool isShowingPlacementPreviews = false;
+    // The optional world-space canvas and level label among the children.
+    engine::Ref<engine::Canvas> canvas;
+    engine::Ref<engine::Text> levelText;
+    float placeJumpDuration = 0.3f;   // seconds, the place and merge jumps
+    float placeJumpPower = 0.5f;      // jump height in world units
+    // Placeholder values for ItemSelectDescription, in the order they were set.
+    std::vector<std::pair<std::string, std::string>> itemDescriptionReplaceDictionary;
+};
+
+}  // namespace game

@@ -1,0 +1,125 @@
+#include "game/scenes/KORMScene.h"
+
+#include "game/GameContent.h"
+#include "game/match/GridCell.h"
+#include "game/match/GridMap.h"
+#include "game/match/GridMapData.h"
+#include "game/online/GameData.h"
+#include "tests/support/EngineFixture.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Texture2D.h"
+
+#include <cstdlib>
+#include <string>
+
+using engine::LogLevel;
+using game::GridCellType;
+using game::GridFaction;
+using game::GridMap;
+
+namespace {
+
+class KORMSceneTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game::RegisterGameContent();
+    }
+    // Loads the scene and runs its first frame, on which the board is built.
+    GridMap* LoadScene() {
+        EXPECT_TRUE(engine::SceneManager::LoadScene(game::KORMScene::Name));
+        StepFrames(1);
+        return engine::FindObjectOfType<GridMap>();
+    }
+    // The first cell of the map, by columns then rows, of this kind and side.
+    static bool FindCell(const GridMap& board, GridCellType type, GridFaction side, int& column, int& row) {
+        const game::GridMapData* map = board.GetGridMapData();
+        for (column = 0; column < map->Width(); ++column) {
+            for (row = 0; row < map->Height(); ++row) {
+                if (board.GetCellData(column, row) == game::GridCellData(type, side)) return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(KORMSceneTest, BuildsTheBoardOfTheProfilesMap) {
+    game::GameData::Instance()->SetCurrentMapId(2);
+    GridMap* board = LoadScene();
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->GetGridMapData(), nullptr);
+    EXPECT_EQ(board->GetGridMapData()->name(), "回环山道");
+    for (int c = 0; c < 10; ++c) {
+        for (int r = 0; r < 12; ++r) ASSERT_NE(board->GetCellView(c, r), nullptr) << c << "," << r;
+    }
+    EXPECT_NE(engine::Camera::main(), nullptr);
+    EXPECT_NE(engine::GameObject::Find("MapVisual_回环山道"), nullptr);
+    EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
+    EXPECT_EQ(logs().Count(LogLevel::Warning), 0) << logs().Dump();
+}
+
+TEST_F(KORMSceneTest, WithoutTheMapListTheSceneLoadsWithAnEmptyBoard) {
+    engine::Settings::Set("assets.root", tempDir());
+    GridMap* board = LoadScene();
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->IsBuilt());
+    EXPECT_TRUE(logs().Contains(LogLevel::Warning, "[GridMap] 未找到地图配置表，继续使用场景中指定的地图。"));
+    EXPECT_TRUE(logs().Contains(LogLevel::Error, "GridMap is missing GridMapData."));
+    StepFrames(3);
+}
+
+bool Near(engine::Color32 actual, engine::Color32 expected) {
+    constexpr int TOLERANCE = 8;
+    return std::abs(actual.r - expected.r) <= TOLERANCE && std::abs(actual.g - expected.g) <= TOLERANCE &&
+           std::abs(actual.b - expected.b) <= TOLERANCE;
+}
+
+std::string Hex(engine::Color32 c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
+    return text;
+}
+
+// The board as the software renderer draws it: cells show their kind's colour at their centres,
+// and the two halves differ.
+TEST_F(KORMSceneTest, PictureOfTheBoardShowsEachKindAtItsCellCentre) {
+    GridMap* board = LoadScene();
+    ASSERT_NE(board, nullptr);
+    const auto picture = world().Service<engine::RenderService>().RenderToTexture();
+    ASSERT_NE(picture, nullptr);
+    if (const char* out = std::getenv("KORM_PICTURE_OUT")) picture->SavePNG(out);
+    struct Row {
+        const char* name;
+        GridCellType type;
+        GridFaction side;
+        engine::Color32 expected;
+    };
+    // Road cells are one flat colour; a buildable plot shows the light plus at its centre.
+    const Row rows[] = {
+        {"player road", GridCellType::Road, GridFaction::Player, {0xE6, 0xCF, 0x9C, 255}},
+        {"enemy road", GridCellType::Road, GridFaction::Enemy, {0xC8, 0x96, 0x6E, 255}},
+        {"player buildable", GridCellType::Buildable, GridFaction::Player, {0xD8, 0xEA, 0xFA, 255}},
+        {"enemy buildable", GridCellType::Buildable, GridFaction::Enemy, {0xFA, 0xDA, 0xD3, 255}},
+        {"player grass", GridCellType::Grass, GridFaction::Player, {0x86, 0xC5, 0x6E, 255}},
+        {"enemy grass", GridCellType::Grass, GridFaction::Enemy, {0xB5, 0xB8, 0x5A, 255}},
+    };
+    const engine::Camera* camera = engine::Camera::main();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int column = 0, cellRow = 0;
+        ASSERT_TRUE(FindCell(*board, row.type, row.side, column, cellRow));
+        engine::Vector3 world;
+        ASSERT_TRUE(board->TryGetCellWorldPosition(column, cellRow, world));
+        const engine::Vector3 screen = camera->WorldToScreenPoint(world);
+        const engine::Color32 actual = picture->GetPixel32(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        EXPECT_TRUE(Near(actual, row.expected)) << "cell (" << column << ", " << cellRow << ") is " << Hex(actual)
+                                                << ", expected " << Hex(row.expected);
+    }
+}
+
+}  // namespace
