@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/BootHooks.h"
 
 namespace engine {
 
@@ -25,6 +26,8 @@ void App::RunBootHooks() {
     if (booted_) return;
     booted_ = true;
     for (const auto& hook : bootHooks_) hook();
+    // The registry's own steps (the desktop consent) run even when no wrapper registered one.
+    BootHooks::RunAll();
 }
 
 void App::Step(float seconds) { world_->RunFrame(seconds < 0.0f ? options_.fixedFrameSeconds : seconds); }

@@ -3,6 +3,7 @@
 #include "engine/net/CurlTransport.h"
 #include "engine/net/HttpClient.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
 #include "tests/engine/net/TestCertificate.h"
 #include "tests/support/EngineFixture.h"
@@ -177,6 +178,55 @@ TEST_F(CurlTransportTest, TotalTimeoutEndsInTheErrorPath) {
     EXPECT_FALSE(outcome->response.error.empty());
     EXPECT_EQ(outcome->response.status, 0);
     EXPECT_LT(seconds, 3.0);
+}
+
+TEST_F(CurlTransportTest, ConnectTimeoutEndsAHandshakeThatNeverStarts) {
+    // A socket that listens but never accepts: the TCP connection opens, the TLS handshake
+    // never gets an answer, and the connect timeout (which covers the handshake) ends it.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    engine::Settings::Set("net.connectTimeoutSeconds", "0.3");
+    HttpRequest request;
+    request.url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = Run(request);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(fd);
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->response.errorKind, HttpErrorKind::Timeout) << outcome->response.error;
+    EXPECT_EQ(outcome->response.status, 0);
+    EXPECT_LT(seconds, 3.0);
+}
+
+TEST_F(CurlTransportTest, ReplyAfterItsOwnerWasDestroyedIsDropped) {
+    auto* owner = engine::GameObject::Create("Owner");
+    auto* kept = engine::GameObject::Create("Kept");
+    auto lost = std::make_shared<Outcome>();
+    auto got = std::make_shared<Outcome>();
+    HttpRequest request;
+    request.url = Url("/slow");
+    HttpClient::Send(request, Record(lost), owner);
+    HttpClient::Send(request, Record(got), kept);
+    StepFrames(3);
+    engine::Object::Destroy(owner);
+    StepFrames(1);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        release_ = true;
+    }
+    released_.notify_all();
+    EXPECT_TRUE(StepUntil([&] { return got->calls > 0; }));
+    StepFrames(5);
+    EXPECT_EQ(got->calls, 1);
+    EXPECT_EQ(got->response.body, "finally");
+    EXPECT_EQ(lost->calls, 0);
 }
 
 TEST_F(CurlTransportTest, CertificateNotTrustedIsRejected) {

@@ -1,5 +1,8 @@
 #include "engine/platform/BootHooks.h"
 
+#include "engine/core/Settings.h"
+#include "engine/platform/PrivacyConsent.h"
+
 #include "tests/support/EngineFixture.h"
 
 #include <stdexcept>
@@ -31,6 +34,13 @@ TEST_F(BootHooksTest, TheDesktopConsentStepRunsFirst) {
     const auto names = BootHooks::Names();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "DesktopPrivacyConsent");
+}
+
+TEST_F(BootHooksTest, TheDesktopConsentStepRunsAtBootWithNothingRegistered) {
+    engine::Settings::Set("platform.grantPrivacyConsent", "true");
+    app().RunBootHooks();
+    EXPECT_TRUE(BootHooks::HasRun("DesktopPrivacyConsent"));
+    EXPECT_TRUE(engine::PrivacyConsent::IsAccepted());
 }
 
 TEST_F(BootHooksTest, AFailingCreatorIsLoggedAndTheOthersStillRun) {
