@@ -1,5 +1,7 @@
 #include "engine/audio/NullAudioBackend.h"
 
+#include <cmath>
+
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
@@ -47,8 +49,11 @@ void NullAudioBackend::SetPaused(VoiceId id, bool paused) {
 void NullAudioBackend::SetLoop(VoiceId id, bool loop) {
     auto it = voices_.find(id);
     if (it == voices_.end() || it->second.loop == loop) return;
-    it->second.loop = loop;
-    Record(EventKind::Loop, id, it->second);
+    Voice& voice = it->second;
+    voice.loop = loop;
+    // A loop switched off plays its current round to the end.
+    if (!loop && voice.length > 0.0f) voice.elapsed = std::fmod(voice.elapsed, static_cast<double>(voice.length));
+    Record(EventKind::Loop, id, voice);
 }
 
 void NullAudioBackend::SetPitch(VoiceId id, float pitch) {

@@ -42,8 +42,21 @@ int MixVolume(float volume) {
 struct SdlAudioBackend::Impl {
     std::string driver;
     int channels = 0;
+    // A playing voice. SDL_mixer fixes a chunk's loop count when it starts, so a loop switched
+    // on later restarts the chunk when it ends, and one switched off expires the channel at the
+    // end of the current round (measured in real frame time, as the mixer plays it).
+    struct Voice {
+        int channel = -1;
+        Mix_Chunk* chunk = nullptr;
+        float length = 0.0f;      // seconds of the clip
+        bool loop = false;        // what the source wants now
+        bool playsLooped = false; // what the chunk was started with
+        bool paused = false;
+        double elapsed = 0.0;     // seconds played since the chunk started
+    };
+
     std::vector<int> freeChannels;
-    std::unordered_map<VoiceId, int> channelOf;
+    std::unordered_map<VoiceId, Voice> voices;
     std::unordered_map<std::uint64_t, Mix_Chunk*> chunks;   // by clip id
     std::set<std::uint64_t> reportedClips;                   // clips whose failure was logged
     VoiceId nextId = 1;
@@ -81,10 +94,10 @@ struct SdlAudioBackend::Impl {
     }
 
     void Release(VoiceId voice) {
-        auto it = channelOf.find(voice);
-        if (it == channelOf.end()) return;
-        freeChannels.push_back(it->second);
-        channelOf.erase(it);
+        auto it = voices.find(voice);
+        if (it == voices.end()) return;
+        freeChannels.push_back(it->second.channel);
+        voices.erase(it);
     }
 };
 
@@ -153,14 +166,18 @@ VoiceId SdlAudioBackend::Play(const VoiceStart& start) {
         return 0;
     }
     const VoiceId id = impl_->nextId++;
-    impl_->channelOf[id] = channel;
+    Impl::Voice& voice = impl_->voices[id];
+    voice.channel = channel;
+    voice.chunk = chunk;
+    voice.length = start.clip->length();
+    voice.loop = voice.playsLooped = start.loop;
     return id;
 }
 
 void SdlAudioBackend::Stop(VoiceId voice) {
-    auto it = impl_->channelOf.find(voice);
-    if (it == impl_->channelOf.end()) return;
-    const int channel = it->second;
+    auto it = impl_->voices.find(voice);
+    if (it == impl_->voices.end()) return;
+    const int channel = it->second.channel;
     Mix_HaltChannel(channel);
     // Halting runs the finished callback at once; the channel is ours again.
     g_channelDone[static_cast<size_t>(channel)].store(false);
@@ -168,34 +185,55 @@ void SdlAudioBackend::Stop(VoiceId voice) {
 }
 
 void SdlAudioBackend::SetVolume(VoiceId voice, float volume) {
-    auto it = impl_->channelOf.find(voice);
-    if (it != impl_->channelOf.end()) Mix_Volume(it->second, MixVolume(volume));
+    auto it = impl_->voices.find(voice);
+    if (it != impl_->voices.end()) Mix_Volume(it->second.channel, MixVolume(volume));
 }
 
 void SdlAudioBackend::SetPaused(VoiceId voice, bool paused) {
-    auto it = impl_->channelOf.find(voice);
-    if (it == impl_->channelOf.end()) return;
+    auto it = impl_->voices.find(voice);
+    if (it == impl_->voices.end()) return;
+    it->second.paused = paused;
     if (paused) {
-        Mix_Pause(it->second);
+        Mix_Pause(it->second.channel);
     } else {
-        Mix_Resume(it->second);
+        Mix_Resume(it->second.channel);
     }
 }
 
-// SDL_mixer fixes a chunk's loop count when it starts; a change applies from the next Play.
-void SdlAudioBackend::SetLoop(VoiceId, bool) {}
+void SdlAudioBackend::SetLoop(VoiceId id, bool loop) {
+    auto it = impl_->voices.find(id);
+    if (it == impl_->voices.end() || it->second.loop == loop) return;
+    Impl::Voice& voice = it->second;
+    voice.loop = loop;
+    if (!voice.playsLooped) return;   // Update restarts it at its end when it should loop
+    if (loop) {
+        Mix_ExpireChannel(voice.channel, -1);
+        return;
+    }
+    double left = voice.length;
+    if (voice.length > 0.0f) left = voice.length - std::fmod(voice.elapsed, static_cast<double>(voice.length));
+    Mix_ExpireChannel(voice.channel, std::max(1, static_cast<int>(std::lround(left * 1000.0))));
+}
 
 void SdlAudioBackend::SetPitch(VoiceId, float) {}
 
-void SdlAudioBackend::Update(float, std::vector<VoiceId>& ended) {
-    for (auto it = impl_->channelOf.begin(); it != impl_->channelOf.end();) {
-        if (g_channelDone[static_cast<size_t>(it->second)].exchange(false)) {
-            ended.push_back(it->first);
-            impl_->freeChannels.push_back(it->second);
-            it = impl_->channelOf.erase(it);
-        } else {
+void SdlAudioBackend::Update(float unscaledDeltaSeconds, std::vector<VoiceId>& ended) {
+    for (auto it = impl_->voices.begin(); it != impl_->voices.end();) {
+        Impl::Voice& voice = it->second;
+        if (!voice.paused) voice.elapsed += unscaledDeltaSeconds;
+        if (!g_channelDone[static_cast<size_t>(voice.channel)].exchange(false)) {
             ++it;
+            continue;
         }
+        if (voice.loop && Mix_PlayChannel(voice.channel, voice.chunk, -1) >= 0) {
+            voice.playsLooped = true;
+            voice.elapsed = 0.0;
+            ++it;
+            continue;
+        }
+        ended.push_back(it->first);
+        impl_->freeChannels.push_back(voice.channel);
+        it = impl_->voices.erase(it);
     }
 }
 

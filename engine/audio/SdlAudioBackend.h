@@ -2,7 +2,8 @@
 // The SDL2_mixer backend: each voice gets a mixer channel of its own, allocated on demand.
 // SDL_mixer tells of a finished channel on its audio thread; that callback only raises a flag,
 // which Update reads on the main thread. Pitch is kept for the record but not applied (SDL_mixer
-// plays chunks at their own rate). Only one of these may exist at a time.
+// plays chunks at their own rate). A loop switched off ends at the end of its round; one switched
+// on goes round again when the sound ends. Only one of these may exist at a time.
 
 #include "engine/audio/AudioBackend.h"
 

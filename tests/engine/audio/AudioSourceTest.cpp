@@ -80,6 +80,19 @@ TEST_F(AudioSourceTest, LoopPlaysUntilStoppedAndItsTimeWraps) {
     EXPECT_EQ(backend().EventsOf(Kind::Stop, "bgm").size(), 1u);
 }
 
+TEST_F(AudioSourceTest, LoopSwitchedOffFinishesItsRound) {
+    source().SetClip(audiotest::Tone("bgm", 0.5f));
+    source().SetLoop(true);
+    source().Play();
+    StepFrames(60, 0.02f);   // 1.2 s: 0.2 s into the third round
+    source().SetLoop(false);
+    StepFrames(14, 0.02f);
+    EXPECT_TRUE(source().isPlaying());
+    StepFrames(2, 0.02f);
+    EXPECT_FALSE(source().isPlaying());
+    EXPECT_EQ(backend().EventsOf(Kind::Ended, "bgm").size(), 1u);
+}
+
 TEST_F(AudioSourceTest, PlayRestartsTheClipButLeavesOneShotsAlone) {
     source().SetClip(audiotest::Tone("music", 1.0f));
     source().Play();

@@ -75,6 +75,27 @@ TEST_F(SdlAudioBackendTest, OneShotsEndAndLoopsKeepPlayingOnARealMixer) {
     EXPECT_NE(mixed.find_first_not_of('\0'), std::string::npos) << "nothing but silence was mixed";
 }
 
+TEST_F(SdlAudioBackendTest, LoopChangesOfAPlayingSoundTakeEffect) {
+    engine::Settings::Set("audio.driver", "disk");
+    auto* loop = engine::GameObject::Create("Loop")->AddComponent<engine::AudioSource>();
+    auto* once = engine::GameObject::Create("Once")->AddComponent<engine::AudioSource>();
+    loop->SetClip(audiotest::Tone("hum", 0.1f, 22050));
+    loop->SetLoop(true);
+    loop->Play();
+    once->SetClip(audiotest::Tone("blip", 0.1f, 22050));
+    once->Play();
+    once->SetLoop(true);   // goes round again when it ends
+    RunUntil([] { return false; }, 0.25);
+    EXPECT_TRUE(once->isPlaying());
+    loop->SetLoop(false);   // ends with its current round
+    const double seconds = RunUntil([&] { return !loop->isPlaying(); }, 2.0);
+    EXPECT_FALSE(loop->isPlaying());
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_TRUE(once->isPlaying());
+    once->Stop();
+    EXPECT_EQ(logs().Count(engine::LogLevel::Warning), 0) << logs().Dump();
+}
+
 TEST_F(SdlAudioBackendTest, ManyVoicesGetChannelsOnDemand) {
     engine::Settings::Set("audio.driver", "dummy");
     auto* source = engine::GameObject::Create("Many")->AddComponent<engine::AudioSource>();
