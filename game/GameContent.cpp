@@ -1,12 +1,14 @@
 #include "game/GameContent.h"
 
 #include "game/match/BoardTemplates.h"
+#include "game/match/EffectTemplates.h"
 #include "game/scenes/KORMScene.h"
 
 namespace game {
 
 void RegisterGameContent() {
     BoardTemplates::Register();
+    EffectTemplates::Register();
     KORMScene::Register();
 }
 

@@ -1,0 +1,259 @@
+#include "game/match/DamageTextManager.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderMode.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+constexpr const char* WORLD_CANVAS_NAME = "游戏内Canvas";
+// Coin popups measure their offsets in tenths of a world unit, whatever the canvas's scale.
+constexpr float COIN_REFERENCE_SCALE = 0.1f;
+constexpr float MIN_CANVAS_SCALE = 0.0001f;
+
+// Off at the settings page's word; lasts as long as the program.
+bool showDamageEnabled = true;
+
+struct CurrentDamageTextManager : engine::WorldService {
+    engine::Ref<DamageTextManager> manager;
+};
+
+engine::Text* TextOn(engine::GameObject* object) {
+    if (auto* text = object->GetComponent<engine::Text>()) return text;
+    return object->GetComponentInChildren<engine::Text>(true);
+}
+
+void DestroyWhenDone(engine::Sequence& sequence, engine::GameObject* popup) {
+    sequence.OnComplete([popupRef = engine::Ref<engine::GameObject>(popup)] {
+        if (popupRef) engine::Object::Destroy(popupRef.get());
+    });
+    sequence.SetLink(popup);
+}
+
+}  // namespace
+
+DamageTextManager* DamageTextManager::Instance() {
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return nullptr;
+    auto& current = world->Service<CurrentDamageTextManager>();
+    if (DamageTextManager* manager = current.manager.get(); manager != nullptr && !manager->IsPendingDestroy()) {
+        return manager;
+    }
+    if (auto* found = engine::FindObjectOfType<DamageTextManager>(); found != nullptr && !found->IsPendingDestroy()) {
+        current.manager = found;
+        return found;
+    }
+    auto* created = engine::GameObject::Create("DamageTextManager")->AddComponent<DamageTextManager>();
+    current.manager = created;
+    return created;
+}
+
+bool DamageTextManager::ShowDamageEnabled() { return showDamageEnabled; }
+
+void DamageTextManager::SetShowDamageEnabled(bool enabled) { showDamageEnabled = enabled; }
+
+void DamageTextManager::Awake() {
+    auto& current = engine::World::Current()->Service<CurrentDamageTextManager>();
+    if (DamageTextManager* other = current.manager.get(); other != nullptr && other != this && !other->IsPendingDestroy()) {
+        engine::Object::Destroy(gameObject());
+        return;
+    }
+    current.manager = this;
+}
+
+void DamageTextManager::OnDestroy() {
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return;
+    auto* current = world->FindService<CurrentDamageTextManager>();
+    if (current != nullptr && current->manager.rawPointer() == this) current->manager.Reset();
+}
+
+float DamageTextManager::ShowDamage(const engine::Component* monster, int damage) {
+    if (!showDamageEnabled || monster == nullptr || damage <= 0) return 0.0f;
+    return ShowDamageAt(monster->transform()->position(), damage);
+}
+
+float DamageTextManager::ShowDamage(const engine::Component* monster, float damage) {
+    return ShowDamage(monster, static_cast<int>(std::floor(damage)));
+}
+
+float DamageTextManager::ShowDamageAt(const engine::Vector3& position, float damage) {
+    return ShowDamageAt(position, static_cast<int>(std::floor(damage)));
+}
+
+float DamageTextManager::ShowHealAt(const engine::Vector3& position, float amount) {
+    return ShowHealAt(position, static_cast<int>(std::floor(amount)));
+}
+
+float DamageTextManager::ShowDamageAt(const engine::Vector3& position, int damage) {
+    if (damage <= 0 || !showDamageEnabled || damageTextPrefab.empty()) return 0.0f;
+    return ShowPopupText(position, engine::Format("-{0}", damage), std::nullopt);
+}
+
+float DamageTextManager::ShowHealAt(const engine::Vector3& position, int amount) {
+    if (amount <= 0 || !showDamageEnabled || damageTextPrefab.empty()) return 0.0f;
+    return ShowPopupText(position, engine::Format("+{0}", amount), healTextColor);
+}
+
+float DamageTextManager::ShowCoinDrop(const engine::Vector3& position, int amount) {
+    if (amount <= 0) return 0.0f;
+    return CreateCoinPopup(position, amount);
+}
+
+engine::Text* DamageTextManager::CreateDamageText(engine::Transform* parent) const {
+    engine::GameObject* copy = damageTextPrefab.empty() ? nullptr : engine::Templates::Instantiate(damageTextPrefab, parent);
+    if (copy == nullptr) {
+        engine::Log::Error("DamageTextManager 没有配置 Damage Text Prefab。", this);
+        return nullptr;
+    }
+    return TextOn(copy);
+}
+
+engine::Vector2 DamageTextManager::EvaluateQuadraticBezier(engine::Vector2 start, engine::Vector2 control,
+                                                           engine::Vector2 end, float t) {
+    const float u = 1.0f - t;
+    return start * (u * u) + control * (2.0f * u * t) + end * (t * t);
+}
+
+engine::Canvas* DamageTextManager::FindWorldCanvas() {
+    engine::Canvas* firstRoot = nullptr;
+    for (engine::Canvas* canvas : engine::FindObjectsOfType<engine::Canvas>()) {
+        if (canvas->renderMode() != engine::RenderMode::WorldSpace) continue;
+        if (canvas->gameObject()->name() == WORLD_CANVAS_NAME) return canvas;
+        if (firstRoot == nullptr && canvas->transform()->parent() == nullptr) firstRoot = canvas;
+    }
+    return firstRoot;
+}
+
+engine::Vector2 DamageTextManager::ProjectToCanvas(const engine::Canvas& canvas, const engine::Vector3& position) {
+    const engine::RectTransform* rect = canvas.rectTransform();
+    const engine::Camera* camera = canvas.worldCamera() != nullptr ? canvas.worldCamera() : engine::Camera::main();
+    if (rect == nullptr) return {};
+    if (camera != nullptr) {
+        const engine::Vector3 screen = camera->WorldToScreenPoint(position);
+        engine::Vector2 local;
+        if (engine::RectTransform::ScreenPointToLocalPointInRectangle(rect, {screen.x, screen.y}, camera, local)) {
+            return local;
+        }
+    }
+    const engine::Vector3 local = rect->InverseTransformPoint(position);
+    return {local.x, local.y};
+}
+
+float DamageTextManager::ShowPopupText(const engine::Vector3& position, const std::string& label,
+                                       std::optional<engine::Color> color) {
+    engine::Canvas* canvas = FindWorldCanvas();
+    if (canvas == nullptr) return 0.0f;
+    engine::GameObject* copy = engine::Templates::Instantiate(damageTextPrefab, canvas->transform());
+    if (copy == nullptr) return 0.0f;
+    auto* rect = dynamic_cast<engine::RectTransform*>(copy->transform());
+    engine::Text* text = TextOn(copy);
+    if (rect == nullptr || text == nullptr) {
+        engine::Object::Destroy(copy);
+        return 0.0f;
+    }
+
+    const float s = damageTextReferenceCanvasScale / std::max(std::fabs(canvas->transform()->lossyScale().x), MIN_CANVAS_SCALE);
+    rect->SetLocalScale({s, s, s});
+    const engine::Vector2 start = ProjectToCanvas(*canvas, position) + startOffset * s;
+    rect->SetAnchoredPosition(start);
+    text->SetText(label);
+    engine::Color shown = color.value_or(text->color());
+    shown.a = 1.0f;
+    text->SetColor(shown);
+    rect->SetAsLastSibling();
+
+    const float drift = engine::Random::Range(-horizontalRandomRange, horizontalRandomRange);
+    const engine::Vector2 end{start.x + s * drift, start.y + s * (riseDistance - fallDistance)};
+    const engine::Vector2 control{start.x + s * drift * 0.25f, start.y + s * riseDistance * 2.0f};
+    engine::Sequence sequence = engine::Sequence::Create();
+    sequence.Append(engine::Tween::Virtual(0.0f, 1.0f, riseDuration + fallDuration,
+                                           [rectRef = engine::Ref<engine::RectTransform>(rect), start, control, end](float t) {
+                                               if (rectRef) rectRef->SetAnchoredPosition(EvaluateQuadraticBezier(start, control, end, t));
+                                           })
+                        .SetEase(engine::Ease::Linear));
+    sequence.Append(engine::UiTweens::Fade(text, 0.0f, fadeDuration));
+    DestroyWhenDone(sequence, copy);
+    return riseDuration + fallDuration + fadeDuration;
+}
+
+engine::Text* DamageTextManager::FindAmountText(engine::Transform* root) {
+    const auto texts = root->gameObject()->GetComponentsInChildren<engine::Text>(true);
+    for (engine::Text* text : texts) {
+        const std::string& name = text->gameObject()->name();
+        if (name == "coinnum" || name == "coinum") return text;
+    }
+    return texts.empty() ? nullptr : texts.front();
+}
+
+float DamageTextManager::CreateCoinPopup(const engine::Vector3& position, int amount) {
+    if (coinDropPrefab.empty() || !engine::Templates::Exists(coinDropPrefab)) {
+        engine::Log::Error("DamageTextManager 没有配置飘字预制体。", this);
+        return 0.0f;
+    }
+    engine::Canvas* worldCanvas = FindWorldCanvas();
+    if (worldCanvas == nullptr) {
+        engine::Log::Warning("没有找到 World Space Canvas，无法显示飘字。", this);
+        return 0.0f;
+    }
+    engine::GameObject* copy = engine::Templates::Instantiate(coinDropPrefab, worldCanvas->transform());
+    if (copy == nullptr) return 0.0f;
+    auto* rect = dynamic_cast<engine::RectTransform*>(copy->transform());
+    if (rect == nullptr) {
+        engine::Log::Error("飘字预制体的根节点必须是 RectTransform。", this);
+        engine::Object::Destroy(copy);
+        return 0.0f;
+    }
+    auto* ownCanvas = copy->GetComponent<engine::Canvas>();
+    if (ownCanvas == nullptr) ownCanvas = copy->AddComponent<engine::Canvas>();
+    ownCanvas->SetOverrideSorting(true);
+    ownCanvas->SetSortingLayerName(worldCanvas->sortingLayerName());
+    ownCanvas->SetSortingOrder(coinPopupSortingOrder);
+
+    if (engine::Text* label = FindAmountText(rect)) {
+        label->SetText(engine::Format("+{0}", amount));
+    } else {
+        engine::Log::Warning("飘字预制体中没有名为 coinnum 或 coinum 的文本组件。", this);
+    }
+
+    const engine::Vector2 projected = ProjectToCanvas(*worldCanvas, position);
+    rect->SetAnchoredPosition(projected);
+    auto* group = copy->GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) group = copy->AddComponent<engine::CanvasGroup>();
+    group->SetAlpha(1.0f);
+
+    const float b = COIN_REFERENCE_SCALE / std::max(std::fabs(ownCanvas->transform()->lossyScale().y), MIN_CANVAS_SCALE);
+    const engine::Vector2 start = projected + coinStartOffset * b;
+    rect->SetAnchoredPosition(start);
+    rect->SetAsLastSibling();
+
+    const engine::Vector2 top = start + engine::Vector2{0.0f, b * coinRiseDistance};
+    const engine::Vector2 landing = top - engine::Vector2{0.0f, b * coinFallDistance};
+    engine::Sequence sequence = engine::Sequence::Create();
+    sequence.Append(engine::UiTweens::AnchorPos(rect, top, coinRiseDuration).SetEase(engine::Ease::OutQuad));
+    sequence.Append(engine::UiTweens::AnchorPos(rect, landing, coinFallDuration).SetEase(engine::Ease::InQuad));
+    sequence.Append(engine::UiTweens::Fade(group, 0.0f, coinFadeDuration));
+    DestroyWhenDone(sequence, copy);
+    return coinRiseDuration + coinFallDuration + coinFadeDuration;
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#include "game/match/SpineEffectPoolRunner.h"
+
+#include "game/match/PooledSpineEffect.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+
+#include <string>
+
+namespace game {
+
+PooledSpineEffect* SpineEffectPoolRunner::Acquire(PooledSpineEffectType type) {
+    auto& queue = pools_[type];
+    while (!queue.empty()) {
+        PooledSpineEffect* effect = queue.front().get();
+        queue.pop_front();
+        if (effect != nullptr) return effect;
+    }
+
+    const std::string path = PooledSpineEffectPath(type);
+    engine::GameObject* copy = engine::Templates::Exists(path) ? engine::Templates::Instantiate(path, transform()) : nullptr;
+    if (copy == nullptr) {
+        engine::Log::Error("特效对象池找不到预制体：Resources/" + path, this);
+        return nullptr;
+    }
+    auto* effect = copy->GetComponent<PooledSpineEffect>();
+    if (effect == nullptr) {
+        engine::Log::Error("特效预制体缺少 PooledSpineEffect：Resources/" + path, this);
+        engine::Object::Destroy(copy);
+        return nullptr;
+    }
+    copy->SetActive(false);
+    effectTypes_[effect->GetInstanceID()] = type;
+    return effect;
+}
+
+float SpineEffectPoolRunner::PlayOneShot(PooledSpineEffectType type, engine::Transform* target,
+                                         const engine::Vector3& offset, bool parentToTarget) {
+    PooledSpineEffect* effect = Acquire(type);
+    if (effect == nullptr) return 0.0f;
+    return effect->Play(this, target, offset, NextVersion(), parentToTarget);
+}
+
+float SpineEffectPoolRunner::PlayOneShotAtPosition(PooledSpineEffectType type, const engine::Vector3& position) {
+    PooledSpineEffect* effect = Acquire(type);
+    if (effect == nullptr) return 0.0f;
+    return effect->Play(this, nullptr, position, NextVersion(), false);
+}
+
+PooledSpineEffectHandle SpineEffectPoolRunner::PlayLoop(PooledSpineEffectType type, engine::Transform* target,
+                                                        const engine::Vector3& offset) {
+    PooledSpineEffect* effect = Acquire(type);
+    if (effect == nullptr) return {};
+    const int32_t version = NextVersion();
+    effect->Play(this, target, offset, version, false);
+    return PooledSpineEffectHandle(effect, version);
+}
+
+void SpineEffectPoolRunner::Release(PooledSpineEffect* effect) {
+    if (effect == nullptr) return;
+    const auto known = effectTypes_.find(effect->GetInstanceID());
+    if (known == effectTypes_.end()) return;
+    effect->transform()->SetParent(transform(), false);
+    effect->gameObject()->SetActive(false);
+    pools_[known->second].emplace_back(effect);
+}
+
+int SpineEffectPoolRunner::IdleCount(PooledSpineEffectType type) const {
+    const auto it = pools_.find(type);
+    return it == pools_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+}  // namespace game
