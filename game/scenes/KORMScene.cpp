@@ -1,6 +1,8 @@
 #include "game/scenes/KORMScene.h"
 
 #include "game/match/BoardTemplates.h"
+#include "game/match/DamageTextManager.h"
+#include "game/match/EffectTemplates.h"
 #include "game/match/GridMap.h"
 #include "game/match/MapConfigLibrarySO.h"
 
@@ -10,6 +12,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderMode.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 #include <memory>
 
@@ -23,14 +28,35 @@ constexpr float CAMERA_SIZE = 10.0f;
 constexpr float CAMERA_Y = -2.5f;
 constexpr float CAMERA_Z = -10.0f;
 constexpr engine::Color BACKGROUND = engine::Color::FromBytes(0x1E, 0x2A, 0x22);
+// The world canvas of floating texts covers the camera's view; one canvas unit is 0.01 world units.
+constexpr float WORLD_CANVAS_SCALE = 0.01f;
+constexpr float WORLD_CANVAS_WIDTH = 1200.0f;
+constexpr float WORLD_CANVAS_HEIGHT = 2000.0f;
+constexpr int WORLD_CANVAS_SORTING_ORDER = 10;
 
-void CreateCamera() {
+engine::Camera* CreateCamera() {
     engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
     cameraObject->transform()->SetPosition({0.0f, CAMERA_Y, CAMERA_Z});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetOrthographicSize(CAMERA_SIZE);
     camera->SetBackgroundColor(BACKGROUND);
+    return camera;
+}
+
+void CreateFloatingTexts(engine::Camera* camera) {
+    engine::GameObject* canvasObject = engine::GameObject::CreateWith<engine::RectTransform>("游戏内Canvas");
+    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->SetRenderMode(engine::RenderMode::WorldSpace);
+    canvas->SetWorldCamera(camera);
+    canvas->SetSortingOrder(WORLD_CANVAS_SORTING_ORDER);
+    auto* rect = static_cast<engine::RectTransform*>(canvasObject->transform());
+    rect->SetSizeDelta({WORLD_CANVAS_WIDTH, WORLD_CANVAS_HEIGHT});
+    rect->SetLocalScale({WORLD_CANVAS_SCALE, WORLD_CANVAS_SCALE, WORLD_CANVAS_SCALE});
+    rect->SetPosition({0.0f, CAMERA_Y, 0.0f});
+
+    auto* texts = engine::GameObject::Create("DamageTextManager")->AddComponent<DamageTextManager>();
+    EffectTemplates::ApplyTo(*texts);
 }
 
 void CreateBoard() {
@@ -49,9 +75,10 @@ void CreateBoard() {
 }  // namespace
 
 void Build() {
-    CreateCamera();
+    engine::Camera* camera = CreateCamera();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     CreateBoard();
+    CreateFloatingTexts(camera);
 }
 
 void Register() { engine::SceneManager::Register(Name, Build); }

@@ -1,6 +1,7 @@
 #include "game/scenes/KORMScene.h"
 
 #include "game/GameContent.h"
+#include "game/match/DamageTextManager.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
 #include "game/match/GridMapData.h"
@@ -120,6 +121,26 @@ TEST_F(KORMSceneTest, PictureOfTheBoardShowsEachKindAtItsCellCentre) {
         EXPECT_TRUE(Near(actual, row.expected)) << "cell (" << column << ", " << cellRow << ") is " << Hex(actual)
                                                 << ", expected " << Hex(row.expected);
     }
+}
+
+TEST_F(KORMSceneTest, FloatingTextsRiseOnTheMatchCanvasOverTheirPoint) {
+    GridMap* board = LoadScene();
+    engine::Vector3 cell;
+    ASSERT_TRUE(board->TryGetCellWorldPosition(2, 3, cell));
+    game::DamageTextManager* texts = game::DamageTextManager::Instance();
+    ASSERT_NE(texts, nullptr);
+    EXPECT_GT(texts->ShowDamageAt(cell, 12), 0.0f);
+    EXPECT_GT(texts->ShowCoinDrop(cell, 1), 0.0f);
+    engine::GameObject* canvas = engine::GameObject::Find("游戏内Canvas");
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(canvas->ChildCount(), 2u);
+    // Both start 0.6 world units above the point.
+    for (size_t i = 0; i < 2; ++i) {
+        const engine::Vector3 at = canvas->ChildAt(i)->transform()->position();
+        EXPECT_NEAR(at.x, cell.x, 0.001f);
+        EXPECT_NEAR(at.y, cell.y + 0.6f, 0.001f);
+    }
+    EXPECT_EQ(logs().Count(LogLevel::Warning), 0) << logs().Dump();
 }
 
 }  // namespace
