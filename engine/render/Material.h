@@ -45,6 +45,8 @@ public:
     static std::shared_ptr<Material> Create(const Shader* shader) { return std::make_shared<Material>(shader); }
 
     const Shader* shader() const { return shader_; }
+    // Whether this device can draw the material's shader.
+    bool isSupported() const { return shader_ != nullptr && shader_->isSupported(); }
     std::string name;
 
     void SetFloat(const std::string& property, float value);

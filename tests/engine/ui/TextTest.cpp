@@ -1,0 +1,173 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+class TextTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::SetResolution(540, 960);
+        canvas = GameObject::CreateWith<RectTransform>("Canvas");
+        canvas->AddComponent<Canvas>();
+    }
+
+    Text* Label(const std::string& text, Vector2 size, int fontSize = 40) {
+        GameObject* go = GameObject::CreateWith<RectTransform>("Label", canvas);
+        static_cast<RectTransform*>(go->transform())->SetSizeDelta(size);
+        auto* t = go->AddComponent<Text>();
+        t->SetFontSize(fontSize);
+        t->SetText(text);
+        return t;
+    }
+
+    // The text of each laid-out line.
+    static std::vector<std::string> Lines(const TextLayoutResult& layout) {
+        std::vector<std::string> out;
+        for (const TextLine& line : layout.lines) {
+            std::string s;
+            for (const TextRun& run : line.runs) s += run.text;
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    TextLayoutResult Layout(const std::string& text, float wrapWidth, bool richText = true) {
+        TextStyle style;
+        style.fontSize = 40;
+        style.richText = richText;
+        return world().Service<TextService>().Layout(text, style, wrapWidth);
+    }
+
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(TextTest, PreferredSizesAreKnownBeforeAnythingIsDrawn) {
+    Text* one = Label("开始游戏", {1000, 100});
+    // Ideographs of Noto Sans CJK advance one em each.
+    EXPECT_FLOAT_EQ(one->preferredWidth(), 160.0f);
+    const float lineHeight = world().Service<TextService>().LineHeight(TextStyle{nullptr, 40});
+    const float oneLine = one->preferredHeight();
+    EXPECT_GT(oneLine, 40.0f);
+    Text* two = Label("开始\n游戏", {1000, 100});
+    EXPECT_FLOAT_EQ(two->preferredWidth(), 80.0f);
+    EXPECT_FLOAT_EQ(two->preferredHeight(), oneLine + lineHeight);
+    two->SetLineSpacing(2.0f);
+    EXPECT_FLOAT_EQ(two->preferredHeight(), oneLine + 2.0f * lineHeight);
+}
+
+TEST_F(TextTest, ChineseTextWrapsBetweenCharactersToTheRectWidth) {
+    Text* t = Label("一二三四五六七", {120, 400});   // three ideographs of 40 fit a line
+    EXPECT_EQ(t->lineCount(), 3);
+    EXPECT_EQ(Lines(Layout("一二三四五六七", 120)), (std::vector<std::string>{"一二三", "四五六", "七"}));
+    EXPECT_FLOAT_EQ(t->preferredWidth(), 280.0f);   // unwrapped
+    t->SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
+    EXPECT_EQ(t->lineCount(), 1);
+}
+
+TEST_F(TextTest, WrappingKeepsPunctuationAndLatinWordsTogether) {
+    struct Case {
+        const char* name;
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"closing comma never starts a line", "一二三，四", 120, {"一二", "三，四"}},
+        {"opening quote never ends a line", "一二“三”", 120, {"一二", "“三”"}},
+        {"latin words break at spaces", "ab cd", 60, {"ab", "cd"}},
+        {"a word wider than the line breaks inside", "abcdefghijkl", 60, {}},
+        {"line breaks are kept", "一\n二", 400, {"一", "二"}},
+        {"mixed text breaks before an ideograph", "Lv5英灵", 80, {"Lv5", "英灵"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayoutResult layout = Layout(c.text, c.width);
+        if (c.lines.empty()) {
+            EXPECT_GT(layout.lines.size(), 1u);
+        } else {
+            EXPECT_EQ(Lines(layout), c.lines);
+        }
+        for (const TextLine& line : layout.lines) EXPECT_LE(line.width, c.width + 0.01f);
+    }
+}
+
+TEST_F(TextTest, ColorTagsSplitTheTextIntoColouredSpans) {
+    struct Span {
+        std::string text;
+        bool colored;
+        Color color;
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Span> spans;
+    };
+    const Color gold = Color::FromBytes(0xFF, 0xCC, 0x67);
+    const Case cases[] = {
+        {"one tag", "<color=#FFCC67>12</color>/30", {{"12", true, gold}, {"/30", false, Color::white()}}},
+        {"with alpha", "a<color=#FF000080>b</color>", {{"a", false, Color::white()}, {"b", true, Color(1, 0, 0, 128 / 255.0f)}}},
+        {"nested", "<color=#FF0000>红<color=#00FF00>绿</color>红</color>",
+         {{"红", true, Color::red()}, {"绿", true, Color::green()}, {"红", true, Color::red()}}},
+        {"unclosed tag stays literal", "<color=#FF0000>红", {{"<color=#FF0000>红", false, Color::white()}}},
+        {"stray closing tag stays literal", "红</color>", {{"红</color>", false, Color::white()}}},
+        {"bad colour stays literal", "<color=red>x</color>", {{"<color=red>x</color>", false, Color::white()}}},
+        {"other tags stay literal", "<b>粗</b>", {{"<b>粗</b>", false, Color::white()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TextSpan> spans = ParseRichText(c.text, true);
+        ASSERT_EQ(spans.size(), c.spans.size());
+        for (size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i].text, c.spans[i].text);
+            EXPECT_EQ(spans[i].colored, c.spans[i].colored);
+            if (c.spans[i].colored) {
+                EXPECT_EQ(spans[i].color, c.spans[i].color);
+            }
+        }
+    }
+}
+
+TEST_F(TextTest, PlainModeShowsTagsAsWritten) {
+    const std::string name = "<color=#FF0000>玩家</color>";   // a nickname from the service
+    EXPECT_EQ(ParseRichText(name, false).size(), 1u);
+    EXPECT_EQ(ParseRichText(name, false)[0].text, name);
+    EXPECT_FALSE(ParseRichText(name, false)[0].colored);
+
+    Text* rich = Label(name, {1000, 100});
+    Text* plain = Label(name, {1000, 100});
+    plain->SetSupportRichText(false);
+    EXPECT_EQ(rich->DisplayedText(), "玩家");
+    EXPECT_EQ(plain->DisplayedText(), name);
+    EXPECT_FLOAT_EQ(rich->preferredWidth(), 80.0f);
+    EXPECT_GT(plain->preferredWidth(), 200.0f);
+}
+
+TEST_F(TextTest, UnchangedTextIsDrawnFromTheCache) {
+    Text* t = Label("缓存<color=#FFCC00>文字</color>", {600, 100});
+    RenderService& rs = world().Service<RenderService>();
+    TextService& ts = world().Service<TextService>();
+    StepFrames(1);
+    ASSERT_TRUE(rs.RenderToTexture());
+    const size_t drawn = ts.cachedTextureCount();
+    EXPECT_GE(drawn, 1u);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(rs.RenderToTexture());
+    EXPECT_EQ(ts.cachedTextureCount(), drawn);
+    t->SetText("新的文字");
+    ASSERT_TRUE(rs.RenderToTexture());
+    EXPECT_EQ(ts.cachedTextureCount(), drawn + 1);
+}
+
+}  // namespace
