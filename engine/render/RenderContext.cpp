@@ -35,6 +35,14 @@ bool Outside(const Vector2 c[4], int w, int h) {
     return maxX < 0.0f || maxY < 0.0f || minX > static_cast<float>(w) || minY > static_cast<float>(h);
 }
 
+// An upright rectangle in device rows, its edges on whole pixels: the software renderer cuts
+// fractions off widths, which would open one-pixel seams between the pieces of a sliced sprite.
+SDL_FRect PixelRect(float x0, float y0, float x1, float y1, int targetHeight) {
+    const float left = std::round(x0), right = std::round(x1);
+    const float top = std::round(static_cast<float>(targetHeight) - y1);
+    const float bottom = std::round(static_cast<float>(targetHeight) - y0);
+    return {left, top, right - left, bottom - top};
+}
 
 }  // namespace
 
@@ -93,7 +101,7 @@ void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRec
         const float x1 = std::max(c[0].x, c[3].x);
         const float y0 = std::min(c[0].y, c[1].y);
         const float y1 = std::max(c[0].y, c[1].y);
-        const SDL_FRect dst{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
+        const SDL_FRect dst = PixelRect(x0, y0, x1, y1, height_);
         if (dst.w <= 0.0f || dst.h <= 0.0f || src.w <= 0 || src.h <= 0) return;
         const SDL_Color k = ToSdl(color);
         SDL_SetTextureColorMod(tex, k.r, k.g, k.b);
@@ -195,7 +203,7 @@ void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
     if (aligned) {
         const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
         const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
-        const SDL_FRect rect{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
+        const SDL_FRect rect = PixelRect(x0, y0, x1, y1, height_);
         const SDL_Color k = ToSdl(color);
         SDL_SetRenderDrawColor(r, k.r, k.g, k.b, k.a);
         SDL_RenderFillRectF(r, &rect);

@@ -5,6 +5,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SkeletonDrawing.h"
 
 #include <algorithm>
 
@@ -100,6 +101,7 @@ void RenderService::Draw(RenderContext& context) {
             items_.push_back({r->sortingLayerValue(), r->sortingOrder(), r->creationIndex(),
                               [r](RenderContext& c) { r->Draw(c); }});
         }
+        SkeletonDrawing::CollectWorldItems(items_);
         for (const Source& s : sources_) s.fn(items_);
         std::stable_sort(items_.begin(), items_.end(), [](const WorldDrawItem& a, const WorldDrawItem& b) {
             if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;

@@ -1,8 +1,8 @@
 #pragma once
 // The world's drawing: one frame in the Render stage when a device is attached (the window),
-// or on request into a picture (tests, benchmarks). Order: the main camera's background, world
-// renderers (and other world sources) by sorting layer, order, creation; then the screen passes
-// (canvases) in the order they were added.
+// or on request into a picture (tests, benchmarks). Order: the main camera's background; world
+// renderers, skeletons and other world sources by sorting layer, order, creation; then the screen
+// passes (canvases) in the order they were added.
 
 #include "engine/core/World.h"
 #include "engine/render/RenderContext.h"

@@ -1,11 +1,13 @@
 #include "engine/ui/UiState.h"
 
+#include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SkeletonDrawing.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -234,6 +236,8 @@ void UiState::Flatten(GameObject* go, const Affine2D& parentWorld, int batch, in
     n.object = go;
     n.rect = dynamic_cast<RectTransform*>(go->transform());
     n.graphic = Enabled<Graphic>(go);
+    n.skeleton = go->GetComponent<SkeletonGraphic>();
+    n.componentCount = go->ComponentCount();
     n.world = world;
     n.inverse = world.Inverse();
     n.group = group;
@@ -272,6 +276,21 @@ void UiState::Flatten(GameObject* go, const Affine2D& parentWorld, int batch, in
     nodes_.push_back(n);
     batches_[static_cast<size_t>(batch)].nodes.push_back(static_cast<int>(nodes_.size()) - 1);
     for (size_t i = 0; i < go->ChildCount(); ++i) Flatten(go->ChildAt(i), world, batch, group, childClip, false);
+}
+
+void UiState::DrawSkeleton(RenderContext& context, Node& n, float alpha) {
+    // Skeletons know nothing of the UI: one added to a drawn object shows as its components change.
+    GameObject* go = n.object.get();
+    if (go->ComponentCount() != n.componentCount) {
+        n.skeleton = go->GetComponent<SkeletonGraphic>();
+        n.componentCount = go->ComponentCount();
+    }
+    const SkeletonGraphic* skeleton = n.skeleton.get();
+    if (skeleton == nullptr || !skeleton->enabled() || !skeleton->valid()) return;
+    const float units = skeleton->canvasUnitsPerUnit();
+    const Affine2D& world = n.world;
+    SkeletonDrawing::Draw(
+        context, *skeleton, [&](Vector2 p) { return Graphic::ToScreen(context, world, p * units); }, alpha);
 }
 
 bool UiState::ScreenToWorld(const Batch& batch, Vector2 screen, Vector2& worldOut) const {
@@ -327,8 +346,9 @@ void UiState::Draw(RenderContext& context) {
         }
         int appliedClip = -1;
         for (int index : b.nodes) {
-            const Node& n = nodes_[static_cast<size_t>(index)];
-            if (!n.object) continue;
+            Node& n = nodes_[static_cast<size_t>(index)];
+            GameObject* go = n.object.get();
+            if (go == nullptr) continue;
             if (n.clip != appliedClip) {
                 if (appliedClip >= 0) context.PopClip();
                 if (n.clip >= 0) context.PushClip(clips_[static_cast<size_t>(n.clip)].screenRect);
@@ -340,6 +360,7 @@ void UiState::Draw(RenderContext& context) {
                 const Color tint = n.graphic->color() * n.graphic->fadeColor();
                 n.graphic->DrawGraphic(context, tint.WithAlpha(tint.a * alpha), n.world);
             }
+            DrawSkeleton(context, n, alpha);
         }
         if (appliedClip >= 0) context.PopClip();
     }

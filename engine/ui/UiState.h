@@ -22,6 +22,7 @@ class GameObject;
 class Graphic;
 class RectTransform;
 class RenderContext;
+class SkeletonGraphic;
 class Transform;
 
 class UiState : public WorldService {
@@ -38,6 +39,8 @@ public:
         int group = -1;                      // nearest canvas group record
         int clip = -1;                       // innermost clip record that applies
         bool hiddenByMask = false;           // a Mask without showMaskGraphic
+        Ref<SkeletonGraphic> skeleton;       // a figure drawn after the graphic
+        size_t componentCount = 0;           // when it changes, the skeleton is looked up again
     };
     struct GroupRecord {
         CanvasGroup* group = nullptr;
@@ -87,6 +90,7 @@ public:
 private:
     void PlaceScreenCanvases();
     void Rebuild();
+    void DrawSkeleton(RenderContext& context, Node& n, float alpha);
     void Flatten(GameObject* go, const Affine2D& parentWorld, int batch, int group, int clip, bool rootOfBatch);
     uint64_t Signature() const;
 

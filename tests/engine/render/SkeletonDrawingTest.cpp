@@ -1,0 +1,150 @@
+#include "engine/render/SkeletonDrawing.h"
+
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonGraphic.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace engine;
+
+// A red body with a white label, a green head and a blue blade; atk slides the figure right.
+const char* FIGURE = R"({
+  "parts": [
+    { "name": "body", "shape": "rounded-rect", "size": [1.0, 2.0], "offset": [0, 1], "color": "#FF0000",
+      "label": "兵", "labelColor": "#FFFFFF", "labelSize": 0.6 },
+    { "name": "head", "shape": "circle", "size": [0.8, 0.8], "offset": [0, 2.5], "color": "#00FF00" },
+    { "name": "blade", "shape": "rect", "size": [0.2, 1.0], "offset": [1, 1], "color": "#0000FF", "order": 1 }
+  ],
+  "animations": [
+    { "name": "atk", "duration": 1.0, "motions": [ { "kind": "lunge", "amount": 1.0 } ] }
+  ]
+})";
+
+const Color32 BACKGROUND{20, 40, 60, 255};
+const Color32 RED{255, 0, 0, 255};
+const Color32 GREEN{0, 255, 0, 255};
+const Color32 BLUE{0, 0, 255, 255};
+
+class SkeletonDrawingTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::SetResolution(270, 480);
+        GameObject* go = GameObject::Create("Main Camera");
+        go->tag = "MainCamera";
+        go->transform()->SetPosition({0, 0, -10});
+        auto* cam = go->AddComponent<Camera>();
+        cam->SetOrthographicSize(4.8f);   // 50 px per unit; world (x, y) -> screen (135 + 50x, 240 + 50y)
+        cam->SetBackgroundColor(BACKGROUND.ToColor());
+        data = std::make_shared<SkeletonData>();
+        data->Read(nlohmann::json::parse(FIGURE));
+    }
+
+    std::shared_ptr<Texture2D> Picture() {
+        auto picture = world().Service<RenderService>().RenderToTexture();
+        if (const char* keep = std::getenv("KORM_KEEP_PICTURE")) picture->SavePNG(keep);
+        return picture;
+    }
+
+    static bool Near(Color32 a, Color32 b, int tolerance = 8) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+
+    static int CountNear(const Texture2D& t, Rect area, Color32 c, int tolerance) {
+        int n = 0;
+        for (int y = static_cast<int>(area.yMin()); y < static_cast<int>(area.yMax()); ++y) {
+            for (int x = static_cast<int>(area.xMin()); x < static_cast<int>(area.xMax()); ++x) {
+                n += Near(t.GetPixel32(x, y), c, tolerance) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    std::shared_ptr<SkeletonData> data;
+};
+
+TEST_F(SkeletonDrawingTest, AWorldFigureIsDrawnFromItsPartsAndLabel) {
+    SkeletonAnimation* anim = SkeletonAnimation::NewSkeletonAnimationGameObject(data);
+    anim->transform()->SetPosition({-1, -2, 0});
+    StepFrames(1);
+    auto picture = Picture();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(Near(picture->GetPixel32(85, 150), RED));     // body, below its label
+    EXPECT_TRUE(Near(picture->GetPixel32(85, 265), GREEN));   // head
+    EXPECT_TRUE(Near(picture->GetPixel32(135, 190), BLUE));   // blade
+    EXPECT_TRUE(Near(picture->GetPixel32(85, 300), BACKGROUND));
+    EXPECT_TRUE(Near(picture->GetPixel32(60, 140), BACKGROUND));   // the rounded corner is cut
+    EXPECT_EQ(CountNear(*picture, Rect(61, 150, 48, 1), RED, 8), 48);   // no seams between the slices
+    EXPECT_GT(CountNear(*picture, Rect(70, 175, 30, 30), {255, 255, 255, 255}, 40), 20);   // the label's glyphs
+}
+
+TEST_F(SkeletonDrawingTest, FiguresMirrorAndMoveWithTheirAnimation) {
+    SkeletonAnimation* anim = SkeletonAnimation::NewSkeletonAnimationGameObject(data);
+    anim->transform()->SetPosition({-1, -2, 0});
+    anim->skeleton()->SetScaleX(-1.0f);
+    StepFrames(1);
+    auto mirrored = Picture();
+    EXPECT_TRUE(Near(mirrored->GetPixel32(35, 190), BLUE));   // the blade on the other side
+    EXPECT_TRUE(Near(mirrored->GetPixel32(135, 190), BACKGROUND));
+    EXPECT_GT(CountNear(*mirrored, Rect(70, 175, 30, 30), {255, 255, 255, 255}, 40), 20);   // the label still drawn
+
+    anim->skeleton()->SetScaleX(1.0f);
+    anim->animationState()->SetAnimation(0, "atk", false);
+    StepFrames(5, 0.1f);   // half way: the lunge is at its full unit
+    auto lunged = Picture();
+    EXPECT_TRUE(Near(lunged->GetPixel32(185, 190), BLUE));
+    EXPECT_TRUE(Near(lunged->GetPixel32(135, 150), RED));
+    EXPECT_TRUE(Near(lunged->GetPixel32(70, 150), BACKGROUND));
+}
+
+TEST_F(SkeletonDrawingTest, WorldFiguresSortWithSprites) {
+    SkeletonAnimation* anim = SkeletonAnimation::NewSkeletonAnimationGameObject(data);
+    anim->transform()->SetPosition({-1, -2, 0});
+    GameObject* cover = GameObject::Create("Cover");
+    cover->transform()->SetPosition({-1, -1.5f, 0});
+    auto* sr = cover->AddComponent<SpriteRenderer>();
+    sr->SetSprite(Sprites::Box(40, 40));   // 0.4 units square over the body
+    sr->SetColor(Color::white());
+    sr->SetSortingOrder(5);
+    StepFrames(1);
+    EXPECT_TRUE(Near(Picture()->GetPixel32(85, 165), {255, 255, 255, 255}));
+    anim->SetSortingOrder(10);
+    EXPECT_TRUE(Near(Picture()->GetPixel32(85, 165), RED));
+    anim->gameObject()->SetActive(false);
+    EXPECT_TRUE(Near(Picture()->GetPixel32(85, 150), BACKGROUND));
+}
+
+TEST_F(SkeletonDrawingTest, AUiFigureIsDrawnInItsCanvasAndFadesWithItsGroup) {
+    GameObject* canvas = GameObject::CreateWith<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>();   // overlay at scale 1: canvas units are screen pixels
+    GameObject* portrait = GameObject::CreateWith<RectTransform>("Portrait", canvas);
+    StepFrames(1);
+    // Added after the canvas was first drawn.
+    SkeletonGraphic* figure = SkeletonGraphic::AddToGameObject(portrait, data);
+    figure->SetCanvasUnitsPerUnit(50.0f);
+    auto picture = Picture();
+    EXPECT_TRUE(Near(picture->GetPixel32(135, 250), RED));     // body centre at (0, 50) from the canvas centre
+    EXPECT_TRUE(Near(picture->GetPixel32(135, 365), GREEN));
+    EXPECT_TRUE(Near(picture->GetPixel32(185, 290), BLUE));
+    auto* group = canvas->AddComponent<CanvasGroup>();
+    group->SetAlpha(0.0f);
+    EXPECT_TRUE(Near(Picture()->GetPixel32(135, 250), BACKGROUND));
+    group->SetAlpha(1.0f);
+    figure->SetEnabled(false);
+    EXPECT_TRUE(Near(Picture()->GetPixel32(135, 250), BACKGROUND));
+}
+
+}  // namespace
