@@ -1,5 +1,6 @@
 #include "game/GameContent.h"
 
+#include "game/enemies/MonsterTemplates.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/EffectTemplates.h"
 #include "game/scenes/KORMScene.h"
@@ -9,6 +10,7 @@ namespace game {
 void RegisterGameContent() {
     BoardTemplates::Register();
     EffectTemplates::Register();
+    MonsterTemplates::Register();
     KORMScene::Register();
 }
 
