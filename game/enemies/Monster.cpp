@@ -3,9 +3,11 @@
 #include "game/enemies/FragmentRollHook.h"
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/MonsterSpawner.h"
+#include "game/match/DamageTextManager.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
+#include "game/match/SpineEffectPool.h"
 
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
@@ -312,15 +314,26 @@ void Monster::LeaveLiveMonsterList() {}
 
 void Monster::ShowDeathCoinPopup(const engine::Vector3& position) { (void)position; }
 
-void Monster::PlayHurtEffect() {}
+void Monster::PlayHurtEffect() { SpineEffectPool::PlayEnemyHurt(transform(), hurtEffectWorldOffset_); }
 
-void Monster::ShowStunEffect() {}
+void Monster::ShowStunEffect() {
+    if (!stunEffectHandle_.IsActive()) stunEffectHandle_ = SpineEffectPool::PlayEnemyStun(transform(), stunEffectWorldOffset_);
+}
 
-void Monster::HideStunEffect() {}
+void Monster::HideStunEffect() {
+    stunEffectHandle_.Stop();
+    stunEffectHandle_ = PooledSpineEffectHandle();
+}
 
+// A killing hit's number stays where the monster fell; any other follows the monster.
 void Monster::ShowDamageText(float damage, bool killed) {
-    (void)damage;
-    (void)killed;
+    DamageTextManager* texts = DamageTextManager::Instance();
+    if (texts == nullptr) return;
+    if (killed) {
+        texts->ShowDamageAt(transform()->position(), damage);
+    } else {
+        texts->ShowDamage(this, damage);
+    }
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 // its side and health before its first frame.
 
 #include "game/match/GridFaction.h"
+#include "game/match/PooledSpineEffectHandle.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -194,6 +195,7 @@ private:
     engine::Ref<engine::Slider> healthSlider_;
     engine::Vector3 hurtEffectWorldOffset_ = engine::Vector3::zero();
     engine::Vector3 stunEffectWorldOffset_ = engine::Vector3::zero();
+    PooledSpineEffectHandle stunEffectHandle_;
     bool isDead_ = false;
     float maxHP_ = 10.0f;
     std::string sourcePrefab_;
