@@ -3,10 +3,12 @@
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponIdUtility.h"
 #include "game/match/EventCenter.h"
+#include "game/online/NetManager.h"
 #include "game/online/PlayerBag.h"
 #include "game/online/PlayerNetworkInfo.h"
 #include "game/ui/CurLevelInfo.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -99,6 +101,25 @@ void GameData::RefreshData(const PlayerNetworkInfo* playerInfo) {
 
     if (bag == nullptr) return;
     bag->ReplaceWeapons(InventoryFromProfile(playerInfo->itemInventory));
+}
+
+void GameData::GainEnergy(int amount) {
+    NetManager* net = NetManager::Instance();
+    if (net == nullptr) {
+        engine::Log::Error("体力恢复失败：NetManager has not been initialized.");
+        return;
+    }
+    const PlayerNetworkInfo* profile = net->NetWorkInfo();
+    net->PostGainEnergy(
+        profile != nullptr ? profile->key : std::string(),
+        amount,
+        [amount] {
+            engine::Log::Info("体力请求接收成功 ，恢复体力: " + std::to_string(amount));
+            // The reply has stored the service's energy already; this only signals.
+            if (GameData* data = Instance()) data->ChangeCurrentEnergy(amount);
+            RaiseEnergyChanged();
+        },
+        [](const std::string& error) { engine::Log::Error("体力恢复失败：" + error); });
 }
 
 std::string GameData::GetItemValue(const std::map<std::string, std::string>& map,

@@ -43,6 +43,10 @@ public:
     // loadout's weapons and props, then the weapon inventory. Null does nothing.
     void RefreshData(const PlayerNetworkInfo* playerInfo);
 
+    // Asks the service for `amount` energy with the login key. The reply stores the service's
+    // energy; success then signals the gain, failure is logged.
+    void GainEnergy(int amount);
+
     // The value of the first key present with a non-empty value; empty when none is.
     static std::string GetItemValue(const std::map<std::string, std::string>& map,
                                     const std::vector<std::string>& keys);

@@ -229,3 +229,61 @@ TEST_F(RefreshDataTest, GetItemValueTakesTheFirstNonEmptyKey) {
 }
 
 }  // namespace
+
+// Asking the service for energy.
+#include "tests/game/online/NetTestSupport.h"
+
+namespace {
+
+class GainEnergyTest : public onlinetest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        Scripted();
+        LogIn();
+        EventCenter::Instance()->AddEventListener(GameEvent::体力变化,
+                                                  engine::Delegate<void()>::Lambda([this] { ++energyEvents; }));
+    }
+    int energyEvents = 0;
+};
+
+TEST_F(GainEnergyTest, StoresTheServicesEnergyAndSignalsTheGain) {
+    http->Answer("POST", "/GainEnergy", {200, R"({"code":200,"currentEnergy":17})"});
+    GameData::Instance()->SetCurrentEnergy(12);
+    energyEvents = 0;
+    GameData::Instance()->GainEnergy(5);
+    StepFrames(1);   // the reply; the profile refresh that follows every write comes later
+    const auto sent = http->RequestsTo("/GainEnergy");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Header("Authorization"), std::string("Bearer ") + onlinetest::TEST_KEY);
+    EXPECT_EQ(BodyOf(sent[0]).at("Amount"), 5);
+    EXPECT_EQ(GameData::Instance()->CurrentEnergy(), 17);   // the reply's value, not 12 + 5
+    EXPECT_TRUE(logs().Contains(engine::LogLevel::Info, "体力请求接收成功 ，恢复体力: 5"));
+    // The reply's store, the gain's signal and the closing signal.
+    EXPECT_EQ(energyEvents, 3);
+}
+
+TEST_F(GainEnergyTest, FailureIsLoggedAndLeavesTheEnergy) {
+    http->Answer("POST", "/GainEnergy", {200, R"({"code":500,"message":"energy refused"})"});
+    GameData::Instance()->SetCurrentEnergy(8);
+    GameData::Instance()->GainEnergy(5);
+    StepFrames(1);
+    EXPECT_EQ(GameData::Instance()->CurrentEnergy(), 8);
+    EXPECT_TRUE(logs().Contains(engine::LogLevel::Error, "体力恢复失败：energy refused")) << logs().Dump();
+}
+
+TEST_F(GainEnergyTest, WithoutALoginNothingIsSent) {
+    net->SetNetworkInfo(nullptr);
+    GameData::Instance()->GainEnergy(5);
+    StepFrames(2);
+    EXPECT_TRUE(http->RequestsTo("/GainEnergy").empty());
+    EXPECT_TRUE(logs().Contains(engine::LogLevel::Error, "体力恢复失败：")) << logs().Dump();
+}
+
+}  // namespace
+
+TEST_F(GameDataTest, GainEnergyWithoutAServiceClientIsLogged) {
+    GameData::Instance()->GainEnergy(5);
+    EXPECT_TRUE(logs().Contains(engine::LogLevel::Error, "体力恢复失败：NetManager has not been initialized."));
+    EXPECT_EQ(energyEvents, 0);
+}
