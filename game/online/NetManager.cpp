@@ -210,7 +210,7 @@ std::string NetManager::GetBusinessError(const std::string& reply) {
     const nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, false);
     if (parsed.is_object()) {
         const auto it = parsed.find("message");
-        if (it != parsed.end() && !it->is_null()) return servicetext::TextForm(*it);
+        if (it != parsed.end() && !it->is_null()) return servicetext::ShownReply(servicetext::TextForm(*it));
     }
     return servicetext::ShownReply(reply);
 }

@@ -66,7 +66,7 @@ void NetManager::PostSetNickName(const std::string& key, const std::string& nick
             if (networkinfo_) networkinfo_->username = trimmed;
             if (onSuccess) onSuccess();
         },
-        std::move(onError));
+        onError);
 }
 
 void NetManager::PostHeartbeat(const std::string& key, TextCallback onSuccess, TextCallback onError) {
@@ -162,7 +162,7 @@ void NetManager::PostSetItemInventory(const std::string& key, DoneCallback onSuc
         [onSuccess](const std::string&) {
             if (onSuccess) onSuccess();
         },
-        std::move(onError));
+        onError);
 }
 
 std::vector<NetManager::TextMap> NetManager::BuildCharacterWeaponConfigs() {
@@ -202,7 +202,7 @@ void NetManager::PostSetCharacterWeaponConfigs(const std::string& key, DoneCallb
             Log::Info("武将武器配置设置成功，服务器时间: " + (time.empty() ? servicetext::ShownReply(reply) : time));
             if (onSuccess) onSuccess();
         },
-        std::move(onError));
+        onError);
 }
 
 void NetManager::PostGainEnergy(const std::string& key, int amount, DoneCallback onSuccess, TextCallback onError) {
@@ -221,7 +221,7 @@ void NetManager::PostGainEnergy(const std::string& key, int amount, DoneCallback
             data->SetCurrentEnergy(*energy);
             if (onSuccess) onSuccess();
         },
-        std::move(onError));
+        onError);
 }
 
 void NetManager::PostConsumeEnergy(const std::string& key, int amount, TextCallback onSuccess, TextCallback onError) {
@@ -237,7 +237,7 @@ void NetManager::PostConsumeEnergy(const std::string& key, int amount, TextCallb
             Log::Info(engine::Format("ConsumeEnergy 成功，体力: {0} -> {1}", before, after ? *after : assumed));
             if (onSuccess) onSuccess(reply);
         },
-        std::move(onError));
+        onError);
 }
 
 void NetManager::PostUpdateCoins(const std::string& key, int coins, std::function<void(int)> onSuccess,
@@ -259,7 +259,7 @@ void NetManager::PostUpdateCoins(const std::string& key, int coins, std::functio
             if (networkinfo_) networkinfo_->coins = shown;
             if (onSuccess) onSuccess(shown);
         },
-        std::move(onError));
+        onError);
 }
 
 void NetManager::PostUnlockAvatar(const std::string& key, const std::string& avatarId, TextCallback onSuccess,
@@ -322,7 +322,7 @@ void NetManager::PostUpdateRank(const std::string& key, std::function<void(const
             }
             if (onSuccess) onSuccess(serverRank, *serverStars);
         },
-        std::move(onError));
+        onError);
 }
 
 void NetManager::HandleRecordGameResultResponse(const std::string& reply) {

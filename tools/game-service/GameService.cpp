@@ -140,6 +140,9 @@ bool GameService::Start(std::string& error) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // A reply goes out in several small TLS writes; without this each one waits for the
+    // client's delayed ACK (about 40 ms per request).
+    server->set_tcp_nodelay(true);
     server->set_keep_alive_timeout(config.keepAliveSeconds);
     server->set_payload_max_length(MAX_BODY_BYTES);
     for (const Route& route : ServiceCore::Routes()) {

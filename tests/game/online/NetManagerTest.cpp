@@ -2,6 +2,7 @@
 // headers, key checks, error delivery and the periodic timers.
 #include "game/online/NetManager.h"
 
+#include "game/online/GameStatsManager.h"
 #include "game/online/PlayerNetworkInfo.h"
 
 #include "NetTestSupport.h"
@@ -153,6 +154,22 @@ TEST_F(NetManagerTest, CacheKeepsTextFormsAndOldKeys) {
     ASSERT_TRUE(net->TryGetData("raw", value));
     EXPECT_EQ(value, R"({"code":0,"n":6})");
     EXPECT_FALSE(net->TryGetData("missing", value));
+}
+
+TEST_F(NetManagerTest, CachedStatisticsAreHandedOnAfterEveryLaterSuccess) {
+    http->Answer("GET", "/A", {200, R"({"code":200,"WinRate":"40.00%","DailyWins":2,"DailyLosses":"3"})"});
+    http->AnswerAlways("GET", "/B", {200, R"({"code":200})"});
+    http->Answer("GET", "/C", {200, R"({"code":200,"DailyWins":"two"})"});
+    int handOvers = 0;
+    GameStatsManager::Instance()->OnStatsUpdated.Add(
+        std::function<void(std::string, int, int)>([&handOvers](std::string, int, int) { ++handOvers; }));
+    for (const char* path : {"A", "B", "B", "C", "B"}) {
+        net->SendGet(path, "", nullptr, nullptr);
+        StepFrames(1);
+    }
+    EXPECT_EQ(handOvers, 3);   // A and both B before C; an unreadable count stops the hand-over
+    EXPECT_EQ(GameStatsManager::Instance()->WinRate(), "40.00%");
+    EXPECT_EQ(GameStatsManager::Instance()->DailyLosses(), 3);
 }
 
 TEST_F(NetManagerTest, ResponseValuesAreTextFormsOfTopLevelMembers) {

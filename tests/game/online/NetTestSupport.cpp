@@ -64,8 +64,6 @@ void NetTest::SetUp() {
 }
 
 void NetTest::TearDown() {
-    // Close the client's connections first: the service waits for kept-alive ones when it stops.
-    engine::HttpClient::SetTransport(nullptr);
     StopService();
     EngineTest::TearDown();
 }
@@ -121,6 +119,8 @@ void NetTest::StartService() {
 }
 
 void NetTest::StopService() {
+    // Close the client's kept-alive connections first, or the service waits for them.
+    if (service) engine::HttpClient::SetTransport(nullptr);
     if (service) service->Stop();
     service.reset();
 }
