@@ -43,12 +43,15 @@ PageBase* FindExactPage(const GameObject& go, const std::type_index& type) {
     return nullptr;
 }
 
-// The most recently created root canvas that is enabled and shown; nullptr when none is.
-Transform* MostRecentRootCanvas() {
+// The most recently created root canvas that is enabled, shown and drawn in screen space; nullptr
+// when none is. World-space canvases (a monster's health bar, the floating texts) are passed over:
+// a page or a toast under one would be drawn in the world and go with its owner.
+Transform* MostRecentScreenCanvas() {
     const std::vector<Canvas*> canvases = engine::FindObjectsOfType<Canvas>(true);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
-        if (canvas->isRootCanvas() && canvas->enabled() && canvas->gameObject()->activeInHierarchy()) {
+        if (canvas->isRootCanvas() && canvas->enabled() && canvas->gameObject()->activeInHierarchy() &&
+            canvas->renderMode() != engine::RenderMode::WorldSpace) {
             return canvas->transform();
         }
     }
@@ -145,7 +148,7 @@ void UIManager::ClosePageOf(const std::type_index& type, bool withPara, int para
 
 // Built at the scene root and placed before anything wakes, so the page's Awake and OnEnable see
 // it where it lives: beside the template when it brings its own canvas, else under the most recent
-// root canvas, drawn above the pages already there.
+// screen-space root canvas, drawn above the pages already there.
 PageBase* UIManager::CreatePage(const std::type_index& type, const PageTemplate& pageTemplate) {
     if (!engine::Templates::Exists(pageTemplate.path)) {
         Log::Error("页面模板不存在：" + pageTemplate.path + "（" + PageClassName(type) + "）", this);
@@ -157,7 +160,7 @@ PageBase* UIManager::CreatePage(const std::type_index& type, const PageTemplate&
     PageBase* page = nullptr;
     if (go != nullptr) {
         if (go->GetComponentInChildren<Canvas>(true) == nullptr) {
-            if (Transform* parent = MostRecentRootCanvas()) go->transform()->SetParent(parent, false);
+            if (Transform* parent = MostRecentScreenCanvas()) go->transform()->SetParent(parent, false);
         }
         go->SetActive(true);
         go->transform()->SetAsLastSibling();
@@ -174,6 +177,7 @@ PageBase* UIManager::CreatePage(const std::type_index& type, const PageTemplate&
 Transform* UIManager::ToastParent() const {
     if (failedTipParent) return failedTipParent.get();
     if (const Canvas* own = gameObject()->GetComponentInParent<Canvas>(true)) return own->transform();
+    if (Transform* screen = MostRecentScreenCanvas()) return screen;
     if (const Canvas* any = engine::FindObjectOfType<Canvas>()) return any->transform();
     return transform();
 }

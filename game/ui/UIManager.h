@@ -1,8 +1,9 @@
 #pragma once
 // The persistent page manager of the game: opens, closes and finds the one instance of each page
-// class (made from its template on first open, under the most recent enabled root canvas, and kept
-// when closed), and shows the failure toast, a text that rises and fades in unscaled time. One per
-// process: a second manager destroys itself. Keys are the exact page class, never a base class.
+// class (made from its template on first open, under the most recent enabled screen-space root
+// canvas, and kept when closed), and shows the failure toast, a text that rises and fades in
+// unscaled time. One per process: a second manager destroys itself. Keys are the exact page
+// class, never a base class.
 
 #include "game/ui/PageBase.h"
 

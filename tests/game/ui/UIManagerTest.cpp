@@ -190,6 +190,8 @@ TEST_F(UIManagerTest, ParentIsTheMostRecentEnabledShownRootCanvas) {
     hidden->SetActive(false);
     GameObject* disabled = MakeCanvas("Disabled");
     disabled->GetComponent<engine::Canvas>()->SetEnabled(false);
+    GameObject* healthBar = MakeCanvas("HealthBar");   // a monster's, drawn in the world
+    healthBar->GetComponent<engine::Canvas>()->SetRenderMode(engine::RenderMode::WorldSpace);
     manager->OpenPage<UITestShop>();
     EXPECT_EQ(Page<UITestShop>()->gameObject()->parent(), later);
 }
@@ -378,6 +380,24 @@ TEST_F(FailTipTest, ParentIsTheCanvasAboveTheManager) {
     own->PlayFailTip("x");
     EXPECT_EQ(managerCanvas->transform()->childCount(), 2);   // the manager and the toast
     EXPECT_EQ(managerCanvas->transform()->GetChild(1)->gameObject()->name(), "FailedTip");
+}
+
+TEST_F(FailTipTest, AScreenCanvasIsPreferredOverAWorldOne) {
+    RestartWorld();
+    UITemplates::Register();
+    GameObject* world = MakeCanvas("WorldCanvas");
+    world->GetComponent<engine::Canvas>()->SetRenderMode(engine::RenderMode::WorldSpace);
+    GameObject* screen = MakeCanvas("ScreenCanvas");
+    GameObject* laterWorld = MakeCanvas("HealthBar");
+    laterWorld->GetComponent<engine::Canvas>()->SetRenderMode(engine::RenderMode::WorldSpace);
+    manager = UITemplates::CreateManager({});
+    manager->PlayFailTip("x");
+    EXPECT_EQ(screen->transform()->childCount(), 1);
+
+    // With world canvases only, the toast still shows on one of them.
+    engine::Object::DestroyImmediate(screen);
+    manager->PlayFailTip("y");
+    EXPECT_EQ(world->transform()->childCount(), 1);
 }
 
 TEST_F(FailTipTest, WithoutATemplateNothingShows) {
