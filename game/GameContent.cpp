@@ -4,6 +4,7 @@
 #include "game/match/BoardTemplates.h"
 #include "game/match/EffectTemplates.h"
 #include "game/scenes/KORMScene.h"
+#include "game/ui/MatchPageTemplates.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterGameContent() {
     BoardTemplates::Register();
     EffectTemplates::Register();
     MonsterTemplates::Register();
+    MatchPageTemplates::Register();
     KORMScene::Register();
 }
 

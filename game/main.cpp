@@ -1,5 +1,8 @@
 // The game's entry point: a window (or headless with --headless), then the start scene.
 
+#include "game/GameContent.h"
+#include "game/scenes/KORMScene.h"
+
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -15,7 +18,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) maxFrames = std::stoi(argv[++i]);
     }
     engine::App app(options);
+    game::RegisterGameContent();
     app.RunBootHooks();
     engine::Log::Info("KORM started");
+    engine::SceneManager::LoadScene(game::KORMScene::Name);
     return app.Run(maxFrames);
 }

@@ -2,7 +2,7 @@
 // A weapon or weapon-fragment item of the weapon-item library. A weapon's complete item and its
 // fragment item share the weapon's weaponId; compoundNum fragments make one complete weapon.
 
-#include "game/heroes/ItemBase.h"
+#include "game/props/ItemBase.h"
 
 namespace game {
 

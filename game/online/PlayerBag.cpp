@@ -1,6 +1,6 @@
 #include "game/online/PlayerBag.h"
 
-#include "game/heroes/ItemLibrarySO.h"
+#include "game/props/ItemLibrarySO.h"
 #include "game/heroes/WeaponItemBase.h"
 #include "game/match/EventCenter.h"
 

@@ -1,11 +1,15 @@
 #include "game/scenes/KORMScene.h"
 
+#include "game/audio/AudioManager.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/DamageTextManager.h"
 #include "game/match/EffectTemplates.h"
+#include "game/match/GameManager.h"
 #include "game/match/GridMap.h"
 #include "game/match/MapConfigLibrarySO.h"
+#include "game/props/ItemLibrarySO.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -17,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <memory>
+#include <string>
 
 namespace game::KORMScene {
 
@@ -33,6 +38,7 @@ constexpr float WORLD_CANVAS_SCALE = 0.01f;
 constexpr float WORLD_CANVAS_WIDTH = 1200.0f;
 constexpr float WORLD_CANVAS_HEIGHT = 2000.0f;
 constexpr int WORLD_CANVAS_SORTING_ORDER = 10;
+constexpr const char* BATTLE_MUSIC = "audio/bgm_battle";
 
 engine::Camera* CreateCamera() {
     engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
@@ -72,13 +78,42 @@ void CreateBoard() {
     }
 }
 
+// The holder of the game's effect clips; when an earlier scene placed one, this one goes.
+void CreateAudioManager() {
+    auto* clips = engine::GameObject::Create(AudioManager::AutoCreatedName)->AddComponent<AudioManager>();
+    const auto load = [](const char* name) { return engine::AudioClip::Load(std::string("audio/") + name); };
+    clips->UIButtonClick1 = load("ui_click_1");
+    clips->UIButtonClick2 = load("ui_click_2");
+    clips->MatchSuccess = load("match_success");
+    clips->EquipmentPopup1 = load("equipment_popup");
+    clips->PreparationItemPopup2 = load("item_popup");
+    clips->CoinEnergyGain = load("coin_gain");
+    clips->InGameCurrencyFull = load("currency_full");
+    clips->BossEntrance = load("boss_entrance");
+    clips->JiFaEntrance = load("march_loop");
+    clips->CharacterPlacement = load("character_placement");
+    clips->BossSkillCast = load("boss_skill_cast");
+    clips->VictorySound = load("victory");
+    clips->DefeatSound = load("defeat");
+}
+
+// The scene's objects all wake when the build is done, so the manager sees these fields at creation.
+void CreateGameManager() {
+    auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    manager->bgAudio = engine::AudioClip::Load(BATTLE_MUSIC);
+    manager->itemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::PropLibraryPath);
+    manager->weaponitemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::WeaponItemLibraryPath);
+}
+
 }  // namespace
 
 void Build() {
     engine::Camera* camera = CreateCamera();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    CreateAudioManager();
     CreateBoard();
     CreateFloatingTexts(camera);
+    CreateGameManager();
 }
 
 void Register() { engine::SceneManager::Register(Name, Build); }

@@ -1,7 +1,7 @@
 #pragma once
 // The battle scene's builder, registered under KORMScene::Name. It makes the main camera, the
-// event system and the board; the board builds the map of the profile's map number on its first
-// frame.
+// event system, the holder of the effect clips, the board and the match manager; the board builds
+// the map of the profile's map number on its first frame.
 
 namespace game::KORMScene {
 

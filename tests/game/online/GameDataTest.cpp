@@ -83,7 +83,7 @@ TEST_F(GameDataTest, RankIsTheSameDefaultObjectUntilReplaced) {
 }  // namespace
 
 // Profile application: the profile goes into GameData, the bag and the loadout.
-#include "game/heroes/ItemLibrarySO.h"
+#include "game/props/ItemLibrarySO.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponItemBase.h"
 #include "game/online/PlayerBag.h"

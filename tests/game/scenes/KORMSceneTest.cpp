@@ -1,13 +1,18 @@
 #include "game/scenes/KORMScene.h"
 
 #include "game/GameContent.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/MusicController.h"
 #include "game/match/DamageTextManager.h"
+#include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
 #include "game/match/GridMapData.h"
 #include "game/online/GameData.h"
 #include "tests/support/EngineFixture.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
@@ -62,6 +67,25 @@ TEST_F(KORMSceneTest, BuildsTheBoardOfTheProfilesMap) {
     EXPECT_NE(engine::GameObject::Find("MapVisual_回环山道"), nullptr);
     EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
     EXPECT_EQ(logs().Count(LogLevel::Warning), 0) << logs().Dump();
+}
+
+TEST_F(KORMSceneTest, TheMatchManagerStartsWithTheSceneAndItsMusicAndLibraries) {
+    LoadScene();
+    game::GameManager* manager = game::GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(manager->ItemLibrary(), nullptr);
+    EXPECT_NE(manager->WeaponitemLibrary(), nullptr);
+    EXPECT_FALSE(manager->IsBattleStarted());
+    EXPECT_FALSE(manager->IsGameOver());
+    ASSERT_TRUE(game::MusicController::HasInstance());
+    const engine::AudioSource* music = game::MusicController::Instance()->BackgroundChannel();
+    ASSERT_NE(music->clip(), nullptr);
+    EXPECT_EQ(music->clip()->name(), "bgm_battle");
+    EXPECT_TRUE(music->isPlaying());
+    const game::AudioManager* clips = game::AudioManager::Instance();
+    EXPECT_NE(clips->JiFaEntrance, nullptr);
+    EXPECT_NE(clips->CharacterPlacement, nullptr);
+    EXPECT_NE(clips->DefeatSound, nullptr);
 }
 
 TEST_F(KORMSceneTest, WithoutTheMapListTheSceneLoadsWithAnEmptyBoard) {

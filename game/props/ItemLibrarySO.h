@@ -2,7 +2,7 @@
 // A library of item assets looked up by item id: the prop library and the weapon-item library.
 // The lookup table is built on first use; the first of two items with one id wins.
 
-#include "game/heroes/ItemBase.h"
+#include "game/props/ItemBase.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "game/heroes/ItemLibrarySO.h"
+#include "game/props/ItemLibrarySO.h"
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"

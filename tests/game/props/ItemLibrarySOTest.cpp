@@ -1,4 +1,4 @@
-#include "game/heroes/ItemLibrarySO.h"
+#include "game/props/ItemLibrarySO.h"
 #include "game/heroes/WeaponItemBase.h"
 
 #include "engine/core/Assets.h"

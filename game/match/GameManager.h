@@ -1,0 +1,210 @@
+#pragma once
+// The battle scene's match manager, reached by every part of the match through Instance(). It
+// runs the match from the moment the roads are ready to one victory or defeat: spawns both
+// escorted heroes, starts the battle when the player's hero arrives, keeps the player's in-match
+// coin, the live monster list and the per-side attack-speed multipliers, loads the player's
+// carried props, offers the hooks through which props change what the bags generate, collects
+// weapon loot, and ends the match once, with the result recorded, the loot granted and the
+// meta-coin reward ready to claim. It also holds the libraries other parts look things up in.
+// One per battle scene: a second manager destroys its own object.
+
+#include "game/match/GridFaction.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Delegate.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class AudioClip;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class ActiveItemBase;
+class ADouController;
+class CharacterLibrarySO;
+class CommonAndHeChengBase;
+class GameAIController;
+class GameInUI;
+class ItemLibrarySO;
+class Monster;
+class PassiveItemBase;
+class PlacedItemBase;
+class PlayerItemGridParent;
+class WeaponItemBase;
+class WeaponLibrarySO;
+
+class GameManager : public engine::Component {
+public:
+    // Cap of fragment drops and of loot entries per side.
+    static constexpr int MaxWeaponFragmentDropsPerFaction = 10;
+    // The setting that turns on the development keys (W wins, L loses, H adds a fragment).
+    static constexpr const char* DeveloperKeysSetting = "game.developerKeys";
+
+    // The scene's manager; nullptr when none exists.
+    static GameManager* Instance();
+
+    // ---- set with the scene ----
+    bool bossTest = false;                 // read by the map-boss spawner
+    std::string testMonsterPrefab;         // not read by any code
+    std::string aDouPrefab;                // the player's escorted hero template
+    std::string enemyADouPrefab;           // the enemy's escorted hero template; optional
+    std::shared_ptr<engine::AudioClip> bgAudio;
+    engine::Ref<PlayerItemGridParent> playerItemGridParent;
+    engine::Ref<GameAIController> gameAIController;
+    std::shared_ptr<const WeaponLibrarySO> weaponLibrary;
+    std::string weaponFragmentDropPrefab;  // the pickup template of a fragment drop
+    std::shared_ptr<const CharacterLibrarySO> characterLibrary;
+    std::shared_ptr<const ItemLibrarySO> itemLibrary;          // the props
+    std::shared_ptr<const ItemLibrarySO> weaponitemLibrary;    // the weapon and fragment items
+    engine::Ref<engine::Text> coinText;
+    engine::Ref<game::GameInUI> GameInUI;
+    int initCoin = 100;
+    int victoryMetaCoinReward = 20;
+    int defeatMetaCoinReward = 5;
+
+    // ---- shared match state ----
+    // Both roads in world space, one point per road cell, set by the road builder.
+    std::vector<engine::Vector3> roadPathWorldSpace;
+    std::vector<engine::Vector3> enemyRoadPathWorldSpace;
+    // Written by the wave spawner, read by the HUD.
+    int currentWave = 1;
+    // Every live monster of both roads: the wave spawner adds, a dying monster removes itself.
+    std::vector<engine::Ref<Monster>> currentWaveMonsters;
+    // Side-wide attack-speed multipliers, changed by props.
+    float PlayerAttackSpeedMultiplier = 1.0f;
+    float EnemyAttackSpeedMultiplier = 1.0f;
+
+    // ---- callback lists ----
+    // Invoked by the road builder once both world roads exist.
+    engine::CallbackList<> RoadPathReady;
+    engine::CallbackList<> BattleStarted;
+    engine::CallbackList<> GameFailed;
+    engine::CallbackList<> GameWon;
+    engine::CallbackList<> PlayerItemsLoaded;
+    // Every item generated for a bag: a link returns the item to go on with, nullptr to veto it.
+    engine::HookChain<PlacedItemBase*, GridFaction> OnBeforeItemAdded;
+    engine::CallbackList<PlacedItemBase*, GridFaction> OnItemGenerated;
+    // A bag refresh discarded an attacking unit: (unit, side, recycle position).
+    engine::CallbackList<CommonAndHeChengBase*, GridFaction, engine::Vector3> OnCharacterRemovedByRefresh;
+
+    // ---- properties ----
+    ADouController* ADou() const { return aDou_.get(); }
+    ADouController* EnemyADou() const { return enemyADou_.get(); }
+    // The player's hero has reached its road's end.
+    bool IsBattleStarted() const { return isBattleStarted_; }
+    bool IsGameOver() const { return isGameOver_; }
+    int Coin() const { return coin_; }
+    const WeaponLibrarySO* WeaponLibrary() const { return weaponLibrary.get(); }
+    const std::string& WeaponFragmentDropPrefab() const { return weaponFragmentDropPrefab; }
+    // Items of the weapon-item library, which outlives the match.
+    const std::vector<const WeaponItemBase*>& PlayerWeaponLoot() const { return playerWeaponLoot_; }
+    const std::vector<const WeaponItemBase*>& EnemyWeaponLoot() const { return enemyWeaponLoot_; }
+    const CharacterLibrarySO* CharacterLibrary() const { return characterLibrary.get(); }
+    const ItemLibrarySO* ItemLibrary() const { return itemLibrary.get(); }
+    const ItemLibrarySO* WeaponitemLibrary() const { return weaponitemLibrary.get(); }
+    // The player's carried props for this match (runtime copies owned here).
+    const std::vector<std::shared_ptr<ActiveItemBase>>& ActiveItems() const { return activeItems_; }
+    const std::vector<std::shared_ptr<PassiveItemBase>>& PassiveItems() const { return passiveItems_; }
+    // The reward of the finished match, before doubling; 0 until the match ends.
+    int LastResultMetaCoinReward() const { return lastResultMetaCoinReward_; }
+    bool IsResultRewardClaimPending() const { return resultRewardClaimPending_; }
+    bool IsResultRewardClaimed() const { return resultRewardClaimed_; }
+    bool IsADouEntering() const { return isADouEntering_; }
+
+    // ---- coin ----
+    // Adds a positive amount and refreshes the coin text; nothing otherwise.
+    void AddCoin(int amount);
+    // Takes amount when the balance covers it (amount of at least 1); false, taking nothing, else.
+    bool UseCoin(int amount);
+    // A floating coin text at a world point for a positive amount.
+    void ShowCoinPopup(const engine::Vector3& worldPosition, int amount);
+    // The coin becomes max(0, initCoin).
+    void InitCoin();
+
+    // ---- the escorted heroes and the match's end ----
+    // Unless the match is over, the side's hero (when it exists) takes the damage.
+    void DamageADou(int damage);
+    void DamageEnemyADou(int damage);
+    // End the match; the first of the two wins, later calls do nothing.
+    void GameWin();
+    void GameFail();
+
+    // ---- props and the bags' hooks ----
+    // (Re)loads the player's carried props from the loadout, then raises PlayerItemsLoaded.
+    void LoadPlayerItems();
+    // Runs OnBeforeItemAdded over a generated item; nullptr when a hook vetoed it.
+    PlacedItemBase* TransformItemBeforeAdd(PlacedItemBase* generatedItem, GridFaction faction);
+    // Raises OnItemGenerated for a present item.
+    void NotifyItemGenerated(PlacedItemBase* generatedItem, GridFaction faction);
+    // Raises OnCharacterRemovedByRefresh when the removed item is an attacking unit.
+    void NotifyCharacterRemovedByRefresh(PlacedItemBase* removedItem, GridFaction faction,
+                                         const engine::Vector3& recyclePosition);
+
+    // ---- weapon fragments and loot ----
+    bool CanDropWeaponFragment(GridFaction faction) const;
+    // Counts one drop for the side while it is under the cap; false (count unchanged) at the cap.
+    bool TryRegisterWeaponFragmentDrop(GridFaction faction);
+    // Appends a library weapon item to the side's loot while it holds fewer than the cap.
+    bool AddWeaponLoot(GridFaction faction, const WeaponItemBase* weaponItem);
+    int WeaponFragmentDropCount(GridFaction faction) const;
+    bool VictoryWeaponLootGranted() const { return victoryWeaponLootGranted_; }
+
+    // ---- the result ----
+    // Pays the finished match's meta-coin reward (doubled when asked) once; onCompleted tells
+    // whether it was paid. Refused at once before the match ends, while a claim waits, after a
+    // paid claim, without a reward or without the player's bag. A failed claim may be retried.
+    void ClaimResultMetaCoinReward(bool doubled, std::function<void(bool)> onCompleted);
+
+    // True when the scene has player-side Buildable cells and every one holds an item.
+    bool ArePlayerBuildableSlotsFull() const;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    // Spawns both heroes and sets the starting coin once the roads exist; guards a second run.
+    void OnRoadPathReady();
+    // The player's hero reached its road's end: the battle starts.
+    void OnPlayerADouArrived();
+    void EndMatch(bool isWin);
+    void GrantVictoryWeaponLoot();
+    void RefreshCoinText();
+    void ReadDevelopmentKeys();
+    void TickPassiveItems();
+    void ClearPlayerItems();
+    // Sorts one runtime copy into the active or passive list by its kind.
+    void AddPlayerItemCopy(const std::string& itemId);
+    std::vector<const WeaponItemBase*>& LootOf(GridFaction faction);
+
+    bool isDuplicate_ = false;
+    bool developerKeys_ = false;
+    engine::Ref<ADouController> aDou_;
+    engine::Ref<ADouController> enemyADou_;
+    bool isBattleStarted_ = false;
+    bool isGameOver_ = false;
+    bool isADouEntering_ = false;
+    int coin_ = 0;
+    std::vector<std::shared_ptr<ActiveItemBase>> activeItems_;
+    std::vector<std::shared_ptr<PassiveItemBase>> passiveItems_;
+    std::vector<const WeaponItemBase*> playerWeaponLoot_;
+    std::vector<const WeaponItemBase*> enemyWeaponLoot_;
+    int playerWeaponFragmentDropCount_ = 0;
+    int enemyWeaponFragmentDropCount_ = 0;
+    bool victoryWeaponLootGranted_ = false;
+    int lastResultMetaCoinReward_ = 0;
+    bool resultRewardClaimPending_ = false;
+    bool resultRewardClaimed_ = false;
+};
+
+}  // namespace game

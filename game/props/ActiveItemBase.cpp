@@ -1,0 +1,75 @@
+#include "game/props/ActiveItemBase.h"
+
+#include "engine/core/JsonRead.h"
+#include "engine/core/Log.h"
+#include "engine/time/Time.h"
+
+#include <algorithm>
+
+namespace game {
+
+void ActiveItemBase::Read(const nlohmann::json& j) {
+    ItemBase::Read(j);
+    engine::json::Read(j, "cooldownDuration", cooldownDuration);
+}
+
+float ActiveItemBase::CooldownRemaining() const { return std::max(0.0f, cooldownEndTime - engine::Time::time()); }
+
+float ActiveItemBase::CooldownProgress() const {
+    if (cooldownDuration <= 0.0f) return 1.0f;
+    return std::clamp(1.0f - CooldownRemaining() / cooldownDuration, 0.0f, 1.0f);
+}
+
+void ActiveItemBase::StartCooldown() { cooldownEndTime = engine::Time::time() + cooldownDuration; }
+
+void ActiveItemBase::TriggerActivate() {
+    if (!isObtained) {
+        engine::Log::Warning("[主动道具] " + itemName + " 尚未获得，无法触发。");
+        return;
+    }
+    if (IsCoolingDown()) return;
+    OnActivate();
+    StartCooldown();
+}
+
+bool ActiveItemBase::CanAIUse() {
+    return isObtained && OwnerFaction() == GridFaction::Enemy && !IsCoolingDown() && CanAIUseInternal();
+}
+
+// The target is chosen afresh by CanAIUse; a use that reports no effect leaves the prop ready.
+bool ActiveItemBase::AIUse() {
+    if (!CanAIUse() || !OnAIUse()) return false;
+    StartCooldown();
+    return true;
+}
+
+bool ActiveItemBase::OnAIUse() {
+    OnActivate();
+    return true;
+}
+
+void ActiveItemBase::TriggerClick(engine::Vector2 screenPosition) {
+    if (!isObtained) {
+        engine::Log::Warning("[主动道具] " + itemName + " 尚未获得，无法点击。");
+        return;
+    }
+    OnItemClick(screenPosition);
+}
+
+void ActiveItemBase::TriggerDrag(engine::Vector2 screenPosition) {
+    if (!isObtained) {
+        engine::Log::Warning("[主动道具] " + itemName + " 尚未获得，无法拖拽。");
+        return;
+    }
+    OnItemDrag(screenPosition);
+}
+
+void ActiveItemBase::TriggerDragEnd(engine::Vector2 screenPosition) {
+    if (!isObtained) {
+        engine::Log::Warning("[主动道具] " + itemName + " 尚未获得，无法结束拖拽。");
+        return;
+    }
+    OnItemDragEnd(screenPosition);
+}
+
+}  // namespace game
