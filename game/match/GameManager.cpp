@@ -3,10 +3,14 @@
 #include "game/audio/MusicController.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponItemBase.h"
+#include "game/match/DamageTextManager.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GridCell.h"
 #include "game/match/PlacedItemBase.h"
+#include "game/online/GameStatsManager.h"
+#include "game/online/NetManager.h"
 #include "game/online/PlayerBag.h"
+#include "game/online/PlayerNetworkInfo.h"
 #include "game/props/ActiveItemBase.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/props/PassiveItemBase.h"
@@ -24,6 +28,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace game {
@@ -39,6 +44,13 @@ struct GameManagerSlot : engine::WorldService {
 
 // The fragment the development key H adds.
 constexpr const char* DEVELOPER_FRAGMENT_ID = "蛇骨鞭碎片";
+
+// The login key when the player is logged in (client, profile and a non-empty key); else empty.
+std::string LoginKey() {
+    const NetManager* net = NetManager::Instance();
+    if (net == nullptr || net->NetWorkInfo() == nullptr) return {};
+    return net->PlayerKey();
+}
 
 // The id without leading and trailing blanks.
 std::string Trimmed(const std::string& id) {
@@ -164,6 +176,7 @@ bool GameManager::UseCoin(int amount) {
 
 void GameManager::ShowCoinPopup(const engine::Vector3& worldPosition, int amount) {
     if (amount <= 0) return;
+    if (DamageTextManager* texts = DamageTextManager::Instance()) texts->ShowCoinDrop(worldPosition, amount);
 }
 
 void GameManager::InitCoin() {
@@ -194,6 +207,7 @@ void GameManager::EndMatch(bool isWin) {
         GameFailed.Invoke();
         EventCenter::Instance()->EventTrigger(GameEvent::游戏失败);
     }
+    if (GameStatsManager* stats = GameStatsManager::Instance()) stats->RecordGameResult(isWin);
     if (isWin) GrantVictoryWeaponLoot();
     lastResultMetaCoinReward_ = std::max(0, isWin ? victoryMetaCoinReward : defeatMetaCoinReward);
     if (UIManager* pages = UIManager::Instance()) {
@@ -219,11 +233,15 @@ void GameManager::GrantVictoryWeaponLoot() {
             if (item != nullptr && bag->AddWeaponItem(item->itemId, 1)) ++granted;
         }
     }
-    (void)granted;
+    const std::string key = LoginKey();
+    if (granted == 0 || key.empty()) return;
+    NetManager::Instance()->PostSetItemInventory(
+        key, [granted] { Log::Info(Format("胜利战利品已保存，本次结算新增 {0} 个武器碎片。", granted)); },
+        [](const std::string& error) { Log::Error("胜利战利品保存失败：" + error); });
 }
 
 void GameManager::ClaimResultMetaCoinReward(bool doubled, std::function<void(bool)> onCompleted) {
-    const auto complete = [&onCompleted](bool paid) {
+    const auto complete = [onCompleted](bool paid) {
         if (onCompleted) onCompleted(paid);
     };
     PlayerBag* bag = PlayerBag::Instance();
@@ -234,11 +252,55 @@ void GameManager::ClaimResultMetaCoinReward(bool doubled, std::function<void(boo
     }
     const int reward = doubled ? lastResultMetaCoinReward_ * 2 : lastResultMetaCoinReward_;
     resultRewardClaimPending_ = true;
-    bag->SetGoldNum(bag->GoldNum() + reward);
+    const std::string key = LoginKey();
+    if (key.empty()) {
+        bag->SetGoldNum(bag->GoldNum() + reward);
+        FinishClaim(true);
+        Log::Warning(Format("局外金币已在本地增加 {0}，但当前未登录，无法同步服务端。", reward), this);
+        complete(true);
+        return;
+    }
+    // The balance is refreshed first, so the reward is added to what the service holds now.
+    const engine::Ref<GameManager> self = this;
+    NetManager::Instance()->GetUpdateUserData(
+        key,
+        [self, key, reward, complete] {
+            NetManager* net = NetManager::Instance();
+            if (net == nullptr || net->NetWorkInfo() == nullptr) {
+                if (self) self->FinishClaim(false);
+                Log::Error("领取结算金币前刷新余额失败：未登录");
+                complete(false);
+                return;
+            }
+            const long long sum = static_cast<long long>(std::max(0, net->NetWorkInfo()->coins)) + reward;
+            const int balance = static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
+            net->PostUpdateCoins(
+                key, balance,
+                [self, reward, complete](int serverCoins) {
+                    if (PlayerBag* paidBag = PlayerBag::Instance()) paidBag->SetGoldNum(serverCoins);
+                    if (NetManager* client = NetManager::Instance(); client != nullptr && client->NetWorkInfo() != nullptr) {
+                        client->NetWorkInfo()->coins = serverCoins;
+                    }
+                    if (self) self->FinishClaim(true);
+                    Log::Info(Format("局外金币奖励同步成功：+{0}，当前金币 {1}。", reward, serverCoins));
+                    complete(true);
+                },
+                [self, complete](const std::string& error) {
+                    if (self) self->FinishClaim(false);
+                    Log::Error("局外金币奖励同步失败：" + error);
+                    complete(false);
+                });
+        },
+        [self, complete](const std::string& error) {
+            if (self) self->FinishClaim(false);
+            Log::Error("领取结算金币前刷新余额失败：" + error);
+            complete(false);
+        });
+}
+
+void GameManager::FinishClaim(bool paid) {
     resultRewardClaimPending_ = false;
-    resultRewardClaimed_ = true;
-    Log::Warning(Format("局外金币已在本地增加 {0}，但当前未登录，无法同步服务端。", reward), this);
-    complete(true);
+    if (paid) resultRewardClaimed_ = true;
 }
 
 // ---- props ----

@@ -179,6 +179,8 @@ private:
     void OnPlayerADouArrived();
     void EndMatch(bool isWin);
     void GrantVictoryWeaponLoot();
+    // Clears the pending claim; a paid one marks the reward claimed.
+    void FinishClaim(bool paid);
     void RefreshCoinText();
     void ReadDevelopmentKeys();
     void TickPassiveItems();

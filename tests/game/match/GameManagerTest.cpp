@@ -5,7 +5,9 @@
 #include "game/heroes/WeaponItemBase.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GridCell.h"
+#include "game/online/NetManager.h"
 #include "game/online/PlayerBag.h"
+#include "game/online/PlayerNetworkInfo.h"
 #include "game/props/ActiveItemBase.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/props/PassiveItemBase.h"
@@ -15,6 +17,7 @@
 #include "game/ui/UITemplates.h"
 #include "tests/game/match/BoardTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScriptedHttpTransport.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
@@ -472,6 +475,124 @@ TEST_F(GameManagerTest, WithTheSettingOnTheDevelopmentKeysWinAndAddAFragment) {
     StepFrames(1);
     EXPECT_TRUE(manager->IsGameOver());
     EXPECT_EQ(manager->LastResultMetaCoinReward(), 20);
+}
+
+}  // namespace
+
+// ---- with the game service ----
+
+namespace {
+
+constexpr const char* LOGIN_KEY = "match-test-key";
+
+class GameManagerOnlineTest : public GameManagerTest {
+protected:
+    void SetUp() override {
+        GameManagerTest::SetUp();
+        http = &testsupport::ScriptedHttpTransport::Install();
+        net = engine::GameObject::Create("NetManager")->AddComponent<game::NetManager>();
+        auto profile = std::make_unique<game::PlayerNetworkInfo>();
+        profile->key = LOGIN_KEY;
+        net->SetNetworkInfo(std::move(profile));
+        http->AnswerAlways("POST", "/RecordGameResult", {200, R"({"code":200})"});
+    }
+    // Steps until the callback has answered (at most a second of frames).
+    void StepUntilAnswered(const std::vector<bool>& answers, size_t count) {
+        for (int i = 0; i < 60 && answers.size() < count; ++i) StepFrames(1);
+    }
+
+    testsupport::ScriptedHttpTransport* http = nullptr;
+    game::NetManager* net = nullptr;
+};
+
+TEST_F(GameManagerOnlineTest, AWinRecordsTheResultAndSavesTheGrantedLoot) {
+    http->Answer("POST", "/SetItemInventory", {200, R"({"code":200})"});
+    GameManager* manager = MakeManager();
+    manager->AddWeaponLoot(GridFaction::Enemy, WeaponItem("蛇骨鞭碎片"));
+    manager->GameWin();
+    StepFrames(3);
+    const auto records = http->RequestsTo("/RecordGameResult");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(records[0].request.body).at("IsWin"), true);
+    EXPECT_EQ(http->RequestsTo("/SetItemInventory").size(), 1u);
+    EXPECT_TRUE(logs().Contains("胜利战利品已保存，本次结算新增 1 个武器碎片。"));
+}
+
+TEST_F(GameManagerOnlineTest, AWinWithoutLootSendsNoInventory) {
+    GameManager* manager = MakeManager();
+    manager->GameWin();
+    StepFrames(3);
+    EXPECT_EQ(http->RequestsTo("/RecordGameResult").size(), 1u);
+    EXPECT_TRUE(http->RequestsTo("/SetItemInventory").empty());
+}
+
+TEST_F(GameManagerOnlineTest, AFailedLootSaveIsLoggedAndTheLootStaysInTheBag) {
+    http->Answer("POST", "/SetItemInventory", {500, ""});
+    GameManager* manager = MakeManager();
+    manager->AddWeaponLoot(GridFaction::Player, WeaponItem("蛇骨鞭碎片"));
+    manager->GameWin();
+    StepFrames(3);
+    EXPECT_TRUE(logs().Contains(LogLevel::Error, "胜利战利品保存失败："));
+    EXPECT_NE(game::PlayerBag::Instance()->FindWeaponItemByItemId("蛇骨鞭碎片"), nullptr);
+}
+
+TEST_F(GameManagerOnlineTest, TheRewardIsAddedToTheRefreshedBalanceAndTakenFromTheServicesAnswer) {
+    http->Answer("GET", "/GetUpdateUserData", {200, R"({"code":200,"coins":50})"});
+    http->Answer("POST", "/UpdateCoins", {200, R"({"code":200,"coins":90})"});
+    GameManager* manager = MakeManager();
+    manager->GameFail();
+    std::vector<bool> answers;
+    int goldWhenPaid = -1;
+    manager->ClaimResultMetaCoinReward(true, [&](bool paid) {
+        answers.push_back(paid);
+        goldWhenPaid = game::PlayerBag::Instance()->GoldNum();
+    });
+    EXPECT_TRUE(manager->IsResultRewardClaimPending());
+    manager->ClaimResultMetaCoinReward(false, [&](bool paid) { answers.push_back(paid); });
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "a second claim while one waits is refused";
+
+    StepUntilAnswered(answers, 2);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    const auto sent = http->RequestsTo("/UpdateCoins");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(sent[0].request.body).at("coins"), 60) << "50 held plus twice the loss reward";
+    EXPECT_EQ(goldWhenPaid, 90);
+    EXPECT_TRUE(manager->IsResultRewardClaimed());
+    EXPECT_FALSE(manager->IsResultRewardClaimPending());
+    EXPECT_TRUE(logs().Contains("局外金币奖励同步成功：+10，当前金币 90。"));
+}
+
+TEST_F(GameManagerOnlineTest, AFailedClaimReportsFalseAndMayBeTriedAgain) {
+    GameManager* manager = MakeManager();
+    manager->GameWin();
+    StepFrames(5);   // the result record and the profile refresh after it are done
+    std::vector<bool> answers;
+    const auto record = [&](bool paid) { answers.push_back(paid); };
+
+    http->Answer("GET", "/GetUpdateUserData", {500, ""});
+    manager->ClaimResultMetaCoinReward(false, record);
+    StepUntilAnswered(answers, 1);
+    EXPECT_TRUE(logs().Contains(LogLevel::Error, "领取结算金币前刷新余额失败："));
+    EXPECT_TRUE(http->RequestsTo("/UpdateCoins").empty());
+
+    http->Answer("GET", "/GetUpdateUserData", {200, R"({"code":200,"coins":-7})"});
+    http->Answer("POST", "/UpdateCoins", {200, R"({"code":200})"});
+    manager->ClaimResultMetaCoinReward(false, record);
+    StepUntilAnswered(answers, 2);
+    EXPECT_TRUE(logs().Contains(LogLevel::Error,
+                                "局外金币奖励同步失败：UpdateCoins response does not contain a valid coins value."));
+    const auto first = http->RequestsTo("/UpdateCoins");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(first[0].request.body).at("coins"), 20) << "a negative balance counts as 0";
+    StepFrames(5);
+
+    http->Answer("GET", "/GetUpdateUserData", {200, R"({"code":200,"coins":0})"});
+    http->Answer("POST", "/UpdateCoins", {200, R"({"code":200,"coins":20})"});
+    manager->ClaimResultMetaCoinReward(false, record);
+    StepUntilAnswered(answers, 3);
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(manager->IsResultRewardClaimed());
+    EXPECT_EQ(game::PlayerBag::Instance()->GoldNum(), 20);
 }
 
 }  // namespace
