@@ -1,6 +1,7 @@
 #include "game/GameContent.h"
 
 #include "game/enemies/MonsterTemplates.h"
+#include "game/match/ADouTemplates.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/EffectTemplates.h"
 #include "game/scenes/KORMScene.h"
@@ -13,6 +14,7 @@ void RegisterGameContent() {
     EffectTemplates::Register();
     MonsterTemplates::Register();
     MatchPageTemplates::Register();
+    ADouTemplates::Register();
     KORMScene::Register();
 }
 

@@ -1,6 +1,7 @@
 #include "game/match/GameManager.h"
 
 #include "game/audio/MusicController.h"
+#include "game/match/ADouController.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponItemBase.h"
 #include "game/match/DamageTextManager.h"
@@ -22,6 +23,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
@@ -140,7 +142,35 @@ void GameManager::OnRoadPathReady() {
         Log::Error("主将阿斗出场时道路路径为空。", this);
         return;
     }
+    aDou_ = SpawnADou(aDouPrefab, roadPathWorldSpace.front(), engine::Quaternion::identity(), "ADou", GridFaction::Player);
+    if (!aDou_) return;
+    isADouEntering_ = true;
+    aDou_->MoveAlongPath(roadPathWorldSpace, [self = engine::Ref<GameManager>(this)] {
+        if (self) self->OnPlayerADouArrived();
+    });
+    if (!enemyADouPrefab.empty() && !enemyRoadPathWorldSpace.empty()) {
+        // The enemy's hero walks down the other half, so it faces the other way.
+        const engine::Quaternion turned = engine::Quaternion::Euler({0.0f, 180.0f, 0.0f});
+        enemyADou_ = SpawnADou(enemyADouPrefab, enemyRoadPathWorldSpace.front(), turned, "ADou_Enemy", GridFaction::Enemy);
+        if (enemyADou_) enemyADou_->MoveAlongPath(enemyRoadPathWorldSpace);
+    }
     InitCoin();
+}
+
+ADouController* GameManager::SpawnADou(const std::string& templatePath, const engine::Vector3& position,
+                                       const engine::Quaternion& rotation, const std::string& name, GridFaction faction) {
+    engine::GameObject* object = engine::Templates::Exists(templatePath)
+                                     ? engine::Templates::Instantiate(templatePath, position, rotation)
+                                     : nullptr;
+    ADouController* hero = object != nullptr ? object->GetComponent<ADouController>() : nullptr;
+    if (hero == nullptr) {
+        Log::Error(Format("阿斗预制体 {0} 不存在或缺少 ADouController。", templatePath), this);
+        if (object != nullptr) Destroy(object);
+        return nullptr;
+    }
+    object->SetName(name);
+    hero->Faction = faction;
+    return hero;
 }
 
 void GameManager::OnPlayerADouArrived() {
@@ -153,10 +183,12 @@ void GameManager::OnPlayerADouArrived() {
 
 void GameManager::DamageADou(int damage) {
     if (isGameOver_ || !aDou_) return;
+    aDou_->TakeDamage(damage);
 }
 
 void GameManager::DamageEnemyADou(int damage) {
     if (isGameOver_ || !enemyADou_) return;
+    enemyADou_->TakeDamage(damage);
 }
 
 // ---- coin ----

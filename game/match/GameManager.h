@@ -175,6 +175,10 @@ protected:
 private:
     // Spawns both heroes and sets the starting coin once the roads exist; guards a second run.
     void OnRoadPathReady();
+    // A hero from its template at the first point of its road; nullptr (with an error line) when
+    // the template is missing or has no ADouController.
+    ADouController* SpawnADou(const std::string& templatePath, const engine::Vector3& position,
+                              const engine::Quaternion& rotation, const std::string& name, GridFaction faction);
     // The player's hero reached its road's end: the battle starts.
     void OnPlayerADouArrived();
     void EndMatch(bool isWin);

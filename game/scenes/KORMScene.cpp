@@ -1,10 +1,12 @@
 #include "game/scenes/KORMScene.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/match/ADouTemplates.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/DamageTextManager.h"
 #include "game/match/EffectTemplates.h"
 #include "game/match/GameManager.h"
+#include "game/match/GirdRoadPath.h"
 #include "game/match/GridMap.h"
 #include "game/match/MapConfigLibrarySO.h"
 #include "game/props/ItemLibrarySO.h"
@@ -69,6 +71,8 @@ void CreateBoard() {
     engine::GameObject* boardObject = engine::GameObject::Create("GridMap");
     auto* board = boardObject->AddComponent<GridMap>();
     BoardTemplates::ApplyTo(*board);
+    // Publishes both roads once the board is built; the heroes set out from them.
+    boardObject->AddComponent<GirdRoadPath>();
     // The scene's own map is the list's first; the profile's map replaces it on the first frame.
     if (engine::Assets::Exists(MapConfigLibrarySO::ResourcePath)) {
         if (const auto library = engine::Assets::Load<MapConfigLibrarySO>(MapConfigLibrarySO::ResourcePath);
@@ -101,6 +105,8 @@ void CreateAudioManager() {
 void CreateGameManager() {
     auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     manager->bgAudio = engine::AudioClip::Load(BATTLE_MUSIC);
+    manager->aDouPrefab = ADouTemplates::PlayerADou;
+    manager->enemyADouPrefab = ADouTemplates::EnemyADou;
     manager->itemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::PropLibraryPath);
     manager->weaponitemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::WeaponItemLibraryPath);
 }

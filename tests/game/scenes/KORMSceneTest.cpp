@@ -3,7 +3,9 @@
 #include "game/GameContent.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/MusicController.h"
+#include "game/match/ADouController.h"
 #include "game/match/DamageTextManager.h"
+#include "game/match/GameManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
@@ -165,6 +167,24 @@ TEST_F(KORMSceneTest, FloatingTextsRiseOnTheMatchCanvasOverTheirPoint) {
         EXPECT_NEAR(at.y, cell.y + 0.6f, 0.001f);
     }
     EXPECT_EQ(logs().Count(LogLevel::Warning), 0) << logs().Dump();
+}
+
+TEST_F(KORMSceneTest, BothEscortedHeroesWalkTheirRoadsAndTheBattleStarts) {
+    GridMap* board = LoadScene();
+    StepFrames(1);
+    game::GameManager* manager = game::GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->ADou(), nullptr);
+    ASSERT_NE(manager->EnemyADou(), nullptr);
+    EXPECT_EQ(manager->Coin(), 100);
+    const size_t segments = board->GetGridMapData()->CellPath().size() - 1;
+    StepSeconds(0.5f * static_cast<float>(segments) + 0.1f);
+    EXPECT_TRUE(manager->IsBattleStarted());
+    EXPECT_TRUE(manager->ADou()->HasGridCoordinate());
+    EXPECT_TRUE(manager->EnemyADou()->HasGridCoordinate());
+    const auto picture = world().Service<engine::RenderService>().RenderToTexture();
+    ASSERT_NE(picture, nullptr);
+    if (const char* out = std::getenv("KORM_HEROES_PICTURE_OUT")) picture->SavePNG(out);
 }
 
 }  // namespace
