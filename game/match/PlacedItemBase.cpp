@@ -3,6 +3,7 @@
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
 #include "game/match/IItemSlot.h"
+#include "game/match/SpineEffectPool.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -74,6 +75,10 @@ void PlacedItemBase::EnterSlot(IItemSlot* slot) {
         transform()->SetLocalRotation(engine::Quaternion::identity());
     }
     OnEnteredSlot(slot);
+    // Every unit that lands on a board cell shows it: a drop, a swap, a return or an AI placement.
+    if (IsAttackingUnit() && dynamic_cast<GridCell*>(slot) != nullptr) {
+        if (engine::Transform* anchor = slot->Anchor()) SpineEffectPool::PlayCharacterPlacement(anchor->position());
+    }
 }
 
 void PlacedItemBase::LeaveSlot(IItemSlot* slot) {

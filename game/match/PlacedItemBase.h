@@ -75,7 +75,8 @@ public:
 
     // Called by slots only, from PutItem and TakeItem.
     // Sets the current slot, parents the item to the slot's anchor at zero local position and
-    // identity rotation, then calls OnEnteredSlot.
+    // identity rotation, then calls OnEnteredSlot; an attacking unit entering a board cell shows
+    // the placement effect there.
     void EnterSlot(IItemSlot* slot);
     // Only when slot is the current one: OnLeftSlot, then the item is in no slot.
     void LeaveSlot(IItemSlot* slot);

@@ -508,4 +508,30 @@ TEST_F(GridMapClickTest, AHitOnAUnitsWorldCanvasClicksThatUnit) {
     EXPECT_EQ(unit->clicks, 2);
 }
 
+// Only a click through the event system reaches a unit's own handler; without one, or without a
+// camera to find the cell, the unit hears nothing and nothing fails.
+TEST_F(GridMapClickTest, WithoutTheEventSystemNoUnitHandlerRuns) {
+    const engine::Vector2 at = ScreenPointOf(1, 0);
+    engine::Object::DestroyImmediate(engine::GameObject::Find("EventSystem"));
+    Click(at);
+    EXPECT_EQ(unit->clicks, 0);
+    EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
+}
+
+TEST_F(GridMapClickTest, WithoutAMainCameraTheBoardIgnoresTheRelease) {
+    const engine::Vector2 at = ScreenPointOf(1, 0);
+    engine::Object::DestroyImmediate(camera->gameObject());
+    Click(at);
+    EXPECT_EQ(unit->clicks, 0);
+    EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
+}
+
+TEST_F(GridMapClickTest, APointOnTheBoardWhoseCellHasNoViewIsIgnored) {
+    engine::Object::DestroyImmediate(board->GetCellView(1, 0)->gameObject());
+    Click(ScreenPointOf(1, 0));
+    EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
+    Click(ScreenPointOf(0, 0));   // the rest of the board still works
+    EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "game/match/PlacedItemBase.h"
 
+#include "game/match/PooledSpineEffect.h"
+#include "game/match/SpineEffectPool.h"
+#include "game/match/SpineEffectPoolRunner.h"
 #include "tests/game/match/BoardTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
@@ -117,6 +120,59 @@ TEST_F(PlacedItemBaseTest, TheDragOwnerIsForgottenWithItsItem) {
     engine::Object::Destroy(unit->gameObject());
     StepFrames(1);
     EXPECT_FALSE(game::PlacedItemBase::HasActiveDrag());
+}
+
+}  // namespace
+
+namespace {
+
+// A slot that is not a board cell, as a bag slot is.
+class PlainSlot : public engine::Component, public game::IItemSlot {
+public:
+    engine::Transform* Anchor() const override { return transform(); }
+    game::PlacedItemBase* CurrentItem() const override { return item.get(); }
+    bool CanReceive(game::PlacedItemBase*) override { return true; }
+    void PutItem(game::PlacedItemBase* newItem) override {
+        item = newItem;
+        newItem->EnterSlot(this);
+    }
+    game::PlacedItemBase* TakeItem() override {
+        game::PlacedItemBase* old = item.get();
+        item.Reset();
+        if (old != nullptr) old->LeaveSlot(this);
+        return old;
+    }
+    engine::Ref<game::PlacedItemBase> item;
+};
+
+int PlacementEffectsCreated() {
+    const game::SpineEffectPoolRunner* runner = game::SpineEffectPool::GetRunner();
+    return runner != nullptr ? runner->CreatedCount() : 0;
+}
+
+TEST_F(PlacedItemBaseTest, AnAttackingUnitShowsThePlacementEffectEachTimeItEntersABoardCell) {
+    auto map = boardtest::MakeMap(2, 1, 1);
+    map->SetCell(0, 0, game::GridCellType::Buildable, game::GridFaction::Player);
+    map->SetCell(1, 0, game::GridCellType::Buildable, game::GridFaction::Player);
+    game::GridMap* board = StartBoard(map);
+    PlainSlot* bagSlot = GameObject::Create("BagSlot")->AddComponent<PlainSlot>();
+    TestItem* unit = boardtest::MakeItem("Unit");
+    unit->attackingUnit = true;
+    TestItem* shovel = boardtest::MakeItem("Shovel");
+
+    bagSlot->PutItem(unit);
+    EXPECT_EQ(PlacementEffectsCreated(), 0) << "a bag slot shows nothing";
+    board->GetCellView(1, 0)->PutItem(shovel);
+    EXPECT_EQ(PlacementEffectsCreated(), 0) << "nor does an item that is not an attacking unit";
+    bagSlot->TakeItem();
+    board->GetCellView(0, 0)->PutItem(unit);
+    ASSERT_EQ(PlacementEffectsCreated(), 1);
+    const auto effects = engine::FindObjectsOfType<game::PooledSpineEffect>();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->transform()->position(), board->GetCellView(0, 0)->Anchor()->position());
+    board->GetCellView(0, 0)->TakeItem();
+    board->GetCellView(0, 0)->PutItem(unit);
+    EXPECT_EQ(PlacementEffectsCreated(), 2) << "the first effect still plays, so a second one is made";
 }
 
 }  // namespace
