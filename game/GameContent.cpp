@@ -2,6 +2,7 @@
 
 #include "game/enemies/MonsterTemplates.h"
 #include "game/match/ADouTemplates.h"
+#include "game/heroes/SoldierTemplates.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/EffectTemplates.h"
 #include "game/scenes/KORMScene.h"
@@ -15,6 +16,7 @@ void RegisterGameContent() {
     MonsterTemplates::Register();
     MatchPageTemplates::Register();
     ADouTemplates::Register();
+    SoldierTemplates::Register();
     KORMScene::Register();
 }
 

@@ -1,0 +1,58 @@
+#include "game/heroes/Arrow.h"
+
+#include "game/enemies/Monster.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/time/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+// Steps shorter than this keep the arrow's heading.
+constexpr float MIN_HEADING_STEP_SQR = 0.0001f;
+
+}  // namespace
+
+void Arrow::Launch(Monster* target, int attackDamage, const engine::Vector3& startPosition) {
+    targetMonster_ = target;
+    damage_ = attackDamage;
+    transform()->SetPosition(startPosition);
+    if (flyCoroutine_.IsRunning()) StopRoutine(flyCoroutine_);
+    flyCoroutine_ = StartRoutine(Fly());
+}
+
+// One step per frame. The target is followed while it lives; the damage lands on the step after
+// the arrow reached it, so one frame after flightDuration.
+engine::Routine Arrow::Fly() {
+    const engine::Vector3 start = transform()->position();
+    float elapsed = 0.0f;
+    engine::Vector3 lastTargetPosition = targetMonster_ ? targetMonster_->transform()->position() : start;
+    while (true) {
+        if (elapsed >= flightDuration) {
+            if (Monster* target = targetMonster_.get()) target->TakeDamage(damage_);
+            engine::Object::Destroy(gameObject());
+            co_return;
+        }
+        elapsed += engine::Time::deltaTime();
+        const float t = flightDuration > 0.0f ? std::clamp(elapsed / flightDuration, 0.0f, 1.0f) : 1.0f;
+        if (const Monster* target = targetMonster_.get()) lastTargetPosition = target->transform()->position();
+
+        const engine::Vector3 control = (start + lastTargetPosition) * 0.5f + engine::Vector3::up() * arcHeight;
+        const float u = 1.0f - t;
+        const engine::Vector3 next = start * (u * u) + control * (2.0f * u * t) + lastTargetPosition * (t * t);
+        const engine::Vector3 step = next - transform()->position();
+        transform()->SetPosition(next);
+        if (step.SqrMagnitude() > MIN_HEADING_STEP_SQR) {
+            const float heading = std::atan2(step.y, step.x) * engine::Mathf::Rad2Deg;
+            transform()->SetRotation(engine::Quaternion::Euler(0.0f, 0.0f, heading));
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+}  // namespace game

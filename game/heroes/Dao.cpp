@@ -1,0 +1,21 @@
+#include "game/heroes/Dao.h"
+
+#include "game/enemies/Monster.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+void Dao::AttackOnce() {
+    const std::vector<engine::Ref<Monster>> inRange = FindEnemiesInRange();
+    if (inRange.empty() || !inRange.front()) return;
+    Monster* target = inRange.front().get();
+    const int damage = CurrentAttackDamage();
+    target->TakeDamage(damage);
+    engine::Log::Info("刀 " + name() + " 攻击怪物 " + target->name() + "，" + engine::Format("造成 {0} 点伤害", damage),
+                      this);
+    PlaySpineAttackAnimation();
+}
+
+}  // namespace game

@@ -1,0 +1,187 @@
+#include "game/heroes/SoldierTemplates.h"
+
+#include "game/heroes/Arrow.h"
+#include "game/heroes/Dao.h"
+#include "game/heroes/Qi.h"
+#include "game/heroes/Qiang.h"
+#include "game/heroes/SoldierConfig.h"
+
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonData.h"
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/RenderMode.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <memory>
+#include <string>
+
+namespace game::SoldierTemplates {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+// The unit's origin is its cell's centre; the figure stands with its feet near the cell's bottom
+// edge, small enough to stay inside the cell. The press area covers the cell.
+constexpr Vector3 BODY_POSITION{0.0f, -0.42f, 0.0f};
+constexpr float BODY_SCALE = 0.88f;
+constexpr Vector2 HIT_BOX_SIZE{0.9f, 0.9f};
+constexpr Vector2 HIT_BOX_OFFSET{0.0f, 0.0f};
+// Bodies draw above the board; weapon sprites above their bodies.
+constexpr int BODY_ORDER = 10;
+constexpr int WEAPON_ORDER = 12;
+
+// The level badge: a world canvas of 36 px at 100 px per unit, in the cell's lower right corner.
+constexpr float BADGE_PIXELS = 36.0f;
+constexpr float BADGE_SCALE = 0.01f;
+constexpr Vector3 BADGE_POSITION{0.3f, -0.3f, 0.0f};
+constexpr int BADGE_FONT_SIZE = 28;
+constexpr Color BADGE_COLOR = Color::FromBytes(0x1B, 0x26, 0x31, 0xE6);
+constexpr Color BADGE_TEXT_COLOR = Color::FromBytes(0xFF, 0xE0, 0x82);
+
+// A body for a soldier whose skeleton data is missing, so the unit still shows.
+constexpr int FALLBACK_BODY_PIXELS = 70;
+constexpr Color FALLBACK_BODY_COLOR = Color::FromBytes(0x80, 0x80, 0x80);
+
+// Weapon sprites, in pixels at 100 px per unit.
+constexpr Color WOOD = Color::FromBytes(0x8B, 0x5A, 0x2B);
+constexpr Color STEEL = Color::FromBytes(0xD5, 0xDB, 0xDB);
+constexpr Vector3 BOW_POSITION{0.22f, 0.02f, 0.0f};
+constexpr Vector3 SPEAR_POSITION{0.12f, -0.02f, 0.0f};
+
+GameObject* AddSprite(GameObject& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
+                      const Color& color, const Vector3& localPosition, int order) {
+    GameObject* object = GameObject::Create(name, &parent);
+    object->transform()->SetLocalPosition(localPosition);
+    auto* renderer = object->AddComponent<engine::SpriteRenderer>();
+    renderer->SetSprite(std::move(sprite));
+    renderer->SetColor(color);
+    renderer->SetSortingOrder(order);
+    return object;
+}
+
+void AddLevelBadge(GameObject& root) {
+    GameObject* canvasObject = GameObject::CreateWith<engine::RectTransform>("LevelBadge", &root);
+    auto* canvasRect = static_cast<engine::RectTransform*>(canvasObject->transform());
+    canvasRect->SetSizeDelta({BADGE_PIXELS, BADGE_PIXELS});
+    canvasRect->SetLocalScale({BADGE_SCALE, BADGE_SCALE, 1.0f});
+    canvasRect->SetLocalPosition(BADGE_POSITION);
+    canvasObject->AddComponent<engine::Canvas>()->SetRenderMode(engine::RenderMode::WorldSpace);
+
+    GameObject* badge = GameObject::CreateWith<engine::RectTransform>("Badge", canvasObject);
+    auto* badgeRect = static_cast<engine::RectTransform*>(badge->transform());
+    badgeRect->SetAnchorMin({0.0f, 0.0f});
+    badgeRect->SetAnchorMax({1.0f, 1.0f});
+    badgeRect->SetSizeDelta({0.0f, 0.0f});
+    auto* image = badge->AddComponent<engine::Image>();
+    image->SetSprite(engine::Sprites::Circle(static_cast<int>(BADGE_PIXELS)));
+    image->SetColor(BADGE_COLOR);
+    image->SetRaycastTarget(false);
+
+    GameObject* label = GameObject::CreateWith<engine::RectTransform>("LevelText", badge);
+    auto* labelRect = static_cast<engine::RectTransform*>(label->transform());
+    labelRect->SetAnchorMin({0.0f, 0.0f});
+    labelRect->SetAnchorMax({1.0f, 1.0f});
+    labelRect->SetSizeDelta({0.0f, 0.0f});
+    auto* text = label->AddComponent<engine::Text>();
+    text->SetFontSize(BADGE_FONT_SIZE);
+    text->SetAlignment(engine::TextAnchor::MiddleCenter);
+    // A line is taller than the badge; let the digit overflow it rather than be cut.
+    text->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Overflow);
+    text->SetVerticalOverflow(engine::Text::VerticalWrapMode::Overflow);
+    text->SetColor(BADGE_TEXT_COLOR);
+    text->SetRaycastTarget(false);
+    text->SetText("1");
+}
+
+// Copies the soldier's tunables; a missing config leaves the unit on its built-in defaults.
+std::shared_ptr<const SoldierConfig> ApplyConfig(CommonCharacter& unit, const char* configPath) {
+    const auto config = engine::Assets::Load<SoldierConfig>(configPath);
+    if (!config) {
+        engine::Log::Error(std::string("士兵配置 ") + configPath + " 缺失，使用默认数值。");
+        return nullptr;
+    }
+    unit.Id = config->Id;
+    unit.ItemName = config->ItemName;
+    unit.ItemBaseDescription = config->ItemBaseDescription;
+    unit.maxLevel = config->maxLevel;
+    unit.attackDamage = config->attackDamage;
+    unit.attackSpeed = config->attackSpeed;
+    unit.attackRadius = config->attackRadius;
+    return config;
+}
+
+void AddBody(GameObject& root, CommonCharacter& unit, const SoldierConfig* config) {
+    std::shared_ptr<const engine::SkeletonData> data;
+    if (config != nullptr && !config->skeleton.empty()) data = engine::Assets::Load<engine::SkeletonData>(config->skeleton);
+    if (!data) {
+        // A plain sprite stands in for the figure.
+        auto* sprite = root.AddComponent<engine::SpriteRenderer>();
+        sprite->SetSprite(engine::Sprites::RoundedBox(FALLBACK_BODY_PIXELS, FALLBACK_BODY_PIXELS, 12));
+        sprite->SetColor(FALLBACK_BODY_COLOR);
+        sprite->SetSortingOrder(BODY_ORDER);
+        return;
+    }
+    GameObject* body = GameObject::Create("Body", &root);
+    body->transform()->SetLocalPosition(BODY_POSITION);
+    body->transform()->SetLocalScale({BODY_SCALE, BODY_SCALE, 1.0f});
+    auto* skeleton = body->AddComponent<engine::SkeletonAnimation>();
+    skeleton->SetSkeletonDataAsset(std::move(data));
+    skeleton->SetAnimationName(unit.spineIdleAnimationName);
+    skeleton->SetSortingOrder(BODY_ORDER);
+    unit.spineAnimation = skeleton;
+}
+
+template <class TSoldier>
+TSoldier& BuildSoldier(GameObject& root, const char* configPath) {
+    auto* unit = root.AddComponent<TSoldier>();
+    const auto config = ApplyConfig(*unit, configPath);
+    auto* hitBox = root.AddComponent<engine::BoxCollider2D>();
+    hitBox->SetSize(HIT_BOX_SIZE);
+    hitBox->SetOffset(HIT_BOX_OFFSET);
+    AddBody(root, *unit, config.get());
+    AddLevelBadge(root);
+    return *unit;
+}
+
+void BuildQiang(GameObject& root) {
+    Qiang& qiang = BuildSoldier<Qiang>(root, QiangConfig);
+    // The spear points along +x from its grip.
+    GameObject* spear = GameObject::Create("Spear", &root);
+    spear->transform()->SetLocalPosition(SPEAR_POSITION);
+    AddSprite(*spear, "Shaft", engine::Sprites::Box(56, 5), WOOD, {0.14f, 0.0f, 0.0f}, WEAPON_ORDER);
+    AddSprite(*spear, "Tip", engine::Sprites::Box(12, 10), STEEL, {0.46f, 0.0f, 0.0f}, WEAPON_ORDER);
+    qiang.weaponTransform = spear->transform();
+}
+
+void BuildArrow(GameObject& root) {
+    root.AddComponent<Arrow>();
+    // Points along +x, the way it flies.
+    AddSprite(root, "Shaft", engine::Sprites::Box(40, 4), WOOD, {-0.1f, 0.0f, 0.0f}, WEAPON_ORDER);
+    AddSprite(root, "Head", engine::Sprites::Box(10, 10), STEEL, {0.12f, 0.0f, 0.0f}, WEAPON_ORDER);
+}
+
+}  // namespace
+
+void Register() {
+    using engine::Templates;
+    Templates::Register(DaoSoldier, [](GameObject& root) { BuildSoldier<Dao>(root, DaoConfig); });
+    Templates::Register(QiSoldier, [](GameObject& root) { BuildSoldier<Qi>(root, QiConfig); });
+    Templates::Register(QiangSoldier, BuildQiang);
+    Templates::Register(ArrowProjectile, BuildArrow);
+}
+
+}  // namespace game::SoldierTemplates
