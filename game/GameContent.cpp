@@ -1,8 +1,8 @@
 #include "game/GameContent.h"
 
 #include "game/enemies/MonsterTemplates.h"
-#include "game/match/ADouTemplates.h"
 #include "game/heroes/SoldierTemplates.h"
+#include "game/match/ADouTemplates.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/EffectTemplates.h"
 #include "game/scenes/KORMScene.h"

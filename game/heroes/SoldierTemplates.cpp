@@ -2,6 +2,7 @@
 
 #include "game/heroes/Arrow.h"
 #include "game/heroes/Dao.h"
+#include "game/heroes/Gong.h"
 #include "game/heroes/Qi.h"
 #include "game/heroes/Qiang.h"
 #include "game/heroes/SoldierConfig.h"
@@ -157,6 +158,19 @@ TSoldier& BuildSoldier(GameObject& root, const char* configPath) {
     return *unit;
 }
 
+void BuildGong(GameObject& root) {
+    Gong& gong = BuildSoldier<Gong>(root, GongConfig);
+    // The bow's art points along −x: the arrow on the string with its head to the left.
+    GameObject* bow = GameObject::Create("Bow", &root);
+    bow->transform()->SetLocalPosition(BOW_POSITION);
+    AddSprite(*bow, "Limb", engine::Sprites::RoundedBox(8, 50, 4), WOOD, {0.04f, 0.0f, 0.0f}, WEAPON_ORDER);
+    AddSprite(*bow, "Shaft", engine::Sprites::Box(36, 4), WOOD, {-0.14f, 0.0f, 0.0f}, WEAPON_ORDER);
+    AddSprite(*bow, "Head", engine::Sprites::Box(9, 9), STEEL, {-0.33f, 0.0f, 0.0f}, WEAPON_ORDER);
+    gong.gongSpriteTransform = bow->transform();
+    gong.attackPoint = bow->transform();
+    gong.arrowPrefab = ArrowProjectile;
+}
+
 void BuildQiang(GameObject& root) {
     Qiang& qiang = BuildSoldier<Qiang>(root, QiangConfig);
     // The spear points along +x from its grip.
@@ -180,6 +194,7 @@ void Register() {
     using engine::Templates;
     Templates::Register(DaoSoldier, [](GameObject& root) { BuildSoldier<Dao>(root, DaoConfig); });
     Templates::Register(QiSoldier, [](GameObject& root) { BuildSoldier<Qi>(root, QiConfig); });
+    Templates::Register(GongSoldier, BuildGong);
     Templates::Register(QiangSoldier, BuildQiang);
     Templates::Register(ArrowProjectile, BuildArrow);
 }

@@ -3,6 +3,7 @@
 #include "game/GameContent.h"
 #include "game/heroes/Arrow.h"
 #include "game/heroes/CommonCharacter.h"
+#include "game/heroes/Gong.h"
 #include "game/heroes/Qiang.h"
 #include "game/heroes/SoldierConfig.h"
 #include "tests/support/EngineFixture.h"
@@ -37,6 +38,7 @@ struct Shipped {
 constexpr Shipped SOLDIERS[] = {
     {templates::DaoSoldier, templates::DaoConfig},
     {templates::QiSoldier, templates::QiConfig},
+    {templates::GongSoldier, templates::GongConfig},
     {templates::QiangSoldier, templates::QiangConfig},
 };
 
@@ -73,14 +75,17 @@ TEST_F(SoldierTemplatesTest, EverySoldierHasItsConfigABodyWithItsAnimationsAndAL
         const float attack = unit->spineAnimation->FindAnimation("atk")->duration;
         for (float speed : config->attackSpeed) EXPECT_LT(attack * speed, 1.0f);
     }
-    EXPECT_EQ(ids.size(), 3u);
-    EXPECT_EQ(bodies.size(), 3u);
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(bodies.size(), 4u);
     EXPECT_EQ(logs().Count(LogLevel::Warning), 0) << logs().Dump();
     EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
 }
 
 TEST_F(SoldierTemplatesTest, TheBowAndTheSpearComeWithTheirParts) {
-    auto* arrow = engine::Templates::Instantiate(templates::ArrowProjectile);
+    auto* gong = engine::Templates::Instantiate(templates::GongSoldier)->GetComponent<game::Gong>();
+    EXPECT_TRUE(gong->gongSpriteTransform);
+    EXPECT_EQ(gong->arrowPrefab, templates::ArrowProjectile);
+    auto* arrow = engine::Templates::Instantiate(gong->arrowPrefab);
     ASSERT_NE(arrow, nullptr);
     EXPECT_NE(arrow->GetComponent<game::Arrow>(), nullptr);
 
