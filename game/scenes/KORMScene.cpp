@@ -10,17 +10,21 @@
 #include "game/match/GridMap.h"
 #include "game/match/MapConfigLibrarySO.h"
 #include "game/props/ItemLibrarySO.h"
+#include "game/ui/GameInUI.h"
+#include "game/ui/MatchPageTemplates.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderMode.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <memory>
 #include <string>
@@ -102,8 +106,14 @@ void CreateAudioManager() {
 }
 
 // The scene's objects all wake when the build is done, so the manager sees these fields at creation.
-void CreateGameManager() {
+void CreateGameManager(engine::GameObject* hud) {
     auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    if (hud != nullptr) {
+        manager->GameInUI = hud->GetComponent<GameInUI>();
+        if (engine::Transform* coin = hud->transform()->Find(MatchPageTemplates::HudCoinText)) {
+            manager->coinText = coin->gameObject()->GetComponent<engine::Text>();
+        }
+    }
     manager->bgAudio = engine::AudioClip::Load(BATTLE_MUSIC);
     manager->aDouPrefab = ADouTemplates::PlayerADou;
     manager->enemyADouPrefab = ADouTemplates::EnemyADou;
@@ -119,7 +129,7 @@ void Build() {
     CreateAudioManager();
     CreateBoard();
     CreateFloatingTexts(camera);
-    CreateGameManager();
+    CreateGameManager(engine::Templates::Instantiate(MatchPageTemplates::GameHud));
 }
 
 void Register() { engine::SceneManager::Register(Name, Build); }

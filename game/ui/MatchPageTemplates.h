@@ -1,5 +1,6 @@
 #pragma once
-// The templates of the battle scene's pages: the two result pages, a dark shade with a title.
+// The templates of the battle scene's pages and HUD: the two result pages (a dark shade with a
+// title) and the in-match HUD (wave counter, coin counter). Placeholder looks.
 
 #include "game/ui/UIManager.h"
 
@@ -9,6 +10,9 @@ namespace game::MatchPageTemplates {
 
 inline constexpr const char* GameVictory = "UI/UIGameVictory";
 inline constexpr const char* GameFail = "UI/UIGameFail";
+inline constexpr const char* GameHud = "UI/GameInUI";
+// Children of the HUD by path.
+inline constexpr const char* HudCoinText = "CoinBar/CoinText";
 
 // Registers the templates above in the current world.
 void Register();

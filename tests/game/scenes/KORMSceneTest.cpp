@@ -6,7 +6,6 @@
 #include "game/match/ADouController.h"
 #include "game/match/DamageTextManager.h"
 #include "game/match/GameManager.h"
-#include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
 #include "game/match/GridMapData.h"
@@ -21,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Text.h"
 
 #include <cstdlib>
 #include <string>
@@ -185,6 +185,50 @@ TEST_F(KORMSceneTest, BothEscortedHeroesWalkTheirRoadsAndTheBattleStarts) {
     const auto picture = world().Service<engine::RenderService>().RenderToTexture();
     ASSERT_NE(picture, nullptr);
     if (const char* out = std::getenv("KORM_HEROES_PICTURE_OUT")) picture->SavePNG(out);
+}
+
+// The order the match starts in: the manager's creation with the scene, the board on the first
+// frame, the roads and both heroes one frame later with the starting coin, the battle when the
+// player's hero arrives.
+TEST_F(KORMSceneTest, TheMatchStartsInOrderFromCreationToTheBattle) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(game::KORMScene::Name));
+    game::GameManager* manager = game::GameManager::Instance();
+    ASSERT_NE(manager, nullptr) << "created with the scene";
+    EXPECT_TRUE(logs().Contains("[Player] 道具加载完成：主动 0 个，被动 0 个。"));
+    EXPECT_TRUE(game::MusicController::Instance()->BackgroundChannel()->isPlaying());
+    int battleStarts = 0;
+    manager->BattleStarted.Add([&] { ++battleStarts; });
+    GridMap* board = engine::FindObjectOfType<GridMap>();
+    EXPECT_FALSE(board->IsBuilt());
+    EXPECT_EQ(manager->Coin(), 0);
+
+    StepFrames(1);
+    EXPECT_TRUE(board->IsBuilt()) << "the board builds on the first frame";
+    EXPECT_TRUE(manager->roadPathWorldSpace.empty()) << "the roads come a frame later";
+    EXPECT_EQ(manager->ADou(), nullptr);
+
+    StepFrames(1);
+    EXPECT_EQ(manager->roadPathWorldSpace.size(), board->GetGridMapData()->CellPath().size());
+    ASSERT_NE(manager->ADou(), nullptr);
+    ASSERT_NE(manager->EnemyADou(), nullptr);
+    EXPECT_EQ(manager->ADou()->gameObject()->name(), "ADou");
+    EXPECT_EQ(manager->EnemyADou()->gameObject()->name(), "ADou_Enemy");
+    EXPECT_TRUE(manager->IsADouEntering());
+    EXPECT_FALSE(manager->IsBattleStarted());
+    EXPECT_EQ(manager->Coin(), 100);
+    ASSERT_TRUE(manager->coinText);
+    EXPECT_EQ(manager->coinText->text(), "100") << "the HUD shows the coin";
+    EXPECT_TRUE(manager->GameInUI);
+
+    manager->RoadPathReady.Invoke();   // a second road-ready changes nothing
+    EXPECT_EQ(engine::FindObjectsOfType<game::ADouController>().size(), 2u);
+
+    const size_t segments = manager->roadPathWorldSpace.size() - 1;
+    StepSeconds(0.5f * static_cast<float>(segments) + 0.1f);
+    EXPECT_TRUE(manager->IsBattleStarted());
+    EXPECT_FALSE(manager->IsADouEntering());
+    EXPECT_EQ(battleStarts, 1);
+    EXPECT_TRUE(logs().Contains("阿斗已到达道路终点，敌人开始行动。"));
 }
 
 }  // namespace
