@@ -68,13 +68,21 @@ Vector2 ScreenProjection::Project(const Vector3& world) const {
 
 RenderContext::RenderContext(RenderDevice& device, int width, int height) : device_(device), width_(width), height_(height) {}
 
+namespace {
+bool Greyed(const Material* material) {
+    return material != nullptr && material->shader() != nullptr && material->shader()->pass() == ShaderPass::Grayscale;
+}
+}  // namespace
+
 SDL_Texture* RenderContext::TextureFor(const Texture2D& texture, const Material* material) {
-    const bool grey = material != nullptr && material->shader() != nullptr &&
-                      material->shader()->pass() == ShaderPass::Grayscale;
-    return device_.TextureFor(texture, grey);
+    return device_.TextureFor(texture, Greyed(material));
 }
 
 void RenderContext::Clear(const Color& color) {
+    if (SoftwareRaster* raster = device_.raster()) {
+        raster->Clear(Color32::FromColor(color));
+        return;
+    }
     SDL_Renderer* r = device_.renderer();
     if (r == nullptr) return;
     const SDL_Color c = ToSdl(color);
@@ -87,11 +95,24 @@ void RenderContext::Clear(const Color& color) {
 void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 c[4], const Color& color,
                                      const Material* material) {
     SDL_Renderer* r = device_.renderer();
-    if (r == nullptr || color.a <= 0.0f || Outside(c, width_, height_)) return;
-    SDL_Texture* tex = TextureFor(texture, material);
-    if (tex == nullptr) return;
+    SoftwareRaster* raster = device_.raster();
+    if ((r == nullptr && raster == nullptr) || color.a <= 0.0f || Outside(c, width_, height_)) return;
     const float th = static_cast<float>(texture.height());
     const bool aligned = Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
+    if (aligned && raster != nullptr) {
+        const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
+        const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
+        const SDL_FRect dst = PixelRect(x0, y0, x1, y1, height_);
+        const int sx = static_cast<int>(std::lround(uvRect.x));
+        const int sy = static_cast<int>(std::lround(th - uvRect.y - uvRect.height));
+        raster->CopyRect(device_.RasterTextureFor(texture, Greyed(material)), sx, sy,
+                         static_cast<int>(std::lround(uvRect.width)), static_cast<int>(std::lround(uvRect.height)),
+                         static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.x + dst.w),
+                         static_cast<int>(dst.y + dst.h), c[3].x < c[0].x, c[1].y < c[0].y, Color32::FromColor(color));
+        return;
+    }
+    SDL_Texture* tex = raster == nullptr ? TextureFor(texture, material) : nullptr;
+    if (raster == nullptr && tex == nullptr) return;
     if (aligned) {
         const bool flipX = c[3].x < c[0].x;
         const bool flipY = c[1].y < c[0].y;
@@ -178,6 +199,22 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
 
 void RenderContext::DrawTriangles(const Texture2D* texture, const std::vector<DrawVertex>& vertices,
                                   const std::vector<int>& indices, const Material* material) {
+    if (SoftwareRaster* raster = device_.raster()) {
+        if (vertices.empty() || indices.empty()) return;
+        std::vector<RasterVertex> rv(vertices.size());
+        const float h = static_cast<float>(height_);
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            const DrawVertex& v = vertices[i];
+            rv[i] = {v.position.x, h - v.position.y, Color32::FromColor(v.color), v.uv.x, 1.0f - v.uv.y};
+        }
+        if (texture == nullptr) {
+            raster->Triangles(nullptr, rv.data(), rv.size(), indices.data(), indices.size());
+        } else {
+            const RasterTexture t = device_.RasterTextureFor(*texture, Greyed(material));
+            raster->Triangles(&t, rv.data(), rv.size(), indices.data(), indices.size());
+        }
+        return;
+    }
     SDL_Renderer* r = device_.renderer();
     if (r == nullptr || vertices.empty() || indices.empty()) return;
     SDL_Texture* tex = texture ? TextureFor(*texture, material) : nullptr;
@@ -198,12 +235,18 @@ void RenderContext::DrawTriangles(const Texture2D* texture, const std::vector<Dr
 
 void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
     SDL_Renderer* r = device_.renderer();
-    if (r == nullptr || color.a <= 0.0f || Outside(c, width_, height_)) return;
+    SoftwareRaster* raster = device_.raster();
+    if ((r == nullptr && raster == nullptr) || color.a <= 0.0f || Outside(c, width_, height_)) return;
     const bool aligned = Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
     if (aligned) {
         const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
         const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
         const SDL_FRect rect = PixelRect(x0, y0, x1, y1, height_);
+        if (raster != nullptr) {
+            raster->FillRect(static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.x + rect.w),
+                             static_cast<int>(rect.y + rect.h), Color32::FromColor(color));
+            return;
+        }
         const SDL_Color k = ToSdl(color);
         SDL_SetRenderDrawColor(r, k.r, k.g, k.b, k.a);
         SDL_RenderFillRectF(r, &rect);
@@ -216,6 +259,11 @@ void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
 void RenderContext::DrawDarkness(Vector2 center, float radius, const Color& dark) {
     if (dark.a <= 0.0f) return;
     radius = std::max(radius, 0.0f);
+    if (SoftwareRaster* raster = device_.raster()) {
+        raster->Darkness(center.x, static_cast<float>(height_) - center.y, radius, std::min(radius, DARKNESS_EDGE_PIXELS),
+                         Color32::FromColor(dark));
+        return;
+    }
     // The outer ring reaches past the farthest screen corner, with room for the polygon's flats.
     float far = 0.0f;
     for (const Vector2 corner : {Vector2{0, 0}, Vector2{static_cast<float>(width_), 0}, Vector2{0, static_cast<float>(height_)},
@@ -268,9 +316,10 @@ Rect RenderContext::currentClip() const {
 
 void RenderContext::ApplyClip() {
     SDL_Renderer* r = device_.renderer();
-    if (r == nullptr) return;
+    SoftwareRaster* raster = device_.raster();
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(r, nullptr);
+        if (raster != nullptr) raster->ResetClip();
+        if (r != nullptr) SDL_RenderSetClipRect(r, nullptr);
         return;
     }
     const Rect& c = clips_.back();
@@ -278,6 +327,11 @@ void RenderContext::ApplyClip() {
     const int x1 = static_cast<int>(std::ceil(c.xMax()));
     const int yTop = static_cast<int>(std::floor(static_cast<float>(height_) - c.yMax()));
     const int yBottom = static_cast<int>(std::ceil(static_cast<float>(height_) - c.yMin()));
+    if (raster != nullptr) {
+        raster->SetClip(x0, yTop, x1, yBottom);
+        return;
+    }
+    if (r == nullptr) return;
     // An empty clip still has to clip everything: SDL treats a zero rect as "no clip".
     const SDL_Rect rect{x0, yTop, std::max(1, x1 - x0), std::max(1, yBottom - yTop)};
     if (x1 <= x0 || yBottom <= yTop) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -11,6 +12,10 @@ namespace engine {
 namespace {
 constexpr int COLLECT_EVERY_CALLS = 120;   // how often dead texture copies are looked for
 
+Color32 Grey(Color32 c) {
+    const auto l = static_cast<uint8_t>((c.r * 77 + c.g * 150 + c.b * 29) >> 8);
+    return {l, l, l, c.a};
+}
 }  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateSoftware(int width, int height) {
@@ -18,18 +23,12 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateSoftware(int width, int height
     d->width_ = width;
     d->height_ = height;
     d->software_ = true;
-    d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
-    if (d->surface_ == nullptr) {
-        Log::Error(std::string("Cannot make a drawing surface: ") + SDL_GetError());
+    if (width <= 0 || height <= 0) {
+        Log::Error("Cannot draw into a picture of " + std::to_string(width) + " x " + std::to_string(height));
         return d;
     }
-    d->renderer_ = SDL_CreateSoftwareRenderer(d->surface_);
-    if (d->renderer_ == nullptr) {
-        Log::Error(std::string("Cannot make the software renderer: ") + SDL_GetError());
-        return d;
-    }
+    d->raster_ = std::make_unique<SoftwareRaster>(width, height);
     d->rendererName_ = "software";
-    SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
     return d;
 }
 
@@ -63,7 +62,6 @@ RenderDevice::~RenderDevice() {
     textures_.clear();
     greyTextures_.clear();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
 
 SDL_Texture* RenderDevice::Upload(Entry& e, const Texture2D& texture, bool grayscale) {
@@ -88,10 +86,7 @@ SDL_Texture* RenderDevice::Upload(Entry& e, const Texture2D& texture, bool grays
         SDL_UpdateTexture(e.texture, nullptr, px.data(), texture.width() * 4);
     } else {
         std::vector<Color32> grey(px.size());
-        for (size_t i = 0; i < px.size(); ++i) {
-            const auto l = static_cast<uint8_t>((px[i].r * 77 + px[i].g * 150 + px[i].b * 29) >> 8);
-            grey[i] = {l, l, l, px[i].a};
-        }
+        std::transform(px.begin(), px.end(), grey.begin(), Grey);
         SDL_UpdateTexture(e.texture, nullptr, grey.data(), texture.width() * 4);
     }
     e.version = texture.version();
@@ -120,6 +115,18 @@ SDL_Texture* RenderDevice::WhiteTexture() {
     return white_;
 }
 
+RasterTexture RenderDevice::RasterTextureFor(const Texture2D& texture, bool grayscale) {
+    const auto& px = texture.rowsFromTop();
+    RasterCopy& copy = rasterTextures_[texture.id() * 2 + (grayscale ? 1 : 0)];
+    if (copy.version != texture.version() || copy.texels.size() != px.size()) {
+        copy.texels.resize(px.size());
+        SoftwareRaster::ToTexels(px.data(), px.size(), grayscale, copy.texels.data());
+        copy.version = texture.version();
+        copy.alive = texture.lifeToken();
+    }
+    return {copy.texels.data(), texture.width(), texture.height()};
+}
+
 void RenderDevice::Collect() {
     if (--collectCountdown_ > 0) return;
     collectCountdown_ = COLLECT_EVERY_CALLS;
@@ -133,13 +140,31 @@ void RenderDevice::Collect() {
             }
         }
     }
+    for (auto it = rasterTextures_.begin(); it != rasterTextures_.end();) {
+        it = it->second.alive.expired() ? rasterTextures_.erase(it) : std::next(it);
+    }
+}
+
+void RenderDevice::Finish() {
+    if (raster_ != nullptr) raster_->Flush();
 }
 
 std::shared_ptr<Texture2D> RenderDevice::ReadPixels() const {
+    if (raster_ != nullptr) {
+        raster_->Flush();
+        auto tex = Texture2D::Create(raster_->width(), raster_->height());
+        auto& out = tex->mutableRowsFromTop();
+        const auto& in = raster_->pixels();
+        for (size_t i = 0; i < in.size(); ++i) {
+            out[i] = {static_cast<uint8_t>(in[i] >> 16), static_cast<uint8_t>(in[i] >> 8), static_cast<uint8_t>(in[i]), 255};
+        }
+        tex->Apply();
+        return tex;
+    }
     if (renderer_ == nullptr) return nullptr;
     int w = width_;
     int h = height_;
-    if (surface_ == nullptr) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
     auto tex = Texture2D::Create(w, h);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, tex->mutableRowsFromTop().data(), w * 4) != 0) {
         Log::Error(std::string("Cannot read the drawn picture: ") + SDL_GetError());
@@ -152,7 +177,8 @@ std::shared_ptr<Texture2D> RenderDevice::ReadPixels() const {
 }
 
 void RenderDevice::Present() {
-    if (renderer_ != nullptr && surface_ == nullptr) SDL_RenderPresent(renderer_);
+    Finish();
+    if (renderer_ != nullptr) SDL_RenderPresent(renderer_);
 }
 
 }  // namespace engine

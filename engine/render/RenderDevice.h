@@ -1,17 +1,19 @@
 #pragma once
-// An SDL renderer with its target (a window or a memory surface) and the GPU copies of the
-// textures it has drawn. Engine-internal; SDL types stay opaque here.
+// Where a frame is drawn: an SDL renderer on a window, with the GPU copies of the textures it has
+// drawn, or our own software raster on memory pixels (pictures, benchmarks). Engine-internal;
+// SDL types stay opaque here.
 
 #include "engine/render/Material.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture2D.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
@@ -19,7 +21,7 @@ namespace engine {
 
 class RenderDevice {
 public:
-    // A software renderer drawing into a new XRGB surface of that size; check valid().
+    // The software raster on new memory pixels of that size; check valid().
     static std::unique_ptr<RenderDevice> CreateSoftware(int width, int height);
     // A window renderer: hardware with vsync, software when that fails; check valid().
     static std::unique_ptr<RenderDevice> CreateForWindow(SDL_Window* window, int logicalWidth, int logicalHeight);
@@ -27,8 +29,11 @@ public:
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
-    bool valid() const { return renderer_ != nullptr; }
+    bool valid() const { return renderer_ != nullptr || raster_ != nullptr; }
+    // The SDL renderer of a window device; nullptr for the software raster.
     SDL_Renderer* renderer() const { return renderer_; }
+    // The software raster; nullptr for a window device.
+    SoftwareRaster* raster() const { return raster_.get(); }
     int width() const { return width_; }
     int height() const { return height_; }
     bool software() const { return software_; }
@@ -38,9 +43,13 @@ public:
     // as needed; nullptr when the device cannot make one.
     SDL_Texture* TextureFor(const Texture2D& texture, bool grayscale = false);
     SDL_Texture* WhiteTexture();
+    // The texels the software raster samples (the grey variant for the grayscale pass).
+    RasterTexture RasterTextureFor(const Texture2D& texture, bool grayscale = false);
     // Drops copies of textures that no longer exist.
     void Collect();
 
+    // Ends the frame's drawing: the software raster runs what was recorded.
+    void Finish();
     // Reads what was drawn (before Present) into a picture of the target's size.
     std::shared_ptr<Texture2D> ReadPixels() const;
     void Present();
@@ -56,8 +65,15 @@ private:
     };
     SDL_Texture* Upload(Entry& e, const Texture2D& texture, bool grayscale);
 
+    struct RasterCopy {
+        std::vector<uint32_t> texels;
+        uint32_t version = 0;
+        std::weak_ptr<const void> alive;
+    };
+
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<SoftwareRaster> raster_;
+    std::unordered_map<uint64_t, RasterCopy> rasterTextures_;   // by texture id × 2 (+1 for grey)
     int width_ = 0;
     int height_ = 0;
     bool software_ = true;

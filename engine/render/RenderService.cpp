@@ -78,6 +78,7 @@ void RenderService::RenderFrame(RenderDevice& device) {
     if (!device.valid()) return;
     RenderContext context(device, Screen::width(), Screen::height());
     Draw(context);
+    device.Finish();
 }
 
 std::shared_ptr<Texture2D> RenderService::RenderToTexture() {

@@ -25,10 +25,13 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
+    if (rectValid_) return rect_;
     const Rect pr = ParentRect();
     const Vector2 size{(anchorMax_.x - anchorMin_.x) * pr.width + sizeDelta_.x,
                        (anchorMax_.y - anchorMin_.y) * pr.height + sizeDelta_.y};
-    return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+    rect_ = Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+    rectValid_ = true;
+    return rect_;
 }
 
 Vector2 RectTransform::AnchorReference(const Rect& pr) const {
@@ -38,6 +41,7 @@ Vector2 RectTransform::AnchorReference(const Rect& pr) const {
 }
 
 void RectTransform::UpdateLocalPosition() {
+    rectValid_ = false;
     const Vector2 ref = AnchorReference(ParentRect());
     const Vector3& lp = localPosition();
     const Vector3 want{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, lp.z};
@@ -62,6 +66,7 @@ void RectTransform::PropagateToChildren() {
 }
 
 void RectTransform::Recalculate() {
+    rectValid_ = false;
     lastSize_ = {-1.0f, -1.0f};
     UpdateLocalPosition();
 }
@@ -75,6 +80,7 @@ void RectTransform::OnTransformChanged() {
 }
 
 void RectTransform::OnParentChanged() {
+    rectValid_ = false;
     if (UiState* ui = CurrentUiState()) {
         ui->MarkStructureChanged();
         ui->MarkLayoutDirty();

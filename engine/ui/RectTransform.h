@@ -81,6 +81,10 @@ private:
     Vector2 lastSize_{-1.0f, -1.0f};
     Vector2 lastPivot_{-1.0f, -1.0f};
     bool syncing_ = false;
+    // rect() as last computed; every change of anchors, size, pivot or parent rect goes through
+    // UpdateLocalPosition, which drops it.
+    mutable Rect rect_;
+    mutable bool rectValid_ = false;
 };
 
 }  // namespace engine

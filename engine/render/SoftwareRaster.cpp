@@ -1,0 +1,447 @@
+#include "engine/render/SoftwareRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// round(a × b / 255) for bytes.
+inline uint32_t Mul8(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 128u;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+
+// `src` over `dst` (both 0x00RRGGBB) with alpha 0..255; red and blue share one multiply.
+inline uint32_t Blend(uint32_t src, uint32_t dst, uint32_t alpha) {
+    const uint32_t k = alpha + (alpha >> 7);   // 0..256
+    const uint32_t rb = (((src & 0xFF00FFu) * k + (dst & 0xFF00FFu) * (256u - k)) >> 8) & 0xFF00FFu;
+    const uint32_t g = (((src & 0x00FF00u) * k + (dst & 0x00FF00u) * (256u - k)) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+// A premultiplied texel over `dst`: no channel can carry, since colour never exceeds alpha.
+inline uint32_t Over(uint32_t texel, uint32_t dst) {
+    const uint32_t a = texel >> 24;
+    const uint32_t k = 256u - (a + (a >> 7));
+    const uint32_t rb = (((dst & 0xFF00FFu) * k) >> 8) & 0xFF00FFu;
+    const uint32_t g = (((dst & 0x00FF00u) * k) >> 8) & 0x00FF00u;
+    return (rb | g) + (texel & 0xFFFFFFu);
+}
+
+// A premultiplied texel times factors of 0..256 per channel.
+inline uint32_t Scale(uint32_t texel, uint32_t fa, uint32_t fr, uint32_t fg, uint32_t fb) {
+    const uint32_t a = ((texel >> 24) * fa) >> 8;
+    const uint32_t r = (((texel >> 16) & 255u) * fr) >> 8;
+    const uint32_t g = (((texel >> 8) & 255u) * fg) >> 8;
+    const uint32_t b = ((texel & 255u) * fb) >> 8;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+inline uint32_t Factor(uint32_t byte) { return byte + (byte >> 7); }
+
+// Factors of 0..256 for each channel of a texel.
+struct Factors {
+    uint32_t a = 256, r = 256, g = 256, b = 256;
+    bool one() const { return a == 256 && r == 256 && g == 256 && b == 256; }
+};
+
+#if defined(__SSE2__)
+// Four pixels at a time in 16-bit lanes, exactly as the scalar Over and Scale compute them.
+inline __m128i Over4(__m128i texels, __m128i dst, __m128i factors, bool scale) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = _mm_unpacklo_epi8(texels, zero);
+    __m128i hi = _mm_unpackhi_epi8(texels, zero);
+    if (scale) {
+        lo = _mm_srli_epi16(_mm_mullo_epi16(lo, factors), 8);
+        hi = _mm_srli_epi16(_mm_mullo_epi16(hi, factors), 8);
+    }
+    const __m128i full = _mm_set1_epi16(256);
+    auto keep = [&](__m128i t) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        return _mm_sub_epi16(full, _mm_add_epi16(a, _mm_srli_epi16(a, 7)));
+    };
+    const __m128i dlo = _mm_unpacklo_epi8(dst, zero);
+    const __m128i dhi = _mm_unpackhi_epi8(dst, zero);
+    lo = _mm_add_epi16(lo, _mm_srli_epi16(_mm_mullo_epi16(dlo, keep(lo)), 8));
+    hi = _mm_add_epi16(hi, _mm_srli_epi16(_mm_mullo_epi16(dhi, keep(hi)), 8));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// Texels over a row of pixels. The byte above the colour is left holding alpha: the target has none.
+void OverSpan(uint32_t* out, const uint32_t* in, int count, const Factors& f) {
+    const bool scale = !f.one();
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i factors = _mm_set_epi16(static_cast<int16_t>(f.a), static_cast<int16_t>(f.r), static_cast<int16_t>(f.g),
+                                          static_cast<int16_t>(f.b), static_cast<int16_t>(f.a), static_cast<int16_t>(f.r),
+                                          static_cast<int16_t>(f.g), static_cast<int16_t>(f.b));
+    // Opaque groups need no blending and clear ones no writing; a tint keeps alpha only at 256.
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool keepsAlpha = f.a == 256;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i* target = reinterpret_cast<__m128i*>(out + i);
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(texels, alphaBytes), alphaBytes)) & 0x8888;
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(texels, alphaBytes), _mm_setzero_si128())) & 0x8888;
+        if (clear == 0x8888) continue;
+        if (opaque == 0x8888 && keepsAlpha) {
+            _mm_storeu_si128(target, scale ? Over4(texels, _mm_setzero_si128(), factors, true) : texels);
+            continue;
+        }
+        _mm_storeu_si128(target, Over4(texels, _mm_loadu_si128(target), factors, scale));
+    }
+#endif
+    for (; i < count; ++i) out[i] = Over(scale ? Scale(in[i], f.a, f.r, f.g, f.b) : in[i], out[i]);
+}
+
+// One translucent premultiplied texel over a row of pixels (the same sums as OverSpan).
+void FillSpan(uint32_t* out, uint32_t texel, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const uint32_t a = texel >> 24;
+    const auto channel = [&](int shift) { return static_cast<int16_t>((texel >> shift) & 255u); };
+    const __m128i colour = _mm_set_epi16(channel(24), channel(16), channel(8), channel(0), channel(24), channel(16),
+                                         channel(8), channel(0));
+    const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256u - (a + (a >> 7))));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        __m128i* target = reinterpret_cast<__m128i*>(out + i);
+        const __m128i d = _mm_loadu_si128(target);
+        const __m128i lo = _mm_add_epi16(colour, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), 8));
+        const __m128i hi = _mm_add_epi16(colour, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), 8));
+        _mm_storeu_si128(target, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) out[i] = Over(texel, out[i]);
+}
+
+constexpr int BAND_ROWS = 64;   // rows run together: about 280 KB of a 1080-wide target
+
+inline uint32_t ToByte(float v) {
+    if (v <= 0.0f) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uint32_t>(v + 0.5f);
+}
+
+// First pixel whose centre is at or after `edge`.
+inline int FirstCentre(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
+
+}  // namespace
+
+SoftwareRaster::SoftwareRaster(int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u) {
+    ResetClip();
+}
+
+void SoftwareRaster::ToTexels(const Color32* pixels, size_t count, bool grey, uint32_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        Color32 c = pixels[i];
+        if (grey) {
+            const auto l = static_cast<uint8_t>((c.r * 77 + c.g * 150 + c.b * 29) >> 8);
+            c = {l, l, l, c.a};
+        }
+        out[i] = (static_cast<uint32_t>(c.a) << 24) | Pack(Mul8(c.r, c.a), Mul8(c.g, c.a), Mul8(c.b, c.a));
+    }
+}
+
+void SoftwareRaster::SetClip(int x0, int y0, int x1, int y1) {
+    recordClip_[0] = std::clamp(x0, 0, width_);
+    recordClip_[1] = std::clamp(y0, 0, height_);
+    recordClip_[2] = std::clamp(x1, recordClip_[0], width_);
+    recordClip_[3] = std::clamp(y1, recordClip_[1], height_);
+}
+
+SoftwareRaster::Command& SoftwareRaster::Record(Command::Kind kind, int rowMin, int rowMax) {
+    Command& c = commands_.emplace_back();
+    c.kind = kind;
+    std::copy(recordClip_, recordClip_ + 4, c.clip);
+    c.rowMin = std::max(rowMin, recordClip_[1]);
+    c.rowMax = std::min(rowMax, recordClip_[3]);
+    return c;
+}
+
+void SoftwareRaster::Flush() {
+    for (int band = 0; band < height_; band += BAND_ROWS) {
+        const int bandEnd = std::min(band + BAND_ROWS, height_);
+        for (const Command& c : commands_) {
+            if (c.rowMax <= band || c.rowMin >= bandEnd) continue;
+            clipX0_ = c.clip[0];
+            clipX1_ = c.clip[2];
+            clipY0_ = std::max(c.clip[1], band);
+            clipY1_ = std::min(c.clip[3], bandEnd);
+            if (clipX0_ < clipX1_ && clipY0_ < clipY1_) Run(c);
+        }
+    }
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SoftwareRaster::Run(const Command& c) {
+    switch (c.kind) {
+        case Command::Kind::Clear:
+            ExecFill(0, 0, width_, height_, {c.color.r, c.color.g, c.color.b, 255});
+            break;
+        case Command::Kind::Fill:
+            ExecFill(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.color);
+            break;
+        case Command::Kind::Copy:
+            ExecCopy(c.texture, c.source[0], c.source[1], c.source[2], c.source[3], c.rect[0], c.rect[1], c.rect[2], c.rect[3],
+                     c.flipX, c.flipY, c.color);
+            break;
+        case Command::Kind::Triangles: {
+            const RasterTexture* texture = c.textured ? &c.texture : nullptr;
+            const RasterVertex* v = vertices_.data() + c.firstVertex;
+            const int* idx = indices_.data() + c.firstIndex;
+            for (size_t i = 0; i + 2 < c.indexCount; i += 3) Triangle(texture, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]]);
+            break;
+        }
+        case Command::Kind::Darkness:
+            ExecDarkness(c.circle[0], c.circle[1], c.circle[2], c.circle[3], c.color);
+            break;
+    }
+}
+
+void SoftwareRaster::Clear(Color32 color) {
+    // Whatever was recorded before is painted over.
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+    const int x0 = recordClip_[0], y0 = recordClip_[1], x1 = recordClip_[2], y1 = recordClip_[3];
+    ResetClip();
+    Record(Command::Kind::Clear, 0, height_).color = color;
+    SetClip(x0, y0, x1, y1);
+}
+
+void SoftwareRaster::FillRect(int x0, int y0, int x1, int y1, Color32 color) {
+    if (x0 >= x1 || y0 >= y1 || color.a == 0) return;
+    Command& c = Record(Command::Kind::Fill, y0, y1);
+    c.color = color;
+    c.rect[0] = x0;
+    c.rect[1] = y0;
+    c.rect[2] = x1;
+    c.rect[3] = y1;
+}
+
+void SoftwareRaster::CopyRect(const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
+                              bool flipX, bool flipY, Color32 tint) {
+    if (texture.texels == nullptr || x0 >= x1 || y0 >= y1 || tint.a == 0) return;
+    Command& c = Record(Command::Kind::Copy, y0, y1);
+    c.texture = texture;
+    c.source[0] = sx;
+    c.source[1] = sy;
+    c.source[2] = sw;
+    c.source[3] = sh;
+    c.rect[0] = x0;
+    c.rect[1] = y0;
+    c.rect[2] = x1;
+    c.rect[3] = y1;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    c.color = tint;
+}
+
+void SoftwareRaster::Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount,
+                               const int* indices, size_t indexCount) {
+    if (texture != nullptr && (texture->texels == nullptr || texture->width <= 0 || texture->height <= 0)) return;
+    if (vertexCount == 0) return;
+    const size_t firstVertex = vertices_.size(), firstIndex = indices_.size();
+    float top = vertices[0].y, bottom = vertices[0].y;
+    for (size_t i = 0; i < vertexCount; ++i) {
+        top = std::min(top, vertices[i].y);
+        bottom = std::max(bottom, vertices[i].y);
+    }
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    const auto n = static_cast<int>(vertexCount);
+    for (size_t i = 0; i + 2 < indexCount; i += 3) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        indices_.insert(indices_.end(), {a, b, c});
+    }
+    if (indices_.size() == firstIndex) {
+        vertices_.resize(firstVertex);
+        return;
+    }
+    Command& c = Record(Command::Kind::Triangles, static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(bottom)) + 1);
+    c.textured = texture != nullptr;
+    if (texture != nullptr) c.texture = *texture;
+    c.firstVertex = firstVertex;
+    c.vertexCount = vertexCount;
+    c.firstIndex = firstIndex;
+    c.indexCount = indices_.size() - firstIndex;
+}
+
+void SoftwareRaster::Darkness(float centerX, float centerY, float radius, float edge, Color32 dark) {
+    if (dark.a == 0) return;
+    Command& c = Record(Command::Kind::Darkness, 0, height_);
+    c.color = dark;
+    c.circle[0] = centerX;
+    c.circle[1] = centerY;
+    c.circle[2] = radius;
+    c.circle[3] = edge;
+}
+
+void SoftwareRaster::ExecFill(int x0, int y0, int x1, int y1, Color32 color) {
+    x0 = std::max(x0, clipX0_);
+    y0 = std::max(y0, clipY0_);
+    x1 = std::min(x1, clipX1_);
+    y1 = std::min(y1, clipY1_);
+    if (x0 >= x1 || y0 >= y1 || color.a == 0) return;
+    const uint32_t opaque = Pack(color.r, color.g, color.b);
+    const uint32_t texel = (static_cast<uint32_t>(color.a) << 24) |
+                           Pack(Mul8(color.r, color.a), Mul8(color.g, color.a), Mul8(color.b, color.a));
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+        if (color.a == 255) {
+            std::fill(row + x0, row + x1, opaque);
+        } else {
+            FillSpan(row + x0, texel, x1 - x0);
+        }
+    }
+}
+
+void SoftwareRaster::ExecCopy(const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
+                              bool flipX, bool flipY, Color32 tint) {
+    // Keep the source inside the texture.
+    const int sx1 = std::min(sx + sw, texture.width), sy1 = std::min(sy + sh, texture.height);
+    sx = std::max(sx, 0);
+    sy = std::max(sy, 0);
+    sw = sx1 - sx;
+    sh = sy1 - sy;
+    const int dw = x1 - x0, dh = y1 - y0;
+    if (texture.texels == nullptr || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || tint.a == 0) return;
+    const int cx0 = std::max(x0, clipX0_), cx1 = std::min(x1, clipX1_);
+    const int cy0 = std::max(y0, clipY0_), cy1 = std::min(y1, clipY1_);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+
+    // Texel columns of the covered pixels, sampled at pixel centres (16.16 fixed point); an
+    // unscaled, unmirrored copy reads its rows straight.
+    const int64_t stepX = (static_cast<int64_t>(sw) << 16) / dw;
+    const int64_t stepY = (static_cast<int64_t>(sh) << 16) / dh;
+    const int count = cx1 - cx0;
+    const bool straight = dw == sw && !flipX;
+    if (!straight) {
+        columns_.resize(static_cast<size_t>(count));
+        for (int x = cx0; x < cx1; ++x) {
+            const int tx = std::min(static_cast<int>((static_cast<int64_t>(x - x0) * stepX + stepX / 2) >> 16), sw - 1);
+            columns_[static_cast<size_t>(x - cx0)] = sx + (flipX ? sw - 1 - tx : tx);
+        }
+    }
+    Factors f;
+    f.a = Factor(tint.a);
+    f.r = Factor(Mul8(tint.r, tint.a));
+    f.g = Factor(Mul8(tint.g, tint.a));
+    f.b = Factor(Mul8(tint.b, tint.a));
+    if (!straight) row_.resize(static_cast<size_t>(count));
+    int gatheredRow = -1;
+    for (int y = cy0; y < cy1; ++y) {
+        const int ty = std::min(static_cast<int>((static_cast<int64_t>(y - y0) * stepY + stepY / 2) >> 16), sh - 1);
+        const uint32_t* src = texture.texels + static_cast<size_t>(sy + (flipY ? sh - 1 - ty : ty)) * texture.width;
+        uint32_t* out = pixels_.data() + static_cast<size_t>(y) * width_ + cx0;
+        if (straight) {
+            OverSpan(out, src + sx + (cx0 - x0), count, f);
+            continue;
+        }
+        if (ty != gatheredRow) {   // a magnified copy draws each texel row several times
+            for (int i = 0; i < count; ++i) row_[static_cast<size_t>(i)] = src[columns_[static_cast<size_t>(i)]];
+            gatheredRow = ty;
+        }
+        OverSpan(out, row_.data(), count, f);
+    }
+}
+
+void SoftwareRaster::Triangle(const RasterTexture* texture, const RasterVertex& a, const RasterVertex& b,
+                              const RasterVertex& c) {
+    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (std::fabs(area) < 1e-8f) return;
+    // Each attribute is a plane over the triangle: f(x, y) = f(a) + dx (x - a.x) + dy (y - a.y).
+    struct Plane {
+        float at, dx, dy;
+    };
+    auto plane = [&](float fa, float fb, float fc) {
+        return Plane{fa, ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) / area,
+                     ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) / area};
+    };
+    const bool flat = a.color == b.color && a.color == c.color;
+    const Plane pr = plane(a.color.r, b.color.r, c.color.r), pg = plane(a.color.g, b.color.g, c.color.g);
+    const Plane pb = plane(a.color.b, b.color.b, c.color.b), pa = plane(a.color.a, b.color.a, c.color.a);
+    const Plane pu = plane(a.u, b.u, c.u), pv = plane(a.v, b.v, c.v);
+
+    const RasterVertex* v[3] = {&a, &b, &c};
+    std::sort(v, v + 3, [](const RasterVertex* p, const RasterVertex* q) { return p->y < q->y; });
+    auto edgeX = [](const RasterVertex* p, const RasterVertex* q, float y) {
+        return p->x + (y - p->y) * (q->x - p->x) / (q->y - p->y);
+    };
+    const int y0 = std::max(FirstCentre(v[0]->y), clipY0_);
+    const int y1 = std::min(FirstCentre(v[2]->y), clipY1_);
+    const uint32_t flatRgb = Pack(a.color.r, a.color.g, a.color.b);
+    for (int y = y0; y < y1; ++y) {
+        const float cy = static_cast<float>(y) + 0.5f;
+        const float xLong = edgeX(v[0], v[2], cy);
+        const float xShort = cy < v[1]->y ? edgeX(v[0], v[1], cy) : edgeX(v[1], v[2], cy);
+        const int x0 = std::max(FirstCentre(std::min(xLong, xShort)), clipX0_);
+        const int x1 = std::min(FirstCentre(std::max(xLong, xShort)), clipX1_);
+        if (x0 >= x1) continue;
+        uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+        const float fx = static_cast<float>(x0) + 0.5f - a.x, fy = cy - a.y;
+        if (flat && texture == nullptr) {
+            for (int x = x0; x < x1; ++x) row[x] = a.color.a == 255 ? flatRgb : Blend(flatRgb, row[x], a.color.a);
+            continue;
+        }
+        float r = pr.at + pr.dx * fx + pr.dy * fy, g = pg.at + pg.dx * fx + pg.dy * fy;
+        float bl = pb.at + pb.dx * fx + pb.dy * fy, al = pa.at + pa.dx * fx + pa.dy * fy;
+        float u = pu.at + pu.dx * fx + pu.dy * fy, tv = pv.at + pv.dx * fx + pv.dy * fy;
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t ca = ToByte(al);
+            const uint32_t fa = Factor(ca), fr = Factor(Mul8(ToByte(r), ca)), fg = Factor(Mul8(ToByte(g), ca));
+            const uint32_t fb = Factor(Mul8(ToByte(bl), ca));
+            uint32_t texel = 0xFFFFFFFFu;
+            if (texture != nullptr) {
+                const int tx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(texture->width))), 0, texture->width - 1);
+                const int ty =
+                    std::clamp(static_cast<int>(std::floor(tv * static_cast<float>(texture->height))), 0, texture->height - 1);
+                texel = texture->texels[static_cast<size_t>(ty) * texture->width + tx];
+            }
+            row[x] = Over(Scale(texel, fa, fr, fg, fb), row[x]);
+            r += pr.dx;
+            g += pg.dx;
+            bl += pb.dx;
+            al += pa.dx;
+            u += pu.dx;
+            tv += pv.dx;
+        }
+    }
+}
+
+void SoftwareRaster::ExecDarkness(float centerX, float centerY, float radius, float edge, Color32 dark) {
+    radius = std::max(radius, 0.0f);
+    edge = std::clamp(edge, 0.0f, radius);
+    const float inner = radius - edge;
+    const float inner2 = inner * inner, outer2 = radius * radius;
+    const uint32_t rgb = Pack(dark.r, dark.g, dark.b);
+    for (int y = clipY0_; y < clipY1_; ++y) {
+        uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+        const float dy = static_cast<float>(y) + 0.5f - centerY;
+        for (int x = clipX0_; x < clipX1_; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centerX;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 <= inner2) continue;
+            uint32_t a = dark.a;
+            if (d2 < outer2 && edge > 0.0f) a = ToByte(static_cast<float>(dark.a) * (std::sqrt(d2) - inner) / edge);
+            if (a != 0) row[x] = a == 255 ? rgb : Blend(rgb, row[x], a);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+// Drawing into memory pixels, for the software device (pictures in tests, benchmarks): tinted
+// and blended copies of texture rectangles, filled rectangles, triangles with colours and texture
+// coordinates, and the darkness circle, all inside a clip rectangle. Sampling is nearest-texel and
+// every result is exact integer arithmetic, so a picture comes out the same on every machine.
+// Coordinates are device pixels from the top left; a pixel is covered when its centre is inside.
+// Draw calls are recorded and run at Flush, band of rows by band, so each band stays in the cache
+// while everything over it is blended; the texels they name must live until then.
+
+#include "engine/render/Texture2D.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Texels as 0xAARRGGBB with the colour already multiplied by alpha, rows from the top.
+struct RasterTexture {
+    const uint32_t* texels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+struct RasterVertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    Color32 color;
+    float u = 0.0f;   // 0..1 across the texture, left to right
+    float v = 0.0f;   // 0..1 down the texture, top to bottom
+};
+
+class SoftwareRaster {
+public:
+    SoftwareRaster(int width, int height);
+
+    // RGBA pixels in the raster's texel form (grey when asked), for RasterTexture.
+    static void ToTexels(const Color32* pixels, size_t count, bool grey, uint32_t* out);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // 0x..RRGGBB (the top byte means nothing), rows from the top, as of the last Flush.
+    const std::vector<uint32_t>& pixels() const { return pixels_; }
+    // Runs the recorded draw calls.
+    void Flush();
+
+    // Drawing stays inside [x0, x1) x [y0, y1) (and the target).
+    void SetClip(int x0, int y0, int x1, int y1);
+    void ResetClip() { SetClip(0, 0, width_, height_); }
+
+    void Clear(Color32 color);
+    void FillRect(int x0, int y0, int x1, int y1, Color32 color);
+    // Texels [sx, sx + sw) x [sy, sy + sh) (rows from the top) stretched over [x0, x1) x [y0, y1),
+    // mirrored as asked, multiplied by the tint and blended by the resulting alpha.
+    void CopyRect(const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
+                  bool flipX, bool flipY, Color32 tint);
+    // Triangles of vertices (three indices each); without texels the vertex colours alone.
+    void Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount, const int* indices,
+                   size_t indexCount);
+    // Blends `dark` over everything outside the circle, softening into it over `edge` pixels.
+    void Darkness(float centerX, float centerY, float radius, float edge, Color32 dark);
+
+private:
+    struct Command {
+        enum class Kind { Clear, Fill, Copy, Triangles, Darkness };
+        Kind kind = Kind::Clear;
+        int clip[4] = {0, 0, 0, 0};
+        int rowMin = 0;   // rows it may touch, [rowMin, rowMax)
+        int rowMax = 0;
+        Color32 color;
+        int rect[4] = {0, 0, 0, 0};
+        int source[4] = {0, 0, 0, 0};
+        bool flipX = false;
+        bool flipY = false;
+        bool textured = false;
+        RasterTexture texture;
+        size_t firstVertex = 0;
+        size_t vertexCount = 0;
+        size_t firstIndex = 0;
+        size_t indexCount = 0;
+        float circle[4] = {0, 0, 0, 0};   // darkness: centre x, y, radius, edge
+    };
+
+    Command& Record(Command::Kind kind, int rowMin, int rowMax);
+    void Run(const Command& c);
+    void ExecFill(int x0, int y0, int x1, int y1, Color32 color);
+    void ExecCopy(const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1, bool flipX,
+                  bool flipY, Color32 tint);
+    void ExecDarkness(float centerX, float centerY, float radius, float edge, Color32 dark);
+    void Triangle(const RasterTexture* texture, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> pixels_;
+    int recordClip_[4] = {0, 0, 0, 0};   // the clip new draw calls get
+    int clipX0_ = 0;                      // the clip of the call being run
+    int clipY0_ = 0;
+    int clipX1_ = 0;
+    int clipY1_ = 0;
+    std::vector<Command> commands_;
+    std::vector<RasterVertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<int> columns_;   // texel columns of the copy being drawn
+    std::vector<uint32_t> row_;  // texels of the row being drawn
+};
+
+}  // namespace engine
