@@ -52,6 +52,25 @@ void Canvas::SetRenderMode(RenderMode mode) {
     UpdateScreenPlacement();
 }
 
+// The draw order of the canvases is worked out when the UI tree is rebuilt.
+void Canvas::SetOverrideSorting(bool o) {
+    if (o == overrideSorting_) return;
+    overrideSorting_ = o;
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+}
+
+void Canvas::SetSortingOrder(int order) {
+    if (order == sortingOrder_) return;
+    sortingOrder_ = order;
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+}
+
+void Canvas::SetSortingLayerName(const std::string& name) {
+    if (name == sortingLayerName_) return;
+    sortingLayerName_ = name;
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+}
+
 void Canvas::SetScaleFactor(float f) {
     if (f <= 0.0f) return;
     scaleFactor_ = f;

@@ -28,11 +28,11 @@ public:
     void SetPlaneDistance(float d) { planeDistance_ = d; }
 
     bool overrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool o) { overrideSorting_ = o; }
+    void SetOverrideSorting(bool o);
     int sortingOrder() const;   // the parent's when nested without override
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order);
     const std::string& sortingLayerName() const;
-    void SetSortingLayerName(const std::string& name) { sortingLayerName_ = name; }
+    void SetSortingLayerName(const std::string& name);
     int sortingLayerValue() const;
 
     // Screen pixels per canvas unit for screen canvases (set by a CanvasScaler, else 1).

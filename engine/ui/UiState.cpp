@@ -286,7 +286,7 @@ void UiState::DrawSkeleton(RenderContext& context, Node& n, float alpha) {
         n.componentCount = go->ComponentCount();
     }
     const SkeletonGraphic* skeleton = n.skeleton.get();
-    if (skeleton == nullptr || !skeleton->enabled() || !skeleton->valid()) return;
+    if (skeleton == nullptr || !skeleton->isActiveAndEnabled() || !skeleton->valid()) return;
     const float units = skeleton->canvasUnitsPerUnit();
     const Affine2D& world = n.world;
     SkeletonDrawing::Draw(

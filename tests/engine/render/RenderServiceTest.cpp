@@ -2,10 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -52,6 +55,24 @@ protected:
         rt->SetSizeDelta(size);
         return go->AddComponent<T>();
     }
+
+    SpriteRenderer* Square(const std::string& name, Vector2 at, Color color) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition({at.x, at.y, 0});
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->SetSprite(Sprites::Box(100, 100));   // 50 x 50 px
+        sr->SetColor(color);
+        return sr;
+    }
+
+    // An overlay canvas at scale 1 (canvas units are screen pixels) with a full-screen image.
+    Image* Cover(const std::string& name, Color color, int sortingOrder) {
+        GameObject* go = GameObject::CreateWith<RectTransform>(name);
+        go->AddComponent<Canvas>()->SetSortingOrder(sortingOrder);
+        return AddUi<Image>(name + " image", go, {0, 0}, {270, 480});
+    }
+
+    Color32 At(int x, int y) { return ScreenCapture::Capture()->GetPixel32(x, y); }
 
     static bool Near(Color32 a, Color32 b, int tolerance = 3) {
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
@@ -113,6 +134,118 @@ TEST_F(RenderServiceTest, TheSamePictureComesOutEveryTime) {
     auto b = ScreenCapture::Capture();
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->rowsFromTop(), b->rowsFromTop());
+}
+
+TEST_F(RenderServiceTest, WorldSpritesDrawByLayerThenOrderThenCreation) {
+    MakeCamera(Color::black());
+    SortingLayer::SetLayers({"Background", "Default", "Front"});
+    SpriteRenderer* first = Square("first", {0, 0}, Color::red());
+    SpriteRenderer* second = Square("second", {0, 0}, Color::green());
+    StepFrames(1);
+    EXPECT_TRUE(Near(At(135, 240), {0, 255, 0, 255}));   // same layer and order: the later one on top
+    first->SetSortingOrder(1);
+    EXPECT_TRUE(Near(At(135, 240), {255, 0, 0, 255}));
+    second->SetSortingLayerName("Front");
+    EXPECT_TRUE(Near(At(135, 240), {0, 255, 0, 255}));   // a later layer beats any order
+    second->SetSortingLayerName("Background");
+    first->SetSortingOrder(-100);
+    EXPECT_TRUE(Near(At(135, 240), {255, 0, 0, 255}));
+}
+
+TEST_F(RenderServiceTest, CanvasesDrawOverTheWorldBySortingOrderAndChildrenInSiblingOrder) {
+    MakeCamera(Color::black());
+    Square("sprite", {0, 0}, Color::red())->SetSortingOrder(1000);
+    Image* low = Cover("low", Color::FromBytes(200, 200, 0), 1);
+    low->SetColor(Color::FromBytes(200, 200, 0));
+    Image* high = Cover("high", Color::blue(), 5);
+    high->SetColor(Color::blue());
+    StepFrames(1);
+    EXPECT_TRUE(Near(At(135, 240), {0, 0, 255, 255}));
+    high->canvas()->SetSortingOrder(0);
+    EXPECT_TRUE(Near(At(135, 240), {200, 200, 0, 255}));
+
+    // Inside one canvas later siblings draw on top; moving one reorders the drawing.
+    GameObject* root = low->canvas()->gameObject();
+    Image* a = AddUi<Image>("a", root, {0, 0}, {100, 100});
+    a->SetColor(Color::FromBytes(255, 0, 255));
+    Image* b = AddUi<Image>("b", root, {0, 0}, {100, 100});
+    b->SetColor(Color::FromBytes(0, 255, 255));
+    EXPECT_TRUE(Near(At(135, 240), {0, 255, 255, 255}));
+    b->transform()->SetAsFirstSibling();
+    EXPECT_TRUE(Near(At(135, 240), {255, 0, 255, 255}));
+
+    // A nested canvas that overrides sorting draws with its own order.
+    GameObject* nested = GameObject::CreateWith<RectTransform>("nested", high->canvas()->gameObject());
+    auto* nestedCanvas = nested->AddComponent<Canvas>();
+    nestedCanvas->SetOverrideSorting(true);
+    nestedCanvas->SetSortingOrder(10);
+    Image* top = AddUi<Image>("top", nested, {0, 0}, {40, 40});
+    top->SetColor(Color::white());
+    EXPECT_TRUE(Near(At(135, 240), {255, 255, 255, 255}));
+    nestedCanvas->SetOverrideSorting(false);
+    EXPECT_TRUE(Near(At(135, 240), {255, 0, 255, 255}));   // inline with its parent canvas again, below "low"
+}
+
+TEST_F(RenderServiceTest, DarknessMaterialDarkensAllButItsCircle) {
+    MakeCamera(Color::FromBytes(20, 40, 60));
+    Shader::RegisterAlias("UI/HighMingDarkness", "UI/ScreenDarkness");
+    const Shader* shader = Shader::Find("UI/HighMingDarkness");
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(Shader::Find("UI/NoSuchShader"), nullptr);
+    auto material = Material::Create(shader);
+    EXPECT_TRUE(material->isSupported());
+    material->SetVector("_Center", Vector4(0.25f, 0.5f, 0, 0));   // screen (67.5, 240)
+    material->SetFloat("_Radius", 0.1f);                          // 48 px
+    material->SetColor("_DarkColor", Color::black());
+    Image* dark = Cover("darkness", Color::white(), 32000);
+    dark->SetRaycastTarget(false);
+    dark->SetMaterial(material);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At(67, 240), {20, 40, 60, 255}));
+    EXPECT_TRUE(Near(At(67 + 40, 240), {20, 40, 60, 255}));
+    EXPECT_TRUE(Near(At(67 + 60, 240), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(250, 450), {0, 0, 0, 255}));
+}
+
+TEST_F(RenderServiceTest, GrayscaleMaterialGreysAPicture) {
+    MakeCamera(Color::black());
+    auto texture = Texture2D::Create(8, 8);
+    texture->Fill(Color::FromBytes(255, 0, 0));
+    texture->Apply();
+    auto sprite = Sprite::Create(texture, Rect(0, 0, 8, 8));
+    Image* icon = Cover("icon", Color::white(), 0);
+    icon->SetSprite(sprite);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At(135, 240), {255, 0, 0, 255}));
+    icon->SetMaterial(Material::Create(Shader::Find("UI/Grayscale")));
+    const Color32 grey = At(135, 240);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.g, grey.b);
+    EXPECT_NEAR(grey.r, 76, 2);   // red's share of the brightness
+}
+
+TEST_F(RenderServiceTest, CanvasGroupAlphasMultiplyDownTheTree) {
+    MakeCamera(Color::black());
+    Image* panel = Cover("panel", Color::white(), 0);
+    panel->SetColor(Color::clear());
+    Image* child = AddUi<Image>("child", panel->gameObject(), {0, 0}, {100, 100});
+    child->SetColor(Color::white());
+    auto* outer = panel->canvas()->gameObject()->AddComponent<CanvasGroup>();
+    auto* inner = child->gameObject()->AddComponent<CanvasGroup>();
+    outer->SetAlpha(0.5f);
+    inner->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(child->gameObject()), 0.25f);
+    StepFrames(1);
+    EXPECT_NEAR(At(135, 240).r, 64, 2);
+    inner->SetIgnoreParentGroups(true);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(child->gameObject()), 0.5f);
+    EXPECT_NEAR(At(135, 240).r, 128, 2);
+    inner->SetIgnoreParentGroups(false);
+    outer->SetEnabled(false);   // a disabled group does not count
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(child->gameObject()), 0.5f);
+    EXPECT_NEAR(At(135, 240).r, 128, 2);
+    inner->SetAlpha(0.0f);
+    EXPECT_TRUE(Near(At(135, 240), {0, 0, 0, 255}));
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+#include "engine/render/SoftwareRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+constexpr uint32_t RGB_MASK = 0xFFFFFFu;
+
+uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b; }
+
+// The blend written out the plain way: premultiplied texel times the tint, then "over".
+uint32_t Reference(Color32 texel, Color32 tint, uint32_t dst) {
+    auto mul8 = [](uint32_t a, uint32_t b) {
+        const uint32_t t = a * b + 128u;
+        return (t + (t >> 8)) >> 8;
+    };
+    auto factor = [](uint32_t v) { return v + (v >> 7); };
+    const uint32_t pa = texel.a, pr = mul8(texel.r, texel.a), pg = mul8(texel.g, texel.a), pb = mul8(texel.b, texel.a);
+    const uint32_t a = (pa * factor(tint.a)) >> 8;
+    const uint32_t r = (pr * factor(mul8(tint.r, tint.a))) >> 8;
+    const uint32_t g = (pg * factor(mul8(tint.g, tint.a))) >> 8;
+    const uint32_t b = (pb * factor(mul8(tint.b, tint.a))) >> 8;
+    const uint32_t keep = 256u - factor(a);
+    auto over = [&](uint32_t src, int shift) { return src + ((((dst >> shift) & 255u) * keep) >> 8); };
+    return (over(r, 16) << 16) | (over(g, 8) << 8) | over(b, 0);
+}
+
+struct Picture {
+    std::vector<Color32> pixels;
+    std::vector<uint32_t> texels;
+    RasterTexture texture;
+    Picture(int w, int h, const std::vector<Color32>& px) : pixels(px), texels(px.size()) {
+        SoftwareRaster::ToTexels(pixels.data(), pixels.size(), false, texels.data());
+        texture = {texels.data(), w, h};
+    }
+};
+
+TEST(SoftwareRaster, CopiesBlendEveryTexelAsThePlainSumsSay) {
+    // Odd widths so the four-at-a-time path and the scalar tail both run; opaque, clear and
+    // partial alphas mixed within groups of four.
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const int w = 23, h = 3;
+    std::vector<Color32> px(w * h);
+    for (size_t i = 0; i < px.size(); ++i) {
+        const int kind = static_cast<int>(i % 5);
+        const uint8_t a = kind == 0 ? 255 : (kind == 1 ? 0 : static_cast<uint8_t>(byte(rng)));
+        px[i] = {static_cast<uint8_t>(byte(rng)), static_cast<uint8_t>(byte(rng)), static_cast<uint8_t>(byte(rng)), a};
+    }
+    for (int row = 0; row < 4; ++row) px[row] = {10, 20, 30, 255};   // one wholly opaque group
+    for (int i = 4; i < 8; ++i) px[i] = {90, 90, 90, 0};              // one wholly clear group
+    const Picture pic(w, h, px);
+    const Color32 tints[] = {{255, 255, 255, 255}, {200, 100, 50, 255}, {255, 255, 255, 128}, {30, 220, 90, 77}};
+    for (const Color32 tint : tints) {
+        SCOPED_TRACE(testing::Message() << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << "," << int(tint.a));
+        SoftwareRaster raster(w, h);
+        raster.Clear({40, 80, 120, 255});
+        raster.CopyRect(pic.texture, 0, 0, w, h, 0, 0, w, h, false, false, tint);
+        raster.Flush();
+        for (int i = 0; i < w * h; ++i) {
+            ASSERT_EQ(raster.pixels()[i] & RGB_MASK, Reference(px[i], tint, Rgb(40, 80, 120))) << "pixel " << i;
+        }
+    }
+}
+
+TEST(SoftwareRaster, StretchedCopiesSampleTheNearestTexelAndMirror) {
+    const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    const Picture pic(2, 2, {red, green, blue, white});   // rows from the top: red green / blue white
+    SoftwareRaster raster(4, 4);
+    raster.CopyRect(pic.texture, 0, 0, 2, 2, 0, 0, 4, 4, false, false, white);
+    raster.Flush();
+    EXPECT_EQ(raster.pixels()[0] & RGB_MASK, Rgb(255, 0, 0));
+    EXPECT_EQ(raster.pixels()[1] & RGB_MASK, Rgb(255, 0, 0));
+    EXPECT_EQ(raster.pixels()[2] & RGB_MASK, Rgb(0, 255, 0));
+    EXPECT_EQ(raster.pixels()[15] & RGB_MASK, Rgb(255, 255, 255));
+    raster.CopyRect(pic.texture, 0, 0, 2, 2, 0, 0, 4, 4, true, true, white);
+    raster.Flush();
+    EXPECT_EQ(raster.pixels()[0] & RGB_MASK, Rgb(255, 255, 255));
+    EXPECT_EQ(raster.pixels()[15] & RGB_MASK, Rgb(255, 0, 0));
+}
+
+TEST(SoftwareRaster, TwoTrianglesOfAQuadCoverEachPixelOnce) {
+    // A translucent quad: a pixel drawn twice on the shared edge would come out darker.
+    SoftwareRaster raster(40, 40);
+    raster.Clear({255, 255, 255, 255});
+    const Color32 c{0, 0, 0, 128};
+    const RasterVertex v[4] = {{5.3f, 4.7f, c}, {33.1f, 7.9f, c}, {35.6f, 36.2f, c}, {3.9f, 31.4f, c}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    raster.Triangles(nullptr, v, 4, idx, 6);
+    raster.Flush();
+    int inside = 0;
+    for (uint32_t p : raster.pixels()) {
+        p &= RGB_MASK;
+        if (p == Rgb(255, 255, 255)) continue;
+        EXPECT_EQ(p, raster.pixels()[20 * 40 + 20] & RGB_MASK);
+        ++inside;
+    }
+    EXPECT_GT(inside, 700);
+}
+
+TEST(SoftwareRaster, RecordedCallsKeepTheirOrderAndClipAcrossBands) {
+    // Taller than one band of rows, so every call is run in pieces.
+    const int w = 8, h = 300;
+    SoftwareRaster raster(w, h);
+    raster.Clear({0, 0, 0, 255});
+    raster.FillRect(0, 0, w, h, {255, 0, 0, 255});
+    raster.SetClip(0, 100, w, 200);
+    raster.FillRect(0, 0, w, h, {0, 0, 255, 255});
+    raster.ResetClip();
+    raster.FillRect(0, 150, w, 160, {0, 255, 0, 255});
+    raster.Flush();
+    EXPECT_EQ(raster.pixels()[50 * w] & RGB_MASK, Rgb(255, 0, 0));
+    EXPECT_EQ(raster.pixels()[120 * w] & RGB_MASK, Rgb(0, 0, 255));
+    EXPECT_EQ(raster.pixels()[155 * w] & RGB_MASK, Rgb(0, 255, 0));
+    EXPECT_EQ(raster.pixels()[250 * w] & RGB_MASK, Rgb(255, 0, 0));
+    // A clear paints over what was recorded before it.
+    raster.FillRect(0, 0, w, h, {9, 9, 9, 255});
+    raster.Clear({1, 2, 3, 255});
+    raster.Flush();
+    EXPECT_EQ(raster.pixels()[0] & RGB_MASK, Rgb(1, 2, 3));
+}
+
+TEST(SoftwareRaster, DarknessLeavesTheCircleAndCoversTheRest) {
+    SoftwareRaster raster(100, 100);
+    raster.Clear({255, 255, 255, 255});
+    raster.Darkness(30.0f, 40.0f, 20.0f, 3.0f, {0, 0, 0, 255});
+    raster.Flush();
+    EXPECT_EQ(raster.pixels()[40 * 100 + 30] & RGB_MASK, Rgb(255, 255, 255));   // centre
+    EXPECT_EQ(raster.pixels()[40 * 100 + 45] & RGB_MASK, Rgb(255, 255, 255));   // inside the soft edge
+    EXPECT_EQ(raster.pixels()[40 * 100 + 55] & RGB_MASK, Rgb(0, 0, 0));
+    EXPECT_EQ(raster.pixels()[95 * 100 + 95] & RGB_MASK, Rgb(0, 0, 0));
+}
+
+}  // namespace
