@@ -3,6 +3,7 @@
 #include "game/enemies/MonsterTemplates.h"
 #include "game/heroes/SoldierTemplates.h"
 #include "game/match/ADouTemplates.h"
+#include "game/match/BagTemplates.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/EffectTemplates.h"
 #include "game/scenes/KORMScene.h"
@@ -17,6 +18,7 @@ void RegisterGameContent() {
     MatchPageTemplates::Register();
     ADouTemplates::Register();
     SoldierTemplates::Register();
+    BagTemplates::Register();
     KORMScene::Register();
 }
 

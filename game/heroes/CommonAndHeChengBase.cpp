@@ -48,7 +48,10 @@ void CommonAndHeChengBase::Awake() {
     LoadWeaponFromConfig();
 }
 
-void CommonAndHeChengBase::OnDestroy() { HideStunEffect(); }
+void CommonAndHeChengBase::OnDestroy() {
+    PlacedItemBase::OnDestroy();
+    HideStunEffect();
+}
 
 // -- stats --
 

@@ -1,8 +1,10 @@
 #include "game/match/PlacedItemBase.h"
 
+#include "game/match/BagSlot.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
 #include "game/match/IItemSlot.h"
+#include "game/match/PlayerItemGridParent.h"
 #include "game/match/SpineEffectPool.h"
 
 #include "engine/core/GameObject.h"
@@ -40,6 +42,7 @@ void PlacedItemBase::SetActiveDragOwner(PlacedItemBase* item) {
 
 void PlacedItemBase::Awake() {
     gridMap = engine::FindObjectOfType<GridMap>();
+    playerItemGridParent = engine::FindObjectOfType<PlayerItemGridParent>();
     spriteRenderers.clear();
     originalSortingOrders.clear();
     for (engine::SpriteRenderer* renderer : GetComponentsInChildren<engine::SpriteRenderer>(true)) {
@@ -85,11 +88,6 @@ void PlacedItemBase::LeaveSlot(IItemSlot* slot) {
     if (slot == nullptr || currentSlot.get() != slot) return;
     OnLeftSlot(slot);
     currentSlot.Reset();
-}
-
-bool PlacedItemBase::TryGetDragGuideTarget(const engine::Vector3& worldPosition, IItemSlot*& targetSlot) {
-    targetSlot = nullptr;
-    return false;
 }
 
 void PlacedItemBase::SetLevelTextVisible(bool visible) {

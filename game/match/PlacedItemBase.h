@@ -3,6 +3,13 @@
 // name pieces and the heroes they spell, mythological heroes, shovels. An item is created in no
 // slot, then lives in one slot at a time: the slot's PutItem makes it enter, TakeItem makes it
 // leave. While dragged it is in no slot. Subclasses override the virtual operations below.
+//
+// Only the player's items are dragged, one at a time in the whole world: a drop moves the item,
+// swaps it with the occupant (hub event 可放置物移动 with both slots), merges it into an equal
+// unit (no event; the target gains a level when the 0.3 s jump lands), lets it be consumed by
+// its Place, or puts it back where it came from. The AI places its items with AIPlaceDirect. A
+// unit that a merge jump is flying into is reserved: nothing else is dropped or merged onto it,
+// and it cannot be dragged, until that jump has landed.
 
 #include "game/match/GridFaction.h"
 #include "game/match/PlaceResult.h"
@@ -12,6 +19,7 @@
 #include "engine/core/Object.h"
 #include "engine/input/EventInterfaces.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,11 +35,17 @@ class Text;
 
 namespace game {
 
+class BagSlot;
 class GridCell;
 class GridMap;
 class IItemSlot;
+class PlayerItemGridParent;
 
-class PlacedItemBase : public engine::Component, public engine::IPointerClickHandler {
+class PlacedItemBase : public engine::Component,
+                       public engine::IPointerClickHandler,
+                       public engine::IBeginDragHandler,
+                       public engine::IDragHandler,
+                       public engine::IEndDragHandler {
 public:
     // The owning side; set by whoever creates or places the item.
     GridFaction Faction = GridFaction::Player;
@@ -54,6 +68,8 @@ public:
     // The one item being dragged in this world, or nullptr; the board tells a drag from a click by it.
     static PlacedItemBase* ActiveDragOwner();
     static bool HasActiveDrag() { return ActiveDragOwner() != nullptr; }
+    // A merge jump is flying into this unit.
+    bool IsMergeReserved() const { return static_cast<bool>(incomingMerge_); }
 
     // -- the overridable operations, in slot order --
     virtual bool CanDrag() const { return true; }
@@ -72,6 +88,36 @@ public:
     virtual bool IsAttackingUnit() const { return false; }
     // Coin producers (Farmer, AlchemyFurnace) answer true: they stand on Grass and never enter the bag.
     virtual bool IsCoinProducer() const { return false; }
+    // Shovels (ChanZi and the golden shovel) answer true: they are used up on Grass.
+    virtual bool IsShovel() const { return false; }
+
+    // -- drag and drop, from the pointer-input layer or the bag --
+    // Starts a drag of a player's item that sits in a slot (bag items only through the bag).
+    void OnBeginDrag(engine::PointerEventData& eventData) final;
+    void OnDrag(engine::PointerEventData& eventData) final;
+    // Drops the item where the pointer is, or puts it back.
+    void OnEndDrag(engine::PointerEventData& eventData) final;
+    // Ends a running drag and puts the item back (the boss's darkness overlay calls it).
+    void CancelManualDrag();
+
+    // Whether a drop on targetSlot would move, swap or merge the dragged item.
+    bool CanMoveOrSwap(IItemSlot* targetSlot);
+    // Moves, swaps or merges the dragged item into targetSlot; false (nothing changed) when refused.
+    bool TryMoveOrSwap(IItemSlot* targetSlot);
+    // Two equal units of one level, the dragged one below its maximum level.
+    bool CanMergeWith(PlacedItemBase* targetItem) const;
+    // Starts the merge jump into targetItem; false when the two cannot merge.
+    bool TryMergeCharacter(PlacedItemBase* targetItem, IItemSlot* targetSlot);
+    // The AI's placement of an item waiting inactive in its bag: into the empty cell, merged into
+    // its occupant, or used up there (a shovel). False, with the item inactive again, otherwise.
+    bool AIPlaceDirect(GridCell* targetCell);
+
+    // Jumps from start to target (world), then rests on its anchor.
+    void PlayPlaceJump(const engine::Vector3& start, const engine::Vector3& target);
+    // Jumps from where it is to target, then calls onComplete and, with destroySelf, goes.
+    void PlayMergeJump(const engine::Vector3& target, std::function<void()> onComplete, bool destroySelf);
+    void PlayCharacterPlacementSound() const;
+    static void PlayEquipmentPopupSound(GridFaction faction);
 
     // Called by slots only, from PutItem and TakeItem.
     // Sets the current slot, parents the item to the slot's anchor at zero local position and
@@ -110,11 +156,25 @@ protected:
     virtual void OnDragOverInvalidTarget() {}
     virtual void OnDragFinished() {}
 
+    void OnDisable() override;
+    void OnDestroy() override;
+
     // Makes item the world's drag owner; nullptr clears it.
     static void SetActiveDragOwner(PlacedItemBase* item);
 
+    // -- drag plumbing --
+    void SetDragSortingOrder(bool dragging);
+    // Where the pointer meets the board's plane; the item's own position when it cannot.
+    engine::Vector3 GetPointerWorldPosition(const engine::PointerEventData& eventData) const;
+    void FinishDrag();
+    // Clears the drag owner when this item is it.
+    void ReleaseDragOwnership();
+    // The source slot takes the item back at once, without a jump, and the drag is finished.
+    void RestoreToSource();
+
     int dragSortingOrderOffset = 100;
     engine::Ref<GridMap> gridMap;
+    engine::Ref<PlayerItemGridParent> playerItemGridParent;
     std::vector<engine::Ref<engine::SpriteRenderer>> spriteRenderers;
     std::vector<int> originalSortingOrders;
     // Every 2D collider among the children, inactive ones included.
@@ -130,6 +190,20 @@ protected:
     float placeJumpPower = 0.5f;      // jump height in world units
     // Placeholder values for ItemSelectDescription, in the order they were set.
     std::vector<std::pair<std::string, std::string>> itemDescriptionReplaceDictionary;
+
+private:
+    // Every item may be operated while no screen darkness hides it.
+    bool CanManuallyOperate() const { return true; }
+    BagSlot* BagSlotAt(const engine::Vector3& worldPosition) const;
+    GridCell* CellAt(const engine::Vector3& worldPosition) const;
+    void CompleteMerge(PlacedItemBase* targetItem, IItemSlot* targetSlot, IItemSlot* returnSlot,
+                       const engine::Vector3& landing);
+    // After its merge target vanished: back to returnSlot when it is free, else to the first free
+    // slot of the player's bag; destroyed with a warning when neither takes it.
+    void ReturnAfterLostMergeTarget(IItemSlot* returnSlot);
+
+    // The item whose merge jump is flying into this one.
+    engine::Ref<PlacedItemBase> incomingMerge_;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/match/ADouTemplates.h"
+#include "game/match/BagTemplates.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/DamageTextManager.h"
 #include "game/match/EffectTemplates.h"
@@ -9,6 +10,7 @@
 #include "game/match/GirdRoadPath.h"
 #include "game/match/GridMap.h"
 #include "game/match/MapConfigLibrarySO.h"
+#include "game/match/PlayerItemGridParent.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/ui/GameInUI.h"
 #include "game/ui/MatchPageTemplates.h"
@@ -20,6 +22,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
+#include "engine/input/Physics2DRaycaster.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderMode.h"
 #include "engine/ui/Canvas.h"
@@ -44,6 +47,8 @@ constexpr float WORLD_CANVAS_SCALE = 0.01f;
 constexpr float WORLD_CANVAS_WIDTH = 1200.0f;
 constexpr float WORLD_CANVAS_HEIGHT = 2000.0f;
 constexpr int WORLD_CANVAS_SORTING_ORDER = 10;
+// The bag's row of slots, just below the board.
+constexpr float BAG_Y = -7.6f;
 constexpr const char* BATTLE_MUSIC = "audio/bgm_battle";
 
 engine::Camera* CreateCamera() {
@@ -51,6 +56,8 @@ engine::Camera* CreateCamera() {
     cameraObject->tag = "MainCamera";
     cameraObject->transform()->SetPosition({0.0f, CAMERA_Y, CAMERA_Z});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
+    // Items on the board take their drags through their colliders.
+    cameraObject->AddComponent<engine::Physics2DRaycaster>();
     camera->SetOrthographicSize(CAMERA_SIZE);
     camera->SetBackgroundColor(BACKGROUND);
     return camera;
@@ -105,9 +112,16 @@ void CreateAudioManager() {
     clips->DefeatSound = load("defeat");
 }
 
+PlayerItemGridParent* CreateBag() {
+    engine::GameObject* bag = engine::Templates::Instantiate(BagTemplates::PlayerBag, {0.0f, BAG_Y, 0.0f},
+                                                             engine::Quaternion::identity());
+    return bag != nullptr ? bag->GetComponent<PlayerItemGridParent>() : nullptr;
+}
+
 // The scene's objects all wake when the build is done, so the manager sees these fields at creation.
-void CreateGameManager(engine::GameObject* hud) {
+void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag) {
     auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    manager->playerItemGridParent = bag;
     if (hud != nullptr) {
         manager->GameInUI = hud->GetComponent<GameInUI>();
         if (engine::Transform* coin = hud->transform()->Find(MatchPageTemplates::HudCoinText)) {
@@ -129,7 +143,7 @@ void Build() {
     CreateAudioManager();
     CreateBoard();
     CreateFloatingTexts(camera);
-    CreateGameManager(engine::Templates::Instantiate(MatchPageTemplates::GameHud));
+    CreateGameManager(engine::Templates::Instantiate(MatchPageTemplates::GameHud), CreateBag());
 }
 
 void Register() { engine::SceneManager::Register(Name, Build); }

@@ -3,12 +3,16 @@
 #include "game/GameContent.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/MusicController.h"
+#include "game/heroes/CommonCharacter.h"
+#include "game/heroes/SoldierTemplates.h"
 #include "game/match/ADouController.h"
+#include "game/match/BagSlot.h"
 #include "game/match/DamageTextManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
 #include "game/match/GridMapData.h"
+#include "game/match/PlayerItemGridParent.h"
 #include "game/online/GameData.h"
 #include "tests/support/EngineFixture.h"
 
@@ -17,6 +21,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
@@ -182,9 +189,54 @@ TEST_F(KORMSceneTest, BothEscortedHeroesWalkTheirRoadsAndTheBattleStarts) {
     EXPECT_TRUE(manager->IsBattleStarted());
     EXPECT_TRUE(manager->ADou()->HasGridCoordinate());
     EXPECT_TRUE(manager->EnemyADou()->HasGridCoordinate());
-    const auto picture = world().Service<engine::RenderService>().RenderToTexture();
-    ASSERT_NE(picture, nullptr);
-    if (const char* out = std::getenv("KORM_HEROES_PICTURE_OUT")) picture->SavePNG(out);
+    if (const char* out = std::getenv("KORM_HEROES_PICTURE_OUT")) {
+        world().Service<engine::RenderService>().RenderToTexture()->SavePNG(out);
+    }
+}
+
+TEST_F(KORMSceneTest, ASoldierInTheBagIsDraggedOntoTheBoardAndThenOntoAnEqualOne) {
+    GridMap* board = LoadScene();
+    game::GameManager* manager = game::GameManager::Instance();
+    game::PlayerItemGridParent* bag = manager->playerItemGridParent.get();
+    ASSERT_NE(bag, nullptr);
+    ASSERT_EQ(bag->Slots().size(), 5u);
+    EXPECT_EQ(bag->EmptySlotCount(), 5) << "the bag starts empty";
+    int column = 0, row = 0;
+    ASSERT_TRUE(FindCell(*board, GridCellType::Buildable, GridFaction::Player, column, row));
+    game::GridCell* cell = board->GetCellView(column, row);
+
+    const engine::Camera* camera = engine::Camera::main();
+    const auto screen = [camera](const engine::Vector3& world) {
+        const engine::Vector3 s = camera->WorldToScreenPoint(world);
+        return engine::Vector2{s.x, s.y};
+    };
+    const auto drag = [&](const engine::Vector3& from, const engine::Vector3& to) {
+        engine::Input::InjectPointerDown(screen(from));
+        StepFrames(1);
+        engine::Input::InjectPointerMove(screen(to));
+        StepFrames(1);
+        engine::Input::InjectPointerUp(screen(to));
+        StepFrames(1);
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto* soldier = engine::Templates::Instantiate(game::SoldierTemplates::DaoSoldier)->GetComponent<game::CommonCharacter>();
+        ASSERT_TRUE(bag->TryAddItemToFirstEmptySlot(soldier));
+    }
+    auto* first = static_cast<game::CommonCharacter*>(bag->Slots()[0]->CurrentItem());
+    auto* second = static_cast<game::CommonCharacter*>(bag->Slots()[1]->CurrentItem());
+
+    drag(bag->Slots()[0]->Anchor()->position(), cell->Anchor()->position());
+    EXPECT_EQ(cell->CurrentItem(), first);
+    StepSeconds(0.4f);
+    drag(bag->Slots()[1]->Anchor()->position(), cell->Anchor()->position());
+    StepSeconds(0.4f);
+    EXPECT_EQ(cell->CurrentItem(), first);
+    EXPECT_EQ(first->level, 2);
+    EXPECT_EQ(bag->EmptySlotCount(), 5);
+    (void)second;
+    if (const char* out = std::getenv("KORM_DRAG_PICTURE_OUT")) {
+        world().Service<engine::RenderService>().RenderToTexture()->SavePNG(out);
+    }
 }
 
 // The order the match starts in: the manager's creation with the scene, the board on the first
