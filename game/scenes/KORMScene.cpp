@@ -47,8 +47,8 @@ constexpr float WORLD_CANVAS_SCALE = 0.01f;
 constexpr float WORLD_CANVAS_WIDTH = 1200.0f;
 constexpr float WORLD_CANVAS_HEIGHT = 2000.0f;
 constexpr int WORLD_CANVAS_SORTING_ORDER = 10;
-// The bag's row of slots, just below the board.
-constexpr float BAG_Y = -7.6f;
+// The bag's row of slots, below the board and the coin counter.
+constexpr float BAG_Y = -8.6f;
 constexpr const char* BATTLE_MUSIC = "audio/bgm_battle";
 
 engine::Camera* CreateCamera() {
