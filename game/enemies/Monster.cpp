@@ -5,6 +5,7 @@
 #include "game/enemies/MonsterSpawner.h"
 #include "game/match/DamageTextManager.h"
 #include "game/match/EventCenter.h"
+#include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
 #include "game/match/SpineEffectPool.h"
@@ -295,24 +296,49 @@ void Monster::RefreshCurrentGridCell() {
 
 namespace game {
 
-const std::vector<engine::Vector3>* Monster::SideRoad() const { return nullptr; }
+const std::vector<engine::Vector3>* Monster::SideRoad() const {
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr) return nullptr;
+    return Faction == GridFaction::Enemy ? &manager->enemyRoadPathWorldSpace : &manager->roadPathWorldSpace;
+}
 
 void Monster::ReachRoadEnd() {
     if (isDead_) return;
+    if (GameManager* manager = GameManager::Instance()) {
+        if (Faction == GridFaction::Enemy) {
+            manager->DamageEnemyADou(1);
+        } else {
+            manager->DamageADou(1);
+        }
+    }
     MonsterDead(0.0f, false);
 }
 
 void Monster::NotifyKiller(CommonAndHeChengBase* killer) { (void)killer; }
 
-void Monster::PayDeathCoin() {}
+// A kill on the player's road pays the player; one on the opponent's road would pay the AI
+// opponent, which this match does not have yet.
+void Monster::PayDeathCoin() {
+    if (Faction == GridFaction::Enemy) return;
+    if (GameManager* manager = GameManager::Instance()) manager->AddCoin(1);
+}
 
 void Monster::RecordForRevival() {
     if (MonsterSpawner* spawner = engine::FindObjectOfType<MonsterSpawner>()) spawner->RecordDeadMonster(this);
 }
 
-void Monster::LeaveLiveMonsterList() {}
+void Monster::LeaveLiveMonsterList() {
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr) return;
+    auto& monsters = manager->currentWaveMonsters;
+    const auto it = std::find_if(monsters.begin(), monsters.end(),
+                                 [this](const engine::Ref<Monster>& monster) { return monster == this; });
+    if (it != monsters.end()) monsters.erase(it);
+}
 
-void Monster::ShowDeathCoinPopup(const engine::Vector3& position) { (void)position; }
+void Monster::ShowDeathCoinPopup(const engine::Vector3& position) {
+    if (GameManager* manager = GameManager::Instance()) manager->ShowCoinPopup(position, 1);
+}
 
 void Monster::PlayHurtEffect() { SpineEffectPool::PlayEnemyHurt(transform(), hurtEffectWorldOffset_); }
 

@@ -1,9 +1,16 @@
 #include "game/enemies/MonsterSpawner.h"
 
 #include "game/enemies/Monster.h"
+#include "game/match/EventCenter.h"
+#include "game/match/GameManager.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,7 +30,218 @@ int ToWholeHealth(double value) {
     return std::max(1, static_cast<int>(std::nearbyint(single)));
 }
 
+// Monsters of the opponent's road face the other way.
+engine::Quaternion FacingOf(GridFaction faction) {
+    return faction == GridFaction::Enemy ? engine::Quaternion::Euler(0.0f, 180.0f, 0.0f) : engine::Quaternion::identity();
+}
+
+bool IsMatchRunning(const GameManager* manager) { return manager != nullptr && !manager->IsGameOver(); }
+
 }  // namespace
+
+// -- lifecycle --
+
+void MonsterSpawner::Start() {
+    if (!monsterParent_) monsterParent_ = engine::GameObject::Create("Monsters")->transform();
+    OnCurrentMonsterCountChanged.Add(this, &MonsterSpawner::CheckMonsterWaveFinished);
+    OnWaveChanged.Add(this, &MonsterSpawner::ChangeWave);
+    EventCenter::Instance()->AddEventListener(GameEvent::怪物死亡, this, &MonsterSpawner::OnMonsterDead);
+    listening_ = true;
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->GameFailed.Add(this, &MonsterSpawner::OnGameFailed);
+        gameFailedSource_ = manager;
+    }
+    developerKeys_ = engine::Settings::GetBool(GameManager::DeveloperKeysSetting, false);
+
+    nextSpawnNumber_ = 1;
+    ResetPendingFromDefinition();
+    waitRoutine_ = StartRoutine(WaitForBattleThenGenerate());
+    PublishWave();
+}
+
+void MonsterSpawner::OnDestroy() {
+    if (listening_) {
+        OnCurrentMonsterCountChanged.Remove(this, &MonsterSpawner::CheckMonsterWaveFinished);
+        OnWaveChanged.Remove(this, &MonsterSpawner::ChangeWave);
+        EventCenter::Instance()->RemoveEventListener(GameEvent::怪物死亡, this, &MonsterSpawner::OnMonsterDead);
+        listening_ = false;
+    }
+    if (GameManager* manager = gameFailedSource_.get()) manager->GameFailed.Remove(this, &MonsterSpawner::OnGameFailed);
+    gameFailedSource_.Reset();
+}
+
+void MonsterSpawner::Update() {
+    if (developerKeys_) ReadDevelopmentKeys();
+}
+
+void MonsterSpawner::SetMonsterParent(engine::Transform* parent) { monsterParent_ = parent; }
+
+// No further wave once the match is lost.
+void MonsterSpawner::OnGameFailed() { StopAllRoutines(); }
+
+// J takes one pending step and one counted monster away; K skips to the next wave number.
+void MonsterSpawner::ReadDevelopmentKeys() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::J)) {
+        // Never below 0: a negative count would carry into later waves and end them early.
+        pendingMonsterCount_ = std::max(0, pendingMonsterCount_ - 1);
+        SetCurrentMonsterCount(std::max(0, currentMonsterCount_ - 1));
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::K)) SetCurrentWave(currentWave_ + 1);
+}
+
+// -- state --
+
+void MonsterSpawner::SetCurrentWave(int wave) {
+    currentWave_ = wave;
+    OnWaveChanged.Invoke();
+}
+
+void MonsterSpawner::SetCurrentMonsterCount(int count) {
+    currentMonsterCount_ = count;
+    OnCurrentMonsterCountChanged.Invoke();
+}
+
+bool MonsterSpawner::ResetPendingFromDefinition() {
+    const std::optional<MonsterSingleWave> definition = GetWaveDefinition(currentWave_);
+    pendingMonsterCount_ = definition ? definition->monsterCount : 0;
+    return definition.has_value();
+}
+
+// The HUD shows the wave through the match manager and hub event 5.
+void MonsterSpawner::PublishWave() const {
+    if (GameManager* manager = GameManager::Instance()) manager->currentWave = currentWave_;
+    EventCenter::Instance()->EventTrigger(GameEvent::波次变化);
+}
+
+// -- counting and the end of a wave --
+
+void MonsterSpawner::OnMonsterDead() {
+    SetCurrentMonsterCount(currentMonsterCount_ - 1);
+    engine::Log::Info(engine::Format("当前敌人数量 {0}", currentMonsterCount_), this);
+    if (currentMonsterCount_ <= 0) SetCurrentMonsterCount(0);
+}
+
+void MonsterSpawner::RegisterExternalMonster() { SetCurrentMonsterCount(currentMonsterCount_ + 1); }
+
+void MonsterSpawner::CheckMonsterWaveFinished() {
+    if (!IsMatchRunning(GameManager::Instance())) return;
+    if (currentMonsterCount_ > 0 || pendingMonsterCount_ > 0) return;
+    SetCurrentWave(currentWave_ + 1);
+    PublishWave();
+    ResetPendingFromDefinition();
+    engine::Log::Info(engine::Format("当前波次 {0} 完成", currentWave_), this);
+}
+
+void MonsterSpawner::ChangeWave() {
+    GameManager* manager = GameManager::Instance();
+    if (!IsMatchRunning(manager)) return;
+    deadPlayerMonsters_.clear();
+    deadEnemyMonsters_.clear();
+    // The list only: monsters still walking (a boss's helpers) live on uncounted by it.
+    manager->currentWaveMonsters.clear();
+    nextSpawnNumber_ = 1;
+    waitRoutine_ = StartRoutine(WaitThenGenerate());
+    engine::Log::Info(engine::Format("更换波次 {0}", currentWave_), this);
+}
+
+// -- generation --
+
+engine::Routine MonsterSpawner::WaitForBattleThenGenerate() {
+    co_await engine::WaitUntil([] {
+        const GameManager* manager = GameManager::Instance();
+        return manager != nullptr && (manager->IsBattleStarted() || manager->IsGameOver());
+    });
+    if (GameManager::Instance()->IsGameOver()) co_return;
+    co_await engine::WaitSeconds(firstSpawnTime);
+    StartGeneration();
+}
+
+engine::Routine MonsterSpawner::WaitThenGenerate() {
+    co_await engine::WaitSeconds(spawnIntervalTime);
+    if (IsMatchRunning(GameManager::Instance())) StartGeneration();
+}
+
+void MonsterSpawner::StartGeneration() { generationRoutine_ = StartRoutine(GenerateWave()); }
+
+bool MonsterSpawner::IsGenerationScheduled() const {
+    return generationRoutine_.IsRunning() || waitRoutine_.IsRunning();
+}
+
+void MonsterSpawner::MonsterGenerate() {
+    ResetPendingFromDefinition();
+    StartGeneration();
+}
+
+engine::Routine MonsterSpawner::GenerateWave() {
+    const std::optional<MonsterSingleWave> definition = GetWaveDefinition(currentWave_);
+    if (!definition) co_return;
+    if (!engine::Templates::Exists(definition->monsterPrefab)) {
+        // Reported when the list loaded; the wave passes without monsters instead of stalling.
+        engine::Log::Error(engine::Format("第 {0} 波的怪物预制体 {1} 不存在，本波不生成怪物。", currentWave_,
+                                          definition->monsterPrefab),
+                           this);
+        pendingMonsterCount_ = 0;
+    }
+    while (pendingMonsterCount_ > 0) {
+        co_await engine::WaitSeconds(monsterSpawnIntervalTime);
+        GameManager* manager = GameManager::Instance();
+        if (!IsMatchRunning(manager)) co_return;
+        --pendingMonsterCount_;
+        const int step = nextSpawnNumber_++;
+        SpawnOnRoad(*definition, GridFaction::Player, step);
+        if (!manager->enemyRoadPathWorldSpace.empty()) SpawnOnRoad(*definition, GridFaction::Enemy, step);
+    }
+    // A wave that made no monster (no steps, or none could be made) would never hear a death.
+    CheckMonsterWaveFinished();
+}
+
+void MonsterSpawner::AddMonstersToCurrentWave(int additionalCount) {
+    if (additionalCount <= 0 || !IsMatchRunning(GameManager::Instance())) return;
+    pendingMonsterCount_ += additionalCount;
+    engine::Log::Info(engine::Format("当前第 {0} 波受到号令影响，额外增加 {1} 个小兵。", currentWave_, additionalCount), this);
+    // Steps that arrive after the wave's generation ended would never be spawned, and the wave
+    // could never end: generate them now.
+    if (!IsGenerationScheduled()) StartGeneration();
+}
+
+void MonsterSpawner::SpawnOnRoad(const MonsterSingleWave& definition, GridFaction faction, int stepNumber) {
+    const GameManager* manager = GameManager::Instance();
+    const std::vector<engine::Vector3>& road =
+        faction == GridFaction::Enemy ? manager->enemyRoadPathWorldSpace : manager->roadPathWorldSpace;
+    const engine::Vector3 start = road.empty() ? engine::Vector3::zero() : road.front();
+    Monster* monster = CreateMonster(definition.monsterPrefab, start, faction);
+    if (monster == nullptr) return;
+    monster->gameObject()->SetName(engine::Format("Monster_{0}_{1}", GridFactionName(faction), stepNumber));
+    SetUpMonster(*monster, definition.monsterPrefab,
+                 CalculateMonsterHealth(definition.currentWaveMonsterHP, currentWave_, faction), faction);
+    CountAndListMonster(*monster);
+}
+
+Monster* MonsterSpawner::CreateMonster(const std::string& prefab, const engine::Vector3& position, GridFaction faction) {
+    engine::GameObject* created = engine::Templates::Instantiate(prefab, position, FacingOf(faction), monsterParent_.get());
+    if (created == nullptr) {
+        engine::Log::Error("怪物预制体 " + prefab + " 不存在，无法生成怪物。", this);
+        return nullptr;
+    }
+    Monster* monster = created->GetComponent<Monster>();
+    if (monster == nullptr) {
+        engine::Log::Error("怪物预制体 " + prefab + " 上没有 Monster 组件。", this);
+        engine::Object::Destroy(created);
+    }
+    return monster;
+}
+
+// Before the monster's first frame, so it walks with its side and health set.
+void MonsterSpawner::SetUpMonster(Monster& monster, const std::string& prefab, int health, GridFaction faction) {
+    monster.SetSourcePrefab(prefab);
+    monster.SetHealth(std::max(1, health));
+    monster.Faction = faction;
+}
+
+void MonsterSpawner::CountAndListMonster(Monster& monster) {
+    SetCurrentMonsterCount(currentMonsterCount_ + 1);
+    if (GameManager* manager = GameManager::Instance()) manager->currentWaveMonsters.push_back(&monster);
+}
 
 // -- health formulas --
 
@@ -107,6 +325,45 @@ void MonsterSpawner::RecordDeadMonster(const Monster* deadMonster) {
 
 const std::vector<MonsterSpawner::DeadMonsterRecord>& MonsterSpawner::DeadMonsters(GridFaction faction) const {
     return faction == GridFaction::Enemy ? deadEnemyMonsters_ : deadPlayerMonsters_;
+}
+
+std::vector<MonsterSpawner::DeadMonsterRecord>& MonsterSpawner::DeadMonstersOf(GridFaction faction) {
+    return faction == GridFaction::Enemy ? deadEnemyMonsters_ : deadPlayerMonsters_;
+}
+
+bool MonsterSpawner::TryReviveLastMonster(GridFaction faction, const engine::Vector3& position, Monster*& revivedMonster) {
+    revivedMonster = nullptr;
+    std::vector<DeadMonsterRecord>& records = DeadMonstersOf(faction);
+    while (!records.empty()) {
+        const DeadMonsterRecord record = records.back();
+        records.pop_back();
+        if (record.prefab.empty()) continue;
+        Monster* monster = CreateMonster(record.prefab, position, faction);
+        if (monster == nullptr) continue;
+        monster->gameObject()->SetName(
+            engine::Format("Revived_{0}_{1}", monster->gameObject()->name(), GridFactionName(faction)));
+        SetUpMonster(*monster, record.prefab, record.maxHealth, faction);
+        CountAndListMonster(*monster);
+        revivedMonster = monster;
+        return true;
+    }
+    return false;
+}
+
+bool MonsterSpawner::TrySpawnConvertedMonster(GridFaction faction, const engine::Vector3& position,
+                                              Monster*& convertedMonster) {
+    convertedMonster = nullptr;
+    const std::optional<MonsterSingleWave> definition = GetWaveDefinition(currentWave_);
+    if (!definition || definition->monsterPrefab.empty()) return false;
+    Monster* monster = CreateMonster(definition->monsterPrefab, position, faction);
+    if (monster == nullptr) return false;
+    monster->gameObject()->SetName(
+        engine::Format("Converted_{0}_{1}", monster->gameObject()->name(), GridFactionName(faction)));
+    SetUpMonster(*monster, definition->monsterPrefab,
+                 CalculateMonsterHealth(definition->currentWaveMonsterHP, currentWave_, faction), faction);
+    CountAndListMonster(*monster);
+    convertedMonster = monster;
+    return true;
 }
 
 }  // namespace game

@@ -1,0 +1,155 @@
+// The monster's road walk, its cell, stuns and slows on the walk, and its death in a match.
+
+#include "game/enemies/Monster.h"
+
+#include "game/enemies/MapBossController.h"
+#include "game/match/GridCell.h"
+#include "tests/game/enemies/EnemyTestSupport.h"
+
+#include "engine/core/Log.h"
+
+#include <cmath>
+
+using game::GridFaction;
+using game::Monster;
+
+namespace {
+
+class MonsterWalkTest : public enemytest::EnemyTest {};
+
+TEST_F(MonsterWalkTest, WalksItsRoadAtItsSpeedAndKeepsItsCell) {
+    Monster* monster = SpawnAt(0);
+    const float startX = X(monster);
+    StepSeconds(1.0f);   // 2 units per second
+    EXPECT_NEAR(X(monster) - startX, 2.0f, 0.05f);
+    ASSERT_NE(monster->CurrentGridCell(), nullptr);
+    EXPECT_EQ(monster->CurrentGridCell()->x(), 2);
+    EXPECT_EQ(monster->CurrentGridCell()->y(), 0);
+}
+
+TEST_F(MonsterWalkTest, TheEnemyRoadIsWalkedByEnemyMonsters) {
+    Monster* monster = SpawnAt(0, GridFaction::Enemy);
+    const float startX = X(monster);
+    StepSeconds(1.0f);
+    EXPECT_NEAR(startX - X(monster), 2.0f, 0.05f);
+    EXPECT_NEAR(Y(monster), 0.5f, 1e-4f);
+}
+
+TEST_F(MonsterWalkTest, AMonsterBetweenVerticesGoesOnToTheVertexAfterTheNearestOne) {
+    Monster* monster = SpawnAt(0);
+    // Nearer vertex 3 than 2: it heads straight for vertex 4.
+    monster->transform()->SetPosition(CellCentre(2, 0) + engine::Vector3{0.6f, 0.3f, 0.0f});
+    StepSeconds(0.5f);
+    EXPECT_GT(X(monster), CellCentre(3, 0).x);
+    EXPECT_LT(std::abs(Y(monster) - (-0.5f)), 0.3f);
+}
+
+TEST_F(MonsterWalkTest, WithoutARoadItStandsAndSaysSo) {
+    manager->roadPathWorldSpace.clear();
+    auto* go = engine::Templates::Instantiate(enemytest::TestMonster);
+    go->SetName("Lost");
+    StepFrames(2);
+    EXPECT_TRUE(logs().Contains(engine::LogLevel::Error, "Lost 没有可用道路路径。"));
+    EXPECT_FALSE(go->GetComponent<Monster>()->MoveSequence().IsActive());
+}
+
+TEST_F(MonsterWalkTest, AStunHoldsTheWalkAndItsEndLetsItGoOn) {
+    Monster* monster = SpawnAt(0);
+    StepSeconds(0.25f);
+    ASSERT_TRUE(monster->AddStunLayer(1.0f));
+    const float heldX = X(monster);
+    StepSeconds(0.9f);
+    EXPECT_NEAR(X(monster), heldX, 1e-4f);
+    StepSeconds(0.6f);
+    EXPECT_GT(X(monster), heldX + 0.5f);
+}
+
+TEST_F(MonsterWalkTest, SlowsChangeTheRunningWalkAtOnce) {
+    Monster* monster = SpawnAt(0);
+    StepSeconds(0.5f);
+    monster->ScaleMoveSpeedMultiplier(0.5f);
+    const float before = X(monster);
+    StepSeconds(1.0f);
+    EXPECT_NEAR(X(monster) - before, 1.0f, 0.05f);
+}
+
+TEST_F(MonsterWalkTest, AFullSlowStopsTheWalkAndARaisedMultiplierResumesIt) {
+    Monster* monster = SpawnAt(0);
+    StepSeconds(0.5f);
+    monster->ReduceMoveSpeedPercent(100.0f);
+    const float held = X(monster);
+    StepSeconds(1.0f);
+    EXPECT_NEAR(X(monster), held, 1e-5f);
+    monster->ScaleMoveSpeedMultiplier(50.0f);   // 0 -> 0.01 floor, then x50 on the next call
+    monster->ScaleMoveSpeedMultiplier(50.0f);
+    EXPECT_FLOAT_EQ(monster->MoveSpeedMultiplier(), 0.5f);
+    StepSeconds(1.0f);
+    EXPECT_NEAR(X(monster) - held, 1.0f, 0.05f);
+}
+
+TEST_F(MonsterWalkTest, AWalkRebuiltAtAStandstillHasNoBrokenDurations) {
+    Monster* monster = SpawnAt(2);
+    StepFrames(1);
+    monster->ReduceMoveSpeedPercent(100.0f);
+    monster->ResumePathMovement();   // rebuilt while the speed is 0
+    StepSeconds(1.0f);
+    EXPECT_TRUE(std::isfinite(X(monster)));
+    EXPECT_NEAR(X(monster), CellCentre(2, 0).x, 1e-4f);
+    monster->ScaleMoveSpeedMultiplier(100.0f);   // to 0.01
+    monster->ScaleMoveSpeedMultiplier(100.0f);   // to 1
+    StepSeconds(0.5f);
+    EXPECT_NEAR(X(monster) - CellCentre(2, 0).x, 1.0f, 0.05f);
+}
+
+TEST_F(MonsterWalkTest, ShieldHoldAndResume) {
+    Monster* monster = SpawnAt(0);
+    StepSeconds(0.5f);
+    monster->HoldByShield(CellCentre(1, 0));
+    StepSeconds(0.5f);
+    EXPECT_NEAR(X(monster), CellCentre(1, 0).x, 1e-5f);
+    EXPECT_EQ(monster->CurrentGridCell()->x(), 1);
+    monster->ResumePathMovement();
+    StepSeconds(0.5f);
+    EXPECT_NEAR(X(monster), CellCentre(2, 0).x, 0.05f);
+}
+
+TEST_F(MonsterWalkTest, AKillOnThePlayerRoadPaysOneCoinAndShowsItOnlyForNonBosses) {
+    const int coinBefore = manager->Coin();
+    Monster* monster = SpawnAt(1);
+    StepFrames(1);
+    monster->TakeDamage(50);
+    EXPECT_EQ(manager->Coin(), coinBefore + 1);
+    EXPECT_TRUE(manager->currentWaveMonsters.empty());
+
+    Monster* boss = SpawnAt(1);
+    boss->gameObject()->AddComponent<game::MapBossController>();
+    boss->TakeDamage(50);
+    EXPECT_TRUE(boss->IsDead());
+    EXPECT_EQ(manager->Coin(), coinBefore + 1);
+
+    Monster* enemy = SpawnAt(1, GridFaction::Enemy);
+    enemy->TakeDamage(50);
+    EXPECT_EQ(manager->Coin(), coinBefore + 1) << "the opponent's kills never pay the player";
+    EXPECT_TRUE(manager->currentWaveMonsters.empty());
+}
+
+TEST_F(MonsterWalkTest, TheRoadsEndKillsTheMonsterWithoutCoinOrRevivalRecord) {
+    const int coinBefore = manager->Coin();
+    Monster* monster = SpawnAt(enemytest::ROAD_LENGTH - 2);
+    const engine::Ref<Monster> ref(monster);
+    StepSeconds(0.6f);
+    ASSERT_TRUE(monster->IsDead());
+    EXPECT_GT(monster->HP, 0.0f);
+    EXPECT_EQ(manager->Coin(), coinBefore);
+    EXPECT_TRUE(manager->currentWaveMonsters.empty());
+    StepFrames(1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(MonsterWalkTest, AMonsterAlreadyAtTheEndDiesOnItsFirstFrame) {
+    Monster* monster = SpawnAt(enemytest::ROAD_LENGTH - 1);
+    StepFrames(1);
+    EXPECT_TRUE(monster->IsDead());
+}
+
+}  // namespace
