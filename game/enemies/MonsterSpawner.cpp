@@ -140,6 +140,9 @@ void MonsterSpawner::ChangeWave() {
     // The list only: monsters still walking (a boss's helpers) live on uncounted by it.
     manager->currentWaveMonsters.clear();
     nextSpawnNumber_ = 1;
+    // A wave that passes at once changes the wave again before the pause is over: the newer
+    // wave's pause replaces the older one, so the wave is generated once.
+    StopRoutine(waitRoutine_);
     waitRoutine_ = StartRoutine(WaitThenGenerate());
     engine::Log::Info(engine::Format("更换波次 {0}", currentWave_), this);
 }
@@ -161,7 +164,11 @@ engine::Routine MonsterSpawner::WaitThenGenerate() {
     if (IsMatchRunning(GameManager::Instance())) StartGeneration();
 }
 
-void MonsterSpawner::StartGeneration() { generationRoutine_ = StartRoutine(GenerateWave()); }
+// One generation at a time, so no step is spawned twice as fast.
+void MonsterSpawner::StartGeneration() {
+    StopRoutine(generationRoutine_);
+    generationRoutine_ = StartRoutine(GenerateWave());
+}
 
 bool MonsterSpawner::IsGenerationScheduled() const {
     return generationRoutine_.IsRunning() || waitRoutine_.IsRunning();

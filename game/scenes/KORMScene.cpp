@@ -1,6 +1,8 @@
 #include "game/scenes/KORMScene.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/enemies/MonsterSpawner.h"
+#include "game/enemies/MonsterWaveConfig.h"
 #include "game/match/ADouTemplates.h"
 #include "game/match/BagTemplates.h"
 #include "game/match/BoardTemplates.h"
@@ -135,6 +137,14 @@ void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag) {
     manager->weaponitemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::WeaponItemLibraryPath);
 }
 
+// The waves; without the list the spawner reports it when the first wave would begin.
+void CreateMonsterSpawner() {
+    auto* spawner = engine::GameObject::Create("MonsterSpawner")->AddComponent<MonsterSpawner>();
+    if (engine::Assets::Exists(MonsterWaveConfig::ResourcePath)) {
+        spawner->SetMonsterWaveConfig(engine::Assets::Load<MonsterWaveConfig>(MonsterWaveConfig::ResourcePath));
+    }
+}
+
 }  // namespace
 
 void Build() {
@@ -142,6 +152,7 @@ void Build() {
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     CreateAudioManager();
     CreateBoard();
+    CreateMonsterSpawner();
     CreateFloatingTexts(camera);
     CreateGameManager(engine::Templates::Instantiate(MatchPageTemplates::GameHud), CreateBag());
 }

@@ -8,9 +8,11 @@
 #include "game/match/GameManager.h"
 #include "game/match/GridMap.h"
 #include "game/match/GridMapData.h"
+#include "game/match/MapConfigLibrarySO.h"
 #include "tests/game/match/BoardTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
@@ -22,13 +24,17 @@ namespace enemytest {
 
 inline constexpr const char* TestMonster = "Test/Monster";
 inline constexpr int ROAD_LENGTH = 8;
+inline constexpr float TEST_MONSTER_SPEED = 2.0f;
 
 class EnemyTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         game::RegisterGameContent();
-        engine::Templates::Register(TestMonster, [](engine::GameObject& root) { root.AddComponent<game::Monster>(); });
+        // Slow, so a wave's monsters stay on the road while a test looks at them.
+        engine::Templates::Register(TestMonster, [](engine::GameObject& root) {
+            root.AddComponent<game::Monster>()->SetMoveSpeed(TEST_MONSTER_SPEED);
+        });
         board = MakeRoadBoard();
         manager = engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>();
         for (int x = 0; x < ROAD_LENGTH; ++x) {
@@ -43,6 +49,10 @@ protected:
             map->SetCell(x, 0, game::GridCellType::Road, game::GridFaction::Player);
             map->SetCell(x, 1, game::GridCellType::Road, game::GridFaction::Enemy);
         }
+        // The board's first frame builds the profile's map from the list: make it this one.
+        auto library = std::make_shared<game::MapConfigLibrarySO>();
+        library->maps.push_back(*map);
+        engine::Assets::Put(game::MapConfigLibrarySO::ResourcePath, library);
         return boardtest::MakeBoard(map);
     }
 

@@ -23,12 +23,12 @@ protected:
 TEST_F(MonsterKnockbackTest, AKnockBackMovesBackAlongTheRoadThenWalksOn) {
     Monster* monster = WalkingAt(4);
     const float start = X(monster);
-    monster->Knockback(1.5f, 0.3f);
+    monster->Knockback(2.0f, 0.3f);
     EXPECT_TRUE(monster->IsBeingPushedBack());
     StepSeconds(0.3f);
     StepFrames(1);
     EXPECT_FALSE(monster->IsBeingPushedBack());
-    EXPECT_NEAR(X(monster), start - 1.5f, 0.06f);
+    EXPECT_NEAR(X(monster), start - 2.0f, 0.06f);
     EXPECT_EQ(monster->CurrentGridCell()->x(), 2);
     const float landed = X(monster);
     StepSeconds(0.5f);
@@ -100,7 +100,7 @@ TEST_F(MonsterKnockbackTest, ADisplacementRefusesASecondOneThroughItsResumeDelay
     monster->PushBackAlongPath(2.0f);
     StepSeconds(0.1f);
     EXPECT_NEAR(X(monster), pushed, 1e-4f);
-    StepSeconds(0.15f);
+    StepSeconds(0.2f);   // 0.12 s of push and 0.35 s of delay have passed
     EXPECT_FALSE(monster->IsBeingPushedBack());
     StepSeconds(0.5f);
     EXPECT_GT(X(monster), pushed + 0.5f) << "walks on after the delay";

@@ -3,6 +3,8 @@
 #include "game/enemies/Monster.h"
 
 #include "game/enemies/MapBossController.h"
+#include "game/match/ADouController.h"
+#include "game/match/ADouTemplates.h"
 #include "game/match/GridCell.h"
 #include "tests/game/enemies/EnemyTestSupport.h"
 
@@ -92,13 +94,14 @@ TEST_F(MonsterWalkTest, AWalkRebuiltAtAStandstillHasNoBrokenDurations) {
     StepFrames(1);
     monster->ReduceMoveSpeedPercent(100.0f);
     monster->ResumePathMovement();   // rebuilt while the speed is 0
+    const float held = X(monster);
     StepSeconds(1.0f);
     EXPECT_TRUE(std::isfinite(X(monster)));
-    EXPECT_NEAR(X(monster), CellCentre(2, 0).x, 1e-4f);
+    EXPECT_NEAR(X(monster), held, 1e-4f);
     monster->ScaleMoveSpeedMultiplier(100.0f);   // to 0.01
     monster->ScaleMoveSpeedMultiplier(100.0f);   // to 1
     StepSeconds(0.5f);
-    EXPECT_NEAR(X(monster) - CellCentre(2, 0).x, 1.0f, 0.05f);
+    EXPECT_NEAR(X(monster) - held, 1.0f, 0.05f);
 }
 
 TEST_F(MonsterWalkTest, ShieldHoldAndResume) {
@@ -150,6 +153,30 @@ TEST_F(MonsterWalkTest, AMonsterAlreadyAtTheEndDiesOnItsFirstFrame) {
     Monster* monster = SpawnAt(enemytest::ROAD_LENGTH - 1);
     StepFrames(1);
     EXPECT_TRUE(monster->IsDead());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MonsterWalkTest, TheRoadsEndCostsThatSidesHeroOneHeart) {
+    manager->aDouPrefab = game::ADouTemplates::PlayerADou;
+    manager->enemyADouPrefab = game::ADouTemplates::EnemyADou;
+    for (int i = 0; i < 400 && !manager->IsBattleStarted(); ++i) StepFrames(1);
+    ASSERT_TRUE(manager->IsBattleStarted());
+    ASSERT_NE(manager->ADou(), nullptr);
+    ASSERT_NE(manager->EnemyADou(), nullptr);
+    const int hearts = manager->ADou()->CurrentHealth();
+
+    SpawnAt(enemytest::ROAD_LENGTH - 2);
+    StepSeconds(0.6f);
+    EXPECT_EQ(manager->ADou()->CurrentHealth(), hearts - 1);
+    EXPECT_EQ(manager->EnemyADou()->CurrentHealth(), hearts);
+
+    SpawnAt(enemytest::ROAD_LENGTH - 2, GridFaction::Enemy);
+    StepSeconds(0.6f);
+    EXPECT_EQ(manager->ADou()->CurrentHealth(), hearts - 1);
+    EXPECT_EQ(manager->EnemyADou()->CurrentHealth(), hearts - 1);
 }
 
 }  // namespace
