@@ -285,6 +285,32 @@ TEST_F(EventSystemTest, WorldCollidersAreHitThroughTheCamera) {
     EXPECT_EQ(system->pointerEventData()->pressEventCamera(), cam);
 }
 
+TEST_F(EventSystemTest, WorldCanvasGraphicsAreHitThroughTheirCamera) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->SetPosition({0, 0, -10});
+    camGo->AddComponent<Camera>()->SetOrthographicSize(9.6f);   // 100 px per unit
+    GameObject* go = GameObject::CreateWith<RectTransform>("World Canvas");
+    auto* world = go->AddComponent<Canvas>();
+    world->SetRenderMode(RenderMode::WorldSpace);
+    auto* rect = static_cast<RectTransform*>(go->transform());
+    rect->SetSizeDelta({1000, 1000});
+    rect->SetLocalScale({0.01f, 0.01f, 0.01f});
+    rect->SetPosition({2, 3, 0});
+    GameObject* card = GameObject::CreateWith<RectTransform>("Card", go);
+    static_cast<RectTransform*>(card->transform())->SetSizeDelta({100, 100});   // one unit around (2, 3)
+    card->AddComponent<Image>();
+    Record(card);
+    const auto hits = system->RaycastAll({740, 1260});   // world (2, 3)
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject, card);
+    EXPECT_EQ(hits[0].canvasRenderMode, RenderMode::WorldSpace);
+    EXPECT_TRUE(system->RaycastAll({740 + 60, 1260}).empty());
+    Press({740, 1260});
+    Release({740, 1260});
+    EXPECT_EQ(Count("Card:click"), 1);
+}
+
 TEST_F(EventSystemTest, ASecondPointerIsIgnoredWhileOneIsDown) {
     Record(AddImage("A", nullptr, {300, 500}, {200, 200})->gameObject());
     Record(AddImage("B", nullptr, {700, 500}, {200, 200})->gameObject());

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
@@ -246,6 +247,45 @@ TEST_F(RenderServiceTest, CanvasGroupAlphasMultiplyDownTheTree) {
     EXPECT_NEAR(At(135, 240).r, 128, 2);
     inner->SetAlpha(0.0f);
     EXPECT_TRUE(Near(At(135, 240), {0, 0, 0, 255}));
+}
+
+TEST_F(RenderServiceTest, WorldCanvasesDrawThroughTheCameraAndFollowTheirParent) {
+    MakeCamera(Color::black());
+    GameObject* hero = GameObject::Create("Hero");
+    hero->transform()->SetPosition({1, 2, 0});
+    GameObject* go = GameObject::CreateWith<RectTransform>("Hearts", hero);
+    auto* canvas = go->AddComponent<Canvas>();
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    auto* rect = static_cast<RectTransform*>(go->transform());
+    rect->SetSizeDelta({300, 100});
+    rect->SetLocalScale({0.01f, 0.01f, 0.01f});   // 100 canvas units to the world unit
+    rect->SetLocalPosition({0, 0, 0});
+    auto* heart = AddUi<Image>("Heart", go, {0, 0}, {100, 100});
+    heart->SetColor(Color::red());
+    StepFrames(1);
+    // World (1, 2) -> screen (185, 340); the heart is 1 unit, 50 px.
+    EXPECT_TRUE(Near(At(185, 340), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(185 + 20, 340 - 20), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(185 + 30, 340), {0, 0, 0, 255}));
+    hero->transform()->SetPosition({-1, 2, 0});   // the hero walks; its hearts go along
+    StepFrames(1);
+    EXPECT_TRUE(Near(At(85, 340), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(185, 340), {0, 0, 0, 255}));
+}
+
+TEST_F(RenderServiceTest, MasksClipTheDrawingOfTheirChildren) {
+    MakeCamera(Color::black());
+    Image* window = Cover("window", Color::white(), 0);
+    window->SetColor(Color::clear());
+    auto* rt = static_cast<RectTransform*>(window->transform());
+    rt->SetSizeDelta({100, 100});   // screen 85 .. 185 both ways around (135, 240)
+    window->gameObject()->AddComponent<RectMask2D>();
+    Image* wide = AddUi<Image>("wide", window->gameObject(), {0, 0}, {250, 40});
+    wide->SetColor(Color::green());
+    StepFrames(1);
+    EXPECT_TRUE(Near(At(180, 240), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(190, 240), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(80, 240), {0, 0, 0, 255}));
 }
 
 }  // namespace
