@@ -3,6 +3,7 @@
 #include "game/enemies/FragmentRollHook.h"
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/MonsterSpawner.h"
+#include "game/heroes/CommonAndHeChengBase.h"
 #include "game/match/DamageTextManager.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GameManager.h"
@@ -314,7 +315,10 @@ void Monster::ReachRoadEnd() {
     MonsterDead(0.0f, false);
 }
 
-void Monster::NotifyKiller(CommonAndHeChengBase* killer) { (void)killer; }
+// The killer's weapon hears the kill while the monster is still listed and not yet dead.
+void Monster::NotifyKiller(CommonAndHeChengBase* killer) {
+    if (killer != nullptr) killer->NotifyMonsterKilled(this);
+}
 
 // A kill on the player's road pays the player; one on the opponent's road would pay the AI
 // opponent, which this match does not have yet.

@@ -1,5 +1,6 @@
 #include "game/enemies/Monster.h"
 
+#include "game/enemies/FragmentRollHook.h"
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/match/EventCenter.h"
@@ -106,6 +107,25 @@ TEST_F(MonsterTest, BossesAndMonstersWithHealthLeftAreNotRecorded) {
     EXPECT_EQ(deaths, 2);
     EXPECT_TRUE(spawner->DeadMonsters(GridFaction::Player).empty());
     EXPECT_TRUE(spawner->DeadMonsters(GridFaction::Enemy).empty());
+}
+
+TEST_F(MonsterTest, EveryDeathRollsForAFragmentAtItsPlaceForItsSide) {
+    std::vector<std::pair<Vector3, GridFaction>> rolls;
+    game::FragmentRollHook::Set([&rolls](const Vector3& position, GridFaction faction) { rolls.emplace_back(position, faction); });
+    Monster* killed = MakeMonster();
+    killed->transform()->SetPosition({1.0f, 2.0f, 0.0f});
+    killed->TakeDamage(100);
+    Monster* walker = MakeMonster();
+    walker->Faction = GridFaction::Enemy;
+    walker->MonsterDead(0.0f, false);
+    Monster* boss = MakeMonster(10.0f, "Boss");
+    boss->gameObject()->AddComponent<game::MapBossController>();
+    boss->TakeDamage(100);
+    boss->TakeDamage(100);
+    ASSERT_EQ(rolls.size(), 3u);
+    EXPECT_FLOAT_EQ(rolls[0].first.y, 2.0f);
+    EXPECT_EQ(rolls[0].second, GridFaction::Player);
+    EXPECT_EQ(rolls[1].second, GridFaction::Enemy);
 }
 
 TEST_F(MonsterTest, StunsNeitherStackNorLengthen) {

@@ -3,6 +3,9 @@
 #include "game/enemies/Monster.h"
 
 #include "game/enemies/MapBossController.h"
+#include "game/heroes/CommonAndHeChengBase.h"
+#include "game/heroes/WeaponBase.h"
+#include "game/match/EventCenter.h"
 #include "game/match/ADouController.h"
 #include "game/match/ADouTemplates.h"
 #include "game/match/GridCell.h"
@@ -177,6 +180,55 @@ TEST_F(MonsterWalkTest, TheRoadsEndCostsThatSidesHeroOneHeart) {
     StepSeconds(0.6f);
     EXPECT_EQ(manager->ADou()->CurrentHealth(), hearts - 1);
     EXPECT_EQ(manager->EnemyADou()->CurrentHealth(), hearts - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A weapon that notes how the monster stood when it heard the kill, and strikes it once more.
+class NotingWeapon : public game::WeaponBase {
+public:
+    void OnKillMonster(Monster* monster) override {
+        ++kills;
+        wasDeadWhenHeard = monster->IsDead();
+        game::GameManager* manager = game::GameManager::Instance();
+        for (const auto& listed : manager->currentWaveMonsters) {
+            if (listed == monster) wasListedWhenHeard = true;
+        }
+        monster->TakeDamage(5.0f, owner);   // a splash on the same monster must not kill it twice
+    }
+    game::CommonAndHeChengBase* owner = nullptr;
+    int kills = 0;
+    bool wasDeadWhenHeard = true;
+    bool wasListedWhenHeard = false;
+};
+
+class PlainUnit : public game::CommonAndHeChengBase {};
+
+TEST_F(MonsterWalkTest, TheKillersWeaponHearsTheKillOnceBeforeTheDeathReport) {
+    auto* unit = engine::GameObject::Create("Unit")->AddComponent<PlainUnit>();
+    auto* weapon = engine::GameObject::Create("Weapon", unit->gameObject())->AddComponent<NotingWeapon>();
+    weapon->owner = unit;
+    unit->RefreshWeapon();
+    int deaths = 0;
+    const auto listener = engine::Delegate<void()>::Lambda([&deaths] { ++deaths; });
+    game::EventCenter::Instance()->AddEventListener(game::GameEvent::怪物死亡, listener);
+    const int coinBefore = manager->Coin();
+
+    Monster* monster = SpawnAt(1);
+    monster->TakeDamage(4.5f, unit);
+    EXPECT_EQ(weapon->kills, 0);
+    monster->TakeDamage(6.0f, unit);
+
+    game::EventCenter::Instance()->RemoveEventListener(game::GameEvent::怪物死亡, listener);
+    EXPECT_EQ(weapon->kills, 1);
+    EXPECT_FALSE(weapon->wasDeadWhenHeard);
+    EXPECT_TRUE(weapon->wasListedWhenHeard);
+    EXPECT_TRUE(monster->IsDead());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(manager->Coin(), coinBefore + 1);
+    EXPECT_FLOAT_EQ(monster->HP, 0.0f);
 }
 
 }  // namespace
