@@ -8,6 +8,7 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
 
 #include <string>
 
@@ -86,6 +87,27 @@ TEST_F(CommonCharacterTest, OnlyEqualSoldiersBelowTheirMaximumMerge) {
         EXPECT_EQ(dropped->CanMergeUpgrade(target), row.merges);
     }
     EXPECT_FALSE(dropped->CanMergeUpgrade(nullptr));
+}
+
+TEST_F(CommonCharacterTest, TwoEqualSoldiersMergeIntoOneOfTheNextLevel) {
+    Dao* target = MakeSoldier<Dao>(DaoSoldier, 1.0f, 1.0f, 1.0f, GridFaction::Enemy);
+    Dao* dropped = MakeSoldier<Dao>(DaoSoldier, 1.0f, 1.0f, 1.0f, GridFaction::Enemy);
+    target->SetLevel(2);
+    dropped->SetLevel(2);
+    Place(target, 1, 4);
+    ASSERT_TRUE(dropped->AIPlaceDirect(Cell(1, 4)));
+    StepSeconds(0.4f);
+    EXPECT_EQ(target->level, 3);
+    EXPECT_EQ(target->GetComponentInChildren<engine::Text>(true)->text(), "3");
+    EXPECT_EQ(Cell(1, 4)->CurrentItem(), target);
+    EXPECT_EQ(engine::FindObjectsOfType<Dao>().size(), 1u);
+
+    // At the top level the two stay apart.
+    Dao* top = MakeSoldier<Dao>(DaoSoldier, 1.0f, 1.0f, 1.0f, GridFaction::Enemy);
+    top->SetLevel(5);
+    target->SetLevel(5);
+    EXPECT_FALSE(top->AIPlaceDirect(Cell(1, 4)));
+    EXPECT_EQ(target->level, 5);
 }
 
 TEST_F(CommonCharacterTest, ASoldierStandsOnlyOnItsSidesBuildableCells) {
