@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SortingLayer.h"
@@ -286,6 +287,87 @@ TEST_F(RenderServiceTest, MasksClipTheDrawingOfTheirChildren) {
     EXPECT_TRUE(Near(At(180, 240), {0, 255, 0, 255}));
     EXPECT_TRUE(Near(At(190, 240), {0, 0, 0, 255}));
     EXPECT_TRUE(Near(At(80, 240), {0, 0, 0, 255}));
+}
+
+TEST_F(RenderServiceTest, SpritesFlipAndSliceToTheirSize) {
+    MakeCamera(Color::black());
+    auto texture = Texture2D::Create(20, 10);   // left half red, right half blue
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) texture->SetPixel(x, y, x < 10 ? Color::red() : Color::blue());
+    }
+    texture->Apply();
+    SpriteRenderer* sr = Square("flag", {0, 0}, Color::white());
+    sr->SetSprite(Sprite::Create(texture, Rect(0, 0, 20, 10), {0.5f, 0.5f}, 10.0f));   // 2 x 1 units: 100 x 50 px
+    StepFrames(1);
+    EXPECT_TRUE(Near(At(110, 240), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(160, 240), {0, 0, 255, 255}));
+    sr->SetFlipX(true);
+    EXPECT_TRUE(Near(At(110, 240), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(160, 240), {255, 0, 0, 255}));
+    EXPECT_EQ(sr->worldRect(), Rect(-1, -0.5f, 2, 1));
+
+    // Sliced to 3 x 2 units, a rounded box keeps its corners and fills its middle.
+    sr->SetFlipX(false);
+    sr->SetSprite(Sprites::RoundedBox(40, 40, 10, 40.0f));   // a unit square, corners of a quarter unit
+    sr->SetDrawMode(SpriteDrawMode::Sliced);
+    sr->SetSize({3, 2});
+    EXPECT_EQ(sr->worldRect(), Rect(-1.5f, -1, 3, 2));
+    EXPECT_TRUE(Near(At(135 + 70, 240 + 45), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(135 + 74, 240 + 49), {0, 0, 0, 255}));   // the corner is round
+    EXPECT_TRUE(Near(At(135 + 74, 240), {255, 255, 255, 255}));   // the edge is straight
+}
+
+TEST_F(RenderServiceTest, LinesRunThroughTheirPointsWithWidthAndGradient) {
+    MakeCamera(Color::black());
+    GameObject* go = GameObject::Create("Range");
+    go->transform()->SetPosition({0, 1, 0});
+    auto* line = go->AddComponent<LineRenderer>();
+    line->SetUseWorldSpace(false);
+    line->SetPositions({{-2, 0, 0}, {2, 0, 0}});
+    line->SetWidthMultiplier(0.2f);   // 10 px
+    line->SetStartColor(Color::red());
+    line->SetEndColor(Color::blue());
+    StepFrames(1);
+    // Local (x, 0) is world (x, 1): screen y 290.
+    const Color32 left = At(135 - 90, 290), right = At(135 + 90, 290);
+    EXPECT_GT(left.r, 200);
+    EXPECT_LT(left.b, 50);
+    EXPECT_GT(right.b, 200);
+    EXPECT_LT(right.r, 50);
+    EXPECT_TRUE(Near(At(135, 290 + 8), {0, 0, 0, 255}));
+    EXPECT_EQ(line->WorldPositions()[1], Vector3(2, 1, 0));
+
+    // A closed square in world space.
+    line->SetUseWorldSpace(true);
+    line->SetPositions({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    line->SetLoop(true);
+    line->SetStartColor(Color::white());
+    line->SetEndColor(Color::white());
+    EXPECT_TRUE(Near(At(135, 240 - 50), {255, 255, 255, 255}));   // the closing side along the bottom
+    EXPECT_TRUE(Near(At(135 - 50, 240), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(135, 240), {0, 0, 0, 255}));
+}
+
+TEST_F(RenderServiceTest, FilledImagesDrawTheirShare) {
+    MakeCamera(Color::black());
+    Image* bar = Cover("bar", Color::white(), 0);
+    static_cast<RectTransform*>(bar->transform())->SetSizeDelta({200, 200});   // screen 35 .. 235, 140 .. 340
+    bar->SetType(Image::Type::Filled);
+    bar->SetFillMethod(Image::FillMethod::Horizontal);
+    bar->SetFillAmount(0.5f);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At(135 - 50, 240), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(135 + 50, 240), {0, 0, 0, 255}));
+
+    // A cooldown sweep: a quarter from the top, clockwise.
+    bar->SetFillMethod(Image::FillMethod::Radial360);
+    bar->SetFillOrigin(static_cast<int>(Image::Origin360::Top));
+    bar->SetFillAmount(0.25f);
+    EXPECT_TRUE(Near(At(135 + 50, 240 + 50), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(135 - 50, 240 + 50), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(135 + 50, 240 - 50), {0, 0, 0, 255}));
+    bar->SetFillAmount(0.0f);
+    EXPECT_TRUE(Near(At(135 + 50, 240 + 50), {0, 0, 0, 255}));
 }
 
 }  // namespace
