@@ -3,6 +3,7 @@
 #include "game/enemies/Monster.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponBase.h"
+#include "game/heroes/WeaponLibrarySO.h"
 #include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
 #include "game/match/SpineEffectPool.h"
@@ -393,9 +394,14 @@ WeaponBase* CommonAndHeChengBase::Weapon() const {
     return cachedWeapon_.get();
 }
 
-// The loadout names weapons by id; building one needs the weapon library, which has none yet, so
-// units fight with their level values.
-void CommonAndHeChengBase::LoadWeaponFromConfig() {}
+// The loadout is the player's, whichever side the unit is on.
+void CommonAndHeChengBase::LoadWeaponFromConfig() {
+    PlayerGameInDataSO* loadout = PlayerGameInDataSO::Instance();
+    if (loadout == nullptr) return;
+    if (const WeaponBase* weaponTemplate = loadout->GetWeapon(Id)) {
+        MountWeapon(WeaponLibrarySO::TemplatePathOf(weaponTemplate));
+    }
+}
 
 void CommonAndHeChengBase::ApplyWeapon(const std::string& weaponTemplate) {
     if (weaponTemplate.empty()) return;

@@ -1,6 +1,8 @@
 #include "game/heroes/PlayerGameInDataSO.h"
 
 #include "game/heroes/WeaponIdUtility.h"
+#include "game/heroes/WeaponLibrarySO.h"
+#include "game/match/GameManager.h"
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
@@ -60,6 +62,18 @@ std::string PlayerGameInDataSO::GetWeaponId(const std::string& characterId) {
         return entry.weaponId;
     }
     return {};
+}
+
+const WeaponBase* PlayerGameInDataSO::GetWeapon(const std::string& characterId) {
+    const std::string weaponId = GetWeaponId(characterId);
+    if (weaponId.empty()) return nullptr;
+    const GameManager* manager = GameManager::Instance();
+    const WeaponLibrarySO* library = manager != nullptr ? manager->WeaponLibrary() : nullptr;
+    if (library == nullptr) {
+        engine::Log::Warning("[PlayerGameInDataSO] GameManager 上未配置 WeaponLibrary。");
+        return nullptr;
+    }
+    return library->GetWeaponById(weaponId);
 }
 
 void PlayerGameInDataSO::SetWeaponId(const std::string& characterId, const std::string& weaponId) {

@@ -13,6 +13,8 @@
 
 namespace game {
 
+class WeaponBase;
+
 class PlayerGameInDataSO : public engine::ConfigAssetBase<PlayerGameInDataSO> {
 public:
     static constexpr const char* ResourcePath = "Config/PlayerGameInDataSO";
@@ -27,6 +29,9 @@ public:
 
     // The first entry's weapon id for the hero, normalized (and written back); empty when none.
     std::string GetWeaponId(const std::string& characterId);
+    // The weapon template of the hero's entry from the match manager's weapon library; nullptr
+    // without an entry, a template, a manager or a library (the last two with a warning).
+    const WeaponBase* GetWeapon(const std::string& characterId);
     // Keeps one entry per hero: the last one takes the weapon, earlier ones go. An empty weapon id
     // removes the hero's entries; an empty hero id is refused with a warning.
     void SetWeaponId(const std::string& characterId, const std::string& weaponId);

@@ -5,17 +5,26 @@
 
 #include "engine/core/Component.h"
 
+#include <cstdint>
+#include <string>
+
 namespace game {
 
 class Monster;
 
+enum class WeaponGrade : int32_t { 白色 = 0, 绿色 = 1, 蓝色 = 2, 紫色 = 3, 金色 = 4 };
+
 class WeaponBase : public engine::Component {
 public:
+    std::string weaponId;                  // compared after WeaponIdUtility::Normalize
+    WeaponGrade grade = WeaponGrade::白色;
     // Flat values added to the owner's level values.
     int attackDamage = 1;
     float attackSpeed = 1.0f;    // attacks per second
     float attackRadius = 1.0f;   // world units
 
+    const std::string& WeaponId() const { return weaponId; }
+    WeaponGrade Grade() const { return grade; }
     int AttackDamage() const { return attackDamage; }
     virtual float AttackSpeed() const { return attackSpeed; }
     float AttackRadius() const { return attackRadius; }

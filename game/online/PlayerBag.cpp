@@ -1,11 +1,14 @@
 #include "game/online/PlayerBag.h"
 
 #include "game/props/ItemLibrarySO.h"
+#include "game/heroes/WeaponBase.h"
 #include "game/heroes/WeaponItemBase.h"
+#include "game/heroes/WeaponLibrarySO.h"
 #include "game/match/EventCenter.h"
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -41,6 +44,29 @@ int SaturatingMultiply(int a, int b) {
 }
 
 const WeaponItemBase* AsWeaponItem(const ItemBase* item) { return dynamic_cast<const WeaponItemBase*>(item); }
+
+// Complete weapons of the item library whose template in the weapon library is white.
+std::vector<const WeaponItemBase*> WhiteCompleteWeapons(const ItemLibrarySO& items, const WeaponLibrarySO& weapons) {
+    std::vector<const WeaponItemBase*> found;
+    for (const auto& item : items.Items()) {
+        const WeaponItemBase* info = AsWeaponItem(item.get());
+        if (info == nullptr || info->isFragment || info->itemId.empty() || info->weaponId.empty()) continue;
+        const WeaponBase* weapon = nullptr;
+        if (weapons.TryGetWeaponById(info->weaponId, weapon) && weapon->Grade() == WeaponGrade::白色) {
+            found.push_back(info);
+        }
+    }
+    return found;
+}
+
+// The first fragment form of a weapon in the given library.
+const WeaponItemBase* FragmentIn(const ItemLibrarySO& items, const std::string& weaponId) {
+    for (const auto& item : items.Items()) {
+        const WeaponItemBase* info = AsWeaponItem(item.get());
+        if (info != nullptr && info->IsUsableFragment() && info->weaponId == weaponId) return info;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -259,6 +285,33 @@ void PlayerBag::InitializeItemDictionary() {
         }
         WeaponsDir[entry->itemID] = entry;
     }
+}
+
+bool PlayerBag::EnsureInitialWhiteWeapons(const ItemLibrarySO* weaponItemLibrary, const WeaponLibrarySO* weaponLibrary,
+                                          int count) {
+    if (!Weapons.empty() || weaponItemLibrary == nullptr || count < 1 || weaponLibrary == nullptr) return false;
+    const std::vector<const WeaponItemBase*> candidates = WhiteCompleteWeapons(*weaponItemLibrary, *weaponLibrary);
+    if (candidates.empty()) {
+        engine::Log::Warning("初始武器生成失败：武器配置表中没有白色完整武器。");
+        return false;
+    }
+    const int last = static_cast<int>(candidates.size()) - 1;
+    for (int i = 0; i < count; ++i) {
+        const int pick = std::clamp(engine::Random::Range(0, last + 1), 0, last);
+        const WeaponItemBase* drawn = candidates[static_cast<size_t>(pick)];
+        const WeaponItemBase* fragment = FragmentIn(*weaponItemLibrary, drawn->weaponId);
+        const std::string& id = fragment != nullptr ? fragment->itemId : drawn->itemId;
+        const int amount = fragment != nullptr ? fragment->compoundNum : 1;
+        if (HasItemDataPtr entry = FindWeaponItemByItemId(id)) {
+            entry->itemCount = SaturatingAdd(entry->itemCount, amount);
+        } else {
+            Weapons.push_back(std::make_shared<HasItemData>(id, amount));
+        }
+    }
+    NormalizeWeaponStacks();
+    InitializeItemDictionary();
+    WeaponsChanged.Invoke();
+    return true;
 }
 
 std::vector<HasItemData> PlayerBag::BuildInventoryWireEntries() const {

@@ -20,6 +20,7 @@ namespace game {
 
 class ItemLibrarySO;
 class WeaponItemBase;
+class WeaponLibrarySO;
 
 class PlayerBag : public engine::ConfigAssetBase<PlayerBag> {
 public:
@@ -71,6 +72,12 @@ public:
     bool NormalizeWeaponStacks();
     // Rebuilds WeaponsDir from Weapons (a later duplicate replaces the earlier, with a warning).
     void InitializeItemDictionary();
+
+    // Gives an empty inventory count starter weapons, each drawn at random from the white complete
+    // weapons of the libraries (a weapon with a fragment form goes in as a full set of fragments).
+    // False, changing nothing, for a bag that holds anything, a missing library or a count below 1.
+    bool EnsureInitialWhiteWeapons(const ItemLibrarySO* weaponItemLibrary, const WeaponLibrarySO* weaponLibrary,
+                                   int count);
 
     // The inventory as the service stores it: whole weapons and loose fragments, in list order.
     std::vector<HasItemData> BuildInventoryWireEntries() const;

@@ -3,6 +3,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/enemies/MonsterWaveConfig.h"
+#include "game/heroes/WeaponLibrarySO.h"
 #include "game/match/ADouTemplates.h"
 #include "game/match/BagTemplates.h"
 #include "game/match/BoardTemplates.h"
@@ -133,6 +134,7 @@ void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag) {
     manager->bgAudio = engine::AudioClip::Load(BATTLE_MUSIC);
     manager->aDouPrefab = ADouTemplates::PlayerADou;
     manager->enemyADouPrefab = ADouTemplates::EnemyADou;
+    manager->weaponLibrary = engine::Assets::Load<WeaponLibrarySO>(WeaponLibrarySO::ResourcePath);
     manager->itemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::PropLibraryPath);
     manager->weaponitemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::WeaponItemLibraryPath);
 }

@@ -1,8 +1,10 @@
 #include "game/heroes/CommonAndHeChengBase.h"
 
+#include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponBase.h"
 #include "game/match/PooledSpineEffectHandle.h"
 #include "tests/game/heroes/UnitTestSupport.h"
+#include "tests/game/heroes/WeaponTestSupport.h"
 
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
@@ -409,6 +411,34 @@ TEST_F(CommonAndHeChengBaseTest, WithoutAWeaponTheStatsAreTheLevelValues) {
     EXPECT_TRUE(logs().Contains(LogLevel::Warning, "Test/NoSuchWeapon"));
     Monster* monster = AddMonster("M", 1, 1);
     unit->NotifyMonsterKilled(monster);   // no weapon: nothing happens
+}
+
+TEST_F(CommonAndHeChengBaseTest, AtCreationAUnitMountsTheLoadoutsWeaponForItsIdOnEitherSide) {
+    int awakes = 0;
+    weapontest::RegisterWeapon("Test/Spear", "火尖枪", game::WeaponGrade::白色, &awakes);
+    manager->weaponLibrary = weapontest::MakeLibrary({"Test/Spear"});
+    game::PlayerGameInDataSO::Instance()->SetWeaponId("哪吒", "fire_tip_spear");
+    const auto build = [](const std::string& id, GridFaction side) {
+        GameObject* object = engine::Templates::Build(id, [&](GameObject& root) {
+            auto* unit = root.AddComponent<CountingUnit>();
+            unit->Id = id;
+            unit->Faction = side;
+        });
+        return object->GetComponent<CountingUnit>();
+    };
+
+    for (GridFaction side : {GridFaction::Player, GridFaction::Enemy}) {
+        CountingUnit* hero = build("哪吒", side);
+        auto* weapon = dynamic_cast<weapontest::ProbeWeapon*>(hero->Weapon());
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_EQ(weapon->transform()->parent(), hero->transform());
+        EXPECT_TRUE(weapon->gameObject()->activeInHierarchy());
+        EXPECT_EQ(weapon->inits, 1);
+        EXPECT_NE(weapon, manager->WeaponLibrary()->GetWeaponById("火尖枪")) << "an instance, not the template";
+    }
+    EXPECT_EQ(build("杨戬", GridFaction::Player)->Weapon(), nullptr);
+    EXPECT_EQ(awakes, 2) << "the two mounted weapons woke, the library's template did not";
+    EXPECT_FALSE(logs().Contains(LogLevel::Warning, "武器")) << logs().Dump();
 }
 
 TEST_F(CommonAndHeChengBaseTest, ANewlyFoundWeaponAmongTheChildrenIsCached) {

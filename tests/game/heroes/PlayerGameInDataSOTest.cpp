@@ -68,6 +68,15 @@ TEST_F(PlayerGameInDataSOTest, GetWeaponIdNormalizesInPlace) {
     EXPECT_EQ(loadout.GetWeaponId(""), "");
 }
 
+TEST_F(PlayerGameInDataSOTest, GetWeaponNeedsAnEntryAndTheMatchManagersLibrary) {
+    PlayerGameInDataSO loadout;
+    loadout.equipList = {{"a", "god_whip"}};
+    EXPECT_EQ(loadout.GetWeapon("b"), nullptr);
+    EXPECT_EQ(logs().Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(loadout.GetWeapon("a"), nullptr);
+    EXPECT_TRUE(logs().Contains(engine::LogLevel::Warning, "[PlayerGameInDataSO] GameManager 上未配置 WeaponLibrary。"));
+}
+
 TEST_F(PlayerGameInDataSOTest, PropIdsAreUniqueAndCopiesAreDetached) {
     PlayerGameInDataSO loadout;
     loadout.AddActiveItemId("a");

@@ -3,6 +3,7 @@
 #include "game/props/ItemLibrarySO.h"
 #include "game/heroes/WeaponItemBase.h"
 #include "game/match/EventCenter.h"
+#include "tests/game/heroes/WeaponTestSupport.h"
 
 #include "engine/core/Assets.h"
 
@@ -269,6 +270,79 @@ TEST_F(PlayerBagTest, HugeCountsSaturate) {
     EXPECT_EQ(bag.Weapons[0]->itemCount, 2147483647);
     bag.AddWeaponItem("s_frag", 5);
     EXPECT_EQ(bag.Weapons[0]->itemCount, 2147483647);
+}
+
+// Starter weapons against the fixture's library: the sword and the bow are white, the halberd
+// green; the orb has no complete form.
+class PlayerBagStarterTest : public PlayerBagTest {
+protected:
+    void SetUp() override {
+        PlayerBagTest::SetUp();
+        weapontest::RegisterWeapon("Test/剑", "剑");
+        weapontest::RegisterWeapon("Test/弓", "弓");
+        weapontest::RegisterWeapon("Test/戟", "戟", game::WeaponGrade::绿色);
+        weapons = weapontest::MakeLibrary({"Test/剑", "Test/弓", "Test/戟"});
+    }
+    std::shared_ptr<game::WeaponLibrarySO> weapons;
+};
+
+TEST_F(PlayerBagStarterTest, AnEmptyBagGetsCountDrawsOfWhiteCompleteWeaponsAsFullStacks) {
+    PlayerBag& bag = Bag();
+    ScriptRandom({0, 0, 0, 1});
+    EXPECT_TRUE(bag.EnsureInitialWhiteWeapons(library.get(), weapons.get(), 4));
+    EXPECT_EQ(Contents(bag), (std::vector<Stack>{{"s_frag", 30}, {"b", 1}}));
+    EXPECT_EQ(bag.WeaponsDir.size(), 2u);
+    EXPECT_EQ(weaponEvents, 1);
+    EXPECT_EQ(Wire(bag), (std::vector<Stack>{{"s", 3}, {"b", 1}}));
+}
+
+TEST_F(PlayerBagStarterTest, DrawsMayRepeatAndOnlyWhiteCompleteWeaponsOfBothLibrariesCount) {
+    // Each row's draws index the candidates in library order.
+    const struct {
+        const char* name;
+        std::vector<std::string> templates;
+        std::vector<double> draws;
+        std::vector<Stack> expected;
+    } rows[] = {
+        {"the same weapon every time", {"Test/剑", "Test/弓"}, {1, 1, 1}, {{"b", 3}}},
+        {"a weapon without a template is no candidate", {"Test/弓"}, {0, 0}, {{"b", 2}}},
+        {"a green weapon is no candidate", {"Test/戟", "Test/剑"}, {0}, {{"s_frag", 10}}},
+    };
+    PlayerBag& bag = Bag();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        bag.Weapons.clear();
+        ScriptRandom(row.draws);
+        EXPECT_TRUE(bag.EnsureInitialWhiteWeapons(library.get(), weapontest::MakeLibrary(row.templates).get(),
+                                                  static_cast<int>(row.draws.size())));
+        EXPECT_EQ(Contents(bag), row.expected);
+    }
+}
+
+TEST_F(PlayerBagStarterTest, ABagHoldingAnythingOrMissingInputsChangeNothing) {
+    PlayerBag& bag = Bag();
+    EXPECT_FALSE(bag.EnsureInitialWhiteWeapons(nullptr, weapons.get(), 4));
+    EXPECT_FALSE(bag.EnsureInitialWhiteWeapons(library.get(), nullptr, 4));
+    EXPECT_FALSE(bag.EnsureInitialWhiteWeapons(library.get(), weapons.get(), 0));
+    EXPECT_TRUE(bag.Weapons.empty());
+
+    bag.AddWeaponItem("unknown", 1);
+    weaponEvents = 0;
+    EXPECT_FALSE(bag.EnsureInitialWhiteWeapons(library.get(), weapons.get(), 4));
+    EXPECT_EQ(Contents(bag), (std::vector<Stack>{{"unknown", 1}}));
+    EXPECT_EQ(weaponEvents, 0);
+    EXPECT_EQ(logs().Count(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(PlayerBagStarterTest, WithoutAWhiteCompleteWeaponItWarnsAndGivesNothing) {
+    PlayerBag& bag = Bag();
+    for (const auto& templates : {std::vector<std::string>{"Test/戟"}, std::vector<std::string>{}}) {
+        logs().Clear();
+        EXPECT_FALSE(bag.EnsureInitialWhiteWeapons(library.get(), weapontest::MakeLibrary(templates).get(), 4));
+        EXPECT_EQ(logs().CountContaining("初始武器生成失败：武器配置表中没有白色完整武器。"), 1);
+    }
+    EXPECT_TRUE(bag.Weapons.empty());
+    EXPECT_EQ(weaponEvents, 0);
 }
 
 TEST_F(PlayerBagTest, ShippedTemplateHasTheDefaults) {

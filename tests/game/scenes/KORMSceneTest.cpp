@@ -84,6 +84,7 @@ TEST_F(KORMSceneTest, TheMatchManagerStartsWithTheSceneAndItsMusicAndLibraries) 
     ASSERT_NE(manager, nullptr);
     EXPECT_NE(manager->ItemLibrary(), nullptr);
     EXPECT_NE(manager->WeaponitemLibrary(), nullptr);
+    EXPECT_NE(manager->WeaponLibrary(), nullptr);
     EXPECT_FALSE(manager->IsBattleStarted());
     EXPECT_FALSE(manager->IsGameOver());
     ASSERT_TRUE(game::MusicController::HasInstance());
