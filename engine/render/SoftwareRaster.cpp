@@ -1,8 +1,11 @@
 #include "engine/render/SoftwareRaster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -125,7 +128,9 @@ void FillSpan(uint32_t* out, uint32_t texel, int count) {
     for (; i < count; ++i) out[i] = Over(texel, out[i]);
 }
 
-constexpr int BAND_ROWS = 64;   // rows run together: about 280 KB of a 1080-wide target
+constexpr int BAND_ROWS = 64;                         // rows run together: about 280 KB of a 1080-wide target
+constexpr int MAX_THREADS = 4;                        // bands drawn at once on a large target
+constexpr size_t PARALLEL_MIN_PIXELS = 512 * 512;     // smaller pictures are not worth the threads
 
 inline uint32_t ToByte(float v) {
     if (v <= 0.0f) return 0;
@@ -172,43 +177,60 @@ SoftwareRaster::Command& SoftwareRaster::Record(Command::Kind kind, int rowMin, 
 }
 
 void SoftwareRaster::Flush() {
-    for (int band = 0; band < height_; band += BAND_ROWS) {
-        const int bandEnd = std::min(band + BAND_ROWS, height_);
-        for (const Command& c : commands_) {
-            if (c.rowMax <= band || c.rowMin >= bandEnd) continue;
-            clipX0_ = c.clip[0];
-            clipX1_ = c.clip[2];
-            clipY0_ = std::max(c.clip[1], band);
-            clipY1_ = std::min(c.clip[3], bandEnd);
-            if (clipX0_ < clipX1_ && clipY0_ < clipY1_) Run(c);
-        }
+    const int bands = (height_ + BAND_ROWS - 1) / BAND_ROWS;
+    int threads = 1;
+    if (static_cast<size_t>(width_) * static_cast<size_t>(height_) >= PARALLEL_MIN_PIXELS) {
+        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(MAX_THREADS, bands));
     }
+    workers_.resize(static_cast<size_t>(threads));
+    // Bands never share a pixel, so whichever thread takes one, the picture is the same.
+    std::atomic<int> next{0};
+    auto work = [this, bands, &next](Worker& w) {
+        for (int band = next++; band < bands; band = next++) RunBand(w, band);
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) helpers.emplace_back(work, std::ref(workers_[static_cast<size_t>(i)]));
+    work(workers_[0]);
+    for (std::thread& t : helpers) t.join();
     commands_.clear();
     vertices_.clear();
     indices_.clear();
 }
 
-void SoftwareRaster::Run(const Command& c) {
+void SoftwareRaster::RunBand(Worker& w, int band) {
+    const int top = band * BAND_ROWS;
+    const int bottom = std::min(top + BAND_ROWS, height_);
+    for (const Command& c : commands_) {
+        if (c.rowMax <= top || c.rowMin >= bottom) continue;
+        w.clipX0 = c.clip[0];
+        w.clipX1 = c.clip[2];
+        w.clipY0 = std::max(c.clip[1], top);
+        w.clipY1 = std::min(c.clip[3], bottom);
+        if (w.clipX0 < w.clipX1 && w.clipY0 < w.clipY1) Run(w, c);
+    }
+}
+
+void SoftwareRaster::Run(Worker& w, const Command& c) {
     switch (c.kind) {
         case Command::Kind::Clear:
-            ExecFill(0, 0, width_, height_, {c.color.r, c.color.g, c.color.b, 255});
+            ExecFill(w, 0, 0, width_, height_, {c.color.r, c.color.g, c.color.b, 255});
             break;
         case Command::Kind::Fill:
-            ExecFill(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.color);
+            ExecFill(w, c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.color);
             break;
         case Command::Kind::Copy:
-            ExecCopy(c.texture, c.source[0], c.source[1], c.source[2], c.source[3], c.rect[0], c.rect[1], c.rect[2], c.rect[3],
-                     c.flipX, c.flipY, c.color);
+            ExecCopy(w, c.texture, c.source[0], c.source[1], c.source[2], c.source[3], c.rect[0], c.rect[1], c.rect[2],
+                     c.rect[3], c.flipX, c.flipY, c.color);
             break;
         case Command::Kind::Triangles: {
             const RasterTexture* texture = c.textured ? &c.texture : nullptr;
             const RasterVertex* v = vertices_.data() + c.firstVertex;
             const int* idx = indices_.data() + c.firstIndex;
-            for (size_t i = 0; i + 2 < c.indexCount; i += 3) Triangle(texture, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]]);
+            for (size_t i = 0; i + 2 < c.indexCount; i += 3) Triangle(w, texture, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]]);
             break;
         }
         case Command::Kind::Darkness:
-            ExecDarkness(c.circle[0], c.circle[1], c.circle[2], c.circle[3], c.color);
+            ExecDarkness(w, c.circle[0], c.circle[1], c.circle[2], c.circle[3], c.color);
             break;
     }
 }
@@ -292,11 +314,11 @@ void SoftwareRaster::Darkness(float centerX, float centerY, float radius, float 
     c.circle[3] = edge;
 }
 
-void SoftwareRaster::ExecFill(int x0, int y0, int x1, int y1, Color32 color) {
-    x0 = std::max(x0, clipX0_);
-    y0 = std::max(y0, clipY0_);
-    x1 = std::min(x1, clipX1_);
-    y1 = std::min(y1, clipY1_);
+void SoftwareRaster::ExecFill(Worker& w, int x0, int y0, int x1, int y1, Color32 color) {
+    x0 = std::max(x0, w.clipX0);
+    y0 = std::max(y0, w.clipY0);
+    x1 = std::min(x1, w.clipX1);
+    y1 = std::min(y1, w.clipY1);
     if (x0 >= x1 || y0 >= y1 || color.a == 0) return;
     const uint32_t opaque = Pack(color.r, color.g, color.b);
     const uint32_t texel = (static_cast<uint32_t>(color.a) << 24) |
@@ -311,7 +333,7 @@ void SoftwareRaster::ExecFill(int x0, int y0, int x1, int y1, Color32 color) {
     }
 }
 
-void SoftwareRaster::ExecCopy(const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
+void SoftwareRaster::ExecCopy(Worker& w, const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
                               bool flipX, bool flipY, Color32 tint) {
     // Keep the source inside the texture.
     const int sx1 = std::min(sx + sw, texture.width), sy1 = std::min(sy + sh, texture.height);
@@ -321,8 +343,8 @@ void SoftwareRaster::ExecCopy(const RasterTexture& texture, int sx, int sy, int 
     sh = sy1 - sy;
     const int dw = x1 - x0, dh = y1 - y0;
     if (texture.texels == nullptr || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || tint.a == 0) return;
-    const int cx0 = std::max(x0, clipX0_), cx1 = std::min(x1, clipX1_);
-    const int cy0 = std::max(y0, clipY0_), cy1 = std::min(y1, clipY1_);
+    const int cx0 = std::max(x0, w.clipX0), cx1 = std::min(x1, w.clipX1);
+    const int cy0 = std::max(y0, w.clipY0), cy1 = std::min(y1, w.clipY1);
     if (cx0 >= cx1 || cy0 >= cy1) return;
 
     // Texel columns of the covered pixels, sampled at pixel centres (16.16 fixed point); an
@@ -332,10 +354,10 @@ void SoftwareRaster::ExecCopy(const RasterTexture& texture, int sx, int sy, int 
     const int count = cx1 - cx0;
     const bool straight = dw == sw && !flipX;
     if (!straight) {
-        columns_.resize(static_cast<size_t>(count));
+        w.columns.resize(static_cast<size_t>(count));
         for (int x = cx0; x < cx1; ++x) {
             const int tx = std::min(static_cast<int>((static_cast<int64_t>(x - x0) * stepX + stepX / 2) >> 16), sw - 1);
-            columns_[static_cast<size_t>(x - cx0)] = sx + (flipX ? sw - 1 - tx : tx);
+            w.columns[static_cast<size_t>(x - cx0)] = sx + (flipX ? sw - 1 - tx : tx);
         }
     }
     Factors f;
@@ -343,7 +365,7 @@ void SoftwareRaster::ExecCopy(const RasterTexture& texture, int sx, int sy, int 
     f.r = Factor(Mul8(tint.r, tint.a));
     f.g = Factor(Mul8(tint.g, tint.a));
     f.b = Factor(Mul8(tint.b, tint.a));
-    if (!straight) row_.resize(static_cast<size_t>(count));
+    if (!straight) w.row.resize(static_cast<size_t>(count));
     int gatheredRow = -1;
     for (int y = cy0; y < cy1; ++y) {
         const int ty = std::min(static_cast<int>((static_cast<int64_t>(y - y0) * stepY + stepY / 2) >> 16), sh - 1);
@@ -354,14 +376,14 @@ void SoftwareRaster::ExecCopy(const RasterTexture& texture, int sx, int sy, int 
             continue;
         }
         if (ty != gatheredRow) {   // a magnified copy draws each texel row several times
-            for (int i = 0; i < count; ++i) row_[static_cast<size_t>(i)] = src[columns_[static_cast<size_t>(i)]];
+            for (int i = 0; i < count; ++i) w.row[static_cast<size_t>(i)] = src[w.columns[static_cast<size_t>(i)]];
             gatheredRow = ty;
         }
-        OverSpan(out, row_.data(), count, f);
+        OverSpan(out, w.row.data(), count, f);
     }
 }
 
-void SoftwareRaster::Triangle(const RasterTexture* texture, const RasterVertex& a, const RasterVertex& b,
+void SoftwareRaster::Triangle(Worker& w, const RasterTexture* texture, const RasterVertex& a, const RasterVertex& b,
                               const RasterVertex& c) {
     const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (std::fabs(area) < 1e-8f) return;
@@ -383,15 +405,15 @@ void SoftwareRaster::Triangle(const RasterTexture* texture, const RasterVertex& 
     auto edgeX = [](const RasterVertex* p, const RasterVertex* q, float y) {
         return p->x + (y - p->y) * (q->x - p->x) / (q->y - p->y);
     };
-    const int y0 = std::max(FirstCentre(v[0]->y), clipY0_);
-    const int y1 = std::min(FirstCentre(v[2]->y), clipY1_);
+    const int y0 = std::max(FirstCentre(v[0]->y), w.clipY0);
+    const int y1 = std::min(FirstCentre(v[2]->y), w.clipY1);
     const uint32_t flatRgb = Pack(a.color.r, a.color.g, a.color.b);
     for (int y = y0; y < y1; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
         const float xLong = edgeX(v[0], v[2], cy);
         const float xShort = cy < v[1]->y ? edgeX(v[0], v[1], cy) : edgeX(v[1], v[2], cy);
-        const int x0 = std::max(FirstCentre(std::min(xLong, xShort)), clipX0_);
-        const int x1 = std::min(FirstCentre(std::max(xLong, xShort)), clipX1_);
+        const int x0 = std::max(FirstCentre(std::min(xLong, xShort)), w.clipX0);
+        const int x1 = std::min(FirstCentre(std::max(xLong, xShort)), w.clipX1);
         if (x0 >= x1) continue;
         uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
         const float fx = static_cast<float>(x0) + 0.5f - a.x, fy = cy - a.y;
@@ -424,16 +446,16 @@ void SoftwareRaster::Triangle(const RasterTexture* texture, const RasterVertex& 
     }
 }
 
-void SoftwareRaster::ExecDarkness(float centerX, float centerY, float radius, float edge, Color32 dark) {
+void SoftwareRaster::ExecDarkness(Worker& w, float centerX, float centerY, float radius, float edge, Color32 dark) {
     radius = std::max(radius, 0.0f);
     edge = std::clamp(edge, 0.0f, radius);
     const float inner = radius - edge;
     const float inner2 = inner * inner, outer2 = radius * radius;
     const uint32_t rgb = Pack(dark.r, dark.g, dark.b);
-    for (int y = clipY0_; y < clipY1_; ++y) {
+    for (int y = w.clipY0; y < w.clipY1; ++y) {
         uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
         const float dy = static_cast<float>(y) + 0.5f - centerY;
-        for (int x = clipX0_; x < clipX1_; ++x) {
+        for (int x = w.clipX0; x < w.clipX1; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - centerX;
             const float d2 = dx * dx + dy * dy;
             if (d2 <= inner2) continue;

@@ -5,7 +5,8 @@
 // every result is exact integer arithmetic, so a picture comes out the same on every machine.
 // Coordinates are device pixels from the top left; a pixel is covered when its centre is inside.
 // Draw calls are recorded and run at Flush, band of rows by band, so each band stays in the cache
-// while everything over it is blended; the texels they name must live until then.
+// while everything over it is blended, and a large target's bands are shared out to a few threads;
+// the texels the calls name must live until then. One thread draws at a time.
 
 #include "engine/render/Texture2D.h"
 
@@ -80,27 +81,34 @@ private:
         float circle[4] = {0, 0, 0, 0};   // darkness: centre x, y, radius, edge
     };
 
+    // A thread's clip for the call being run and its scratch rows.
+    struct Worker {
+        int clipX0 = 0;
+        int clipY0 = 0;
+        int clipX1 = 0;
+        int clipY1 = 0;
+        std::vector<int> columns;   // texel columns of the copy being drawn
+        std::vector<uint32_t> row;  // texels of the row being drawn
+    };
+
     Command& Record(Command::Kind kind, int rowMin, int rowMax);
-    void Run(const Command& c);
-    void ExecFill(int x0, int y0, int x1, int y1, Color32 color);
-    void ExecCopy(const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1, bool flipX,
-                  bool flipY, Color32 tint);
-    void ExecDarkness(float centerX, float centerY, float radius, float edge, Color32 dark);
-    void Triangle(const RasterTexture* texture, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+    void RunBand(Worker& w, int band);
+    void Run(Worker& w, const Command& c);
+    void ExecFill(Worker& w, int x0, int y0, int x1, int y1, Color32 color);
+    void ExecCopy(Worker& w, const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
+                  bool flipX, bool flipY, Color32 tint);
+    void ExecDarkness(Worker& w, float centerX, float centerY, float radius, float edge, Color32 dark);
+    void Triangle(Worker& w, const RasterTexture* texture, const RasterVertex& a, const RasterVertex& b,
+                  const RasterVertex& c);
 
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;
     int recordClip_[4] = {0, 0, 0, 0};   // the clip new draw calls get
-    int clipX0_ = 0;                      // the clip of the call being run
-    int clipY0_ = 0;
-    int clipX1_ = 0;
-    int clipY1_ = 0;
     std::vector<Command> commands_;
     std::vector<RasterVertex> vertices_;
     std::vector<int> indices_;
-    std::vector<int> columns_;   // texel columns of the copy being drawn
-    std::vector<uint32_t> row_;  // texels of the row being drawn
+    std::vector<Worker> workers_;
 };
 
 }  // namespace engine

@@ -136,4 +136,33 @@ TEST(SoftwareRaster, DarknessLeavesTheCircleAndCoversTheRest) {
     EXPECT_EQ(raster.pixels()[95 * 100 + 95] & RGB_MASK, Rgb(0, 0, 0));
 }
 
+TEST(SoftwareRaster, ALargeTargetDrawnBySeveralThreadsMatchesOneThread) {
+    // 1024 x 1024 is shared out to threads; 1024 x 255 is drawn on one. Their common rows must agree.
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> coord(-100, 1100);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<Color32> px(64 * 64);
+    for (Color32& c : px) c = {uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))};
+    const Picture pic(64, 64, px);
+    SoftwareRaster big(1024, 1024), small(1024, 255);
+    for (SoftwareRaster* r : {&big, &small}) r->Clear({10, 20, 30, 255});
+    for (int i = 0; i < 300; ++i) {
+        const int x0 = coord(rng), y0 = coord(rng), x1 = x0 + coord(rng) / 3 + 40, y1 = y0 + coord(rng) / 3 + 40;
+        const Color32 c{uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))};
+        const RasterVertex tri[3] = {{float(x0), float(y0), c, 0, 0}, {float(x1), float(y0 + 7), c, 1, 0},
+                                     {float(x0 + 13), float(y1), c, 0, 1}};
+        const int idx[3] = {0, 1, 2};
+        for (SoftwareRaster* r : {&big, &small}) {
+            if (i % 3 == 0) r->FillRect(x0, y0, x1, y1, c);
+            if (i % 3 == 1) r->CopyRect(pic.texture, 0, 0, 64, 64, x0, y0, x1, y1, i % 2 == 0, false, c);
+            if (i % 3 == 2) r->Triangles(&pic.texture, tri, 3, idx, 3);
+        }
+    }
+    big.Flush();
+    small.Flush();
+    for (size_t i = 0; i < small.pixels().size(); ++i) {
+        ASSERT_EQ(big.pixels()[i] & RGB_MASK, small.pixels()[i] & RGB_MASK) << "pixel " << i;
+    }
+}
+
 }  // namespace
