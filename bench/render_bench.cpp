@@ -144,7 +144,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();   // the raster uses helper threads
 
 void BM_UiRaycast(benchmark::State& state) {
     App app(Headless());
