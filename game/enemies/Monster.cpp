@@ -61,7 +61,9 @@ void Monster::SetHealthSlider(engine::Slider* slider) {
 
 void Monster::TakeDamage(int damage) { TakeDamage(static_cast<float>(damage), nullptr); }
 void Monster::TakeDamage(float damage) { TakeDamage(damage, nullptr); }
-void Monster::TakeDamage(int damage, CommonAndHeChengBase* killer) { TakeDamage(static_cast<float>(damage), killer); }
+void Monster::TakeDamage(int damage, CommonAndHeChengBase* killer) {
+    TakeDamage(static_cast<float>(damage), killer);
+}
 
 void Monster::TakeDamage(float damage, CommonAndHeChengBase* killer) {
     // A monster at 0 health is in its death report already: a hit from the killer's kill
@@ -72,7 +74,8 @@ void Monster::TakeDamage(float damage, CommonAndHeChengBase* killer) {
     PlayHurtEffect();
     HP = std::max(0.0f, HP - damage);
     RefreshHealthBar();
-    engine::Log::Info(engine::Format("{0} 受到 {1} 点伤害，剩余生命：{2}", gameObject()->name(), damage, HP), this);
+    engine::Log::Info(engine::Format("{0} 受到 {1} 点伤害，剩余生命：{2}", gameObject()->name(), damage, HP),
+                      this);
 
     if (HP <= 0.0f) {
         NotifyKiller(killer);
@@ -347,7 +350,8 @@ void Monster::ShowDeathCoinPopup(const engine::Vector3& position) {
 void Monster::PlayHurtEffect() { SpineEffectPool::PlayEnemyHurt(transform(), hurtEffectWorldOffset_); }
 
 void Monster::ShowStunEffect() {
-    if (!stunEffectHandle_.IsActive()) stunEffectHandle_ = SpineEffectPool::PlayEnemyStun(transform(), stunEffectWorldOffset_);
+    if (stunEffectHandle_.IsActive()) return;
+    stunEffectHandle_ = SpineEffectPool::PlayEnemyStun(transform(), stunEffectWorldOffset_);
 }
 
 void Monster::HideStunEffect() {

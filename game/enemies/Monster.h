@@ -187,8 +187,8 @@ private:
     bool CanBeDisplaced() const;
     void StopDisplacement();
     engine::Routine KnockbackRoutine(std::vector<engine::Vector3> reversePath, float duration);
-    engine::Routine PushBackRoutine(engine::Vector3 targetPosition, float knockbackMoveSpeed, bool resumeAfterPush,
-                                    float resumeDelay, float stunAfterPushDuration);
+    engine::Routine PushBackRoutine(engine::Vector3 targetPosition, float knockbackMoveSpeed,
+                                    bool resumeAfterPush, float resumeDelay, float stunAfterPushDuration);
     void StartPushBack(float cellCount, bool resumeAfterPush, float knockbackMoveSpeed, float resumeDelay,
                        float stunAfterPushDuration);
 

@@ -54,7 +54,8 @@ RoadProjection ProjectOntoRoad(const Road& path, const Vector3& position, Usable
 }
 
 RoadProjection RoadProgress(const Road& path, const Vector3& position) {
-    return ProjectOntoRoad(path, position, [](float lengthSquared) { return lengthSquared > DEGENERATE_SEGMENT; });
+    return ProjectOntoRoad(path, position,
+                           [](float lengthSquared) { return lengthSquared > DEGENERATE_SEGMENT; });
 }
 
 RoadProjection ReversePathProgress(const Road& path, const Vector3& position) {
@@ -69,7 +70,10 @@ RoadProjection ReversePathProgress(const Road& path, const Vector3& position) {
 float Monster::GetPathDistance(const Road& path, int endIndex) {
     float distance = 0.0f;
     const int last = std::min(endIndex, static_cast<int>(path.size()) - 1);
-    for (int i = 0; i < last; ++i) distance += Vector3::Distance(path[static_cast<size_t>(i)], path[static_cast<size_t>(i) + 1]);
+    for (int i = 0; i < last; ++i) {
+        const size_t index = static_cast<size_t>(i);
+        distance += Vector3::Distance(path[index], path[index + 1]);
+    }
     return distance;
 }
 
@@ -153,7 +157,8 @@ void Monster::Knockback(float distance, float duration) {
     StopMoving();
     const Vector3 position = transform()->position();
     const Vector3 target = GetPositionBehindPathByDistance(road, position, distance);
-    pushBackCoroutine_ = StartRoutine(KnockbackRoutine(GetReversePathPoints(road, position, distance, target), duration));
+    Road reversePath = GetReversePathPoints(road, position, distance, target);
+    pushBackCoroutine_ = StartRoutine(KnockbackRoutine(std::move(reversePath), duration));
 }
 
 engine::Routine Monster::KnockbackRoutine(Road reversePath, float duration) {
@@ -167,7 +172,8 @@ engine::Routine Monster::KnockbackRoutine(Road reversePath, float duration) {
     if (!isDead_ && !useCustomMovement_) StartRoadWalk();
 }
 
-void Monster::PushBackAlongPath(float cellCount, bool resumeAfterPush, float knockbackMoveSpeed, float resumeDelay) {
+void Monster::PushBackAlongPath(float cellCount, bool resumeAfterPush, float knockbackMoveSpeed,
+                                float resumeDelay) {
     StartPushBack(cellCount, resumeAfterPush, knockbackMoveSpeed, resumeDelay, 0.0f);
 }
 

@@ -32,7 +32,8 @@ int ToWholeHealth(double value) {
 
 // Monsters of the opponent's road face the other way.
 engine::Quaternion FacingOf(GridFaction faction) {
-    return faction == GridFaction::Enemy ? engine::Quaternion::Euler(0.0f, 180.0f, 0.0f) : engine::Quaternion::identity();
+    if (faction == GridFaction::Enemy) return engine::Quaternion::Euler(0.0f, 180.0f, 0.0f);
+    return engine::Quaternion::identity();
 }
 
 bool IsMatchRunning(const GameManager* manager) { return manager != nullptr && !manager->IsGameOver(); }
@@ -66,7 +67,9 @@ void MonsterSpawner::OnDestroy() {
         EventCenter::Instance()->RemoveEventListener(GameEvent::怪物死亡, this, &MonsterSpawner::OnMonsterDead);
         listening_ = false;
     }
-    if (GameManager* manager = gameFailedSource_.get()) manager->GameFailed.Remove(this, &MonsterSpawner::OnGameFailed);
+    if (GameManager* manager = gameFailedSource_.get()) {
+        manager->GameFailed.Remove(this, &MonsterSpawner::OnGameFailed);
+    }
     gameFailedSource_.Reset();
 }
 
@@ -205,7 +208,8 @@ engine::Routine MonsterSpawner::GenerateWave() {
 void MonsterSpawner::AddMonstersToCurrentWave(int additionalCount) {
     if (additionalCount <= 0 || !IsMatchRunning(GameManager::Instance())) return;
     pendingMonsterCount_ += additionalCount;
-    engine::Log::Info(engine::Format("当前第 {0} 波受到号令影响，额外增加 {1} 个小兵。", currentWave_, additionalCount), this);
+    engine::Log::Info(
+        engine::Format("当前第 {0} 波受到号令影响，额外增加 {1} 个小兵。", currentWave_, additionalCount), this);
     // Steps that arrive after the wave's generation ended would never be spawned, and the wave
     // could never end: generate them now.
     if (!IsGenerationScheduled()) StartGeneration();
@@ -224,8 +228,10 @@ void MonsterSpawner::SpawnOnRoad(const MonsterSingleWave& definition, GridFactio
     CountAndListMonster(*monster);
 }
 
-Monster* MonsterSpawner::CreateMonster(const std::string& prefab, const engine::Vector3& position, GridFaction faction) {
-    engine::GameObject* created = engine::Templates::Instantiate(prefab, position, FacingOf(faction), monsterParent_.get());
+Monster* MonsterSpawner::CreateMonster(const std::string& prefab, const engine::Vector3& position,
+                                      GridFaction faction) {
+    engine::GameObject* created =
+        engine::Templates::Instantiate(prefab, position, FacingOf(faction), monsterParent_.get());
     if (created == nullptr) {
         engine::Log::Error("怪物预制体 " + prefab + " 不存在，无法生成怪物。", this);
         return nullptr;
@@ -311,8 +317,8 @@ int MonsterSpawner::CalculateBossHealthForCurrentWave(float bossMultiplier) cons
     const int count = std::max(0, definition->monsterCount);
     const int baseHealth = std::max(0, definition->currentWaveMonsterHP);
     const float multiplier = std::max(0.0f, bossMultiplier);
-    const double value = static_cast<double>(factor) * (static_cast<double>(count) * static_cast<double>(baseHealth)) *
-                         static_cast<double>(multiplier);
+    const double steps = static_cast<double>(count) * static_cast<double>(baseHealth);
+    const double value = static_cast<double>(factor) * steps * static_cast<double>(multiplier);
     const int result = ToWholeHealth(value);
     engine::Log::Info(engine::Format("第 {0} 回合 Boss 动态血量：{1:0.##} × ", currentWave_, factor) +
                           engine::Format("({0} × {1}) × {2:0.##} = {3}", count, baseHealth, multiplier, result),
@@ -338,7 +344,8 @@ std::vector<MonsterSpawner::DeadMonsterRecord>& MonsterSpawner::DeadMonstersOf(G
     return faction == GridFaction::Enemy ? deadEnemyMonsters_ : deadPlayerMonsters_;
 }
 
-bool MonsterSpawner::TryReviveLastMonster(GridFaction faction, const engine::Vector3& position, Monster*& revivedMonster) {
+bool MonsterSpawner::TryReviveLastMonster(GridFaction faction, const engine::Vector3& position,
+                                          Monster*& revivedMonster) {
     revivedMonster = nullptr;
     std::vector<DeadMonsterRecord>& records = DeadMonstersOf(faction);
     while (!records.empty()) {

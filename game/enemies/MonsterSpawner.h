@@ -41,7 +41,9 @@ public:
 
     // -- scene settings --
     const MonsterWaveConfig* GetMonsterWaveConfig() const { return monsterWaveConfig_.get(); }
-    void SetMonsterWaveConfig(std::shared_ptr<const MonsterWaveConfig> config) { monsterWaveConfig_ = std::move(config); }
+    void SetMonsterWaveConfig(std::shared_ptr<const MonsterWaveConfig> config) {
+        monsterWaveConfig_ = std::move(config);
+    }
     // Parent of every monster made; a new object "Monsters" on the first frame when unset.
     engine::Transform* MonsterParent() const { return monsterParent_.get(); }
     void SetMonsterParent(engine::Transform* parent);
@@ -83,7 +85,8 @@ public:
     bool TryReviveLastMonster(GridFaction faction, const engine::Vector3& position, Monster*& revivedMonster);
     // Makes a monster of the current wave at `position` on a side; false without a definition or
     // template.
-    bool TrySpawnConvertedMonster(GridFaction faction, const engine::Vector3& position, Monster*& convertedMonster);
+    bool TrySpawnConvertedMonster(GridFaction faction, const engine::Vector3& position,
+                                  Monster*& convertedMonster);
 
     // The definition of a wave: the list entry, or an endless wave made from the last entry past
     // the list; empty (with an error line) without one.

@@ -141,7 +141,9 @@ void Register() {
             continue;
         }
         const auto skeleton = engine::Assets::Load<engine::SkeletonData>(entry.skeleton);
-        if (!skeleton) engine::Log::Error("[MonsterTemplates] 怪物 " + entry.templatePath + " 缺少骨骼数据：" + entry.skeleton);
+        if (!skeleton) {
+            engine::Log::Error("[MonsterTemplates] 怪物 " + entry.templatePath + " 缺少骨骼数据：" + entry.skeleton);
+        }
         engine::Templates::Register(entry.templatePath,
                                     [entry, skeleton](GameObject& root) { BuildMonster(root, entry, skeleton); });
     }

@@ -64,10 +64,12 @@ protected:
     const std::vector<engine::Vector3>& PlayerRoad() const { return manager->roadPathWorldSpace; }
 
     // A monster of the side at a road vertex (its first frame not yet run), listed as live.
-    game::Monster* SpawnAt(int vertex, game::GridFaction faction = game::GridFaction::Player, float health = 10.0f) {
-        const auto& road = faction == game::GridFaction::Enemy ? manager->enemyRoadPathWorldSpace : manager->roadPathWorldSpace;
-        engine::GameObject* go =
-            engine::Templates::Instantiate(TestMonster, road[static_cast<size_t>(vertex)], engine::Quaternion::identity());
+    game::Monster* SpawnAt(int vertex, game::GridFaction faction = game::GridFaction::Player,
+                           float health = 10.0f) {
+        const bool enemy = faction == game::GridFaction::Enemy;
+        const auto& road = enemy ? manager->enemyRoadPathWorldSpace : manager->roadPathWorldSpace;
+        const engine::Vector3& start = road[static_cast<size_t>(vertex)];
+        engine::GameObject* go = engine::Templates::Instantiate(TestMonster, start, engine::Quaternion::identity());
         auto* monster = go->GetComponent<game::Monster>();
         monster->Faction = faction;
         monster->SetHealth(static_cast<int>(health));

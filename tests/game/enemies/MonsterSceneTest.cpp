@@ -60,7 +60,9 @@ protected:
         for (engine::Text* text : canvas->GetComponentsInChildren<engine::Text>()) texts.push_back(text->text());
         return texts;
     }
-    static int ActiveEffects() { return static_cast<int>(engine::FindObjectsOfType<game::PooledSpineEffect>().size()); }
+    static int ActiveEffects() {
+        return static_cast<int>(engine::FindObjectsOfType<game::PooledSpineEffect>().size());
+    }
 
     int lossEvents = 0;
 

@@ -79,7 +79,8 @@ TEST(MonsterSpawnerFormulas, EndlessWavesGrowFromTheWaveNumber) {
 }
 
 TEST(MonsterSpawnerFormulas, BossDifficultyStepsDownWithTheWave) {
-    const std::pair<int, float> rows[] = {{1, 0.25f}, {5, 0.25f}, {6, 0.22f}, {8, 0.22f}, {9, 0.20f}, {60, 0.20f}};
+    const std::pair<int, float> rows[] = {{1, 0.25f}, {5, 0.25f}, {6, 0.22f},
+                                          {8, 0.22f}, {9, 0.20f}, {60, 0.20f}};
     for (const auto& [wave, factor] : rows) {
         SCOPED_TRACE(wave);
         EXPECT_FLOAT_EQ(MonsterSpawner::GetBossDynamicDifficulty(wave), factor);
@@ -264,7 +265,8 @@ TEST_F(MonsterSpawnerTest, AWaveWithoutStepsPassesAtOnceAndTheNextComesOnce) {
     // The death's second count notice finds wave 2 with nothing to do.
     EXPECT_EQ(spawner->CurrentWave(), 3);
     StepSeconds(2.6f);
-    EXPECT_EQ(spawner->CurrentMonsterCount(), 2) << "one pair: the second wave change replaced the first one's wait";
+    // One pair: the second wave change replaced the first one's pause.
+    EXPECT_EQ(spawner->CurrentMonsterCount(), 2);
     StepSeconds(1.0f);
     EXPECT_EQ(spawner->CurrentMonsterCount(), 6);
 }

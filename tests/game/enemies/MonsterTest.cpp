@@ -111,7 +111,8 @@ TEST_F(MonsterTest, BossesAndMonstersWithHealthLeftAreNotRecorded) {
 
 TEST_F(MonsterTest, EveryDeathRollsForAFragmentAtItsPlaceForItsSide) {
     std::vector<std::pair<Vector3, GridFaction>> rolls;
-    game::FragmentRollHook::Set([&rolls](const Vector3& position, GridFaction faction) { rolls.emplace_back(position, faction); });
+    game::FragmentRollHook::Set(
+        [&rolls](const Vector3& position, GridFaction faction) { rolls.emplace_back(position, faction); });
     Monster* killed = MakeMonster();
     killed->transform()->SetPosition({1.0f, 2.0f, 0.0f});
     killed->TakeDamage(100);
@@ -174,6 +175,10 @@ TEST_F(MonsterTest, CancelStunEndsEveryLayerAndADeadMonsterCannotBeStunned) {
     EXPECT_FALSE(monster->AddStunLayer(1.0f));
 }
 
+void Scale(Monster& monster, const std::vector<float>& factors) {
+    for (float factor : factors) monster.ScaleMoveSpeedMultiplier(factor);
+}
+
 TEST_F(MonsterTest, SpeedMultiplierTable) {
     struct Row {
         const char* name;
@@ -181,15 +186,25 @@ TEST_F(MonsterTest, SpeedMultiplierTable) {
         float multiplier;
     };
     const Row rows[] = {
-        {"two halvings", [](Monster& m) { m.ScaleMoveSpeedMultiplier(0.5f); m.ScaleMoveSpeedMultiplier(0.5f); }, 0.25f},
-        {"a huge slow floors at 0.01", [](Monster& m) { m.ScaleMoveSpeedMultiplier(0.001f); }, 0.01f},
-        {"a slow and its undo", [](Monster& m) { m.ScaleMoveSpeedMultiplier(0.6f); m.ScaleMoveSpeedMultiplier(1.0f / 0.6f); }, 1.0f},
-        {"a factor of 0 or less is ignored", [](Monster& m) { m.ScaleMoveSpeedMultiplier(0.0f); m.ScaleMoveSpeedMultiplier(-2.0f); }, 1.0f},
+        {"two halvings", [](Monster& m) { Scale(m, {0.5f, 0.5f}); }, 0.25f},
+        {"a huge slow floors at 0.01", [](Monster& m) { Scale(m, {0.001f}); }, 0.01f},
+        {"a slow and its undo", [](Monster& m) { Scale(m, {0.6f, 1.0f / 0.6f}); }, 1.0f},
+        {"a factor of 0 or less is ignored", [](Monster& m) { Scale(m, {0.0f, -2.0f}); }, 1.0f},
         {"a 30 % mud slow", [](Monster& m) { m.ReduceMoveSpeedPercent(30.0f); }, 0.7f},
         {"a 100 % mud slow reaches 0", [](Monster& m) { m.ReduceMoveSpeedPercent(100.0f); }, 0.0f},
         {"more than 100 % stays at 0", [](Monster& m) { m.ReduceMoveSpeedPercent(150.0f); }, 0.0f},
-        {"a scale after a full slow floors at 0.01", [](Monster& m) { m.ReduceMoveSpeedPercent(100.0f); m.ScaleMoveSpeedMultiplier(2.0f); }, 0.01f},
-        {"a dead monster keeps its speed", [](Monster& m) { m.MonsterDead(); m.ScaleMoveSpeedMultiplier(0.5f); }, 1.0f},
+        {"a scale after a full slow floors at 0.01",
+         [](Monster& m) {
+             m.ReduceMoveSpeedPercent(100.0f);
+             Scale(m, {2.0f});
+         },
+         0.01f},
+        {"a dead monster keeps its speed",
+         [](Monster& m) {
+             m.MonsterDead();
+             Scale(m, {0.5f});
+         },
+         1.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -242,7 +257,9 @@ TEST(MonsterRoadGeometry, DistancesAndPositionsAlongARoad) {
         float distance;
         Vector3 expected;
     };
-    const Row rows[] = {{0.0f, {0, 0, 0}}, {1.5f, {1.5f, 0, 0}}, {4.0f, {4, 0, 0}}, {5.0f, {4, 1, 0}}, {9.0f, {4, 2, 0}}};
+    const Row rows[] = {
+        {0.0f, {0, 0, 0}}, {1.5f, {1.5f, 0, 0}}, {4.0f, {4, 0, 0}}, {5.0f, {4, 1, 0}}, {9.0f, {4, 2, 0}},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.distance);
         const Vector3 p = Monster::GetPositionAtPathDistance(road, row.distance);
