@@ -2,6 +2,7 @@
 
 #include "game/audio/MusicController.h"
 #include "game/match/ADouController.h"
+#include "game/heroes/CommonAndHeChengBase.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponItemBase.h"
 #include "game/match/DamageTextManager.h"
@@ -387,6 +388,13 @@ PlacedItemBase* GameManager::TransformItemBeforeAdd(PlacedItemBase* generatedIte
 
 void GameManager::NotifyItemGenerated(PlacedItemBase* generatedItem, GridFaction faction) {
     if (generatedItem != nullptr) OnItemGenerated.Invoke(generatedItem, faction);
+}
+
+void GameManager::NotifyCharacterRemovedByRefresh(PlacedItemBase* removedItem, GridFaction faction,
+                                                  const engine::Vector3& recyclePosition) {
+    if (auto* unit = dynamic_cast<CommonAndHeChengBase*>(removedItem)) {
+        OnCharacterRemovedByRefresh.Invoke(unit, faction, recyclePosition);
+    }
 }
 
 // ---- fragments and loot ----

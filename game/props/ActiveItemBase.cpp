@@ -1,6 +1,9 @@
 #include "game/props/ActiveItemBase.h"
 
+#include "game/heroes/CommonAndHeChengBase.h"
+
 #include "engine/core/JsonRead.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 
@@ -70,6 +73,21 @@ void ActiveItemBase::TriggerDragEnd(engine::Vector2 screenPosition) {
         return;
     }
     OnItemDragEnd(screenPosition);
+}
+
+bool ActiveItemBase::TryGetDragTargetCharacter(engine::Vector2 screenPosition, CommonAndHeChengBase*& unit) {
+    unit = nullptr;
+    return false;
+}
+
+bool ActiveItemBase::TryGetDragGuideTarget(engine::Vector2 screenPosition, engine::Vector3& worldPoint) {
+    CommonAndHeChengBase* unit = nullptr;
+    if (TryGetDragTargetCharacter(screenPosition, unit) && unit != nullptr) {
+        worldPoint = unit->transform()->position();
+        return true;
+    }
+    worldPoint = engine::Vector3::zero();
+    return false;
 }
 
 }  // namespace game

@@ -14,6 +14,8 @@
 
 namespace game {
 
+class CommonAndHeChengBase;
+
 class ActiveItemBase : public ItemBase {
 public:
     void Read(const nlohmann::json& j) override;
@@ -43,6 +45,10 @@ public:
     // What the HUD reads while the prop is dragged.
     // The screen-space template shown under the pointer; empty for none.
     virtual std::string DragVisualTemplate() const { return {}; }
+    // The unit under the pointer that the prop would accept; false (and nullptr) for none.
+    virtual bool TryGetDragTargetCharacter(engine::Vector2 screenPosition, CommonAndHeChengBase*& unit);
+    // Where the guide line ends: the accepted unit's position, else false and the zero point.
+    virtual bool TryGetDragGuideTarget(engine::Vector2 screenPosition, engine::Vector3& worldPoint);
     // The board cells to highlight, as (row, column) pairs.
     virtual std::vector<std::pair<int, int>> GetDragPreviewPositions() { return {}; }
 

@@ -1,5 +1,6 @@
 #include "game/ui/MatchPageTemplates.h"
 
+#include "game/ui/CharactorDataUI.h"
 #include "game/ui/GameInUI.h"
 #include "game/ui/UIGameFail.h"
 #include "game/ui/UIGameVictory.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Templates.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/RenderMode.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -125,6 +127,66 @@ void CoinBar(GameObject& root) {
     amount->SetText("0");
 }
 
+// The unit-detail panel: a dark card with the unit's name and level, attack and attack speed, and
+// a close button in its corner.
+constexpr float DETAIL_WIDTH = 640.0f;
+constexpr float DETAIL_HEIGHT = 360.0f;
+constexpr float DETAIL_Y = 320.0f;
+constexpr float DETAIL_LINE_HEIGHT = 70.0f;
+constexpr float DETAIL_MARGIN = 36.0f;
+constexpr float CLOSE_SIZE = 72.0f;
+constexpr int DETAIL_TITLE_FONT_SIZE = 52;
+constexpr int DETAIL_FONT_SIZE = 40;
+const engine::Color DETAIL_BACKGROUND(0.07f, 0.08f, 0.12f, 0.9f);
+const engine::Color CLOSE_COLOR = engine::Color::FromBytes(0xC8, 0x4B, 0x3C);
+
+engine::Text* DetailLine(GameObject& panel, const std::string& name, int fontSize, int line) {
+    engine::Text* text = AddLabel(panel, name, fontSize, engine::TextAnchor::MiddleLeft);
+    RectTransform* rect = Rect(*text->gameObject());
+    rect->SetAnchorMin({0.0f, 1.0f});
+    rect->SetAnchorMax({1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetSizeDelta({-2.0f * DETAIL_MARGIN, DETAIL_LINE_HEIGHT});
+    rect->SetAnchoredPosition({0.0f, -DETAIL_MARGIN - DETAIL_LINE_HEIGHT * static_cast<float>(line)});
+    return text;
+}
+
+void CharacterDetailPanel(GameObject& root) {
+    RectTransform* rect = Rect(root);
+    rect->SetAnchorMin({0.5f, 0.0f});
+    rect->SetAnchorMax({0.5f, 0.0f});
+    rect->SetPivot({0.5f, 0.0f});
+    rect->SetSizeDelta({DETAIL_WIDTH, DETAIL_HEIGHT});
+    rect->SetAnchoredPosition({0.0f, DETAIL_Y});
+    auto* background = root.AddComponent<engine::Image>();
+    background->SetSprite(engine::Sprites::RoundedBox(static_cast<int>(DETAIL_WIDTH), static_cast<int>(DETAIL_HEIGHT), 32));
+    background->SetType(engine::Image::Type::Sliced);
+    background->SetColor(DETAIL_BACKGROUND);
+
+    GameObject* close = GameObject::CreateWith<RectTransform>(CharactorDataUI::CloseButtonName, &root);
+    RectTransform* closeRect = Rect(*close);
+    closeRect->SetAnchorMin({1.0f, 1.0f});
+    closeRect->SetAnchorMax({1.0f, 1.0f});
+    closeRect->SetPivot({1.0f, 1.0f});
+    closeRect->SetSizeDelta({CLOSE_SIZE, CLOSE_SIZE});
+    closeRect->SetAnchoredPosition({-DETAIL_MARGIN / 2.0f, -DETAIL_MARGIN / 2.0f});
+    auto* closeImage = close->AddComponent<engine::Image>();
+    closeImage->SetSprite(engine::Sprites::Circle(static_cast<int>(CLOSE_SIZE)));
+    closeImage->SetColor(CLOSE_COLOR);
+    close->AddComponent<engine::Button>()->SetTargetGraphic(closeImage);
+
+    auto* panel = root.AddComponent<CharactorDataUI>();
+    panel->nameLevelText = DetailLine(root, "NameLevel", DETAIL_TITLE_FONT_SIZE, 0);
+    panel->nameText = DetailLine(root, "Name", DETAIL_FONT_SIZE, 1);
+    DetailLine(root, "AttackLabel", DETAIL_FONT_SIZE, 2)->SetText("攻击");
+    panel->attackText = DetailLine(root, "Attack", DETAIL_FONT_SIZE, 2);
+    panel->attackText->SetAlignment(engine::TextAnchor::MiddleRight);
+    DetailLine(root, "AttackSpeedLabel", DETAIL_FONT_SIZE, 3)->SetText("攻速");
+    panel->attackSpeedText = DetailLine(root, "AttackSpeed", DETAIL_FONT_SIZE, 3);
+    panel->attackSpeedText->SetAlignment(engine::TextAnchor::MiddleRight);
+    root.SetActive(false);
+}
+
 void Hud(GameObject& root) {
     auto* canvas = root.AddComponent<engine::Canvas>();
     canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
@@ -144,12 +206,16 @@ void Hud(GameObject& root) {
     waveRect->SetAnchoredPosition({0.0f, -WAVE_TOP_MARGIN});
     hud->waveText = wave;
     CoinBar(root);
+    GameObject* detail = GameObject::CreateWith<RectTransform>("CharactorDataUI", &root);
+    CharacterDetailPanel(*detail);
+    hud->charactorDataUI = detail->GetComponent<CharactorDataUI>();
 }
 
 }  // namespace
 
 void Register() {
     engine::Templates::RegisterWithRoot<RectTransform>(GameHud, Hud);
+    engine::Templates::RegisterWithRoot<RectTransform>(CharacterDetail, CharacterDetailPanel);
     engine::Templates::RegisterWithRoot<RectTransform>(
         GameVictory, [](GameObject& root) { ResultPage<UIGameVictory>(root, VICTORY_COLOR); });
     engine::Templates::RegisterWithRoot<RectTransform>(

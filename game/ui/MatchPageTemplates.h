@@ -1,6 +1,7 @@
 #pragma once
 // The templates of the battle scene's pages and HUD: the two result pages (a dark shade with a
-// title) and the in-match HUD (wave counter, coin counter). Placeholder looks.
+// title), the in-match HUD (wave counter, coin counter, the hidden unit-detail panel) and the
+// unit-detail panel. Placeholder looks.
 
 #include "game/ui/UIManager.h"
 
@@ -11,6 +12,8 @@ namespace game::MatchPageTemplates {
 inline constexpr const char* GameVictory = "UI/UIGameVictory";
 inline constexpr const char* GameFail = "UI/UIGameFail";
 inline constexpr const char* GameHud = "UI/GameInUI";
+// The unit-detail panel on its own, as pages outside the match make their copy of it.
+inline constexpr const char* CharacterDetail = "UI/角色详情弹窗";
 // Children of the HUD by path.
 inline constexpr const char* HudCoinText = "CoinBar/CoinText";
 

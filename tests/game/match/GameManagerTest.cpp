@@ -1,6 +1,7 @@
 #include "game/match/GameManager.h"
 
 #include "game/GameContent.h"
+#include "game/heroes/CommonAndHeChengBase.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponItemBase.h"
 #include "game/match/EventCenter.h"
@@ -238,6 +239,20 @@ TEST_F(GameManagerTest, OnlyPresentItemsAreAnnouncedAsGenerated) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].first, item);
     EXPECT_EQ(heard[0].second, GridFaction::Enemy);
+}
+
+TEST_F(GameManagerTest, OnlyAttackingUnitsRemovedByARefreshAreAnnounced) {
+    GameManager* manager = MakeManager();
+    std::vector<std::string> heard;
+    manager->OnCharacterRemovedByRefresh.Add([&](game::CommonAndHeChengBase* unit, GridFaction side, engine::Vector3 at) {
+        heard.push_back(unit->ItemName + (side == GridFaction::Enemy ? " enemy " : " player ") + std::to_string(at.x));
+    });
+    auto* soldier = engine::GameObject::Create("Soldier")->AddComponent<game::CommonAndHeChengBase>();
+    soldier->ItemName = "Soldier";
+    manager->NotifyCharacterRemovedByRefresh(boardtest::MakeItem("Shovel"), GridFaction::Player, {1.0f, 0.0f, 0.0f});
+    manager->NotifyCharacterRemovedByRefresh(nullptr, GridFaction::Player, {});
+    manager->NotifyCharacterRemovedByRefresh(soldier, GridFaction::Enemy, {2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(heard, std::vector<std::string>{"Soldier enemy 2.000000"});
 }
 
 // ---- the match's end ----
