@@ -3,12 +3,12 @@
 #include "game/online/PlayerNetworkInfo.h"
 #include "game/ui/UITemplates.h"
 
+#include "tests/support/service/ServiceTestSupport.h"
 #include "tools/game-service/Certificates.h"
 #include "tools/game-service/GameService.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
-#include "engine/crypto/Crypto.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -20,36 +20,7 @@
 
 namespace onlinetest {
 
-namespace crypto = engine::crypto;
 using engine::GameObject;
-
-namespace {
-
-// The tests' own login secrets; real ones are generated into the user's settings.
-gameservice::LoginSecrets TestSecrets() {
-    gameservice::LoginSecrets s;
-    s.passphrase = "OnlineTestPhrase0123456789abcdef";
-    s.encLabel = "encO";
-    s.macLabel = "macOn";
-    s.markerStart = "[[openid]]";
-    s.markerEnd = "[[/oid]]";
-    return s;
-}
-
-std::string EncodePayload(const std::string& openId, const gameservice::LoginSecrets& secrets) {
-    const crypto::Bytes encKey = crypto::Sha256(secrets.encLabel + secrets.passphrase);
-    const crypto::Bytes macKey = crypto::Sha256(secrets.macLabel + secrets.passphrase);
-    const crypto::Bytes iv = crypto::RandomBytes(crypto::AES_BLOCK_SIZE).value();
-    const crypto::Bytes cipher =
-        crypto::AesCbcEncrypt(encKey, iv, crypto::ToBytes(secrets.markerStart + openId + secrets.markerEnd)).value();
-    crypto::Bytes all = iv;
-    all.insert(all.end(), cipher.begin(), cipher.end());
-    const crypto::Bytes mac = crypto::HmacSha256(macKey, all);
-    all.insert(all.end(), mac.begin(), mac.end());
-    return crypto::Base64Encode(all);
-}
-
-}  // namespace
 
 void NetTest::SetUp() {
     EngineTest::SetUp();
@@ -102,16 +73,7 @@ void NetTest::StartService() {
     std::string error;
     std::filesystem::create_directories(serviceFolder);
     ASSERT_TRUE(gameservice::CreateCertificates(files, 1, error)) << error;
-    gameservice::ServiceConfig config;
-    config.port = 0;
-    config.databasePath = serviceFolder + "/accounts.db";
-    config.certFile = files.certFile;
-    config.keyFile = files.keyFile;
-    config.login = TestSecrets();
-    config.loginKeySecret = "online-test-key-secret";
-    config.rules.dayOffsetMinutes = 0;
-    config.keepAliveSeconds = 1;
-    service = std::make_unique<gameservice::GameService>(config);
+    service = std::make_unique<gameservice::GameService>(servicetest::TestConfig(serviceFolder));
     ASSERT_TRUE(service->Start(error)) << error;
     engine::Settings::Set("service.host", "127.0.0.1");
     engine::Settings::Set("service.port", std::to_string(service->port()));
@@ -127,7 +89,7 @@ void NetTest::StopService() {
 
 void NetTest::LogInToService(const std::string& openId) {
     bool done = false;
-    const std::string payload = nlohmann::json(EncodePayload(openId, TestSecrets())).dump();
+    const std::string payload = nlohmann::json(servicetest::EncodePayload(openId, servicetest::TestSecrets())).dump();
     net->Post(
         "Login", payload,
         [this, &done](const std::string& reply) {

@@ -2,7 +2,7 @@
 
 #include "tools/game-service/Certificates.h"
 
-#include "ServiceTestSupport.h"
+#include "tests/support/service/ServiceTestSupport.h"
 
 #include "engine/core/Settings.h"
 #include "engine/net/HttpClient.h"

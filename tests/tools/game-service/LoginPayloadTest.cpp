@@ -1,6 +1,6 @@
 #include "tools/game-service/LoginPayload.h"
 
-#include "ServiceTestSupport.h"
+#include "tests/support/service/ServiceTestSupport.h"
 
 #include "engine/crypto/Crypto.h"
 

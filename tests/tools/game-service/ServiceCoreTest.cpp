@@ -1,6 +1,6 @@
 #include "tools/game-service/ServiceCore.h"
 
-#include "ServiceTestSupport.h"
+#include "tests/support/service/ServiceTestSupport.h"
 
 #include "tests/support/EngineFixture.h"
 

@@ -1,4 +1,4 @@
-#include "ServiceTestSupport.h"
+#include "tests/support/service/ServiceTestSupport.h"
 
 #include "tools/game-service/Certificates.h"
 
@@ -34,6 +34,12 @@ std::string EncodePayload(const std::string& openId, const gameservice::LoginSec
 }
 
 gameservice::ServiceConfig TestConfig(const std::string& folder, const TestClock& clock) {
+    gameservice::ServiceConfig c = TestConfig(folder);
+    c.clock = clock.Reader();
+    return c;
+}
+
+gameservice::ServiceConfig TestConfig(const std::string& folder) {
     gameservice::ServiceConfig c;
     c.port = 0;
     c.databasePath = folder + "/accounts.db";
@@ -44,7 +50,6 @@ gameservice::ServiceConfig TestConfig(const std::string& folder, const TestClock
     c.loginKeySecret = "test-login-key-secret";
     c.rules.dayOffsetMinutes = 0;
     c.keepAliveSeconds = 1;
-    c.clock = clock.Reader();
     return c;
 }
 

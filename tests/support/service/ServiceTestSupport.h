@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the game-service tests: test secrets, a payload encoder like the game's, a config
+// Shared by the tests that run the local game service: test secrets, a payload encoder like the game's, a config
 // over a temporary folder and a settable clock.
 
 #include "tools/game-service/ServiceConfig.h"
@@ -30,7 +30,9 @@ struct TestClock {
     static constexpr std::int64_t START = 1751363400;   // 2025-07-01T09:50:00Z
 };
 
-// A config in `folder` (database, certificate and key there), port 0, the test secrets, UTC days.
+// A config in `folder` (database, certificate and key there), port 0, the test secrets, UTC days;
+// the service reads `clock`, or the system clock without one.
 gameservice::ServiceConfig TestConfig(const std::string& folder, const TestClock& clock);
+gameservice::ServiceConfig TestConfig(const std::string& folder);
 
 }  // namespace servicetest
