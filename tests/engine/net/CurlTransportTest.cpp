@@ -54,6 +54,13 @@ protected:
         port_ = server_->bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_->listen_after_bind(); });
+        // stop() before the loop runs would be lost and leave the join waiting forever.
+        const auto start = std::chrono::steady_clock::now();
+        while (!server_->is_running() &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < WAIT_LIMIT_SECONDS) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(server_->is_running());
         engine::Settings::Set("net.caBundle", cert_.certificatePem());
     }
 
