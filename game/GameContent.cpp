@@ -8,6 +8,7 @@
 #include "game/match/EffectTemplates.h"
 #include "game/scenes/KORMScene.h"
 #include "game/ui/MatchPageTemplates.h"
+#include "game/ui/UITemplates.h"
 
 namespace game {
 
@@ -20,6 +21,11 @@ void RegisterGameContent() {
     SoldierTemplates::Register();
     BagTemplates::Register();
     KORMScene::Register();
+    UITemplates::Register();
+}
+
+void CreatePersistentObjects() {
+    if (UIManager::Instance() == nullptr) UITemplates::CreateManager(MatchPageTemplates::Pages());
 }
 
 }  // namespace game

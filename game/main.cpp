@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     if (!options.headless && !engine::Window::Open(app)) return 1;   // the reason is in the log
     game::RegisterGameContent();
     app.RunBootHooks();
+    game::CreatePersistentObjects();
     engine::Log::Info("KORM started");
     engine::SceneManager::LoadScene(game::KORMScene::Name);
     return app.Run(maxFrames);

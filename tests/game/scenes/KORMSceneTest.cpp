@@ -14,6 +14,8 @@
 #include "game/match/GridMapData.h"
 #include "game/match/PlayerItemGridParent.h"
 #include "game/online/GameData.h"
+#include "game/ui/UIGameFail.h"
+#include "game/ui/UIManager.h"
 #include "tests/support/EngineFixture.h"
 
 #include "engine/audio/AudioClip.h"
@@ -27,6 +29,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 
 #include <cstdlib>
@@ -282,6 +285,29 @@ TEST_F(KORMSceneTest, TheMatchStartsInOrderFromCreationToTheBattle) {
     EXPECT_FALSE(manager->IsADouEntering());
     EXPECT_EQ(battleStarts, 1);
     EXPECT_TRUE(logs().Contains("阿斗已到达道路终点，敌人开始行动。"));
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own start: the page manager made before the scene opens the loss page when the
+// escorted hero falls, and the page sits on the scene's screen canvas.
+TEST_F(KORMSceneTest, ThePageManagerOfTheStartShowsTheResultPage) {
+    game::CreatePersistentObjects();
+    game::CreatePersistentObjects();   // a second call keeps the first manager
+    ASSERT_EQ(engine::FindObjectsOfType<game::UIManager>().size(), 1u);
+    ASSERT_NE(LoadScene(), nullptr);
+    game::GameManager* manager = game::GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    manager->GameFail();
+    StepFrames(1);
+    game::UIGameFail* page = nullptr;
+    ASSERT_TRUE(game::UIManager::Instance()->TryGetPage(page));
+    EXPECT_TRUE(page->gameObject()->activeInHierarchy());
+    const engine::Canvas* canvas = page->gameObject()->GetComponentInParent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_NE(canvas->renderMode(), engine::RenderMode::WorldSpace);
 }
 
 }  // namespace
