@@ -23,6 +23,15 @@
 
 namespace boardtest {
 
+// Short names for cell kinds and sides in the tests' map tables.
+namespace cells {
+inline constexpr auto G = game::GridCellType::Grass;
+inline constexpr auto R = game::GridCellType::Road;
+inline constexpr auto B = game::GridCellType::Buildable;
+inline constexpr auto P = game::GridFaction::Player;
+inline constexpr auto E = game::GridFaction::Enemy;
+}  // namespace cells
+
 class TestItem : public game::PlacedItemBase {
 public:
     bool canPlace = true;

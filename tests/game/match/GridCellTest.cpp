@@ -15,11 +15,7 @@ using game::GridFaction;
 
 namespace {
 
-constexpr auto G = GridCellType::Grass;
-constexpr auto R = GridCellType::Road;
-constexpr auto B = GridCellType::Buildable;
-constexpr auto P = GridFaction::Player;
-constexpr auto E = GridFaction::Enemy;
+using namespace boardtest::cells;
 
 class GridCellTest : public boardtest::BoardTest {
 protected:

@@ -2,6 +2,7 @@
 
 #include "game/GameContent.h"
 #include "game/match/MapConfigLibrarySO.h"
+#include "tests/game/match/BoardTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 #include "engine/core/Templates.h"
@@ -20,11 +21,7 @@ using game::MapConfigLibrarySO;
 
 namespace {
 
-constexpr auto G = GridCellType::Grass;
-constexpr auto R = GridCellType::Road;
-constexpr auto B = GridCellType::Buildable;
-constexpr auto P = GridFaction::Player;
-constexpr auto E = GridFaction::Enemy;
+using namespace boardtest::cells;
 
 GridMapData MapFromJson(const nlohmann::json& j) {
     GridMapData map;

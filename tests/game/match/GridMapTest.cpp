@@ -35,11 +35,7 @@ using game::GridMap;
 
 namespace {
 
-constexpr auto G = GridCellType::Grass;
-constexpr auto R = GridCellType::Road;
-constexpr auto B = GridCellType::Buildable;
-constexpr auto P = GridFaction::Player;
-constexpr auto E = GridFaction::Enemy;
+using namespace boardtest::cells;
 
 class GridMapTest : public boardtest::BoardTest {
 protected:
