@@ -29,6 +29,7 @@ constexpr int AREAS = 40;
 constexpr int QUERIES = 10000;
 constexpr float BOARD_W = 10.0f;      // the board is 10 x 12 cells of one unit
 constexpr float BOARD_H = 12.0f;
+constexpr float MOVER_RADIUS = 0.3f;   // the smallest monster's
 
 engine::AppOptions Headless() {
     engine::AppOptions options;
@@ -60,7 +61,10 @@ void AddAreas(std::mt19937& rng) {
     }
 }
 
-std::vector<Rigidbody2D*> AddMovers(std::mt19937& rng) {
+// Built like the game's monsters: a trigger circle standing on the object's feet and a kinematic
+// body without gravity. They have no trigger handler of their own (the areas do the listening)
+// unless `listening`, which doubles the notifications.
+std::vector<Rigidbody2D*> AddMovers(std::mt19937& rng, bool listening = false) {
     std::uniform_real_distribution<float> x(0.0f, BOARD_W);
     std::uniform_real_distribution<float> y(0.0f, BOARD_H);
     std::uniform_real_distribution<float> v(-2.0f, 2.0f);
@@ -68,13 +72,15 @@ std::vector<Rigidbody2D*> AddMovers(std::mt19937& rng) {
     for (int i = 0; i < MOVERS; ++i) {
         GameObject* go = GameObject::Create("monster");
         go->transform()->SetPosition({x(rng), y(rng), 0});
+        auto* circle = go->AddComponent<CircleCollider2D>();
+        circle->SetRadius(MOVER_RADIUS);
+        circle->SetOffset({0.0f, MOVER_RADIUS});
+        circle->SetIsTrigger(true);
         auto* body = go->AddComponent<Rigidbody2D>();
         body->SetBodyType(RigidbodyType2D::Kinematic);
+        body->SetGravityScale(0.0f);
         body->SetVelocity({v(rng), v(rng)});
-        auto* circle = go->AddComponent<CircleCollider2D>();
-        circle->SetRadius(0.3f);
-        circle->SetIsTrigger(true);
-        go->AddComponent<CountingArea>();   // monsters listen too, as the game's do
+        if (listening) go->AddComponent<CountingArea>();
         bodies.push_back(body);
     }
     return bodies;
@@ -103,11 +109,11 @@ void BM_TweenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenFrame);
 
-void BM_PhysicsStep(benchmark::State& state) {
+void StepScene(benchmark::State& state, bool moversListen) {
     App app(Headless());
     std::mt19937 rng(11);
     AddAreas(rng);
-    std::vector<Rigidbody2D*> bodies = AddMovers(rng);
+    std::vector<Rigidbody2D*> bodies = AddMovers(rng, moversListen);
     Physics2D::Simulate(0.02f);
     int steps = 0;
     for (auto _ : state) {
@@ -118,11 +124,17 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     state.counters["us_per_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    int touching = 0;   // each touching pair counts on both of its sides
-    for (CountingArea* a : FindObjectsOfType<CountingArea>()) touching += a->contacts;
-    state.counters["touching_pairs"] = touching / 2.0;
+    int contacts = 0;   // each pair of listeners counts twice
+    for (CountingArea* a : FindObjectsOfType<CountingArea>()) contacts += a->contacts;
+    state.counters["heard_contacts"] = contacts;
 }
+
+void BM_PhysicsStep(benchmark::State& state) { StepScene(state, false); }
 BENCHMARK(BM_PhysicsStep);
+
+// The same with a handler on every mover too: each mover pair is heard as well.
+void BM_PhysicsStepMoversListen(benchmark::State& state) { StepScene(state, true); }
+BENCHMARK(BM_PhysicsStepMoversListen);
 
 void BM_OverlapCircleAll(benchmark::State& state) {
     App app(Headless());

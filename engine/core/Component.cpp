@@ -25,6 +25,7 @@ void Component::SetName(std::string name) {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    ++stateStamp_;
     if (gameObject_ == nullptr || !gameObject_->activeInHierarchy() || !awoken_ || IsPendingDestroy()) return;
     if (enabled && !onEnableCalled_) {
         CallOnEnable();

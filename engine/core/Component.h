@@ -26,6 +26,9 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Goes up whenever any component is added, destroyed, enabled or disabled, or an object's
+    // activeInHierarchy changes; caches of who is listening (the 2D physics) compare it.
+    static uint64_t stateStamp() { return stateStamp_; }
 
     // Routines end when the object is deactivated or destroyed (not when the component is disabled).
     // The first step runs before StartRoutine returns. An inactive object refuses with a warning.
@@ -56,6 +59,8 @@ private:
     friend class GameObject;
     friend class World;
     friend class RoutineScheduler;
+
+    static inline uint64_t stateStamp_ = 0;   // see stateStamp; only ever compared for equality
 
     void CallAwake();
     void CallOnEnable();

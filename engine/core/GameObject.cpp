@@ -64,6 +64,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, b
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ++Component::stateStamp_;
     if (world == nullptr) return;
     world->RegisterComponent(raw, hasUpdate, hasLateUpdate, hasFixedUpdate);
     if (IsPendingDestroy()) raw->pendingDestroy_ = true;
@@ -86,6 +87,7 @@ void GameObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    ++Component::stateStamp_;
     if (destroying_) return;
     if (now) {
         ActivateComponents();

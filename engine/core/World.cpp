@@ -126,6 +126,7 @@ void World::RegisterComponent(Component* c, bool hasUpdate, bool hasLateUpdate, 
 }
 
 void World::UnregisterComponent(Component* c) {
+    ++Component::stateStamp_;
     if (c->allIndex_ >= 0) {
         all_[c->allIndex_] = nullptr;
         ++deadEntries_;

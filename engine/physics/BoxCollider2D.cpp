@@ -13,7 +13,9 @@ void BoxCollider2D::SetSize(Vector2 size) {
 
 Shape2D BoxCollider2D::WorldShape() const {
     const Transform* t = transform();
-    const Vector3 center = t->TransformPoint(Vector3(offset()));
+    // An object at the root without offset, the usual case, needs no rotation for its centre.
+    const bool plain = t->parent() == nullptr && offset().x == 0.0f && offset().y == 0.0f;
+    const Vector3 center = plain ? t->localPosition() : t->TransformPoint(Vector3(offset()));
     const Vector3 scale = t->lossyScale();
     const Vector3 axis = t->rotation() * Vector3::right();
     return Shape2D::Box({center.x, center.y}, {size_.x * 0.5f * std::fabs(scale.x), size_.y * 0.5f * std::fabs(scale.y)},

@@ -5,12 +5,17 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/physics/TriggerHandler2D.h"
 
 namespace engine {
 
 void Collider2D::SetOffset(Vector2 offset) {
     offset_ = offset;
+    MarkShapeChanged();
+}
+
+void Collider2D::SetIsTrigger(bool isTrigger) {
+    if (isTrigger == isTrigger_) return;
+    isTrigger_ = isTrigger;
     MarkShapeChanged();
 }
 
@@ -52,36 +57,6 @@ void Collider2D::OnDisable() {
     if (physicsSlot_ < 0) return;
     if (PhysicsWorld2D* world = PhysicsWorld2D::Existing()) world->RemoveCollider(this);
     physicsSlot_ = -1;
-}
-
-const std::vector<Collider2D::Handler>& Collider2D::TriggerHandlers(const GameObject* bodyObject) {
-    const GameObject* own = gameObject();
-    if (bodyObject == own) bodyObject = nullptr;
-    const bool stale = !handlersValid_ || own->ComponentCount() != handlerOwnCount_ ||
-                       bodyObject != handlerBodyObject_.get() ||
-                       (bodyObject != nullptr && bodyObject->ComponentCount() != handlerBodyCount_);
-    if (stale) CollectHandlers(bodyObject);
-    return handlers_;
-}
-
-void Collider2D::CollectHandlers(const GameObject* bodyObject) {
-    handlers_.clear();
-    auto collect = [this](const GameObject* go) {
-        for (size_t i = 0; i < go->ComponentCount(); ++i) {
-            Component* c = go->ComponentAt(i);
-            if (auto* handler = dynamic_cast<TriggerHandler2D*>(c)) handlers_.push_back({Ref<Component>(c), handler});
-        }
-    };
-    const GameObject* own = gameObject();
-    collect(own);
-    handlerOwnCount_ = own->ComponentCount();
-    handlerBodyObject_ = const_cast<GameObject*>(bodyObject);
-    handlerBodyCount_ = 0;
-    if (bodyObject != nullptr) {
-        collect(bodyObject);
-        handlerBodyCount_ = bodyObject->ComponentCount();
-    }
-    handlersValid_ = true;
 }
 
 }  // namespace engine

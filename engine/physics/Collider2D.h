@@ -18,14 +18,13 @@
 namespace engine {
 
 class Rigidbody2D;
-class TriggerHandler2D;
 
 class Collider2D : public Component {
 public:
     const Vector2& offset() const { return offset_; }
     void SetOffset(Vector2 offset);
     bool isTrigger() const { return isTrigger_; }
-    void SetIsTrigger(bool isTrigger) { isTrigger_ = isTrigger; }
+    void SetIsTrigger(bool isTrigger);
 
     // The world-space box around the collider now.
     Bounds bounds() const;
@@ -44,14 +43,6 @@ public:
     // -- used by the physics world --
     int physicsSlot() const { return physicsSlot_; }
     void SetPhysicsSlot(int slot) { physicsSlot_ = slot; }
-    struct Handler {
-        Ref<Component> component;
-        TriggerHandler2D* handler = nullptr;   // the same object, valid while `component` is
-    };
-    // The trigger handlers on the collider's object and on `bodyObject` (its rigid body's object, or
-    // nullptr), found again when components come or go.
-    const std::vector<Handler>& TriggerHandlers(const GameObject* bodyObject);
-    void ForgetTriggerHandlers() { handlersValid_ = false; }
 
 protected:
     Collider2D() = default;
@@ -61,16 +52,9 @@ protected:
     void MarkShapeChanged();
 
 private:
-    void CollectHandlers(const GameObject* bodyObject);
-
     Vector2 offset_;
     bool isTrigger_ = false;
     int physicsSlot_ = -1;
-    std::vector<Handler> handlers_;
-    Ref<GameObject> handlerBodyObject_;
-    size_t handlerOwnCount_ = 0;
-    size_t handlerBodyCount_ = 0;
-    bool handlersValid_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #pragma once
 // Engine side of the 2D physics: the world's colliders and bodies, their world shapes in a uniform
-// grid (rebuilt only after some transform or collider changed), the queries, and the fixed step
-// that moves bodies and reports trigger contacts. Game code uses Physics2D.h and the components.
+// grid, the queries, and the fixed step that moves bodies and reports trigger contacts. Game code
+// uses Physics2D.h and the components.
+//
+// Slots stay in the order the colliders were enabled (a removed collider leaves a hole until the
+// next compaction, which keeps the order), so a pair of slot indices orders contacts the same way
+// from step to step. Once its buffers have grown, a step allocates nothing.
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -9,14 +13,17 @@
 #include "engine/physics/Shape2D.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace engine {
 
 class Collider2D;
+class Component;
 class GameObject;
 class Rigidbody2D;
+class TriggerHandler2D;
 
 class PhysicsWorld2D : public WorldService {
 public:
@@ -33,6 +40,7 @@ public:
     void RemoveCollider(Collider2D* collider);
     void AddBody(Rigidbody2D* body);
     void RemoveBody(Rigidbody2D* body);
+    // A collider's size, offset or trigger flag changed.
     void MarkShapesChanged() { shapesDirty_ = true; }
 
     // One fixed step: bodies move, then contacts are found and reported.
@@ -47,72 +55,141 @@ public:
     Vector2 gravity{0.0f, -9.81f};
 
 private:
+    struct CellRange {
+        int16_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;   // inclusive; empty when x1 < x0
+        bool Empty() const { return x1 < x0; }
+        int Count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+    };
+    struct Handler {
+        Ref<Component> component;
+        TriggerHandler2D* handler = nullptr;   // the same object, valid while `component` is
+    };
     struct Slot {
-        Collider2D* collider = nullptr;   // nullptr once removed (until the next compaction)
-        uint32_t id = 0;
         Shape2D shape;
+        Collider2D* collider = nullptr;   // kept after removal, for exits still being delivered
+        std::shared_ptr<LifeToken> token; // whether `collider` still exists
+        const GameObject* object = nullptr;
         Rigidbody2D* body = nullptr;      // the enabled, attached body, if any
+        const GameObject* bodyObject = nullptr;   // the body's object when it is another one
         const GameObject* bodyParentSeen = nullptr;
+        CellRange cells;
+        bool live = false;                // false once removed (until the next compaction)
         bool isTrigger = false;
+        bool oversized = false;           // too big for cells: in oversized_ instead
+    };
+    // Who hears about a slot's collider: the trigger handlers on its object and on its body's
+    // object. While Component::stateStamp() stays where it was when the list was checked, nothing
+    // came, went or changed state, so the handlers that could be called are called straight away.
+    static constexpr int QUICK_HANDLERS = 4;
+    static constexpr uint8_t QUICK_OVERFLOW = 0xFF;
+    struct Listeners {
+        bool valid = false;
+        uint64_t stamp = 0;
+        uint8_t quickCount = 0;           // QUICK_OVERFLOW: too many, each is checked as it comes
+        uint8_t quickIndex[QUICK_HANDLERS] = {};   // their places in `handlers`
+        TriggerHandler2D* quick[QUICK_HANDLERS] = {};
+        std::vector<Handler> handlers;
+        const GameObject* body = nullptr;
+        uint64_t bodyId = 0;
+        size_t ownCount = 0;
+        size_t bodyCount = 0;
+    };
+    // What the pair test reads of a slot besides its box.
+    struct PairInfo {
+        const GameObject* object = nullptr;
+        const Rigidbody2D* body = nullptr;   // as of this step's start
+        uint8_t touch = 0;
     };
     struct Contact {
-        uint64_t key = 0;                 // lower id in the high half
-        Ref<Collider2D> a;                // the lower id
-        Ref<Collider2D> b;
+        uint32_t a = 0;                   // slots, a < b
+        uint32_t b = 0;
         bool entered = false;             // Enter was delivered
+        bool fresh = false;               // found in this step for the first time
+        bool dead = false;                // a collider of the pair left; it reports nothing more
+        uint64_t Key() const { return (static_cast<uint64_t>(a) << 32) | b; }
+    };
+    struct SlotPair {
+        int a = 0;
+        int b = 0;
     };
     enum class EventType { Enter, Stay, Exit };
-    struct Event {
-        EventType type;
-        uint64_t key;
-        Ref<Collider2D> a;
-        Ref<Collider2D> b;
-    };
 
+    bool SlotAlive(int slot) const { return slots_[slot].token->alive; }
     void Sync();
     void Compact();
     void RefreshBody(Slot& slot);
-    void BuildGrid();
+    bool CanCompact() const { return delivering_ == 0 && !findingContacts_; }
+
+    // -- grid --
+    void ChooseLayout();
+    void BuildCells();
+    CellRange RangeOf(Vector2 min, Vector2 max) const;
+    bool InsideGrid(const Shape2D& shape) const;
     template <class F>
-    void ForEachCandidate(Vector2 min, Vector2 max, F&& visit);
+    void ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const;
     bool LayerMatches(const Slot& slot, int layerMask) const;
-    void FindContacts(std::vector<Contact>& out);
-    bool CanTouch(const Slot& a, const Slot& b) const;
-    void Deliver(EventType type, uint64_t key, Collider2D* a, Collider2D* b);
-    void DeliverTo(EventType type, uint64_t key, const Ref<Collider2D>& self, const Ref<Collider2D>& other);
-    Contact* FindContact(uint64_t key);
-    void SortByEnableOrder(std::vector<Collider2D*>& list, size_t from) const;
+    void SortedToColliders(std::vector<Collider2D*>& out);
+
+    // -- contacts --
+    void PrepareTouchFlags();
+    bool CanTouch(int i, int j) const;
+    void FindContacts();
+    void FindOversizedContacts();
+    void MergeContacts();
+    void DeliverStep();
+    void DeliverTo(EventType type, int contact, int self, int other);
+    void RefreshListeners(int slot, const GameObject* bodyObject);
+    void CollectHandlers(int slot, const GameObject* bodyObject);
 
     World& world_;
     int hookId_ = 0;
     std::vector<Slot> slots_;
+    std::vector<PairInfo> pairInfo_;  // beside slots_, index for index
+    std::vector<Listeners> listeners_;   // the same
     size_t holes_ = 0;
+    size_t liveCount_ = 0;
     std::vector<Rigidbody2D*> bodies_;
-    uint32_t nextId_ = 1;
     uint64_t syncedStamp_ = ~0ull;
     bool shapesDirty_ = true;
     bool bodiesDirty_ = true;
+    bool cellsDirty_ = true;
     bool findingContacts_ = false;
     bool stepping_ = false;
+    int delivering_ = 0;              // handlers are running: slot indices must stay put
 
-    // Uniform grid over the union of the colliders' boxes: cell c holds cellItems_[cellStart_[c] ..
-    // cellStart_[c + 1]); colliders spanning too many cells sit in oversized_ instead.
+    // Uniform grid: cell c holds entries cellStart_[c] .. cellStart_[c + 1], in slot order, each
+    // with the box of its slot and the slot's first cell (the arrays below, index for index), so
+    // a cell's candidates sit side by side. Slot i's entries are entryOf_[entryStart_[i] ..
+    // entryStart_[i + 1]), in the order of its cells. The layout is kept while every collider stays
+    // inside it; the entries are refilled whenever a shape changed.
+    bool layoutValid_ = false;
     Vector2 gridMin_;
     float cellSize_ = 1.0f;
+    float inverseCellSize_ = 1.0f;
     int gridW_ = 0;
     int gridH_ = 0;
+    size_t liveAtLayout_ = 0;
     std::vector<int> cellStart_;
-    std::vector<int> cellItems_;
-    std::vector<int> oversized_;
-    std::vector<uint32_t> visitMark_;
-    uint32_t visitStamp_ = 0;
+    std::vector<float> entryMinX_;
+    std::vector<float> entryMinY_;
+    std::vector<float> entryMaxX_;
+    std::vector<float> entryMaxY_;
+    std::vector<int> entrySlot_;
+    std::vector<int16_t> entryX0_;
+    std::vector<int16_t> entryY0_;
+    std::vector<int> entryStart_;
+    std::vector<int> entryOf_;
+    std::vector<int> oversized_;      // in slot order
 
-    std::vector<Contact> contacts_;   // touching pairs, sorted by key
-    std::vector<Contact> found_;
-    std::vector<Event> events_;
-    std::vector<Event> enters_;
-    std::vector<Event> stays_;
-    std::vector<int> scratchIndices_;
+    std::vector<Contact> contacts_;   // touching pairs, sorted by slots
+    std::vector<uint64_t> found_;     // this step's pairs (a << 32 | b)
+    std::vector<uint64_t> mergeBuffer_;
+    std::vector<Contact> merged_;
+    std::vector<SlotPair> exits_;
+    std::vector<SlotPair> removalExits_;   // a stack: removals may nest inside handlers
+    std::vector<int> scratch_;
+    std::vector<int> partners_;
+    std::vector<int> remap_;
 };
 
 }  // namespace engine

@@ -62,13 +62,9 @@ bool Shape2D::ContainsPoint(Vector2 p) const {
     return std::fabs(Dot(d, axisX)) <= halfExtents.x + EDGE_SLACK && std::fabs(Dot(d, axisY)) <= halfExtents.y + EDGE_SLACK;
 }
 
-bool Shape2D::OverlapsCircle(Vector2 c, float r) const {
-    const Vector2 d = c - center;
-    if (kind == Kind::Circle) {
-        const float reach = radius + r;
-        return d.SqrMagnitude() <= reach * reach;
-    }
+bool Shape2D::BoxOverlapsCircle(Vector2 c, float r) const {
     // Distance from the circle's centre to the nearest point of the box, in the box's own axes.
+    const Vector2 d = c - center;
     const float lx = Dot(d, axisX);
     const float ly = Dot(d, axisY);
     const float ox = std::max(0.0f, std::fabs(lx) - halfExtents.x);
@@ -77,10 +73,6 @@ bool Shape2D::OverlapsCircle(Vector2 c, float r) const {
     return ox * ox + oy * oy <= reach * reach;
 }
 
-bool Shape2D::Overlaps(const Shape2D& other) const {
-    if (kind == Kind::Circle) return other.OverlapsCircle(center, radius);
-    if (other.kind == Kind::Circle) return OverlapsCircle(other.center, other.radius);
-    return BoxesOverlap(*this, other);
-}
+bool Shape2D::BoxOverlapsBox(const Shape2D& other) const { return BoxesOverlap(*this, other); }
 
 }  // namespace engine

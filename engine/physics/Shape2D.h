@@ -23,11 +23,25 @@ struct Shape2D {
     static Shape2D Box(Vector2 center, Vector2 halfExtents, Vector2 axisX);   // axisX: the box's x direction
 
     bool ContainsPoint(Vector2 p) const;
-    bool OverlapsCircle(Vector2 c, float r) const;
-    bool Overlaps(const Shape2D& other) const;
+    bool OverlapsCircle(Vector2 c, float r) const {
+        if (kind == Kind::Box) return BoxOverlapsCircle(c, r);
+        const float dx = c.x - center.x;
+        const float dy = c.y - center.y;
+        const float reach = radius + r;
+        return dx * dx + dy * dy <= reach * reach;
+    }
+    bool Overlaps(const Shape2D& other) const {
+        if (kind == Kind::Circle) return other.OverlapsCircle(center, radius);
+        if (other.kind == Kind::Circle) return BoxOverlapsCircle(other.center, other.radius);
+        return BoxOverlapsBox(other);
+    }
     bool AabbOverlaps(Vector2 min, Vector2 max) const {
         return aabbMin.x <= max.x && aabbMax.x >= min.x && aabbMin.y <= max.y && aabbMax.y >= min.y;
     }
+
+private:
+    bool BoxOverlapsCircle(Vector2 c, float r) const;
+    bool BoxOverlapsBox(const Shape2D& other) const;
 };
 
 }  // namespace engine
