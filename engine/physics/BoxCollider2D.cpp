@@ -13,7 +13,8 @@ void BoxCollider2D::SetSize(Vector2 size) {
 
 Shape2D BoxCollider2D::WorldShape() const {
     const Transform* t = transform();
-    // An object at the root without offset, the usual case, needs no rotation for its centre.
+    // An object at the root without offset, the usual case, needs no turning for its centre (the
+    // same numbers as TransformPoint).
     const bool plain = t->parent() == nullptr && offset().x == 0.0f && offset().y == 0.0f;
     const Vector3 center = plain ? t->localPosition() : t->TransformPoint(Vector3(offset()));
     const Vector3 scale = t->lossyScale();

@@ -14,10 +14,18 @@ void CircleCollider2D::SetRadius(float radius) {
 
 Shape2D CircleCollider2D::WorldShape() const {
     const Transform* t = transform();
-    // An object at the root without offset, the usual case, needs no rotation (same numbers).
-    const bool plain = t->parent() == nullptr && offset().x == 0.0f && offset().y == 0.0f;
-    const Vector3 center = plain ? t->localPosition() : t->TransformPoint(Vector3(offset()));
-    const Vector3 scale = t->lossyScale();
+    if (t->parent() != nullptr) {
+        const Vector3 center = t->TransformPoint(Vector3(offset()));
+        const Vector3 scale = t->lossyScale();
+        return Shape2D::Circle({center.x, center.y}, radius_ * std::max(std::fabs(scale.x), std::fabs(scale.y)));
+    }
+    // At the root, the usual case: the same numbers as TransformPoint, without turning an offset
+    // that an unrotated object would not turn anyway.
+    const Vector3& scale = t->localScale();
+    const Vector3 local{offset().x * scale.x, offset().y * scale.y, 0.0f};
+    const Quaternion& q = t->localRotation();
+    const bool turned = q.x != 0.0f || q.y != 0.0f || q.z != 0.0f || q.w != 1.0f;
+    const Vector3 center = (turned ? q * local : local) + t->localPosition();
     return Shape2D::Circle({center.x, center.y}, radius_ * std::max(std::fabs(scale.x), std::fabs(scale.y)));
 }
 

@@ -14,14 +14,16 @@
 namespace engine {
 
 namespace {
-constexpr int MAX_GRID_CELLS_PER_AXIS = 128;   // keeps the grid small for wide, sparse scenes
-constexpr size_t CELLS_PER_COLLIDER = 4;       // and in proportion to what is in it
-constexpr size_t MIN_CELLS = 64;
-constexpr int OVERSIZED_CELL_SPAN = 16;        // a collider over more cells than this is tested by every query
-constexpr int GRID_MARGIN_CELLS = 2;           // room to move before the layout has to be chosen again
-constexpr float CELL_SIZE_FACTOR = 2.0f;       // cells about twice a typical collider: most touch one to four
-constexpr float MIN_CELL_SIZE = 0.01f;
+constexpr int MAX_ROWS = 1024;                 // keeps the rows few for tall, sparse scenes
+constexpr size_t ROWS_PER_COLLIDER = 2;        // and in proportion to what is in them
+constexpr size_t MIN_ROWS = 16;
+constexpr int OVERSIZED_ROW_SPAN = 16;         // a collider over more rows than this ...
+constexpr float OVERSIZED_WIDTH_ROWS = 16.0f;  // ... or wider than this many row heights is tested by every query
+constexpr int ROW_MARGIN = 2;                  // room to move before the layout has to be chosen again
+constexpr float ROW_HEIGHT_FACTOR = 1.0f;      // rows about as high as a typical collider
+constexpr float MIN_ROW_HEIGHT = 0.01f;
 constexpr size_t SMALL_LAYOUT = 8;             // below this many colliders the layout is not worth tuning
+constexpr float EDGE_ROUNDING = 4e-6f;         // relative slack for a left edge worked out by subtraction
 constexpr int PREFETCH_AHEAD = 8;              // slots whose objects are fetched while this one is worked on
 
 // What a slot may do in this step's pair search.
@@ -34,10 +36,11 @@ bool Finite(const Shape2D& s) {
            std::isfinite(s.aabbMax.y);
 }
 
-// Few elements, nearly always in order already.
-void InsertionSort(std::vector<int>& v) {
+// Few elements out of place: each moves only past its neighbours.
+template <class T>
+void InsertionSort(std::vector<T>& v) {
     for (size_t i = 1; i < v.size(); ++i) {
-        const int x = v[i];
+        const T x = v[i];
         size_t j = i;
         for (; j > 0 && v[j - 1] > x; --j) v[j] = v[j - 1];
         v[j] = x;
@@ -82,6 +85,7 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     slot.collider = collider;
     slot.token = collider->lifeToken();
     slot.object = collider->gameObject();
+    slot.transform = collider->transform();
     slot.shape = collider->WorldShape();
     slot.isTrigger = collider->isTrigger();
     slot.live = true;
@@ -89,6 +93,7 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     collider->SetPhysicsSlot(static_cast<int>(slots_.size()));
     pairInfo_.push_back({slot.object});
     listeners_.emplace_back();
+    xOrder_.push_back(static_cast<int>(slots_.size()));
     slots_.push_back(std::move(slot));
     ++liveCount_;
     cellsDirty_ = true;
@@ -183,6 +188,11 @@ void PhysicsWorld2D::Compact() {
         contacts_[kept++] = moved;
     }
     contacts_.resize(kept);
+    size_t ordered = 0;
+    for (int i : xOrder_) {
+        if (remap_[i] >= 0) xOrder_[ordered++] = remap_[i];
+    }
+    xOrder_.resize(ordered);
     cellsDirty_ = true;
 }
 
@@ -202,18 +212,23 @@ void PhysicsWorld2D::Sync() {
             const Slot& ahead = slots_[i + PREFETCH_AHEAD];
             __builtin_prefetch(ahead.collider);
             __builtin_prefetch(ahead.object);
+            __builtin_prefetch(ahead.transform);
         }
         Slot& s = slots_[i];
         if (!s.live) continue;
-        if (bodiesDirty_ || s.object->parent() != s.bodyParentSeen) RefreshBody(s);
+        if (bodiesDirty_ || s.object->parent() != s.bodyParentSeen) {
+            RefreshBody(s);
+            listeners_[i].silent = false;   // its body's object may hear it now
+        }
         if (!refreshShapes) continue;
         s.shape = s.collider->WorldShape();
         s.isTrigger = s.collider->isTrigger();
-        layoutFits = layoutFits && InsideGrid(s.shape);
+        layoutFits = layoutFits && InsideRows(s.shape);
     }
     if (refreshShapes || cellsDirty_) {
         if (!layoutFits) ChooseLayout();
-        BuildCells();
+        SortByLeftEdge();
+        BuildRows();
     }
     syncedStamp_ = stamp;
     shapesDirty_ = false;
@@ -221,145 +236,156 @@ void PhysicsWorld2D::Sync() {
     cellsDirty_ = false;
 }
 
-// -- grid --
+// -- rows --
 
 void PhysicsWorld2D::ChooseLayout() {
     layoutValid_ = true;
     liveAtLayout_ = liveCount_;
-    Vector2 lo{INFINITY, INFINITY};
-    Vector2 hi{-INFINITY, -INFINITY};
+    float lo = INFINITY;
+    float hi = -INFINITY;
     float sizeSum = 0.0f;
     size_t counted = 0;
     for (const Slot& s : slots_) {
         if (!s.live || !Finite(s.shape)) continue;
-        lo = {std::min(lo.x, s.shape.aabbMin.x), std::min(lo.y, s.shape.aabbMin.y)};
-        hi = {std::max(hi.x, s.shape.aabbMax.x), std::max(hi.y, s.shape.aabbMax.y)};
+        lo = std::min(lo, s.shape.aabbMin.y);
+        hi = std::max(hi, s.shape.aabbMax.y);
         sizeSum += std::max(s.shape.aabbMax.x - s.shape.aabbMin.x, s.shape.aabbMax.y - s.shape.aabbMin.y);
         ++counted;
     }
     if (counted == 0) {
-        gridW_ = gridH_ = 0;
-        gridMin_ = {};
-        cellSize_ = inverseCellSize_ = 1.0f;
+        rowCount_ = 0;
+        rowsMinY_ = 0.0f;
+        rowHeight_ = inverseRowHeight_ = 1.0f;
         return;
     }
-    const float width = hi.x - lo.x;
-    const float height = hi.y - lo.y;
-    constexpr int INNER = MAX_GRID_CELLS_PER_AXIS - 2 * GRID_MARGIN_CELLS;
-    float cell = std::max({MIN_CELL_SIZE, CELL_SIZE_FACTOR * sizeSum / static_cast<float>(counted), width / INNER,
-                           height / INNER});
-    // A few colliders spread wide need no fine grid: keep the cell count in proportion.
-    const float maxCells = static_cast<float>(CELLS_PER_COLLIDER * counted + MIN_CELLS);
-    const float area = (width / cell + 1.0f + 2 * GRID_MARGIN_CELLS) * (height / cell + 1.0f + 2 * GRID_MARGIN_CELLS);
-    if (area > maxCells) cell *= std::sqrt(area / maxCells);
-    cellSize_ = cell;
-    inverseCellSize_ = 1.0f / cell;
-    gridMin_ = {lo.x - GRID_MARGIN_CELLS * cell, lo.y - GRID_MARGIN_CELLS * cell};
-    gridW_ = std::min(static_cast<int>(width / cell) + 1 + 2 * GRID_MARGIN_CELLS, MAX_GRID_CELLS_PER_AXIS + 1);
-    gridH_ = std::min(static_cast<int>(height / cell) + 1 + 2 * GRID_MARGIN_CELLS, MAX_GRID_CELLS_PER_AXIS + 1);
+    const float height = hi - lo;
+    const float maxRows = static_cast<float>(std::min<size_t>(MAX_ROWS, ROWS_PER_COLLIDER * counted + MIN_ROWS));
+    const float row = std::max({MIN_ROW_HEIGHT, ROW_HEIGHT_FACTOR * sizeSum / static_cast<float>(counted),
+                                height / (maxRows - 2 * ROW_MARGIN - 1)});
+    rowHeight_ = row;
+    inverseRowHeight_ = 1.0f / row;
+    rowsMinY_ = lo - ROW_MARGIN * row;
+    rowCount_ = std::min(static_cast<int>(height / row) + 1 + 2 * ROW_MARGIN, MAX_ROWS);
 }
 
-// Refills the cells from the slots' shapes: count, offsets, fill (in slot order, so every cell is
-// sorted).
-void PhysicsWorld2D::BuildCells() {
+bool PhysicsWorld2D::InsideRows(const Shape2D& shape) const {
+    if (!Finite(shape)) return true;   // a broken shape sits with the oversized ones and touches nothing
+    if (rowCount_ == 0) return false;
+    return shape.aabbMin.y >= rowsMinY_ && shape.aabbMax.y < rowsMinY_ + rowHeight_ * static_cast<float>(rowCount_);
+}
+
+// Clamped as floats first, so a far-off box cannot overflow the conversion. Clamping keeps the
+// order, so two boxes that overlap always share a row, outside the layout too. Empty for NaN.
+PhysicsWorld2D::RowRange PhysicsWorld2D::RowsOf(float minY, float maxY) const {
+    if (rowCount_ == 0 || std::isnan(minY) || std::isnan(maxY)) return {};
+    const float last = static_cast<float>(rowCount_ - 1);
+    return {static_cast<int16_t>(std::clamp((minY - rowsMinY_) * inverseRowHeight_, 0.0f, last)),
+            static_cast<int16_t>(std::clamp((maxY - rowsMinY_) * inverseRowHeight_, 0.0f, last))};
+}
+
+// Live slots by the left edge of their box. From step to step things move a little, so the order
+// of the last step is nearly right and the insertion sort does little.
+void PhysicsWorld2D::SortByLeftEdge() {
+    size_t kept = 0;
+    for (int i : xOrder_) {
+        if (slots_[i].live) xOrder_[kept++] = i;
+    }
+    xOrder_.resize(kept);
+    xKey_.resize(kept);
+    for (size_t k = 0; k < kept; ++k) {
+        const Shape2D& shape = slots_[xOrder_[k]].shape;
+        xKey_[k] = Finite(shape) ? shape.aabbMin.x : INFINITY;   // broken shapes out of the way, at the end
+    }
+    for (size_t k = 1; k < kept; ++k) {
+        const float key = xKey_[k];
+        const int slot = xOrder_[k];
+        size_t j = k;
+        for (; j > 0 && xKey_[j - 1] > key; --j) {
+            xKey_[j] = xKey_[j - 1];
+            xOrder_[j] = xOrder_[j - 1];
+        }
+        xKey_[j] = key;
+        xOrder_[j] = slot;
+    }
+}
+
+// Refills the rows: count, offsets, fill in left-edge order (so every row is sorted by left edge).
+void PhysicsWorld2D::BuildRows() {
     oversized_.clear();
-    const size_t cellCount = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
-    cellStart_.assign(cellCount + 1, 0);
-    entryStart_.resize(slots_.size() + 1);
+    const size_t rows = static_cast<size_t>(rowCount_);
+    rowStart_.assign(rows + 1, 0);
+    rowWidest_.assign(rows, 0.0f);
+    const float maxWidth = OVERSIZED_WIDTH_ROWS * rowHeight_;
     int total = 0;
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
-        entryStart_[i] = total;
         if (!s.live) continue;
-        s.cells = RangeOf(s.shape.aabbMin, s.shape.aabbMax);
-        s.oversized = s.cells.Empty() || s.cells.Count() > OVERSIZED_CELL_SPAN;
+        s.rows = RowsOf(s.shape.aabbMin.y, s.shape.aabbMax.y);
+        s.oversized = !Finite(s.shape) || s.rows.Empty() || s.rows.Count() > OVERSIZED_ROW_SPAN ||
+                      s.shape.aabbMax.x - s.shape.aabbMin.x > maxWidth;
         if (s.oversized) {
             oversized_.push_back(static_cast<int>(i));
             continue;
         }
-        for (int y = s.cells.y0; y <= s.cells.y1; ++y) {
-            for (int x = s.cells.x0; x <= s.cells.x1; ++x) ++cellStart_[static_cast<size_t>(y) * gridW_ + x + 1];
-        }
-        total += s.cells.Count();
+        for (int r = s.rows.r0; r <= s.rows.r1; ++r) ++rowStart_[static_cast<size_t>(r) + 1];
+        total += s.rows.Count();
     }
-    entryStart_[slots_.size()] = total;
-    for (size_t c = 1; c <= cellCount; ++c) cellStart_[c] += cellStart_[c - 1];
+    for (size_t r = 1; r <= rows; ++r) rowStart_[r] += rowStart_[r - 1];
     const size_t size = static_cast<size_t>(total);
     entryMinX_.resize(size);
     entryMinY_.resize(size);
     entryMaxX_.resize(size);
     entryMaxY_.resize(size);
     entrySlot_.resize(size);
-    entryX0_.resize(size);
-    entryY0_.resize(size);
-    entryOf_.resize(size);
-    // Each cell's start serves as its write position and ends up at the next cell's start.
-    for (size_t i = 0; i < slots_.size(); ++i) {
+    entryRow0_.resize(size);
+    entryCircleX_.resize(size);
+    entryCircleY_.resize(size);
+    entryRadius_.resize(size);
+    // Each row's start serves as its write position and ends up at the next row's start.
+    for (int i : xOrder_) {
         const Slot& s = slots_[i];
-        if (!s.live || s.oversized) continue;
-        int own = entryStart_[i];
-        for (int y = s.cells.y0; y <= s.cells.y1; ++y) {
-            for (int x = s.cells.x0; x <= s.cells.x1; ++x) {
-                const int k = cellStart_[static_cast<size_t>(y) * gridW_ + x]++;
-                entryMinX_[k] = s.shape.aabbMin.x;
-                entryMinY_[k] = s.shape.aabbMin.y;
-                entryMaxX_[k] = s.shape.aabbMax.x;
-                entryMaxY_[k] = s.shape.aabbMax.y;
-                entrySlot_[k] = static_cast<int>(i);
-                entryX0_[k] = s.cells.x0;
-                entryY0_[k] = s.cells.y0;
-                entryOf_[own++] = k;
-            }
+        if (s.oversized) continue;
+        const float width = s.shape.aabbMax.x - s.shape.aabbMin.x;
+        for (int r = s.rows.r0; r <= s.rows.r1; ++r) {
+            const int k = rowStart_[r]++;
+            entryMinX_[k] = s.shape.aabbMin.x;
+            entryMinY_[k] = s.shape.aabbMin.y;
+            entryMaxX_[k] = s.shape.aabbMax.x;
+            entryMaxY_[k] = s.shape.aabbMax.y;
+            entrySlot_[k] = i;
+            entryRow0_[k] = s.rows.r0;
+            const bool circle = s.shape.kind == Shape2D::Kind::Circle;
+            entryCircleX_[k] = s.shape.center.x;
+            entryCircleY_[k] = s.shape.center.y;
+            entryRadius_[k] = circle ? s.shape.radius : -1.0f;
+            rowWidest_[r] = std::max(rowWidest_[r], width);
         }
     }
-    for (size_t c = cellCount; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
-    cellStart_[0] = 0;
-}
-
-PhysicsWorld2D::CellRange PhysicsWorld2D::RangeOf(Vector2 min, Vector2 max) const {
-    if (gridW_ == 0 || !std::isfinite(min.x) || !std::isfinite(min.y) || !std::isfinite(max.x) ||
-        !std::isfinite(max.y)) {
-        return {};
-    }
-    // Clamped as floats first, so a far-off box cannot overflow the conversion. Clamping keeps the
-    // order, so two boxes that overlap always share a cell, outside the grid too.
-    const float lastX = static_cast<float>(gridW_ - 1);
-    const float lastY = static_cast<float>(gridH_ - 1);
-    auto cell = [this](float v, float origin, float last) {
-        return static_cast<int16_t>(std::clamp((v - origin) * inverseCellSize_, 0.0f, last));
-    };
-    return {cell(min.x, gridMin_.x, lastX), cell(min.y, gridMin_.y, lastY), cell(max.x, gridMin_.x, lastX),
-            cell(max.y, gridMin_.y, lastY)};
-}
-
-bool PhysicsWorld2D::InsideGrid(const Shape2D& shape) const {
-    if (!Finite(shape)) return true;   // a broken shape sits with the oversized ones and touches nothing
-    if (gridW_ == 0) return false;
-    return shape.aabbMin.x >= gridMin_.x && shape.aabbMin.y >= gridMin_.y &&
-           shape.aabbMax.x < gridMin_.x + cellSize_ * static_cast<float>(gridW_) &&
-           shape.aabbMax.y < gridMin_.y + cellSize_ * static_cast<float>(gridH_);
+    for (size_t r = rows; r > 0; --r) rowStart_[r] = rowStart_[r - 1];
+    rowStart_[0] = 0;
 }
 
 // Calls visit(slot) once for every collider whose box overlaps [min, max]: a collider over several
-// cells counts only in the first cell it shares with the box.
+// rows counts only in the first row it shares with the box.
 template <class F>
 void PhysicsWorld2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     for (int i : oversized_) {
         if (slots_[i].shape.AabbOverlaps(min, max)) visit(i);
     }
-    const CellRange r = RangeOf(min, max);
-    if (r.Empty()) return;
-    const bool single = r.x0 == r.x1 && r.y0 == r.y1;
-    for (int y = r.y0; y <= r.y1; ++y) {
-        for (int x = r.x0; x <= r.x1; ++x) {
-            const size_t c = static_cast<size_t>(y) * gridW_ + x;
-            for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-                if (entryMinX_[k] > max.x || entryMaxX_[k] < min.x || entryMinY_[k] > max.y || entryMaxY_[k] < min.y) {
-                    continue;
-                }
-                if (!single && (x != std::max(r.x0, entryX0_[k]) || y != std::max(r.y0, entryY0_[k]))) continue;
-                visit(entrySlot_[k]);
-            }
+    const RowRange range = RowsOf(min.y, max.y);
+    if (range.Empty() || std::isnan(min.x) || std::isnan(max.x)) return;
+    for (int r = range.r0; r <= range.r1; ++r) {
+        const int begin = rowStart_[r];
+        const int end = rowStart_[r + 1];
+        if (begin == end) continue;
+        // Nothing that starts further left than the row's widest box can reach the query.
+        const float reach = rowWidest_[r] + (std::fabs(min.x) + rowWidest_[r]) * EDGE_ROUNDING;
+        int k = static_cast<int>(std::lower_bound(entryMinX_.begin() + begin, entryMinX_.begin() + end, min.x - reach) -
+                                 entryMinX_.begin());
+        for (; k < end && entryMinX_[k] <= max.x; ++k) {
+            if (entryMaxX_[k] < min.x || entryMinY_[k] > max.y || entryMaxY_[k] < min.y) continue;
+            if (r != std::max(range.r0, entryRow0_[k])) continue;
+            visit(entrySlot_[k]);
         }
     }
 }
@@ -458,10 +484,10 @@ bool PhysicsWorld2D::CanTouch(int i, int j) const {
     return a.object != b.object && (a.body == nullptr || a.body != b.body);
 }
 
-// Each pair is found once: from its lower slot (the entries after a slot's own in a cell are the
-// higher ones), and in the first cell the two share. The box tests are and-ed without branches:
-// most candidates fail them, and unpredictable jumps would cost more than the tests. The pairs come
-// out sorted: slot by slot, each slot's partners sorted.
+
+// Sweep and prune in every row: an entry meets the entries after it up to the first that starts
+// right of its box. Each pair is counted only in the first row the two share. The box tests are
+// and-ed without branches: unpredictable jumps would cost more than the tests.
 void PhysicsWorld2D::FindContacts() {
     findingContacts_ = true;
     found_.clear();
@@ -471,59 +497,75 @@ void PhysicsWorld2D::FindContacts() {
     const float* minY = entryMinY_.data();
     const float* maxX = entryMaxX_.data();
     const float* maxY = entryMaxY_.data();
-    const int n = static_cast<int>(slots_.size());
-    for (int i = 0; i < n; ++i) {
-        const Slot& s = slots_[i];
-        if (!(pairInfo_[i].touch & TOUCH_ABLE) || s.oversized) continue;   // oversized: FindOversizedContacts
-        const Vector2 lo = s.shape.aabbMin;
-        const Vector2 hi = s.shape.aabbMax;
-        const bool single = s.cells.x0 == s.cells.x1 && s.cells.y0 == s.cells.y1;
-        partners_.clear();
-        int own = entryStart_[i];
-        for (int y = s.cells.y0; y <= s.cells.y1; ++y) {
-            for (int x = s.cells.x0; x <= s.cells.x1; ++x) {
-                const int end = cellStart_[static_cast<size_t>(y) * gridW_ + x + 1];
-                int count = 0;
-                for (int k = entryOf_[own++] + 1; k < end; ++k) {
-                    near[count] = k;
-                    count += (minX[k] <= hi.x) & (maxX[k] >= lo.x) & (minY[k] <= hi.y) & (maxY[k] >= lo.y);
+    const int16_t* row0 = entryRow0_.data();
+    for (int r = 0; r < rowCount_; ++r) {
+        const int end = rowStart_[r + 1];
+        for (int a = rowStart_[r]; a + 1 < end; ++a) {
+            const float right = maxX[a];
+            const float bottom = minY[a];
+            const float top = maxY[a];
+            const int16_t first = row0[a];
+            int count = 0;
+            for (int m = a + 1; m < end && minX[m] <= right; ++m) {
+                near[count] = m;
+                count += (minY[m] <= top) & (maxY[m] >= bottom) & (r == std::max(first, row0[m]));
+            }
+            const int sa = entrySlot_[a];
+            for (int q = 0; q < count; ++q) {
+                const int m = near[q];
+                const int sm = entrySlot_[m];
+                const int lo = std::min(sa, sm);
+                const int hi = std::max(sa, sm);
+                if (!CanTouch(lo, hi)) continue;
+                bool touching = false;
+                if (entryRadius_[a] >= 0.0f && entryRadius_[m] >= 0.0f) {
+                    // Two circles, tested here as Shape2D::Overlaps does, without going to the slots.
+                    const int l = sa < sm ? a : m;
+                    const int h = sa < sm ? m : a;
+                    const float dx = entryCircleX_[l] - entryCircleX_[h];
+                    const float dy = entryCircleY_[l] - entryCircleY_[h];
+                    const float reach = entryRadius_[h] + entryRadius_[l];
+                    touching = dx * dx + dy * dy <= reach * reach;
+                } else {
+                    touching = slots_[lo].shape.Overlaps(slots_[hi].shape);
                 }
-                for (int q = 0; q < count; ++q) {
-                    const int k = near[q];
-                    if (!single && (x != std::max(s.cells.x0, entryX0_[k]) || y != std::max(s.cells.y0, entryY0_[k]))) {
-                        continue;
-                    }
-                    const int j = entrySlot_[k];
-                    if (CanTouch(i, j) && s.shape.Overlaps(slots_[j].shape)) partners_.push_back(j);
-                }
+                if (touching) found_.push_back(PairKey(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi)));
             }
         }
-        InsertionSort(partners_);
-        for (int j : partners_) found_.push_back(PairKey(static_cast<uint32_t>(i), static_cast<uint32_t>(j)));
     }
     FindOversizedContacts();
+    SortPairs();
     findingContacts_ = false;
 }
 
 void PhysicsWorld2D::FindOversizedContacts() {
-    if (oversized_.empty()) return;
-    const size_t before = found_.size();
     const int n = static_cast<int>(slots_.size());
     for (int o : oversized_) {
         const Shape2D& big = slots_[o].shape;
         for (int j = 0; j < n; ++j) {
             if (j == o || (slots_[j].oversized && j < o)) continue;   // two oversized ones: once, from the lower
+            const int lo = std::min(o, j);
+            const int hi = std::max(o, j);
             const Shape2D& other = slots_[j].shape;
-            if (!CanTouch(o, j) || !big.AabbOverlaps(other.aabbMin, other.aabbMax) || !big.Overlaps(other)) continue;
-            found_.push_back(PairKey(static_cast<uint32_t>(std::min(o, j)), static_cast<uint32_t>(std::max(o, j))));
+            if (!CanTouch(lo, hi) || !big.AabbOverlaps(other.aabbMin, other.aabbMax)) continue;
+            if (slots_[lo].shape.Overlaps(slots_[hi].shape)) {
+                found_.push_back(PairKey(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi)));
+            }
         }
     }
-    // Few, and rare: sort them and fold them into the sorted rest.
-    const auto middle = found_.begin() + static_cast<long>(before);
-    std::sort(middle, found_.end());
-    mergeBuffer_.clear();
-    std::merge(found_.begin(), middle, middle, found_.end(), std::back_inserter(mergeBuffer_));
-    found_.swap(mergeBuffer_);
+}
+
+// By the lower slot with a counting sort, then by the higher one: the insertion sort only has to
+// order each slot's few partners.
+void PhysicsWorld2D::SortPairs() {
+    if (found_.size() < 2) return;
+    pairCounts_.assign(slots_.size() + 1, 0);
+    for (uint64_t key : found_) ++pairCounts_[(key >> 32) + 1];
+    for (size_t i = 1; i < pairCounts_.size(); ++i) pairCounts_[i] += pairCounts_[i - 1];
+    sortBuffer_.resize(found_.size());
+    for (uint64_t key : found_) sortBuffer_[pairCounts_[key >> 32]++] = key;
+    found_.swap(sortBuffer_);
+    InsertionSort(found_);
 }
 
 // Old against new, both sorted: a pair only in the old list ended, one only in the new began.
@@ -574,8 +616,8 @@ void PhysicsWorld2D::DeliverStep() {
             const int b = static_cast<int>(c.b);
             const EventType type = c.entered ? EventType::Stay : EventType::Enter;
             c.entered = true;
-            DeliverTo(type, static_cast<int>(k), a, b);
-            DeliverTo(type, static_cast<int>(k), b, a);
+            if (!Silent(a)) DeliverTo(type, static_cast<int>(k), a, b);
+            if (!Silent(b)) DeliverTo(type, static_cast<int>(k), b, a);
         }
     }
     --delivering_;
@@ -640,6 +682,7 @@ void PhysicsWorld2D::RefreshListeners(int slot, const GameObject* bodyObject) {
         l.quick[l.quickCount] = l.handlers[i].handler;
         ++l.quickCount;
     }
+    l.silent = l.quickCount == 0;
     l.stamp = Component::stateStamp();
 }
 
@@ -660,6 +703,7 @@ void PhysicsWorld2D::DeliverTo(EventType type, int contact, int self, int other)
         const GameObject* bodyObject = s.live ? s.bodyObject : BodyObject(s.collider->attachedRigidbody(), s.object);
         Listeners& l = listeners_[self];
         if (!l.valid || l.stamp != Component::stateStamp() || l.body != bodyObject) RefreshListeners(self, bodyObject);
+        if (l.silent) return;
         TriggerHandler2D* handler = nullptr;
         if (l.quickCount != QUICK_OVERFLOW) {
             int q = 0;

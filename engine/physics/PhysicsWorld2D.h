@@ -1,12 +1,13 @@
 #pragma once
-// Engine side of the 2D physics: the world's colliders and bodies, their world shapes in a uniform
-// grid, the queries, and the fixed step that moves bodies and reports trigger contacts. Game code
-// uses Physics2D.h and the components.
+// Engine side of the 2D physics: the world's colliders and bodies, their world boxes in horizontal
+// rows sorted by left edge (sweep and prune per row), the queries, and the fixed step that moves
+// bodies and reports trigger contacts. Game code uses Physics2D.h and the components.
 //
 // Slots stay in the order the colliders were enabled (a removed collider leaves a hole until the
 // next compaction, which keeps the order), so a pair of slot indices orders contacts the same way
 // from step to step. Once its buffers have grown, a step allocates nothing.
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -20,9 +21,9 @@
 namespace engine {
 
 class Collider2D;
-class Component;
 class GameObject;
 class Rigidbody2D;
+class Transform;
 class TriggerHandler2D;
 
 class PhysicsWorld2D : public WorldService {
@@ -55,27 +56,29 @@ public:
     Vector2 gravity{0.0f, -9.81f};
 
 private:
-    struct CellRange {
-        int16_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;   // inclusive; empty when x1 < x0
-        bool Empty() const { return x1 < x0; }
-        int Count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+    struct RowRange {
+        int16_t r0 = 0, r1 = -1;          // inclusive; empty when r1 < r0
+        bool Empty() const { return r1 < r0; }
+        int Count() const { return r1 - r0 + 1; }
     };
     struct Handler {
         Ref<Component> component;
         TriggerHandler2D* handler = nullptr;   // the same object, valid while `component` is
     };
-    struct Slot {
+    // A cache line of its own for the shape, which the pair search reads.
+    struct alignas(64) Slot {
         Shape2D shape;
         Collider2D* collider = nullptr;   // kept after removal, for exits still being delivered
         std::shared_ptr<LifeToken> token; // whether `collider` still exists
         const GameObject* object = nullptr;
+        const Transform* transform = nullptr;
         Rigidbody2D* body = nullptr;      // the enabled, attached body, if any
         const GameObject* bodyObject = nullptr;   // the body's object when it is another one
         const GameObject* bodyParentSeen = nullptr;
-        CellRange cells;
+        RowRange rows;
         bool live = false;                // false once removed (until the next compaction)
         bool isTrigger = false;
-        bool oversized = false;           // too big for cells: in oversized_ instead
+        bool oversized = false;           // too big for rows: in oversized_ instead
     };
     // Who hears about a slot's collider: the trigger handlers on its object and on its body's
     // object. While Component::stateStamp() stays where it was when the list was checked, nothing
@@ -84,6 +87,7 @@ private:
     static constexpr uint8_t QUICK_OVERFLOW = 0xFF;
     struct Listeners {
         bool valid = false;
+        bool silent = false;              // nothing to call, as of `stamp`
         uint64_t stamp = 0;
         uint8_t quickCount = 0;           // QUICK_OVERFLOW: too many, each is checked as it comes
         uint8_t quickIndex[QUICK_HANDLERS] = {};   // their places in `handlers`
@@ -115,16 +119,23 @@ private:
     enum class EventType { Enter, Stay, Exit };
 
     bool SlotAlive(int slot) const { return slots_[slot].token->alive; }
+    // A side with nobody to call, as checked since the last state change; for colliders still in
+    // the world (a removed one may have lost its body).
+    bool Silent(int slot) const {
+        const Listeners& l = listeners_[slot];
+        return l.silent && l.valid && l.stamp == Component::stateStamp();
+    }
     void Sync();
     void Compact();
     void RefreshBody(Slot& slot);
     bool CanCompact() const { return delivering_ == 0 && !findingContacts_; }
 
-    // -- grid --
+    // -- rows --
     void ChooseLayout();
-    void BuildCells();
-    CellRange RangeOf(Vector2 min, Vector2 max) const;
-    bool InsideGrid(const Shape2D& shape) const;
+    bool InsideRows(const Shape2D& shape) const;
+    RowRange RowsOf(float minY, float maxY) const;
+    void SortByLeftEdge();
+    void BuildRows();
     template <class F>
     void ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const;
     bool LayerMatches(const Slot& slot, int layerMask) const;
@@ -135,6 +146,7 @@ private:
     bool CanTouch(int i, int j) const;
     void FindContacts();
     void FindOversizedContacts();
+    void SortPairs();
     void MergeContacts();
     void DeliverStep();
     void DeliverTo(EventType type, int contact, int self, int other);
@@ -157,38 +169,39 @@ private:
     bool stepping_ = false;
     int delivering_ = 0;              // handlers are running: slot indices must stay put
 
-    // Uniform grid: cell c holds entries cellStart_[c] .. cellStart_[c + 1], in slot order, each
-    // with the box of its slot and the slot's first cell (the arrays below, index for index), so
-    // a cell's candidates sit side by side. Slot i's entries are entryOf_[entryStart_[i] ..
-    // entryStart_[i + 1]), in the order of its cells. The layout is kept while every collider stays
-    // inside it; the entries are refilled whenever a shape changed.
+    // Rows: bands of rowHeight_ from rowsMinY_ up. Row r holds entries rowStart_[r] ..
+    // rowStart_[r + 1], sorted by the left edge of their box, each with its slot's box and first row
+    // (the arrays below, index for index). The layout is kept while every collider stays inside it;
+    // the rows are refilled whenever a shape changed.
     bool layoutValid_ = false;
-    Vector2 gridMin_;
-    float cellSize_ = 1.0f;
-    float inverseCellSize_ = 1.0f;
-    int gridW_ = 0;
-    int gridH_ = 0;
+    float rowsMinY_ = 0.0f;
+    float rowHeight_ = 1.0f;
+    float inverseRowHeight_ = 1.0f;
+    int rowCount_ = 0;
     size_t liveAtLayout_ = 0;
-    std::vector<int> cellStart_;
+    std::vector<int> xOrder_;         // live slots by the left edge of their box
+    std::vector<float> xKey_;         // those left edges
+    std::vector<int> rowStart_;
+    std::vector<float> rowWidest_;    // the widest box in each row
     std::vector<float> entryMinX_;
     std::vector<float> entryMinY_;
     std::vector<float> entryMaxX_;
     std::vector<float> entryMaxY_;
     std::vector<int> entrySlot_;
-    std::vector<int16_t> entryX0_;
-    std::vector<int16_t> entryY0_;
-    std::vector<int> entryStart_;
-    std::vector<int> entryOf_;
+    std::vector<int16_t> entryRow0_;
+    std::vector<float> entryCircleX_;   // a circle's centre and radius; radius < 0 for a box
+    std::vector<float> entryCircleY_;
+    std::vector<float> entryRadius_;
     std::vector<int> oversized_;      // in slot order
 
     std::vector<Contact> contacts_;   // touching pairs, sorted by slots
     std::vector<uint64_t> found_;     // this step's pairs (a << 32 | b)
-    std::vector<uint64_t> mergeBuffer_;
+    std::vector<uint64_t> sortBuffer_;
+    std::vector<uint32_t> pairCounts_;
     std::vector<Contact> merged_;
     std::vector<SlotPair> exits_;
     std::vector<SlotPair> removalExits_;   // a stack: removals may nest inside handlers
     std::vector<int> scratch_;
-    std::vector<int> partners_;
     std::vector<int> remap_;
 };
 

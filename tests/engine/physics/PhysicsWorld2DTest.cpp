@@ -11,6 +11,7 @@
 #include "tests/support/EngineFixture.h"
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,4 +215,122 @@ TEST_F(TriggerTest, AZoneMayDestroyItselfOnContact) {
     events.clear();
     Step();
     EXPECT_TRUE(events.empty());
+}
+
+namespace {
+
+// Brute force over every pair, from the rules alone: what one step must report, in order.
+struct ReferenceCollider {
+    Collider2D* collider;
+    std::vector<GameObject*> listeners;   // its object, then its body's object when that is another
+};
+
+struct ReferenceState {
+    Shape2D shape;
+    Rigidbody2D* body;
+};
+
+bool ReferenceTouch(const ReferenceCollider& a, const ReferenceState& sa, const ReferenceCollider& b,
+                    const ReferenceState& sb) {
+    if (sa.body == nullptr && sb.body == nullptr) return false;
+    if ((sa.body != nullptr && !sa.body->simulated()) || (sb.body != nullptr && !sb.body->simulated())) return false;
+    if (sa.body != nullptr && sa.body == sb.body) return false;
+    if (a.collider->gameObject() == b.collider->gameObject()) return false;
+    if (!a.collider->isTrigger() && !b.collider->isTrigger()) return false;
+    return sa.shape.Overlaps(sb.shape);
+}
+
+}  // namespace
+
+TEST_F(TriggerTest, ManyMovingCollidersReportWhatTestingEveryPairFinds) {
+    // Sizes, shapes, children, static and moving ones, a huge zone and far jumps: the broad phase
+    // must report exactly the pairs and the order that testing every pair gives.
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> pos(-12.0f, 12.0f);
+    std::uniform_real_distribution<float> size(0.1f, 1.6f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<ReferenceCollider> all;   // in the order they were enabled
+    std::vector<GameObject*> movers;
+    for (int i = 0; i < 240; ++i) {
+        const std::string name = "o" + std::to_string(i);
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(Vector2{pos(rng), pos(rng)});
+        go->AddComponent<Recorder>();
+        const float roll = unit(rng);
+        GameObject* holder = go;
+        if (roll < 0.6f) {
+            go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+            movers.push_back(go);
+            if (roll < 0.15f) {   // the collider sits on a child; the body's object hears it too
+                holder = GameObject::Create(name + "c", go);
+                holder->transform()->SetLocalPosition({0.3f, 0.2f, 0});
+                holder->AddComponent<Recorder>();
+            }
+        }
+        Collider2D* collider = nullptr;
+        if (unit(rng) < 0.5f) {
+            auto* circle = holder->AddComponent<CircleCollider2D>();
+            circle->SetRadius(size(rng) * 0.5f);
+            circle->SetOffset({0.0f, unit(rng) < 0.5f ? 0.25f : 0.0f});
+            collider = circle;
+        } else {
+            auto* box = holder->AddComponent<BoxCollider2D>();
+            box->SetSize({size(rng), size(rng)});
+            holder->transform()->SetEulerAngles({0, 0, unit(rng) < 0.3f ? pos(rng) * 15.0f : 0.0f});
+            collider = box;
+        }
+        collider->SetIsTrigger(unit(rng) < 0.7f);
+        ReferenceCollider ref{collider, {holder}};
+        if (holder != go) ref.listeners.push_back(go);
+        all.push_back(ref);
+    }
+    GameObject* huge = Zone("huge");
+    huge->GetComponent<BoxCollider2D>()->SetSize({30, 30});
+    all.push_back({huge->GetComponent<BoxCollider2D>(), {huge}});
+
+    std::vector<char> touching(all.size() * all.size(), 0);
+    size_t heard = 0;
+    for (int step = 0; step < 25; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (GameObject* m : movers) {
+            const Vector3 p = m->transform()->position();
+            const bool jump = unit(rng) < 0.02f;
+            m->transform()->SetPosition(jump ? Vector3(pos(rng) * 3.0f, pos(rng), 0)
+                                             : p + Vector3(unit(rng) - 0.5f, unit(rng) - 0.5f, 0) * 0.6f);
+        }
+        if (step == 10) all[3].collider->SetIsTrigger(!all[3].collider->isTrigger());
+        if (step == 12 && !movers.empty()) movers[0]->GetComponent<Rigidbody2D>()->SetSimulated(false);
+
+        Lines exits, enters, stays;
+        auto note = [&](Lines& out, const char* event, const ReferenceCollider& self, const ReferenceCollider& other) {
+            for (GameObject* listener : self.listeners) {
+                out.push_back(listener->name() + " " + event + " " + other.collider->name());
+            }
+        };
+        std::vector<ReferenceState> state;
+        for (const ReferenceCollider& r : all) state.push_back({r.collider->WorldShape(), r.collider->attachedRigidbody()});
+        for (size_t a = 0; a < all.size(); ++a) {
+            for (size_t b = a + 1; b < all.size(); ++b) {
+                const bool now = ReferenceTouch(all[a], state[a], all[b], state[b]);
+                char& was = touching[a * all.size() + b];
+                if (was && !now) {
+                    note(exits, "exit", all[a], all[b]);
+                    note(exits, "exit", all[b], all[a]);
+                } else if (now) {
+                    Lines& out = was ? stays : enters;
+                    note(out, was ? "stay" : "enter", all[a], all[b]);
+                    note(out, was ? "stay" : "enter", all[b], all[a]);
+                }
+                was = now;
+            }
+        }
+        Lines expected = exits;
+        expected.insert(expected.end(), enters.begin(), enters.end());
+        expected.insert(expected.end(), stays.begin(), stays.end());
+        events.clear();
+        Step();
+        ASSERT_EQ(events, expected);
+        heard += events.size();
+    }
+    EXPECT_GT(heard, 2000u);   // the scene is busy enough to mean something
 }
