@@ -9,6 +9,7 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -20,16 +21,14 @@ constexpr size_t MIN_ROWS = 16;
 constexpr int OVERSIZED_ROW_SPAN = 16;         // a collider over more rows than this ...
 constexpr float OVERSIZED_WIDTH_ROWS = 16.0f;  // ... or wider than this many row heights is tested by every query
 constexpr int ROW_MARGIN = 2;                  // room to move before the layout has to be chosen again
-constexpr float ROW_HEIGHT_FACTOR = 1.0f;      // rows about as high as a typical collider
+constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical collider
 constexpr float MIN_ROW_HEIGHT = 0.01f;
 constexpr size_t SMALL_LAYOUT = 8;             // below this many colliders the layout is not worth tuning
 constexpr float EDGE_ROUNDING = 4e-6f;         // relative slack for a left edge worked out by subtraction
+constexpr int MAX_RADIX_BITS = 11;             // digits of the pair sort: at most 2048 buckets
+constexpr size_t SMALL_SORT = 8;               // query hits sorted in place up to this many
+constexpr size_t MAX_BITMAP_SLOTS = 4096;      // beyond, a bit per slot costs more than sorting
 constexpr int PREFETCH_AHEAD = 8;              // slots whose objects are fetched while this one is worked on
-
-// What a slot may do in this step's pair search.
-constexpr uint8_t TOUCH_ABLE = 1;      // live, and not held back by a body that is not simulated
-constexpr uint8_t TOUCH_BODY = 2;      // has a simulated body
-constexpr uint8_t TOUCH_TRIGGER = 4;
 
 bool Finite(const Shape2D& s) {
     return std::isfinite(s.aabbMin.x) && std::isfinite(s.aabbMin.y) && std::isfinite(s.aabbMax.x) &&
@@ -77,6 +76,17 @@ PhysicsWorld2D* PhysicsWorld2D::Existing() {
     return world != nullptr ? world->FindService<PhysicsWorld2D>() : nullptr;
 }
 
+PhysicsWorld2D::SlotBox PhysicsWorld2D::BoxOf(const Shape2D& shape) {
+    SlotBox b;
+    b.min = shape.aabbMin;
+    b.max = shape.aabbMax;
+    b.center = shape.center;
+    b.radius = shape.kind == Shape2D::Kind::Circle ? shape.radius : -1.0f;
+    b.live = true;
+    b.finite = Finite(shape);
+    return b;
+}
+
 // -- membership --
 
 void PhysicsWorld2D::AddCollider(Collider2D* collider) {
@@ -93,6 +103,7 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     collider->SetPhysicsSlot(static_cast<int>(slots_.size()));
     pairInfo_.push_back({slot.object});
     listeners_.emplace_back();
+    boxes_.push_back(BoxOf(slot.shape));
     xOrder_.push_back(static_cast<int>(slots_.size()));
     slots_.push_back(std::move(slot));
     ++liveCount_;
@@ -106,6 +117,7 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
         return;
     }
     slots_[index].live = false;
+    boxes_[index].live = false;
     ++holes_;
     --liveCount_;
     cellsDirty_ = true;
@@ -170,6 +182,7 @@ void PhysicsWorld2D::Compact() {
             slots_[out] = std::move(slots_[i]);
             pairInfo_[out] = pairInfo_[i];
             listeners_[out] = std::move(listeners_[i]);
+            boxes_[out] = boxes_[i];
         }
         slots_[out].collider->SetPhysicsSlot(static_cast<int>(out));
         ++out;
@@ -177,6 +190,7 @@ void PhysicsWorld2D::Compact() {
     slots_.resize(out);
     pairInfo_.resize(out);
     listeners_.resize(out);
+    boxes_.resize(out);
     holes_ = 0;
     // The remap keeps the order, so the contacts stay sorted.
     size_t kept = 0;
@@ -223,6 +237,7 @@ void PhysicsWorld2D::Sync() {
         if (!refreshShapes) continue;
         s.shape = s.collider->WorldShape();
         s.isTrigger = s.collider->isTrigger();
+        boxes_[i] = BoxOf(s.shape);
         layoutFits = layoutFits && InsideRows(s.shape);
     }
     if (refreshShapes || cellsDirty_) {
@@ -288,13 +303,13 @@ PhysicsWorld2D::RowRange PhysicsWorld2D::RowsOf(float minY, float maxY) const {
 void PhysicsWorld2D::SortByLeftEdge() {
     size_t kept = 0;
     for (int i : xOrder_) {
-        if (slots_[i].live) xOrder_[kept++] = i;
+        if (boxes_[i].live) xOrder_[kept++] = i;
     }
     xOrder_.resize(kept);
     xKey_.resize(kept);
     for (size_t k = 0; k < kept; ++k) {
-        const Shape2D& shape = slots_[xOrder_[k]].shape;
-        xKey_[k] = Finite(shape) ? shape.aabbMin.x : INFINITY;   // broken shapes out of the way, at the end
+        const SlotBox& box = boxes_[xOrder_[k]];
+        xKey_[k] = box.finite ? box.min.x : INFINITY;   // broken shapes out of the way, at the end
     }
     for (size_t k = 1; k < kept; ++k) {
         const float key = xKey_[k];
@@ -317,18 +332,17 @@ void PhysicsWorld2D::BuildRows() {
     rowWidest_.assign(rows, 0.0f);
     const float maxWidth = OVERSIZED_WIDTH_ROWS * rowHeight_;
     int total = 0;
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        Slot& s = slots_[i];
-        if (!s.live) continue;
-        s.rows = RowsOf(s.shape.aabbMin.y, s.shape.aabbMax.y);
-        s.oversized = !Finite(s.shape) || s.rows.Empty() || s.rows.Count() > OVERSIZED_ROW_SPAN ||
-                      s.shape.aabbMax.x - s.shape.aabbMin.x > maxWidth;
-        if (s.oversized) {
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        SlotBox& b = boxes_[i];
+        if (!b.live) continue;
+        b.rows = RowsOf(b.min.y, b.max.y);
+        b.oversized = !b.finite || b.rows.Empty() || b.rows.Count() > OVERSIZED_ROW_SPAN || b.max.x - b.min.x > maxWidth;
+        if (b.oversized) {
             oversized_.push_back(static_cast<int>(i));
             continue;
         }
-        for (int r = s.rows.r0; r <= s.rows.r1; ++r) ++rowStart_[static_cast<size_t>(r) + 1];
-        total += s.rows.Count();
+        for (int r = b.rows.r0; r <= b.rows.r1; ++r) ++rowStart_[static_cast<size_t>(r) + 1];
+        total += b.rows.Count();
     }
     for (size_t r = 1; r <= rows; ++r) rowStart_[r] += rowStart_[r - 1];
     const size_t size = static_cast<size_t>(total);
@@ -343,21 +357,20 @@ void PhysicsWorld2D::BuildRows() {
     entryRadius_.resize(size);
     // Each row's start serves as its write position and ends up at the next row's start.
     for (int i : xOrder_) {
-        const Slot& s = slots_[i];
-        if (s.oversized) continue;
-        const float width = s.shape.aabbMax.x - s.shape.aabbMin.x;
-        for (int r = s.rows.r0; r <= s.rows.r1; ++r) {
+        const SlotBox& b = boxes_[i];
+        if (b.oversized) continue;
+        const float width = b.max.x - b.min.x;
+        for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
             const int k = rowStart_[r]++;
-            entryMinX_[k] = s.shape.aabbMin.x;
-            entryMinY_[k] = s.shape.aabbMin.y;
-            entryMaxX_[k] = s.shape.aabbMax.x;
-            entryMaxY_[k] = s.shape.aabbMax.y;
+            entryMinX_[k] = b.min.x;
+            entryMinY_[k] = b.min.y;
+            entryMaxX_[k] = b.max.x;
+            entryMaxY_[k] = b.max.y;
             entrySlot_[k] = i;
-            entryRow0_[k] = s.rows.r0;
-            const bool circle = s.shape.kind == Shape2D::Kind::Circle;
-            entryCircleX_[k] = s.shape.center.x;
-            entryCircleY_[k] = s.shape.center.y;
-            entryRadius_[k] = circle ? s.shape.radius : -1.0f;
+            entryRow0_[k] = b.rows.r0;
+            entryCircleX_[k] = b.center.x;
+            entryCircleY_[k] = b.center.y;
+            entryRadius_[k] = b.radius;
             rowWidest_[r] = std::max(rowWidest_[r], width);
         }
     }
@@ -365,27 +378,31 @@ void PhysicsWorld2D::BuildRows() {
     rowStart_[0] = 0;
 }
 
-// Calls visit(slot) once for every collider whose box overlaps [min, max]: a collider over several
-// rows counts only in the first row it shares with the box.
+// Calls visit(slot, entry) once for every collider whose box overlaps [min, max]: a collider over
+// several rows counts only in the first row it shares with the box. `entry` is -1 for an oversized one.
 template <class F>
 void PhysicsWorld2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     for (int i : oversized_) {
-        if (slots_[i].shape.AabbOverlaps(min, max)) visit(i);
+        if (slots_[i].shape.AabbOverlaps(min, max)) visit(i, -1);
     }
     const RowRange range = RowsOf(min.y, max.y);
     if (range.Empty() || std::isnan(min.x) || std::isnan(max.x)) return;
+    const float* minX = entryMinX_.data();
+    const float* minY = entryMinY_.data();
+    const float* maxX = entryMaxX_.data();
+    const float* maxY = entryMaxY_.data();
+    const int16_t* row0 = entryRow0_.data();
+    const int* slot = entrySlot_.data();
     for (int r = range.r0; r <= range.r1; ++r) {
         const int begin = rowStart_[r];
         const int end = rowStart_[r + 1];
         if (begin == end) continue;
         // Nothing that starts further left than the row's widest box can reach the query.
         const float reach = rowWidest_[r] + (std::fabs(min.x) + rowWidest_[r]) * EDGE_ROUNDING;
-        int k = static_cast<int>(std::lower_bound(entryMinX_.begin() + begin, entryMinX_.begin() + end, min.x - reach) -
-                                 entryMinX_.begin());
-        for (; k < end && entryMinX_[k] <= max.x; ++k) {
-            if (entryMaxX_[k] < min.x || entryMinY_[k] > max.y || entryMaxY_[k] < min.y) continue;
-            if (r != std::max(range.r0, entryRow0_[k])) continue;
-            visit(entrySlot_[k]);
+        int k = static_cast<int>(std::lower_bound(minX + begin, minX + end, min.x - reach) - minX);
+        for (; k < end && minX[k] <= max.x; ++k) {
+            if (maxX[k] < min.x || minY[k] > max.y || maxY[k] < min.y || r != std::max(range.r0, row0[k])) continue;
+            visit(slot[k], k);
         }
     }
 }
@@ -396,9 +413,31 @@ bool PhysicsWorld2D::LayerMatches(const Slot& slot, int layerMask) const {
     return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
 }
 
+// The hits in scratch_ into `out` in slot order: through a bit per slot when there are many.
 void PhysicsWorld2D::SortedToColliders(std::vector<Collider2D*>& out) {
-    InsertionSort(scratch_);
-    for (int i : scratch_) out.push_back(slots_[i].collider);
+    if (scratch_.size() <= SMALL_SORT || slots_.size() > MAX_BITMAP_SLOTS) {
+        if (scratch_.size() <= SMALL_SORT) {
+            InsertionSort(scratch_);
+        } else {
+            std::sort(scratch_.begin(), scratch_.end());
+        }
+        for (int i : scratch_) out.push_back(slots_[i].collider);
+        return;
+    }
+    hitBits_.resize((slots_.size() + 63) / 64);
+    int low = scratch_[0];
+    int high = scratch_[0];
+    for (int i : scratch_) {
+        hitBits_[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (i & 63);
+        low = std::min(low, i);
+        high = std::max(high, i);
+    }
+    for (size_t w = static_cast<size_t>(low) >> 6; w <= (static_cast<size_t>(high) >> 6); ++w) {
+        for (uint64_t bits = hitBits_[w]; bits != 0; bits &= bits - 1) {
+            out.push_back(slots_[w * 64 + static_cast<size_t>(std::countr_zero(bits))].collider);
+        }
+        hitBits_[w] = 0;
+    }
 }
 
 // -- queries --
@@ -406,7 +445,7 @@ void PhysicsWorld2D::SortedToColliders(std::vector<Collider2D*>& out) {
 Collider2D* PhysicsWorld2D::FirstContaining(Vector2 point, int layerMask) {
     Sync();
     int best = -1;
-    ForEachCandidate(point, point, [&](int i) {
+    ForEachCandidate(point, point, [&](int i, int) {
         if ((best < 0 || i < best) && LayerMatches(slots_[i], layerMask) && slots_[i].shape.ContainsPoint(point)) best = i;
     });
     return best >= 0 ? slots_[best].collider : nullptr;
@@ -415,7 +454,7 @@ Collider2D* PhysicsWorld2D::FirstContaining(Vector2 point, int layerMask) {
 void PhysicsWorld2D::CollectContaining(Vector2 point, int layerMask, std::vector<Collider2D*>& out) {
     Sync();
     scratch_.clear();
-    ForEachCandidate(point, point, [&](int i) {
+    ForEachCandidate(point, point, [&](int i, int) {
         if (LayerMatches(slots_[i], layerMask) && slots_[i].shape.ContainsPoint(point)) scratch_.push_back(i);
     });
     SortedToColliders(out);
@@ -425,8 +464,8 @@ void PhysicsWorld2D::CollectInCircle(Vector2 center, float radius, int layerMask
     Sync();
     radius = std::max(0.0f, radius);
     scratch_.clear();
-    ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i) {
-        if (LayerMatches(slots_[i], layerMask) && slots_[i].shape.OverlapsCircle(center, radius)) scratch_.push_back(i);
+    ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
+        if (LayerMatches(slots_[i], layerMask) && OverlapsCircle(i, k, center, radius)) scratch_.push_back(i);
     });
     SortedToColliders(out);
 }
@@ -435,8 +474,8 @@ Collider2D* PhysicsWorld2D::FirstInCircle(Vector2 center, float radius, int laye
     Sync();
     radius = std::max(0.0f, radius);
     int best = -1;
-    ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i) {
-        if ((best < 0 || i < best) && LayerMatches(slots_[i], layerMask) && slots_[i].shape.OverlapsCircle(center, radius)) {
+    ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
+        if ((best < 0 || i < best) && LayerMatches(slots_[i], layerMask) && OverlapsCircle(i, k, center, radius)) {
             best = i;
         }
     });
@@ -450,7 +489,7 @@ int PhysicsWorld2D::CollectOverlapping(const Collider2D& collider, int layerMask
     const Shape2D shape = slots_[self].shape;
     // Gather indices first so the buffer gets the earliest colliders when it is too small.
     scratch_.clear();
-    ForEachCandidate(shape.aabbMin, shape.aabbMax, [&](int i) {
+    ForEachCandidate(shape.aabbMin, shape.aabbMax, [&](int i, int) {
         if (i != self && LayerMatches(slots_[i], layerMask) && shape.Overlaps(slots_[i].shape)) scratch_.push_back(i);
     });
     InsertionSort(scratch_);
@@ -474,15 +513,6 @@ void PhysicsWorld2D::PrepareTouchFlags() {
     }
 }
 
-// A pair needs a simulated body and a trigger among the two, two objects and two bodies (or one).
-bool PhysicsWorld2D::CanTouch(int i, int j) const {
-    const PairInfo& a = pairInfo_[i];
-    const PairInfo& b = pairInfo_[j];
-    const uint8_t both = a.touch & b.touch;
-    const uint8_t either = a.touch | b.touch;
-    if (!(both & TOUCH_ABLE) || !(either & TOUCH_BODY) || !(either & TOUCH_TRIGGER)) return false;
-    return a.object != b.object && (a.body == nullptr || a.body != b.body);
-}
 
 
 // Sweep and prune in every row: an entry meets the entries after it up to the first that starts
@@ -543,7 +573,7 @@ void PhysicsWorld2D::FindOversizedContacts() {
     for (int o : oversized_) {
         const Shape2D& big = slots_[o].shape;
         for (int j = 0; j < n; ++j) {
-            if (j == o || (slots_[j].oversized && j < o)) continue;   // two oversized ones: once, from the lower
+            if (j == o || (boxes_[j].oversized && j < o)) continue;   // two oversized ones: once, from the lower
             const int lo = std::min(o, j);
             const int hi = std::max(o, j);
             const Shape2D& other = slots_[j].shape;
@@ -555,17 +585,24 @@ void PhysicsWorld2D::FindOversizedContacts() {
     }
 }
 
-// By the lower slot with a counting sort, then by the higher one: the insertion sort only has to
-// order each slot's few partners.
+// Least significant digit first over the bits slot numbers use: the higher slot, then the lower.
 void PhysicsWorld2D::SortPairs() {
     if (found_.size() < 2) return;
-    pairCounts_.assign(slots_.size() + 1, 0);
-    for (uint64_t key : found_) ++pairCounts_[(key >> 32) + 1];
-    for (size_t i = 1; i < pairCounts_.size(); ++i) pairCounts_[i] += pairCounts_[i - 1];
+    const int bits = std::max(1, static_cast<int>(std::bit_width(slots_.size())));
+    const int passesPerHalf = (bits + MAX_RADIX_BITS - 1) / MAX_RADIX_BITS;
+    const int digit = (bits + passesPerHalf - 1) / passesPerHalf;
+    const uint64_t mask = (uint64_t{1} << digit) - 1;
     sortBuffer_.resize(found_.size());
-    for (uint64_t key : found_) sortBuffer_[pairCounts_[key >> 32]++] = key;
-    found_.swap(sortBuffer_);
-    InsertionSort(found_);
+    for (int half = 0; half < 2; ++half) {
+        for (int pass = 0; pass < passesPerHalf; ++pass) {
+            const int shift = 32 * half + digit * pass;
+            pairCounts_.assign(static_cast<size_t>(mask) + 2, 0);
+            for (uint64_t key : found_) ++pairCounts_[((key >> shift) & mask) + 1];
+            for (size_t d = 1; d < pairCounts_.size(); ++d) pairCounts_[d] += pairCounts_[d - 1];
+            for (uint64_t key : found_) sortBuffer_[pairCounts_[(key >> shift) & mask]++] = key;
+            found_.swap(sortBuffer_);
+        }
+    }
 }
 
 // Old against new, both sorted: a pair only in the old list ended, one only in the new began.

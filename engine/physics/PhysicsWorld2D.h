@@ -75,10 +75,19 @@ private:
         Rigidbody2D* body = nullptr;      // the enabled, attached body, if any
         const GameObject* bodyObject = nullptr;   // the body's object when it is another one
         const GameObject* bodyParentSeen = nullptr;
-        RowRange rows;
         bool live = false;                // false once removed (until the next compaction)
         bool isTrigger = false;
-        bool oversized = false;           // too big for rows: in oversized_ instead
+    };
+    // A slot's box and where it sits in the rows, packed for the passes over every slot.
+    struct SlotBox {
+        Vector2 min;
+        Vector2 max;
+        Vector2 center;                   // a circle's centre and radius; radius < 0 for a box
+        float radius = -1.0f;
+        RowRange rows;
+        bool live = false;
+        bool finite = true;
+        bool oversized = false;           // too big for rows (or broken): in oversized_ instead
     };
     // Who hears about a slot's collider: the trigger handlers on its object and on its body's
     // object. While Component::stateStamp() stays where it was when the list was checked, nothing
@@ -98,6 +107,10 @@ private:
         size_t ownCount = 0;
         size_t bodyCount = 0;
     };
+    // What a slot may do in this step's pair search.
+    static constexpr uint8_t TOUCH_ABLE = 1;      // live, and not held back by a body that is not simulated
+    static constexpr uint8_t TOUCH_BODY = 2;      // has a simulated body
+    static constexpr uint8_t TOUCH_TRIGGER = 4;
     // What the pair test reads of a slot besides its box.
     struct PairInfo {
         const GameObject* object = nullptr;
@@ -118,6 +131,7 @@ private:
     };
     enum class EventType { Enter, Stay, Exit };
 
+    static SlotBox BoxOf(const Shape2D& shape);
     bool SlotAlive(int slot) const { return slots_[slot].token->alive; }
     // A side with nobody to call, as checked since the last state change; for colliders still in
     // the world (a removed one may have lost its body).
@@ -139,11 +153,27 @@ private:
     template <class F>
     void ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const;
     bool LayerMatches(const Slot& slot, int layerMask) const;
+    // A circle from its row entry (the numbers of Shape2D::OverlapsCircle without going to the
+    // slot), anything else from its slot.
+    bool OverlapsCircle(int slot, int entry, Vector2 center, float radius) const {
+        if (entry < 0 || entryRadius_[entry] < 0.0f) return slots_[slot].shape.OverlapsCircle(center, radius);
+        const float dx = center.x - entryCircleX_[entry];
+        const float dy = center.y - entryCircleY_[entry];
+        const float reach = entryRadius_[entry] + radius;
+        return dx * dx + dy * dy <= reach * reach;
+    }
     void SortedToColliders(std::vector<Collider2D*>& out);
 
     // -- contacts --
     void PrepareTouchFlags();
-    bool CanTouch(int i, int j) const;
+    // A pair needs a simulated body and a trigger among the two, two objects and two bodies (or one).
+    bool CanTouch(int i, int j) const {
+        const PairInfo& a = pairInfo_[i];
+        const PairInfo& b = pairInfo_[j];
+        const uint8_t either = a.touch | b.touch;
+        return (a.touch & b.touch & TOUCH_ABLE) && (either & TOUCH_BODY) && (either & TOUCH_TRIGGER) &&
+               a.object != b.object && (a.body == nullptr || a.body != b.body);
+    }
     void FindContacts();
     void FindOversizedContacts();
     void SortPairs();
@@ -158,6 +188,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<PairInfo> pairInfo_;  // beside slots_, index for index
     std::vector<Listeners> listeners_;   // the same
+    std::vector<SlotBox> boxes_;         // the same
     size_t holes_ = 0;
     size_t liveCount_ = 0;
     std::vector<Rigidbody2D*> bodies_;
@@ -202,6 +233,7 @@ private:
     std::vector<SlotPair> exits_;
     std::vector<SlotPair> removalExits_;   // a stack: removals may nest inside handlers
     std::vector<int> scratch_;
+    std::vector<uint64_t> hitBits_;   // all clear between queries
     std::vector<int> remap_;
 };
 

@@ -173,3 +173,17 @@ TEST_F(Physics2DTest, ManyCollidersAnswerTheSameAsTestingEachOne) {
         all[static_cast<size_t>(round) * 11]->SetEnabled(false);
     }
 }
+
+TEST_F(Physics2DTest, ABrokenPositionTouchesNothingAndBreaksNothing) {
+    Box("box", {0, 0}, {2, 2});
+    CircleCollider2D* lost = Circle("lost", {0, 0}, 0.5f);
+    lost->transform()->SetPosition({std::nanf(""), 0, 0});
+    Circle("far", {1e30f, 0}, 0.5f);
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0, 0})), (std::vector<std::string>{"box"}));
+    EXPECT_EQ(Names(Physics2D::OverlapCircleAll({1e30f, 0}, 1.0f)), (std::vector<std::string>{"far"}));
+    EXPECT_EQ(Names(Physics2D::OverlapCircleAll({0, 0}, INFINITY)), (std::vector<std::string>{"box", "far"}));
+    EXPECT_TRUE(Physics2D::OverlapCircleAll({std::nanf(""), 0}, 1.0f).empty());
+    Physics2D::Simulate(0.02f);
+    lost->transform()->SetPosition({0, 0, 0});   // found again once it is somewhere
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll({0, 0})), (std::vector<std::string>{"box", "lost"}));
+}

@@ -217,6 +217,69 @@ TEST_F(TriggerTest, AZoneMayDestroyItselfOnContact) {
     EXPECT_TRUE(events.empty());
 }
 
+// A second listener, to see who hears what when handlers come, go or switch.
+class Echo : public Component, public TriggerHandler2D {
+protected:
+    void OnTriggerStay2D(Collider2D* other) override { g_log->push_back(gameObject()->name() + " echo " + other->name()); }
+};
+
+TEST_F(TriggerTest, HandlersThatComeGoOrSwitchAreHeardAsTheyAreNow) {
+    GameObject* zone = Zone();
+    Walker("w", 0.0f);
+    Step();
+    events.clear();
+
+    auto* echo = zone->AddComponent<Echo>();   // added between steps: heard at the next one
+    Step();
+    EXPECT_EQ(events, (Lines{"zone stay w", "zone echo w", "w stay zone"}));
+    events.clear();
+    echo->SetEnabled(false);
+    zone->GetComponent<Recorder>()->SetEnabled(false);
+    Step();
+    EXPECT_EQ(events, (Lines{"w stay zone"}));
+    events.clear();
+    echo->SetEnabled(true);
+    // The recorder destroys the echo when it hears its stay: the echo, next in line, is not called.
+    zone->GetComponent<Recorder>()->SetEnabled(true);
+    g_react = [&](Component* self, const std::string& event, Collider2D*) {
+        if (self->gameObject() == zone && event == "stay") Object::DestroyImmediate(echo);
+    };
+    Step();
+    EXPECT_EQ(events, (Lines{"zone stay w", "w stay zone"}));
+    events.clear();
+    g_react = nullptr;
+    Step();
+    EXPECT_EQ(events, (Lines{"zone stay w", "w stay zone"}));
+}
+
+TEST_F(TriggerTest, ABodyDestroyedInAHandlerEndsItsPairsAtTheNextStep) {
+    Zone();
+    GameObject* w = Walker("w", 0.0f);
+    g_react = [&](Component* self, const std::string& event, Collider2D*) {
+        if (self->gameObject() != w && event == "enter") Object::DestroyImmediate(w->GetComponent<Rigidbody2D>());
+    };
+    Step();   // the zone hears first and takes the walker's body away; the walker still hears its enter
+    EXPECT_EQ(events, (Lines{"zone enter w", "w enter zone"}));
+    events.clear();
+    g_react = nullptr;
+    Step();   // no body among the two any more
+    EXPECT_EQ(events, (Lines{"zone exit w", "w exit zone"}));
+}
+
+TEST_F(TriggerTest, MovingUnderABodyMakesItsObjectHearTheCollider) {
+    Zone();
+    GameObject* carrier = GameObject::Create("carrier");
+    carrier->transform()->SetPosition({5, 0, 0});
+    carrier->AddComponent<Rigidbody2D>()->SetIsKinematic(true);
+    carrier->AddComponent<Recorder>();
+    GameObject* part = Walker("part", 0.0f, false);   // no body of its own: no contact yet
+    Step();
+    EXPECT_TRUE(events.empty());
+    part->transform()->SetParent(carrier->transform());
+    Step();
+    EXPECT_EQ(events, (Lines{"zone enter part", "part enter zone", "carrier enter zone"}));
+}
+
 namespace {
 
 // Brute force over every pair, from the rules alone: what one step must report, in order.
