@@ -76,15 +76,14 @@ PhysicsWorld2D* PhysicsWorld2D::Existing() {
     return world != nullptr ? world->FindService<PhysicsWorld2D>() : nullptr;
 }
 
-PhysicsWorld2D::SlotBox PhysicsWorld2D::BoxOf(const Shape2D& shape) {
-    SlotBox b;
+// Field by field: a whole temporary copied in would cost a stalled load in this hot loop.
+void PhysicsWorld2D::StoreBox(SlotBox& b, const Shape2D& shape) {
     b.min = shape.aabbMin;
     b.max = shape.aabbMax;
     b.center = shape.center;
     b.radius = shape.kind == Shape2D::Kind::Circle ? shape.radius : -1.0f;
     b.live = true;
     b.finite = Finite(shape);
-    return b;
 }
 
 // -- membership --
@@ -103,11 +102,11 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     collider->SetPhysicsSlot(static_cast<int>(slots_.size()));
     pairInfo_.push_back({slot.object});
     listeners_.emplace_back();
-    boxes_.push_back(BoxOf(slot.shape));
+    StoreBox(boxes_.emplace_back(), slot.shape);
     xOrder_.push_back(static_cast<int>(slots_.size()));
     slots_.push_back(std::move(slot));
     ++liveCount_;
-    cellsDirty_ = true;
+    rowsDirty_ = true;
 }
 
 void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
@@ -120,7 +119,7 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
     boxes_[index].live = false;
     ++holes_;
     --liveCount_;
-    cellsDirty_ = true;
+    rowsDirty_ = true;
     collider->SetPhysicsSlot(-1);
 
     // Its contacts end now, while the collider still exists for the other side to look at. Handlers
@@ -207,14 +206,14 @@ void PhysicsWorld2D::Compact() {
         if (remap_[i] >= 0) xOrder_[ordered++] = remap_[i];
     }
     xOrder_.resize(ordered);
-    cellsDirty_ = true;
+    rowsDirty_ = true;
 }
 
 void PhysicsWorld2D::Sync() {
     if (findingContacts_) return;
     const uint64_t stamp = Transform::changeStamp();
     const bool refreshShapes = shapesDirty_ || stamp != syncedStamp_;
-    if (!refreshShapes && !bodiesDirty_ && !cellsDirty_) return;
+    if (!refreshShapes && !bodiesDirty_ && !rowsDirty_) return;
     // Handlers running up the stack hold slot indices: holes wait for a quiet moment.
     if (holes_ > 0 && CanCompact() && holes_ * 4 >= slots_.size()) Compact();
 
@@ -237,10 +236,10 @@ void PhysicsWorld2D::Sync() {
         if (!refreshShapes) continue;
         s.shape = s.collider->WorldShape();
         s.isTrigger = s.collider->isTrigger();
-        boxes_[i] = BoxOf(s.shape);
+        StoreBox(boxes_[i], s.shape);
         layoutFits = layoutFits && InsideRows(s.shape);
     }
-    if (refreshShapes || cellsDirty_) {
+    if (refreshShapes || rowsDirty_) {
         if (!layoutFits) ChooseLayout();
         SortByLeftEdge();
         BuildRows();
@@ -248,7 +247,7 @@ void PhysicsWorld2D::Sync() {
     syncedStamp_ = stamp;
     shapesDirty_ = false;
     bodiesDirty_ = false;
-    cellsDirty_ = false;
+    rowsDirty_ = false;
 }
 
 // -- rows --

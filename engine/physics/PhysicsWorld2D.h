@@ -131,7 +131,7 @@ private:
     };
     enum class EventType { Enter, Stay, Exit };
 
-    static SlotBox BoxOf(const Shape2D& shape);
+    static void StoreBox(SlotBox& box, const Shape2D& shape);
     bool SlotAlive(int slot) const { return slots_[slot].token->alive; }
     // A side with nobody to call, as checked since the last state change; for colliders still in
     // the world (a removed one may have lost its body).
@@ -195,7 +195,7 @@ private:
     uint64_t syncedStamp_ = ~0ull;
     bool shapesDirty_ = true;
     bool bodiesDirty_ = true;
-    bool cellsDirty_ = true;
+    bool rowsDirty_ = true;
     bool findingContacts_ = false;
     bool stepping_ = false;
     int delivering_ = 0;              // handlers are running: slot indices must stay put
