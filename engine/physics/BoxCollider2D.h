@@ -12,6 +12,8 @@ public:
     void SetSize(Vector2 size);
 
     Shape2D WorldShape() const override;
+    // The world shape of a box with these settings on that transform.
+    static Shape2D ShapeAt(const Transform& transform, Vector2 offset, Vector2 size);
 
 private:
     Vector2 size_{1.0f, 1.0f};

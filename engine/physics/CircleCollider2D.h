@@ -12,6 +12,8 @@ public:
     void SetRadius(float radius);
 
     Shape2D WorldShape() const override;
+    // The world shape of a circle with these settings on that transform.
+    static Shape2D ShapeAt(const Transform& transform, Vector2 offset, float radius);
 
 private:
     float radius_ = 0.5f;

@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/TriggerHandler2D.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <typeinfo>
 
 namespace engine {
 
@@ -25,7 +28,6 @@ constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical col
 constexpr float MIN_ROW_HEIGHT = 0.01f;
 constexpr size_t SMALL_LAYOUT = 8;             // below this many colliders the layout is not worth tuning
 constexpr float EDGE_ROUNDING = 4e-6f;         // relative slack for a left edge worked out by subtraction
-constexpr int MAX_RADIX_BITS = 11;             // digits of the pair sort: at most 2048 buckets
 constexpr size_t SMALL_SORT = 8;               // query hits sorted in place up to this many
 constexpr size_t MAX_BITMAP_SLOTS = 4096;      // beyond, a bit per slot costs more than sorting
 constexpr int PREFETCH_AHEAD = 8;              // slots whose objects are fetched while this one is worked on
@@ -95,8 +97,8 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     slot.token = collider->lifeToken();
     slot.object = collider->gameObject();
     slot.transform = collider->transform();
-    slot.shape = collider->WorldShape();
-    slot.isTrigger = collider->isTrigger();
+    ReadSettings(slot);
+    slot.shape = ShapeOf(slot);
     slot.live = true;
     RefreshBody(slot);
     collider->SetPhysicsSlot(static_cast<int>(slots_.size()));
@@ -164,6 +166,31 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D* body) {
 }
 
 // -- keeping the shapes current --
+
+void PhysicsWorld2D::ReadSettings(Slot& slot) {
+    const Collider2D* c = slot.collider;
+    slot.isTrigger = c->isTrigger();
+    slot.offset = c->offset();
+    // Exact classes only: a subclass may shape itself otherwise.
+    if (typeid(*c) == typeid(CircleCollider2D)) {
+        slot.form = Form::Circle;
+        slot.radius = static_cast<const CircleCollider2D*>(c)->radius();
+    } else if (typeid(*c) == typeid(BoxCollider2D)) {
+        slot.form = Form::Box;
+        slot.size = static_cast<const BoxCollider2D*>(c)->size();
+    } else {
+        slot.form = Form::Other;
+    }
+}
+
+Shape2D PhysicsWorld2D::ShapeOf(const Slot& slot) {
+    switch (slot.form) {
+        case Form::Circle: return CircleCollider2D::ShapeAt(*slot.transform, slot.offset, slot.radius);
+        case Form::Box: return BoxCollider2D::ShapeAt(*slot.transform, slot.offset, slot.size);
+        case Form::Other: break;
+    }
+    return slot.collider->WorldShape();
+}
 
 void PhysicsWorld2D::RefreshBody(Slot& slot) {
     slot.body = slot.collider->attachedRigidbody();
@@ -234,8 +261,8 @@ void PhysicsWorld2D::Sync() {
             listeners_[i].silent = false;   // its body's object may hear it now
         }
         if (!refreshShapes) continue;
-        s.shape = s.collider->WorldShape();
-        s.isTrigger = s.collider->isTrigger();
+        if (shapesDirty_) ReadSettings(s);
+        s.shape = ShapeOf(s);
         StoreBox(boxes_[i], s.shape);
         layoutFits = layoutFits && InsideRows(s.shape);
     }
@@ -584,24 +611,29 @@ void PhysicsWorld2D::FindOversizedContacts() {
     }
 }
 
-// Least significant digit first over the bits slot numbers use: the higher slot, then the lower.
+// Chained by the lower slot, then each slot's few partners put in order: the pairs in slot order.
 void PhysicsWorld2D::SortPairs() {
     if (found_.size() < 2) return;
-    const int bits = std::max(1, static_cast<int>(std::bit_width(slots_.size())));
-    const int passesPerHalf = (bits + MAX_RADIX_BITS - 1) / MAX_RADIX_BITS;
-    const int digit = (bits + passesPerHalf - 1) / passesPerHalf;
-    const uint64_t mask = (uint64_t{1} << digit) - 1;
-    sortBuffer_.resize(found_.size());
-    for (int half = 0; half < 2; ++half) {
-        for (int pass = 0; pass < passesPerHalf; ++pass) {
-            const int shift = 32 * half + digit * pass;
-            pairCounts_.assign(static_cast<size_t>(mask) + 2, 0);
-            for (uint64_t key : found_) ++pairCounts_[((key >> shift) & mask) + 1];
-            for (size_t d = 1; d < pairCounts_.size(); ++d) pairCounts_[d] += pairCounts_[d - 1];
-            for (uint64_t key : found_) sortBuffer_[pairCounts_[(key >> shift) & mask]++] = key;
-            found_.swap(sortBuffer_);
+    pairHead_.assign(slots_.size(), -1);
+    pairNext_.resize(found_.size());
+    for (size_t k = 0; k < found_.size(); ++k) {
+        const size_t lo = static_cast<size_t>(found_[k] >> 32);
+        pairNext_[k] = pairHead_[lo];
+        pairHead_[lo] = static_cast<int>(k);
+    }
+    sortBuffer_.clear();
+    for (int head : pairHead_) {
+        if (head < 0) continue;
+        const size_t first = sortBuffer_.size();
+        for (int k = head; k >= 0; k = pairNext_[k]) {
+            const uint64_t key = found_[k];
+            size_t j = sortBuffer_.size();
+            sortBuffer_.push_back(key);
+            for (; j > first && sortBuffer_[j - 1] > key; --j) sortBuffer_[j] = sortBuffer_[j - 1];
+            sortBuffer_[j] = key;
         }
     }
+    found_.swap(sortBuffer_);
 }
 
 // Old against new, both sorted: a pair only in the old list ended, one only in the new began.
@@ -727,6 +759,18 @@ void PhysicsWorld2D::RefreshListeners(int slot, const GameObject* bodyObject) {
 // destroy, enable or disable components: the list is looked at again whenever the stamp moved.
 void PhysicsWorld2D::DeliverTo(EventType type, int contact, int self, int other) {
     size_t next = 0;   // the place in the handler list from which to go on
+    // The usual case: nothing came, went or changed state since the list was checked. Handlers may
+    // add colliders, so the lists are looked up again after every call.
+    if (contact >= 0 && QuickReady(self)) {
+        for (int q = 0;; ++q) {
+            if (contacts_[contact].dead) return;
+            const Listeners& l = listeners_[self];
+            if (l.stamp != Component::stateStamp()) break;   // a handler changed something: the long way
+            if (q >= l.quickCount) return;
+            next = static_cast<size_t>(l.quickIndex[q]) + 1;
+            Call(type, l.quick[q], slots_[other].collider);
+        }
+    }
     for (;;) {
         // While a contact stands both its colliders are in the world, so only exits ask whether
         // they still exist.
@@ -756,12 +800,15 @@ void PhysicsWorld2D::DeliverTo(EventType type, int contact, int self, int other)
             }
             if (handler == nullptr) return;
         }
-        Collider2D* otherCollider = slots_[other].collider;
-        switch (type) {
-            case EventType::Enter: handler->OnTriggerEnter2D(otherCollider); break;
-            case EventType::Stay: handler->OnTriggerStay2D(otherCollider); break;
-            case EventType::Exit: handler->OnTriggerExit2D(otherCollider); break;
-        }
+        Call(type, handler, slots_[other].collider);
+    }
+}
+
+void PhysicsWorld2D::Call(EventType type, TriggerHandler2D* handler, Collider2D* other) {
+    switch (type) {
+        case EventType::Enter: handler->OnTriggerEnter2D(other); break;
+        case EventType::Stay: handler->OnTriggerStay2D(other); break;
+        case EventType::Exit: handler->OnTriggerExit2D(other); break;
     }
 }
 

@@ -65,6 +65,7 @@ private:
         Ref<Component> component;
         TriggerHandler2D* handler = nullptr;   // the same object, valid while `component` is
     };
+    enum class Form : uint8_t { Circle, Box, Other };   // Other: asked through WorldShape()
     // A cache line of its own for the shape, which the pair search reads.
     struct alignas(64) Slot {
         Shape2D shape;
@@ -77,6 +78,12 @@ private:
         const GameObject* bodyParentSeen = nullptr;
         bool live = false;                // false once removed (until the next compaction)
         bool isTrigger = false;
+        // The collider's own settings, read again whenever one of them changed, so the world shape
+        // is worked out here from the transform alone.
+        Form form = Form::Other;
+        Vector2 offset;
+        Vector2 size;                     // boxes
+        float radius = 0.0f;              // circles
     };
     // A slot's box and where it sits in the rows, packed for the passes over every slot.
     struct SlotBox {
@@ -142,6 +149,8 @@ private:
     void Sync();
     void Compact();
     void RefreshBody(Slot& slot);
+    static void ReadSettings(Slot& slot);
+    static Shape2D ShapeOf(const Slot& slot);
     bool CanCompact() const { return delivering_ == 0 && !findingContacts_; }
 
     // -- rows --
@@ -180,6 +189,13 @@ private:
     void MergeContacts();
     void DeliverStep();
     void DeliverTo(EventType type, int contact, int self, int other);
+    static void Call(EventType type, TriggerHandler2D* handler, Collider2D* other);
+    // The handler list of a collider still in the world can be used as it is.
+    bool QuickReady(int slot) const {
+        const Listeners& l = listeners_[slot];
+        return l.valid && l.stamp == Component::stateStamp() && l.quickCount != QUICK_OVERFLOW &&
+               l.body == slots_[slot].bodyObject;
+    }
     void RefreshListeners(int slot, const GameObject* bodyObject);
     void CollectHandlers(int slot, const GameObject* bodyObject);
 
@@ -228,7 +244,8 @@ private:
     std::vector<Contact> contacts_;   // touching pairs, sorted by slots
     std::vector<uint64_t> found_;     // this step's pairs (a << 32 | b)
     std::vector<uint64_t> sortBuffer_;
-    std::vector<uint32_t> pairCounts_;
+    std::vector<int> pairHead_;       // per lower slot, its first pair in found_ (-1: none)
+    std::vector<int> pairNext_;
     std::vector<Contact> merged_;
     std::vector<SlotPair> exits_;
     std::vector<SlotPair> removalExits_;   // a stack: removals may nest inside handlers

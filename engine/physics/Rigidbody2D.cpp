@@ -50,7 +50,14 @@ void Rigidbody2D::Step(float seconds, Vector2 gravity) {
         SetPosition(moveTarget_);
         hasMoveTarget_ = false;
     } else if (velocity_.x != 0.0f || velocity_.y != 0.0f) {
-        SetPosition(position() + velocity_ * seconds);
+        Transform* t = transform();
+        if (t->parent() == nullptr) {   // at the root, world and local are one: the same numbers, cheaper
+            const Vector3& p = t->localPosition();
+            const Vector2 moved = Vector2{p.x, p.y} + velocity_ * seconds;
+            t->SetLocalPosition({moved.x, moved.y, p.z});
+        } else {
+            SetPosition(position() + velocity_ * seconds);
+        }
     }
     if (hasRotationTarget_) {
         SetRotation(rotationTarget_);
