@@ -564,11 +564,12 @@ void PhysicsWorld2D::FindContacts() {
             int count = 0;
             for (int m = a + 1; m < end && minX[m] <= right; ++m) {
                 near[count] = m;
-                count += (minY[m] <= top) & (maxY[m] >= bottom) & (r == std::max(first, row0[m]));
+                count += (minY[m] <= top) & (maxY[m] >= bottom);
             }
             const int sa = entrySlot_[a];
             for (int q = 0; q < count; ++q) {
                 const int m = near[q];
+                if (r != std::max(first, row0[m])) continue;   // met in an earlier row already
                 const int sm = entrySlot_[m];
                 const int lo = std::min(sa, sm);
                 const int hi = std::max(sa, sm);
@@ -675,6 +676,11 @@ void PhysicsWorld2D::DeliverStep() {
         DeliverTo(EventType::Exit, -1, p.a, p.b);
         DeliverTo(EventType::Exit, -1, p.b, p.a);
     }
+    // Who has nobody to call, in one byte each, good while the stamp stays where it is now.
+    const uint64_t stamp = Component::stateStamp();
+    quiet_.resize(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i) quiet_[i] = Silent(static_cast<int>(i));
+    auto quiet = [&](int slot) { return Component::stateStamp() == stamp ? quiet_[slot] != 0 : Silent(slot); };
     const size_t count = contacts_.size();
     for (const bool freshPass : {true, false}) {
         for (size_t k = 0; k < count; ++k) {
@@ -684,8 +690,8 @@ void PhysicsWorld2D::DeliverStep() {
             const int b = static_cast<int>(c.b);
             const EventType type = c.entered ? EventType::Stay : EventType::Enter;
             c.entered = true;
-            if (!Silent(a)) DeliverTo(type, static_cast<int>(k), a, b);
-            if (!Silent(b)) DeliverTo(type, static_cast<int>(k), b, a);
+            if (!quiet(a)) DeliverTo(type, static_cast<int>(k), a, b);
+            if (!quiet(b)) DeliverTo(type, static_cast<int>(k), b, a);
         }
     }
     --delivering_;

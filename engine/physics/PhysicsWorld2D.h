@@ -248,6 +248,7 @@ private:
     std::vector<int> pairNext_;
     std::vector<Contact> merged_;
     std::vector<SlotPair> exits_;
+    std::vector<uint8_t> quiet_;      // Silent() of every slot at the start of the notifications
     std::vector<SlotPair> removalExits_;   // a stack: removals may nest inside handlers
     std::vector<int> scratch_;
     std::vector<uint64_t> hitBits_;   // all clear between queries
