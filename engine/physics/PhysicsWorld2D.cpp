@@ -250,9 +250,11 @@ void PhysicsWorld2D::Sync() {
         // The collider and its objects lie all over the heap: ask for the next ones early.
         if (i + PREFETCH_AHEAD < slots_.size()) {
             const Slot& ahead = slots_[i + PREFETCH_AHEAD];
-            __builtin_prefetch(ahead.collider);
+            const char* pose = reinterpret_cast<const char*>(ahead.transform);
             __builtin_prefetch(ahead.object);
-            __builtin_prefetch(ahead.transform);
+            __builtin_prefetch(pose);
+            __builtin_prefetch(pose + 64);
+            __builtin_prefetch(pose + 128);
         }
         Slot& s = slots_[i];
         if (!s.live) continue;
@@ -703,7 +705,10 @@ void PhysicsWorld2D::Step(float seconds) {
         return;
     }
     stepping_ = true;
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->Step(seconds, gravity);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + PREFETCH_AHEAD < bodies_.size()) __builtin_prefetch(bodies_[i + PREFETCH_AHEAD]);
+        bodies_[i]->Step(seconds, gravity);
+    }
     Sync();
     PrepareTouchFlags();
     FindContacts();
