@@ -18,24 +18,9 @@
 namespace engine {
 
 namespace {
-constexpr int MAX_ROWS = 1024;                 // keeps the rows few for tall, sparse scenes
-constexpr size_t ROWS_PER_COLLIDER = 2;        // and in proportion to what is in them
-constexpr size_t MIN_ROWS = 16;
-constexpr int OVERSIZED_ROW_SPAN = 16;         // a collider over more rows than this ...
-constexpr float OVERSIZED_WIDTH_ROWS = 16.0f;  // ... or wider than this many row heights is tested by every query
-constexpr int ROW_MARGIN = 2;                  // room to move before the layout has to be chosen again
-constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical collider
-constexpr float MIN_ROW_HEIGHT = 0.01f;
-constexpr size_t SMALL_LAYOUT = 8;             // below this many colliders the layout is not worth tuning
-constexpr float EDGE_ROUNDING = 4e-6f;         // relative slack for a left edge worked out by subtraction
 constexpr size_t SMALL_SORT = 8;               // query hits sorted in place up to this many
 constexpr size_t MAX_BITMAP_SLOTS = 4096;      // beyond, a bit per slot costs more than sorting
 constexpr int PREFETCH_AHEAD = 8;              // slots whose objects are fetched while this one is worked on
-
-bool Finite(const Shape2D& s) {
-    return std::isfinite(s.aabbMin.x) && std::isfinite(s.aabbMin.y) && std::isfinite(s.aabbMax.x) &&
-           std::isfinite(s.aabbMax.y);
-}
 
 // Few elements out of place: each moves only past its neighbours.
 template <class T>
@@ -78,16 +63,6 @@ PhysicsWorld2D* PhysicsWorld2D::Existing() {
     return world != nullptr ? world->FindService<PhysicsWorld2D>() : nullptr;
 }
 
-// Field by field: a whole temporary copied in would cost a stalled load in this hot loop.
-void PhysicsWorld2D::StoreBox(SlotBox& b, const Shape2D& shape) {
-    b.min = shape.aabbMin;
-    b.max = shape.aabbMax;
-    b.center = shape.center;
-    b.radius = shape.kind == Shape2D::Kind::Circle ? shape.radius : -1.0f;
-    b.live = true;
-    b.finite = Finite(shape);
-}
-
 // -- membership --
 
 void PhysicsWorld2D::AddCollider(Collider2D* collider) {
@@ -104,8 +79,7 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     collider->SetPhysicsSlot(static_cast<int>(slots_.size()));
     pairInfo_.push_back({slot.object});
     listeners_.emplace_back();
-    StoreBox(boxes_.emplace_back(), slot.shape);
-    xOrder_.push_back(static_cast<int>(slots_.size()));
+    broad_.Add(slot.shape);
     slots_.push_back(std::move(slot));
     ++liveCount_;
     rowsDirty_ = true;
@@ -118,7 +92,7 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
         return;
     }
     slots_[index].live = false;
-    boxes_[index].live = false;
+    broad_.Remove(static_cast<size_t>(index));
     ++holes_;
     --liveCount_;
     rowsDirty_ = true;
@@ -208,7 +182,6 @@ void PhysicsWorld2D::Compact() {
             slots_[out] = std::move(slots_[i]);
             pairInfo_[out] = pairInfo_[i];
             listeners_[out] = std::move(listeners_[i]);
-            boxes_[out] = boxes_[i];
         }
         slots_[out].collider->SetPhysicsSlot(static_cast<int>(out));
         ++out;
@@ -216,7 +189,6 @@ void PhysicsWorld2D::Compact() {
     slots_.resize(out);
     pairInfo_.resize(out);
     listeners_.resize(out);
-    boxes_.resize(out);
     holes_ = 0;
     // The remap keeps the order, so the contacts stay sorted.
     size_t kept = 0;
@@ -228,11 +200,7 @@ void PhysicsWorld2D::Compact() {
         contacts_[kept++] = moved;
     }
     contacts_.resize(kept);
-    size_t ordered = 0;
-    for (int i : xOrder_) {
-        if (remap_[i] >= 0) xOrder_[ordered++] = remap_[i];
-    }
-    xOrder_.resize(ordered);
+    broad_.Compact(remap_, out);
     rowsDirty_ = true;
 }
 
@@ -244,8 +212,7 @@ void PhysicsWorld2D::Sync() {
     // Handlers running up the stack hold slot indices: holes wait for a quiet moment.
     if (holes_ > 0 && CanCompact() && holes_ * 4 >= slots_.size()) Compact();
 
-    bool layoutFits = layoutValid_ && liveCount_ <= 2 * liveAtLayout_ + SMALL_LAYOUT &&
-                      2 * liveCount_ + SMALL_LAYOUT >= liveAtLayout_;
+    bool layoutFits = broad_.LayoutSuits(liveCount_);
     for (size_t i = 0; i < slots_.size(); ++i) {
         // The collider and its objects lie all over the heap: ask for the next ones early.
         if (i + PREFETCH_AHEAD < slots_.size()) {
@@ -265,174 +232,14 @@ void PhysicsWorld2D::Sync() {
         if (!refreshShapes) continue;
         if (shapesDirty_) ReadSettings(s);
         s.shape = ShapeOf(s);
-        StoreBox(boxes_[i], s.shape);
-        layoutFits = layoutFits && InsideRows(s.shape);
+        broad_.Set(i, s.shape);
+        layoutFits = layoutFits && broad_.Fits(s.shape);
     }
-    if (refreshShapes || rowsDirty_) {
-        if (!layoutFits) ChooseLayout();
-        SortByLeftEdge();
-        BuildRows();
-    }
+    if (refreshShapes || rowsDirty_) broad_.Rebuild(!layoutFits);
     syncedStamp_ = stamp;
     shapesDirty_ = false;
     bodiesDirty_ = false;
     rowsDirty_ = false;
-}
-
-// -- rows --
-
-void PhysicsWorld2D::ChooseLayout() {
-    layoutValid_ = true;
-    liveAtLayout_ = liveCount_;
-    float lo = INFINITY;
-    float hi = -INFINITY;
-    float sizeSum = 0.0f;
-    size_t counted = 0;
-    for (const Slot& s : slots_) {
-        if (!s.live || !Finite(s.shape)) continue;
-        lo = std::min(lo, s.shape.aabbMin.y);
-        hi = std::max(hi, s.shape.aabbMax.y);
-        sizeSum += std::max(s.shape.aabbMax.x - s.shape.aabbMin.x, s.shape.aabbMax.y - s.shape.aabbMin.y);
-        ++counted;
-    }
-    if (counted == 0) {
-        rowCount_ = 0;
-        rowsMinY_ = 0.0f;
-        rowHeight_ = inverseRowHeight_ = 1.0f;
-        return;
-    }
-    const float height = hi - lo;
-    const float maxRows = static_cast<float>(std::min<size_t>(MAX_ROWS, ROWS_PER_COLLIDER * counted + MIN_ROWS));
-    const float row = std::max({MIN_ROW_HEIGHT, ROW_HEIGHT_FACTOR * sizeSum / static_cast<float>(counted),
-                                height / (maxRows - 2 * ROW_MARGIN - 1)});
-    rowHeight_ = row;
-    inverseRowHeight_ = 1.0f / row;
-    rowsMinY_ = lo - ROW_MARGIN * row;
-    rowCount_ = std::min(static_cast<int>(height / row) + 1 + 2 * ROW_MARGIN, MAX_ROWS);
-}
-
-bool PhysicsWorld2D::InsideRows(const Shape2D& shape) const {
-    if (!Finite(shape)) return true;   // a broken shape sits with the oversized ones and touches nothing
-    if (rowCount_ == 0) return false;
-    return shape.aabbMin.y >= rowsMinY_ && shape.aabbMax.y < rowsMinY_ + rowHeight_ * static_cast<float>(rowCount_);
-}
-
-// Clamped as floats first, so a far-off box cannot overflow the conversion. Clamping keeps the
-// order, so two boxes that overlap always share a row, outside the layout too. Empty for NaN.
-PhysicsWorld2D::RowRange PhysicsWorld2D::RowsOf(float minY, float maxY) const {
-    if (rowCount_ == 0 || std::isnan(minY) || std::isnan(maxY)) return {};
-    const float last = static_cast<float>(rowCount_ - 1);
-    return {static_cast<int16_t>(std::clamp((minY - rowsMinY_) * inverseRowHeight_, 0.0f, last)),
-            static_cast<int16_t>(std::clamp((maxY - rowsMinY_) * inverseRowHeight_, 0.0f, last))};
-}
-
-// Live slots by the left edge of their box. From step to step things move a little, so the order
-// of the last step is nearly right and the insertion sort does little.
-void PhysicsWorld2D::SortByLeftEdge() {
-    size_t kept = 0;
-    for (int i : xOrder_) {
-        if (boxes_[i].live) xOrder_[kept++] = i;
-    }
-    xOrder_.resize(kept);
-    xKey_.resize(kept);
-    for (size_t k = 0; k < kept; ++k) {
-        const SlotBox& box = boxes_[xOrder_[k]];
-        xKey_[k] = box.finite ? box.min.x : INFINITY;   // broken shapes out of the way, at the end
-    }
-    for (size_t k = 1; k < kept; ++k) {
-        const float key = xKey_[k];
-        const int slot = xOrder_[k];
-        size_t j = k;
-        for (; j > 0 && xKey_[j - 1] > key; --j) {
-            xKey_[j] = xKey_[j - 1];
-            xOrder_[j] = xOrder_[j - 1];
-        }
-        xKey_[j] = key;
-        xOrder_[j] = slot;
-    }
-}
-
-// Refills the rows: count, offsets, fill in left-edge order (so every row is sorted by left edge).
-void PhysicsWorld2D::BuildRows() {
-    oversized_.clear();
-    const size_t rows = static_cast<size_t>(rowCount_);
-    rowStart_.assign(rows + 1, 0);
-    rowWidest_.assign(rows, 0.0f);
-    const float maxWidth = OVERSIZED_WIDTH_ROWS * rowHeight_;
-    int total = 0;
-    for (size_t i = 0; i < boxes_.size(); ++i) {
-        SlotBox& b = boxes_[i];
-        if (!b.live) continue;
-        b.rows = RowsOf(b.min.y, b.max.y);
-        b.oversized = !b.finite || b.rows.Empty() || b.rows.Count() > OVERSIZED_ROW_SPAN || b.max.x - b.min.x > maxWidth;
-        if (b.oversized) {
-            oversized_.push_back(static_cast<int>(i));
-            continue;
-        }
-        for (int r = b.rows.r0; r <= b.rows.r1; ++r) ++rowStart_[static_cast<size_t>(r) + 1];
-        total += b.rows.Count();
-    }
-    for (size_t r = 1; r <= rows; ++r) rowStart_[r] += rowStart_[r - 1];
-    const size_t size = static_cast<size_t>(total);
-    entryMinX_.resize(size);
-    entryMinY_.resize(size);
-    entryMaxX_.resize(size);
-    entryMaxY_.resize(size);
-    entrySlot_.resize(size);
-    entryRow0_.resize(size);
-    entryCircleX_.resize(size);
-    entryCircleY_.resize(size);
-    entryRadius_.resize(size);
-    // Each row's start serves as its write position and ends up at the next row's start.
-    for (int i : xOrder_) {
-        const SlotBox& b = boxes_[i];
-        if (b.oversized) continue;
-        const float width = b.max.x - b.min.x;
-        for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
-            const int k = rowStart_[r]++;
-            entryMinX_[k] = b.min.x;
-            entryMinY_[k] = b.min.y;
-            entryMaxX_[k] = b.max.x;
-            entryMaxY_[k] = b.max.y;
-            entrySlot_[k] = i;
-            entryRow0_[k] = b.rows.r0;
-            entryCircleX_[k] = b.center.x;
-            entryCircleY_[k] = b.center.y;
-            entryRadius_[k] = b.radius;
-            rowWidest_[r] = std::max(rowWidest_[r], width);
-        }
-    }
-    for (size_t r = rows; r > 0; --r) rowStart_[r] = rowStart_[r - 1];
-    rowStart_[0] = 0;
-}
-
-// Calls visit(slot, entry) once for every collider whose box overlaps [min, max]: a collider over
-// several rows counts only in the first row it shares with the box. `entry` is -1 for an oversized one.
-template <class F>
-void PhysicsWorld2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
-    for (int i : oversized_) {
-        if (slots_[i].shape.AabbOverlaps(min, max)) visit(i, -1);
-    }
-    const RowRange range = RowsOf(min.y, max.y);
-    if (range.Empty() || std::isnan(min.x) || std::isnan(max.x)) return;
-    const float* minX = entryMinX_.data();
-    const float* minY = entryMinY_.data();
-    const float* maxX = entryMaxX_.data();
-    const float* maxY = entryMaxY_.data();
-    const int16_t* row0 = entryRow0_.data();
-    const int* slot = entrySlot_.data();
-    for (int r = range.r0; r <= range.r1; ++r) {
-        const int begin = rowStart_[r];
-        const int end = rowStart_[r + 1];
-        if (begin == end) continue;
-        // Nothing that starts further left than the row's widest box can reach the query.
-        const float reach = rowWidest_[r] + (std::fabs(min.x) + rowWidest_[r]) * EDGE_ROUNDING;
-        int k = static_cast<int>(std::lower_bound(minX + begin, minX + end, min.x - reach) - minX);
-        for (; k < end && minX[k] <= max.x; ++k) {
-            if (maxX[k] < min.x || minY[k] > max.y || maxY[k] < min.y || r != std::max(range.r0, row0[k])) continue;
-            visit(slot[k], k);
-        }
-    }
 }
 
 bool PhysicsWorld2D::LayerMatches(const Slot& slot, int layerMask) const {
@@ -473,7 +280,7 @@ void PhysicsWorld2D::SortedToColliders(std::vector<Collider2D*>& out) {
 Collider2D* PhysicsWorld2D::FirstContaining(Vector2 point, int layerMask) {
     Sync();
     int best = -1;
-    ForEachCandidate(point, point, [&](int i, int) {
+    broad_.ForEachCandidate(point, point, [&](int i, int) {
         if ((best < 0 || i < best) && LayerMatches(slots_[i], layerMask) && slots_[i].shape.ContainsPoint(point)) best = i;
     });
     return best >= 0 ? slots_[best].collider : nullptr;
@@ -482,7 +289,7 @@ Collider2D* PhysicsWorld2D::FirstContaining(Vector2 point, int layerMask) {
 void PhysicsWorld2D::CollectContaining(Vector2 point, int layerMask, std::vector<Collider2D*>& out) {
     Sync();
     scratch_.clear();
-    ForEachCandidate(point, point, [&](int i, int) {
+    broad_.ForEachCandidate(point, point, [&](int i, int) {
         if (LayerMatches(slots_[i], layerMask) && slots_[i].shape.ContainsPoint(point)) scratch_.push_back(i);
     });
     SortedToColliders(out);
@@ -492,7 +299,7 @@ void PhysicsWorld2D::CollectInCircle(Vector2 center, float radius, int layerMask
     Sync();
     radius = std::max(0.0f, radius);
     scratch_.clear();
-    ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
+    broad_.ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
         if (LayerMatches(slots_[i], layerMask) && OverlapsCircle(i, k, center, radius)) scratch_.push_back(i);
     });
     SortedToColliders(out);
@@ -502,7 +309,7 @@ Collider2D* PhysicsWorld2D::FirstInCircle(Vector2 center, float radius, int laye
     Sync();
     radius = std::max(0.0f, radius);
     int best = -1;
-    ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
+    broad_.ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
         if ((best < 0 || i < best) && LayerMatches(slots_[i], layerMask) && OverlapsCircle(i, k, center, radius)) {
             best = i;
         }
@@ -517,7 +324,7 @@ int PhysicsWorld2D::CollectOverlapping(const Collider2D& collider, int layerMask
     const Shape2D shape = slots_[self].shape;
     // Gather indices first so the buffer gets the earliest colliders when it is too small.
     scratch_.clear();
-    ForEachCandidate(shape.aabbMin, shape.aabbMax, [&](int i, int) {
+    broad_.ForEachCandidate(shape.aabbMin, shape.aabbMax, [&](int i, int) {
         if (i != self && LayerMatches(slots_[i], layerMask) && shape.Overlaps(slots_[i].shape)) scratch_.push_back(i);
     });
     InsertionSort(scratch_);
@@ -543,55 +350,29 @@ void PhysicsWorld2D::PrepareTouchFlags() {
 
 
 
-// Sweep and prune in every row: an entry meets the entries after it up to the first that starts
-// right of its box. Each pair is counted only in the first row the two share. The box tests are
-// and-ed without branches: unpredictable jumps would cost more than the tests.
+// The boxes that meet, then their shapes; pairs with an oversized collider come from
+// FindOversizedContacts. Then everything in slot order.
 void PhysicsWorld2D::FindContacts() {
     findingContacts_ = true;
     found_.clear();
-    scratch_.resize(entryMinX_.size() + 1);
-    int* near = scratch_.data();
-    const float* minX = entryMinX_.data();
-    const float* minY = entryMinY_.data();
-    const float* maxX = entryMaxX_.data();
-    const float* maxY = entryMaxY_.data();
-    const int16_t* row0 = entryRow0_.data();
-    for (int r = 0; r < rowCount_; ++r) {
-        const int end = rowStart_[r + 1];
-        for (int a = rowStart_[r]; a + 1 < end; ++a) {
-            const float right = maxX[a];
-            const float bottom = minY[a];
-            const float top = maxY[a];
-            const int16_t first = row0[a];
-            int count = 0;
-            for (int m = a + 1; m < end && minX[m] <= right; ++m) {
-                near[count] = m;
-                count += (minY[m] <= top) & (maxY[m] >= bottom);
-            }
-            const int sa = entrySlot_[a];
-            for (int q = 0; q < count; ++q) {
-                const int m = near[q];
-                if (r != std::max(first, row0[m])) continue;   // met in an earlier row already
-                const int sm = entrySlot_[m];
-                const int lo = std::min(sa, sm);
-                const int hi = std::max(sa, sm);
-                if (!CanTouch(lo, hi)) continue;
-                bool touching = false;
-                if (entryRadius_[a] >= 0.0f && entryRadius_[m] >= 0.0f) {
-                    // Two circles, tested here as Shape2D::Overlaps does, without going to the slots.
-                    const int l = sa < sm ? a : m;
-                    const int h = sa < sm ? m : a;
-                    const float dx = entryCircleX_[l] - entryCircleX_[h];
-                    const float dy = entryCircleY_[l] - entryCircleY_[h];
-                    const float reach = entryRadius_[h] + entryRadius_[l];
-                    touching = dx * dx + dy * dy <= reach * reach;
-                } else {
-                    touching = slots_[lo].shape.Overlaps(slots_[hi].shape);
-                }
-                if (touching) found_.push_back(PairKey(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi)));
-            }
+    broad_.ForEachOverlap([this](int sa, int sm, int a, int m) {
+        const int lo = std::min(sa, sm);
+        const int hi = std::max(sa, sm);
+        if (!CanTouch(lo, hi)) return;
+        bool touching = false;
+        if (broad_.EntryIsCircle(a) && broad_.EntryIsCircle(m)) {
+            // Two circles, tested here as Shape2D::Overlaps does, without going to the slots.
+            const Vector2 cl = broad_.EntryCenter(sa < sm ? a : m);
+            const Vector2 ch = broad_.EntryCenter(sa < sm ? m : a);
+            const float dx = cl.x - ch.x;
+            const float dy = cl.y - ch.y;
+            const float reach = broad_.EntryRadius(sa < sm ? m : a) + broad_.EntryRadius(sa < sm ? a : m);
+            touching = dx * dx + dy * dy <= reach * reach;
+        } else {
+            touching = slots_[lo].shape.Overlaps(slots_[hi].shape);
         }
-    }
+        if (touching) found_.push_back(PairKey(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi)));
+    });
     FindOversizedContacts();
     SortPairs();
     findingContacts_ = false;
@@ -599,10 +380,10 @@ void PhysicsWorld2D::FindContacts() {
 
 void PhysicsWorld2D::FindOversizedContacts() {
     const int n = static_cast<int>(slots_.size());
-    for (int o : oversized_) {
+    for (int o : broad_.oversized()) {
         const Shape2D& big = slots_[o].shape;
         for (int j = 0; j < n; ++j) {
-            if (j == o || (boxes_[j].oversized && j < o)) continue;   // two oversized ones: once, from the lower
+            if (j == o || (broad_.IsOversized(static_cast<size_t>(j)) && j < o)) continue;   // two oversized ones: once, from the lower
             const int lo = std::min(o, j);
             const int hi = std::max(o, j);
             const Shape2D& other = slots_[j].shape;

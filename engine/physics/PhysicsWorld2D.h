@@ -1,7 +1,7 @@
 #pragma once
-// Engine side of the 2D physics: the world's colliders and bodies, their world boxes in horizontal
-// rows sorted by left edge (sweep and prune per row), the queries, and the fixed step that moves
-// bodies and reports trigger contacts. Game code uses Physics2D.h and the components.
+// Engine side of the 2D physics: the world's colliders and bodies, their world shapes (their boxes in
+// a BroadPhase2D), the queries, and the fixed step that moves bodies and reports trigger contacts.
+// Game code uses Physics2D.h and the components.
 //
 // Slots stay in the order the colliders were enabled (a removed collider leaves a hole until the
 // next compaction, which keeps the order), so a pair of slot indices orders contacts the same way
@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/BroadPhase2D.h"
 #include "engine/physics/Shape2D.h"
 
 #include <cstdint>
@@ -56,11 +57,6 @@ public:
     Vector2 gravity{0.0f, -9.81f};
 
 private:
-    struct RowRange {
-        int16_t r0 = 0, r1 = -1;          // inclusive; empty when r1 < r0
-        bool Empty() const { return r1 < r0; }
-        int Count() const { return r1 - r0 + 1; }
-    };
     struct Handler {
         Ref<Component> component;
         TriggerHandler2D* handler = nullptr;   // the same object, valid while `component` is
@@ -84,17 +80,6 @@ private:
         Vector2 offset;
         Vector2 size;                     // boxes
         float radius = 0.0f;              // circles
-    };
-    // A slot's box and where it sits in the rows, packed for the passes over every slot.
-    struct SlotBox {
-        Vector2 min;
-        Vector2 max;
-        Vector2 center;                   // a circle's centre and radius; radius < 0 for a box
-        float radius = -1.0f;
-        RowRange rows;
-        bool live = false;
-        bool finite = true;
-        bool oversized = false;           // too big for rows (or broken): in oversized_ instead
     };
     // Who hears about a slot's collider: the trigger handlers on its object and on its body's
     // object. While Component::stateStamp() stays where it was when the list was checked, nothing
@@ -138,7 +123,6 @@ private:
     };
     enum class EventType { Enter, Stay, Exit };
 
-    static void StoreBox(SlotBox& box, const Shape2D& shape);
     bool SlotAlive(int slot) const { return slots_[slot].token->alive; }
     // A side with nobody to call, as checked since the last state change; for colliders still in
     // the world (a removed one may have lost its body).
@@ -153,22 +137,15 @@ private:
     static Shape2D ShapeOf(const Slot& slot);
     bool CanCompact() const { return delivering_ == 0 && !findingContacts_; }
 
-    // -- rows --
-    void ChooseLayout();
-    bool InsideRows(const Shape2D& shape) const;
-    RowRange RowsOf(float minY, float maxY) const;
-    void SortByLeftEdge();
-    void BuildRows();
-    template <class F>
-    void ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const;
     bool LayerMatches(const Slot& slot, int layerMask) const;
     // A circle from its row entry (the numbers of Shape2D::OverlapsCircle without going to the
     // slot), anything else from its slot.
     bool OverlapsCircle(int slot, int entry, Vector2 center, float radius) const {
-        if (entry < 0 || entryRadius_[entry] < 0.0f) return slots_[slot].shape.OverlapsCircle(center, radius);
-        const float dx = center.x - entryCircleX_[entry];
-        const float dy = center.y - entryCircleY_[entry];
-        const float reach = entryRadius_[entry] + radius;
+        if (entry < 0 || !broad_.EntryIsCircle(entry)) return slots_[slot].shape.OverlapsCircle(center, radius);
+        const Vector2 c = broad_.EntryCenter(entry);
+        const float dx = center.x - c.x;
+        const float dy = center.y - c.y;
+        const float reach = broad_.EntryRadius(entry) + radius;
         return dx * dx + dy * dy <= reach * reach;
     }
     void SortedToColliders(std::vector<Collider2D*>& out);
@@ -204,7 +181,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<PairInfo> pairInfo_;  // beside slots_, index for index
     std::vector<Listeners> listeners_;   // the same
-    std::vector<SlotBox> boxes_;         // the same
+    BroadPhase2D broad_;                 // the same
     size_t holes_ = 0;
     size_t liveCount_ = 0;
     std::vector<Rigidbody2D*> bodies_;
@@ -215,31 +192,6 @@ private:
     bool findingContacts_ = false;
     bool stepping_ = false;
     int delivering_ = 0;              // handlers are running: slot indices must stay put
-
-    // Rows: bands of rowHeight_ from rowsMinY_ up. Row r holds entries rowStart_[r] ..
-    // rowStart_[r + 1], sorted by the left edge of their box, each with its slot's box and first row
-    // (the arrays below, index for index). The layout is kept while every collider stays inside it;
-    // the rows are refilled whenever a shape changed.
-    bool layoutValid_ = false;
-    float rowsMinY_ = 0.0f;
-    float rowHeight_ = 1.0f;
-    float inverseRowHeight_ = 1.0f;
-    int rowCount_ = 0;
-    size_t liveAtLayout_ = 0;
-    std::vector<int> xOrder_;         // live slots by the left edge of their box
-    std::vector<float> xKey_;         // those left edges
-    std::vector<int> rowStart_;
-    std::vector<float> rowWidest_;    // the widest box in each row
-    std::vector<float> entryMinX_;
-    std::vector<float> entryMinY_;
-    std::vector<float> entryMaxX_;
-    std::vector<float> entryMaxY_;
-    std::vector<int> entrySlot_;
-    std::vector<int16_t> entryRow0_;
-    std::vector<float> entryCircleX_;   // a circle's centre and radius; radius < 0 for a box
-    std::vector<float> entryCircleY_;
-    std::vector<float> entryRadius_;
-    std::vector<int> oversized_;      // in slot order
 
     std::vector<Contact> contacts_;   // touching pairs, sorted by slots
     std::vector<uint64_t> found_;     // this step's pairs (a << 32 | b)

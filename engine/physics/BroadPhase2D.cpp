@@ -1,0 +1,193 @@
+#include "engine/physics/BroadPhase2D.h"
+
+namespace engine {
+
+namespace {
+constexpr int MAX_ROWS = 1024;                 // keeps the rows few for tall, sparse scenes
+constexpr size_t ROWS_PER_COLLIDER = 2;        // and in proportion to what is in them
+constexpr size_t MIN_ROWS = 16;
+constexpr int OVERSIZED_ROW_SPAN = 16;         // a box over more rows than this ...
+constexpr float OVERSIZED_WIDTH_ROWS = 16.0f;  // ... or wider than this many row heights is kept aside
+constexpr int ROW_MARGIN = 2;                  // room to move before the layout has to be chosen again
+constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical box
+constexpr float MIN_ROW_HEIGHT = 0.01f;
+constexpr size_t SMALL_LAYOUT = 8;             // below this many boxes the layout is not worth tuning
+
+bool Finite(const Shape2D& s) {
+    return std::isfinite(s.aabbMin.x) && std::isfinite(s.aabbMin.y) && std::isfinite(s.aabbMax.x) &&
+           std::isfinite(s.aabbMax.y);
+}
+}  // namespace
+
+// Field by field: a whole temporary copied in costs a stalled load in the world's hot loop.
+void BroadPhase2D::Store(Box& b, const Shape2D& shape) {
+    b.min = shape.aabbMin;
+    b.max = shape.aabbMax;
+    b.center = shape.center;
+    b.radius = shape.kind == Shape2D::Kind::Circle ? shape.radius : -1.0f;
+    b.live = true;
+    b.finite = Finite(shape);
+}
+
+void BroadPhase2D::Add(const Shape2D& shape) {
+    Store(boxes_.emplace_back(), shape);
+    xOrder_.push_back(static_cast<int>(boxes_.size() - 1));
+    ++liveCount_;
+}
+
+void BroadPhase2D::Set(size_t slot, const Shape2D& shape) { Store(boxes_[slot], shape); }
+
+void BroadPhase2D::Remove(size_t slot) {
+    if (!boxes_[slot].live) return;
+    boxes_[slot].live = false;
+    --liveCount_;
+}
+
+void BroadPhase2D::Compact(const std::vector<int>& remap, size_t count) {
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        if (remap[i] >= 0) boxes_[static_cast<size_t>(remap[i])] = boxes_[i];
+    }
+    boxes_.resize(count);
+    size_t kept = 0;
+    for (int i : xOrder_) {
+        if (remap[i] >= 0) xOrder_[kept++] = remap[i];
+    }
+    xOrder_.resize(kept);
+}
+
+bool BroadPhase2D::Fits(const Shape2D& shape) const {
+    if (!Finite(shape)) return true;   // a broken shape sits with the oversized ones and meets nothing
+    if (rowCount_ == 0) return false;
+    return shape.aabbMin.y >= rowsMinY_ && shape.aabbMax.y < rowsMinY_ + rowHeight_ * static_cast<float>(rowCount_);
+}
+
+bool BroadPhase2D::LayoutSuits(size_t liveCount) const {
+    return layoutValid_ && liveCount <= 2 * liveAtLayout_ + SMALL_LAYOUT && 2 * liveCount + SMALL_LAYOUT >= liveAtLayout_;
+}
+
+void BroadPhase2D::Rebuild(bool chooseLayout) {
+    if (chooseLayout || !layoutValid_) ChooseLayout();
+    SortByLeftEdge();
+    FillRows();
+}
+
+void BroadPhase2D::ChooseLayout() {
+    layoutValid_ = true;
+    liveAtLayout_ = liveCount_;
+    float lo = INFINITY;
+    float hi = -INFINITY;
+    float sizeSum = 0.0f;
+    size_t counted = 0;
+    for (const Box& b : boxes_) {
+        if (!b.live || !b.finite) continue;
+        lo = std::min(lo, b.min.y);
+        hi = std::max(hi, b.max.y);
+        sizeSum += std::max(b.max.x - b.min.x, b.max.y - b.min.y);
+        ++counted;
+    }
+    if (counted == 0) {
+        rowCount_ = 0;
+        rowsMinY_ = 0.0f;
+        rowHeight_ = inverseRowHeight_ = 1.0f;
+        return;
+    }
+    const float height = hi - lo;
+    const float maxRows = static_cast<float>(std::min<size_t>(MAX_ROWS, ROWS_PER_COLLIDER * counted + MIN_ROWS));
+    const float row = std::max({MIN_ROW_HEIGHT, ROW_HEIGHT_FACTOR * sizeSum / static_cast<float>(counted),
+                                height / (maxRows - 2 * ROW_MARGIN - 1)});
+    rowHeight_ = row;
+    inverseRowHeight_ = 1.0f / row;
+    rowsMinY_ = lo - ROW_MARGIN * row;
+    rowCount_ = std::min(static_cast<int>(height / row) + 1 + 2 * ROW_MARGIN, MAX_ROWS);
+}
+
+// Clamped as floats first, so a far-off box cannot overflow the conversion. Clamping keeps the
+// order, so two boxes that overlap always share a row, outside the layout too. Empty for NaN.
+BroadPhase2D::RowRange BroadPhase2D::RowsOf(float minY, float maxY) const {
+    if (rowCount_ == 0 || std::isnan(minY) || std::isnan(maxY)) return {};
+    const float last = static_cast<float>(rowCount_ - 1);
+    return {static_cast<int16_t>(std::clamp((minY - rowsMinY_) * inverseRowHeight_, 0.0f, last)),
+            static_cast<int16_t>(std::clamp((maxY - rowsMinY_) * inverseRowHeight_, 0.0f, last))};
+}
+
+// Live slots by the left edge of their box. From step to step things move a little, so the order
+// of the last step is nearly right and the insertion sort does little.
+void BroadPhase2D::SortByLeftEdge() {
+    size_t kept = 0;
+    for (int i : xOrder_) {
+        if (boxes_[i].live) xOrder_[kept++] = i;
+    }
+    xOrder_.resize(kept);
+    xKey_.resize(kept);
+    for (size_t k = 0; k < kept; ++k) {
+        const Box& box = boxes_[xOrder_[k]];
+        xKey_[k] = box.finite ? box.min.x : INFINITY;   // broken boxes out of the way, at the end
+    }
+    for (size_t k = 1; k < kept; ++k) {
+        const float key = xKey_[k];
+        const int slot = xOrder_[k];
+        size_t j = k;
+        for (; j > 0 && xKey_[j - 1] > key; --j) {
+            xKey_[j] = xKey_[j - 1];
+            xOrder_[j] = xOrder_[j - 1];
+        }
+        xKey_[j] = key;
+        xOrder_[j] = slot;
+    }
+}
+
+// Count, offsets, fill in left-edge order (so every row is sorted by left edge).
+void BroadPhase2D::FillRows() {
+    oversized_.clear();
+    const size_t rows = static_cast<size_t>(rowCount_);
+    rowStart_.assign(rows + 1, 0);
+    rowWidest_.assign(rows, 0.0f);
+    const float maxWidth = OVERSIZED_WIDTH_ROWS * rowHeight_;
+    int total = 0;
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        Box& b = boxes_[i];
+        if (!b.live) continue;
+        b.rows = RowsOf(b.min.y, b.max.y);
+        b.oversized = !b.finite || b.rows.Empty() || b.rows.Count() > OVERSIZED_ROW_SPAN || b.max.x - b.min.x > maxWidth;
+        if (b.oversized) {
+            oversized_.push_back(static_cast<int>(i));
+            continue;
+        }
+        for (int r = b.rows.r0; r <= b.rows.r1; ++r) ++rowStart_[static_cast<size_t>(r) + 1];
+        total += b.rows.Count();
+    }
+    for (size_t r = 1; r <= rows; ++r) rowStart_[r] += rowStart_[r - 1];
+    const size_t size = static_cast<size_t>(total);
+    entryMinX_.resize(size);
+    entryMinY_.resize(size);
+    entryMaxX_.resize(size);
+    entryMaxY_.resize(size);
+    entrySlot_.resize(size);
+    entryRow0_.resize(size);
+    entryCircleX_.resize(size);
+    entryCircleY_.resize(size);
+    entryRadius_.resize(size);
+    // Each row's start serves as its write position and ends up at the next row's start.
+    for (int i : xOrder_) {
+        const Box& b = boxes_[i];
+        if (b.oversized) continue;
+        const float width = b.max.x - b.min.x;
+        for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
+            const int k = rowStart_[r]++;
+            entryMinX_[k] = b.min.x;
+            entryMinY_[k] = b.min.y;
+            entryMaxX_[k] = b.max.x;
+            entryMaxY_[k] = b.max.y;
+            entrySlot_[k] = i;
+            entryRow0_[k] = b.rows.r0;
+            entryCircleX_[k] = b.center.x;
+            entryCircleY_[k] = b.center.y;
+            entryRadius_[k] = b.radius;
+            rowWidest_[r] = std::max(rowWidest_[r], width);
+        }
+    }
+    for (size_t r = rows; r > 0; --r) rowStart_[r] = rowStart_[r - 1];
+    rowStart_[0] = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#pragma once
+// The boxes of the physics world's colliders, one per slot, in horizontal rows each sorted by the
+// left edge of its boxes: sweep and prune per row. It finds the boxes that meet a box and the
+// pairs of boxes that meet; what the shapes inside do is the world's to test. Boxes too big for
+// rows, and broken ones (NaN), are kept aside and listed by oversized(). Owned by PhysicsWorld2D,
+// which keeps it index for index with its slots; once its buffers have grown, Rebuild allocates
+// nothing.
+
+#include "engine/core/Math.h"
+#include "engine/physics/Shape2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class BroadPhase2D {
+public:
+    size_t size() const { return boxes_.size(); }
+    void Add(const Shape2D& shape);                 // a new last slot
+    void Set(size_t slot, const Shape2D& shape);    // its shape now; the rows follow at Rebuild
+    void Remove(size_t slot);                       // left out of the rows from the next Rebuild
+    // The slots moved down as the world's did: remap[old] is the new index or -1.
+    void Compact(const std::vector<int>& remap, size_t count);
+    // Whether the layout still suits every box (else Rebuild lays the rows out again).
+    bool Fits(const Shape2D& shape) const;
+    bool LayoutSuits(size_t liveCount) const;
+    // Sorts the boxes by left edge and refills the rows, choosing the layout first when asked.
+    void Rebuild(bool chooseLayout);
+
+    const std::vector<int>& oversized() const { return oversized_; }   // in slot order
+    bool IsOversized(size_t slot) const { return boxes_[slot].oversized; }
+    // A row entry's circle, when its slot is a circle (radius >= 0).
+    bool EntryIsCircle(int entry) const { return entryRadius_[entry] >= 0.0f; }
+    Vector2 EntryCenter(int entry) const { return {entryCircleX_[entry], entryCircleY_[entry]}; }
+    float EntryRadius(int entry) const { return entryRadius_[entry]; }
+
+    // Calls visit(slot, entry) once for every box overlapping [min, max] (edges touching count);
+    // `entry` is -1 for an oversized one. A box over several rows counts in the first row it
+    // shares with the query only.
+    template <class F>
+    void ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const;
+    // Calls visit(slotA, slotB, entryA, entryB) once for every two boxes in the rows that overlap.
+    template <class F>
+    void ForEachOverlap(F&& visit);
+
+private:
+    struct RowRange {
+        int16_t r0 = 0, r1 = -1;          // inclusive; empty when r1 < r0
+        bool Empty() const { return r1 < r0; }
+        int Count() const { return r1 - r0 + 1; }
+    };
+    struct Box {
+        Vector2 min;
+        Vector2 max;
+        Vector2 center;                   // a circle's centre and radius; radius < 0 for a box
+        float radius = -1.0f;
+        RowRange rows;
+        bool live = false;
+        bool finite = true;
+        bool oversized = false;
+    };
+    static constexpr float EDGE_ROUNDING = 4e-6f;   // relative slack for a left edge worked out by subtraction
+
+    static void Store(Box& box, const Shape2D& shape);
+    void ChooseLayout();
+    RowRange RowsOf(float minY, float maxY) const;
+    void SortByLeftEdge();
+    void FillRows();
+
+    std::vector<Box> boxes_;
+    size_t liveCount_ = 0;
+    bool layoutValid_ = false;
+    float rowsMinY_ = 0.0f;               // row r covers rowsMinY_ + r * rowHeight_ and up
+    float rowHeight_ = 1.0f;
+    float inverseRowHeight_ = 1.0f;
+    int rowCount_ = 0;
+    size_t liveAtLayout_ = 0;
+    std::vector<int> xOrder_;             // live slots by the left edge of their box
+    std::vector<float> xKey_;             // those left edges
+    std::vector<int> oversized_;
+    // Row r holds entries rowStart_[r] .. rowStart_[r + 1], sorted by left edge; each entry has its
+    // slot's box, circle and first row (the arrays below, index for index).
+    std::vector<int> rowStart_;
+    std::vector<float> rowWidest_;        // the widest box in each row
+    std::vector<float> entryMinX_;
+    std::vector<float> entryMinY_;
+    std::vector<float> entryMaxX_;
+    std::vector<float> entryMaxY_;
+    std::vector<int> entrySlot_;
+    std::vector<int16_t> entryRow0_;
+    std::vector<float> entryCircleX_;
+    std::vector<float> entryCircleY_;
+    std::vector<float> entryRadius_;
+    std::vector<int> near_;
+};
+
+template <class F>
+void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
+    for (int i : oversized_) {
+        const Box& b = boxes_[i];
+        if (b.min.x <= max.x && b.max.x >= min.x && b.min.y <= max.y && b.max.y >= min.y) visit(i, -1);
+    }
+    const RowRange range = RowsOf(min.y, max.y);
+    if (range.Empty() || std::isnan(min.x) || std::isnan(max.x)) return;
+    const float* minX = entryMinX_.data();
+    const float* minY = entryMinY_.data();
+    const float* maxX = entryMaxX_.data();
+    const float* maxY = entryMaxY_.data();
+    const int16_t* row0 = entryRow0_.data();
+    const int* slot = entrySlot_.data();
+    for (int r = range.r0; r <= range.r1; ++r) {
+        const int begin = rowStart_[r];
+        const int end = rowStart_[r + 1];
+        if (begin == end) continue;
+        // Nothing that starts further left than the row's widest box can reach the query.
+        const float reach = rowWidest_[r] + (std::fabs(min.x) + rowWidest_[r]) * EDGE_ROUNDING;
+        int k = static_cast<int>(std::lower_bound(minX + begin, minX + end, min.x - reach) - minX);
+        for (; k < end && minX[k] <= max.x; ++k) {
+            if (maxX[k] < min.x || minY[k] > max.y || maxY[k] < min.y || r != std::max(range.r0, row0[k])) continue;
+            visit(slot[k], k);
+        }
+    }
+}
+
+// An entry meets the entries after it up to the first that starts right of its box. The box tests
+// are and-ed without branches: unpredictable jumps would cost more than the tests.
+template <class F>
+void BroadPhase2D::ForEachOverlap(F&& visit) {
+    near_.resize(entryMinX_.size() + 1);
+    int* near = near_.data();
+    const float* minX = entryMinX_.data();
+    const float* minY = entryMinY_.data();
+    const float* maxX = entryMaxX_.data();
+    const float* maxY = entryMaxY_.data();
+    const int16_t* row0 = entryRow0_.data();
+    for (int r = 0; r < rowCount_; ++r) {
+        const int end = rowStart_[r + 1];
+        for (int a = rowStart_[r]; a + 1 < end; ++a) {
+            const float right = maxX[a];
+            const float bottom = minY[a];
+            const float top = maxY[a];
+            int count = 0;
+            for (int m = a + 1; m < end && minX[m] <= right; ++m) {
+                near[count] = m;
+                count += (minY[m] <= top) & (maxY[m] >= bottom);
+            }
+            for (int q = 0; q < count; ++q) {
+                const int m = near[q];
+                if (r != std::max(row0[a], row0[m])) continue;   // met in an earlier row already
+                visit(entrySlot_[a], entrySlot_[m], a, m);
+            }
+        }
+    }
+}
+
+}  // namespace engine
