@@ -1,14 +1,23 @@
 #include "game/match/BagTemplates.h"
 
 #include "game/match/BagSlot.h"
+#include "game/match/PlacedItemGroupConfig.h"
 #include "game/match/PlayerItemGridParent.h"
+#include "game/match/RefreshItemButton.h"
+
+#include "engine/core/Assets.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <string>
 
@@ -58,7 +67,57 @@ void Bag(GameObject& root) {
         const float x = (static_cast<float>(i) - (SLOT_COUNT - 1) / 2.0f) * SLOT_SPACING;
         slot->transform()->SetLocalPosition({x, 0.0f, 0.0f});
     }
-    root.AddComponent<PlayerItemGridParent>();
+    auto* bag = root.AddComponent<PlayerItemGridParent>();
+    if (engine::Assets::Exists(PlacedItemGroupConfig::PlayerBagPath)) {
+        bag->itemGroupConfig = engine::Assets::Load<PlacedItemGroupConfig>(PlacedItemGroupConfig::PlayerBagPath);
+    } else {
+        engine::Log::Error(std::string("缺少背包物品分组配置 ") + PlacedItemGroupConfig::PlayerBagPath + "。");
+    }
+}
+
+// The refresh button: a wide rounded green button, its label "刷新" and the price, anchored to the
+// bottom centre of its canvas.
+constexpr float BUTTON_WIDTH = 420.0f;
+constexpr float BUTTON_HEIGHT = 130.0f;
+constexpr float BUTTON_Y = 100.0f;
+constexpr int BUTTON_FONT_SIZE = 56;
+const engine::Color BUTTON_COLOR = engine::Color::FromBytes(0x3C, 0x8D, 0x4F);
+const engine::Color BUTTON_TEXT_COLOR = engine::Color::FromBytes(0xFF, 0xF6, 0xE0);
+
+void RefreshButtonUI(GameObject& root) {
+    auto* rect = static_cast<engine::RectTransform*>(root.transform());
+    rect->SetAnchorMin({0.5f, 0.0f});
+    rect->SetAnchorMax({0.5f, 0.0f});
+    rect->SetPivot({0.5f, 0.0f});
+    rect->SetSizeDelta({BUTTON_WIDTH, BUTTON_HEIGHT});
+    rect->SetAnchoredPosition({0.0f, BUTTON_Y});
+
+    GameObject* buttonObject = GameObject::CreateWith<engine::RectTransform>("RefreshButton", &root);
+    auto* buttonRect = static_cast<engine::RectTransform*>(buttonObject->transform());
+    buttonRect->SetAnchorMin({0.0f, 0.0f});
+    buttonRect->SetAnchorMax({1.0f, 1.0f});
+    buttonRect->SetOffsetMin({0.0f, 0.0f});
+    buttonRect->SetOffsetMax({0.0f, 0.0f});
+    auto* image = buttonObject->AddComponent<engine::Image>();
+    image->SetSprite(engine::Sprites::RoundedBox(static_cast<int>(BUTTON_WIDTH), static_cast<int>(BUTTON_HEIGHT), 40));
+    image->SetType(engine::Image::Type::Sliced);
+    image->SetColor(BUTTON_COLOR);
+    buttonObject->AddComponent<engine::Button>()->SetTargetGraphic(image);
+
+    GameObject* labelObject = GameObject::CreateWith<engine::RectTransform>("CoinText", buttonObject);
+    auto* labelRect = static_cast<engine::RectTransform*>(labelObject->transform());
+    labelRect->SetAnchorMin({0.0f, 0.0f});
+    labelRect->SetAnchorMax({1.0f, 1.0f});
+    labelRect->SetOffsetMin({0.0f, 0.0f});
+    labelRect->SetOffsetMax({0.0f, 0.0f});
+    auto* label = labelObject->AddComponent<engine::Text>();
+    label->SetFontSize(BUTTON_FONT_SIZE);
+    label->SetAlignment(engine::TextAnchor::MiddleCenter);
+    label->SetColor(BUTTON_TEXT_COLOR);
+    label->SetRaycastTarget(false);
+    label->SetText("刷新 {coin}");
+
+    buttonObject->AddComponent<RefreshItemButton>()->coinText = label;
 }
 
 }  // namespace
@@ -66,6 +125,7 @@ void Bag(GameObject& root) {
 void Register() {
     engine::Templates::Register(BagSlot, Slot);
     engine::Templates::Register(PlayerBag, Bag);
+    engine::Templates::RegisterWithRoot<engine::RectTransform>(RefreshButton, RefreshButtonUI);
 }
 
 }  // namespace game::BagTemplates

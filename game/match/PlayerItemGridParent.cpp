@@ -2,11 +2,17 @@
 
 #include "game/match/BagSlot.h"
 #include "game/match/GameManager.h"
+#include "game/match/GridCellData.h"
 #include "game/match/GridMap.h"
+#include "game/match/GridMapData.h"
 #include "game/match/PlacedItemBase.h"
+#include "game/match/PlacedItemGroupConfig.h"
 
+#include "engine/core/Assets.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
@@ -27,6 +33,8 @@ constexpr const char* BAG_UI_NAME = "PlayerItemBagUI";
 constexpr float MIN_DRAG_THRESHOLD_PIXELS = 16.0f;
 constexpr float DRAG_THRESHOLD_INCHES = 0.06f;
 constexpr float MIN_AXIS_LENGTH = 1e-5f;
+// Picks tried for one slot before it is left empty.
+constexpr int MAX_PICK_TRIES = 20;
 
 // Set and cleared within one call of the bag's drag dispatch.
 bool dispatchingManualBagDrag = false;
@@ -49,6 +57,7 @@ bool PlayerItemGridParent::IsDispatchingManualBagDrag() { return dispatchingManu
 
 void PlayerItemGridParent::Awake() {
     gridMap_ = engine::FindObjectOfType<GridMap>();
+    if (itemGroupConfig) runtimeConfig = engine::Assets::Copy(*itemGroupConfig);
     slots_.clear();
     for (size_t i = 0; i < gameObject()->ChildCount(); ++i) {
         engine::GameObject* child = gameObject()->ChildAt(i);
@@ -59,6 +68,8 @@ void PlayerItemGridParent::Awake() {
         }
     }
 }
+
+void PlayerItemGridParent::Start() { generationCount = 0; }
 
 int PlayerItemGridParent::EmptySlotCount() const {
     return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const engine::Ref<BagSlot>& slot) {
@@ -88,6 +99,155 @@ bool PlayerItemGridParent::TryAddItemToFirstEmptySlot(PlacedItemBase* item) {
     free->PutItem(item);
     if (manager != nullptr) manager->NotifyItemGenerated(item, GridFaction::Player);
     return true;
+}
+
+bool PlayerItemGridParent::TryReplaceItem(PlacedItemBase* oldItem, PlacedItemBase* newItem) {
+    if (oldItem == nullptr || newItem == nullptr) return false;
+    for (const auto& slot : slots_) {
+        if (!slot || slot->CurrentItem() != oldItem) continue;
+        slot->TakeItem();
+        newItem->Faction = GridFaction::Player;
+        slot->PutItem(newItem);
+        engine::Object::Destroy(oldItem->gameObject());
+        return true;
+    }
+    return false;
+}
+
+PlacedItemGroup* PlayerItemGridParent::FindGroupByName(PlacedItemGroupConfig* config, const std::string& groupName) {
+    if (config == nullptr) return nullptr;
+    for (PlacedItemGroup& group : config->groups) {
+        if (group.groupName == groupName) return &group;
+    }
+    return nullptr;
+}
+
+void PlayerItemGridParent::SetGroupWeightByName(PlacedItemGroupConfig* config, const std::string& groupName,
+                                                float weight) {
+    if (PlacedItemGroup* group = FindGroupByName(config, groupName)) group->groupWeight = weight;
+}
+
+bool PlayerItemGridParent::HasPlayerGrassCell() const {
+    const GridMap* board = gridMap_.get();
+    const GridMapData* map = board != nullptr ? board->GetGridMapData() : nullptr;
+    if (map == nullptr) return false;
+    for (int row = 0; row < map->Height(); ++row) {
+        for (int column = 0; column < map->Width(); ++column) {
+            const GridCellData data = board->GetCellData(column, row);
+            if (data.Faction == GridFaction::Player && data.Type == GridCellType::Grass) return true;
+        }
+    }
+    return false;
+}
+
+// ---- refresh ----
+
+void PlayerItemGridParent::RefreshItems() {
+    if (!itemGroupConfig || slots_.empty()) {
+        engine::Log::Warning("未配置 itemGroupConfig 或没有可用格子，无法刷新。", this);
+        return;
+    }
+    OnBeforeRefresh.Invoke(runtimeConfig.get());
+    GenerateItemsByGroupConfig();
+}
+
+void PlayerItemGridParent::EmptyBag() {
+    GameManager* manager = GameManager::Instance();
+    for (const auto& slot : slots_) {
+        if (!slot) continue;
+        PlacedItemBase* item = slot->TakeItem();
+        if (item == nullptr) continue;
+        if (manager != nullptr) {
+            manager->NotifyCharacterRemovedByRefresh(item, GridFaction::Player, slot->Anchor()->position());
+        }
+        item->gameObject()->SetActive(false);
+        engine::Object::Destroy(item->gameObject());
+    }
+}
+
+PlacedItemBase* PlayerItemGridParent::CreateItem(const std::string& prefab) const {
+    engine::GameObject* object = engine::Templates::Instantiate(prefab);
+    if (object == nullptr) {
+        engine::Log::Error("物品预制体 " + prefab + " 不存在，无法生成。", this);
+        return nullptr;
+    }
+    auto* item = object->GetComponent<PlacedItemBase>();
+    if (item == nullptr) {
+        engine::Log::Error("物品预制体 " + prefab + " 不是可放置物，无法生成。", this);
+        engine::Object::Destroy(object);
+    }
+    return item;
+}
+
+std::string PlayerItemGridParent::PickForSlot(size_t index, bool guarantee, PlacedItemGroup* shovelGroup, int shovels,
+                                              PlacedItemGroup*& group) {
+    std::string picked;
+    group = nullptr;
+    if (index == 0 && guarantee && shovelGroup != nullptr && shovelGroup->HasSelectableItem()) {
+        group = shovelGroup;
+        picked = shovelGroup->PickItemByWeight();
+    }
+    for (int tries = 0; picked.empty() && tries < MAX_PICK_TRIES; ++tries) {
+        if (shovelGroup != nullptr && shovels >= maxShovelCount) shovelGroup->groupWeight = 0.0f;
+        group = runtimeConfig->PickGroupByWeight();
+        if (group == nullptr) break;
+        picked = group->PickItemByWeight();
+    }
+    return picked;
+}
+
+void PlayerItemGridParent::GenerateItemsByGroupConfig() {
+    EmptyBag();
+    if (!runtimeConfig) {
+        engine::Log::Warning("runtimeConfig 为空，无法生成物品。", this);
+        return;
+    }
+    ++generationCount;
+    guaranteeShovelThisRefresh = generationCount <= guaranteedShovelGenerationCount;
+
+    PlacedItemGroup* shovelGroup = FindGroupByName(runtimeConfig.get(), PlacedItemGroup::ShovelGroupName);
+    const float shovelWeight = shovelGroup != nullptr ? shovelGroup->groupWeight : 0.0f;
+    const bool hasGrass = HasPlayerGrassCell();
+    if (shovelGroup != nullptr && !hasGrass) shovelGroup->groupWeight = 0.0f;
+    const bool guarantee = guaranteeShovelThisRefresh && hasGrass && maxShovelCount > 0;
+
+    GameManager* manager = GameManager::Instance();
+    int shovels = 0;
+    const size_t count = std::min(static_cast<size_t>(std::max(slotCount, 0)), slots_.size());
+    for (size_t i = 0; i < count; ++i) {
+        PlacedItemGroup* group = nullptr;
+        const std::string prefab = PickForSlot(i, guarantee, shovelGroup, shovels, group);
+        const int place = static_cast<int>(i) + 1;
+        if (prefab.empty()) {
+            engine::Log::Warning(engine::Format("第 {0} 个格子无可用物品，无法填充。", place), this);
+            continue;
+        }
+        PlacedItemBase* item = CreateItem(prefab);
+        if (item == nullptr) continue;
+        if (manager != nullptr) {
+            PlacedItemBase* original = item;
+            item = manager->TransformItemBeforeAdd(original, GridFaction::Player);
+            if (item == nullptr) {
+                // A hook never leaves a slot empty here: the vetoed copy goes, a fresh one comes.
+                if (original->CurrentSlot() == nullptr) engine::Object::Destroy(original->gameObject());
+                item = CreateItem(prefab);
+                if (item == nullptr) continue;
+            }
+        }
+        BagSlot* slot = slots_[i].get();
+        if (slot == nullptr) {
+            engine::Object::Destroy(item->gameObject());
+            continue;
+        }
+        item->Faction = GridFaction::Player;
+        slot->PutItem(item);
+        if (manager != nullptr) manager->NotifyItemGenerated(item, GridFaction::Player);
+        engine::Log::Info(engine::Format("第 {0} 个格子生成：{1}（来自分组：{2}）", place, item->gameObject()->name(),
+                                         group->groupName),
+                          this);
+        if (group == shovelGroup) ++shovels;
+    }
+    if (shovelGroup != nullptr) shovelGroup->groupWeight = shovelWeight;
 }
 
 BagSlot* PlayerItemGridParent::GetSlotAtWorldPosition(const engine::Vector3& worldPosition) const {

@@ -21,6 +21,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
@@ -121,6 +122,14 @@ PlayerItemGridParent* CreateBag() {
     return bag != nullptr ? bag->GetComponent<PlayerItemGridParent>() : nullptr;
 }
 
+// The refresh button sits on the HUD's canvas below the bag's row of slots.
+void CreateRefreshButton(engine::GameObject* hud) {
+    if (hud == nullptr) return;
+    if (engine::Templates::Instantiate(BagTemplates::RefreshButton, hud->transform()) == nullptr) {
+        engine::Log::Error(std::string("缺少刷新按钮模板 ") + BagTemplates::RefreshButton + "。");
+    }
+}
+
 // The scene's objects all wake when the build is done, so the manager sees these fields at creation.
 void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag) {
     auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
@@ -156,7 +165,9 @@ void Build() {
     CreateBoard();
     CreateMonsterSpawner();
     CreateFloatingTexts(camera);
-    CreateGameManager(engine::Templates::Instantiate(MatchPageTemplates::GameHud), CreateBag());
+    engine::GameObject* hud = engine::Templates::Instantiate(MatchPageTemplates::GameHud);
+    CreateRefreshButton(hud);
+    CreateGameManager(hud, CreateBag());
 }
 
 void Register() { engine::SceneManager::Register(Name, Build); }

@@ -13,6 +13,7 @@
 #include "game/match/GridMap.h"
 #include "game/match/GridMapData.h"
 #include "game/match/PlayerItemGridParent.h"
+#include "game/match/RefreshItemButton.h"
 #include "game/online/GameData.h"
 #include "game/ui/UIGameFail.h"
 #include "game/ui/UIManager.h"
@@ -20,6 +21,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
@@ -30,6 +33,7 @@
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 #include <cstdlib>
@@ -241,6 +245,76 @@ TEST_F(KORMSceneTest, ASoldierInTheBagIsDraggedOntoTheBoardAndThenOntoAnEqualOne
     if (const char* out = std::getenv("KORM_DRAG_PICTURE_OUT")) {
         world().Service<engine::RenderService>().RenderToTexture()->SavePNG(out);
     }
+}
+
+// The player pays for a refresh on the screen's button, gets soldiers in the bag and drags one
+// onto the board; the next refresh costs more, and the price becoming affordable again during
+// the battle sounds.
+TEST_F(KORMSceneTest, TheRefreshButtonFillsTheBagWithSoldiersForRisingCoin) {
+    GridMap* board = LoadScene();
+    StepFrames(1);
+    game::GameManager* manager = game::GameManager::Instance();
+    game::PlayerItemGridParent* bag = manager->playerItemGridParent.get();
+    ASSERT_NE(bag, nullptr);
+    auto* refresh = engine::FindObjectOfType<game::RefreshItemButton>();
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_TRUE(refresh->coinText);
+    StepFrames(1);
+    EXPECT_EQ(refresh->coinText->text(), "刷新 <color=#FFFF00>10</color>");
+
+    // A click on the button's centre.
+    engine::Vector3 corners[4];
+    static_cast<engine::RectTransform*>(refresh->transform())->GetWorldCorners(corners);
+    const engine::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    const auto click = [&] {
+        engine::Input::InjectPointerDown(centre);
+        StepFrames(1);
+        engine::Input::InjectPointerUp(centre);
+        StepFrames(1);
+    };
+    click();
+    EXPECT_EQ(manager->Coin(), 90);
+    EXPECT_EQ(bag->EmptySlotCount(), 0);
+    for (const auto& slot : bag->Slots()) {
+        EXPECT_NE(dynamic_cast<game::CommonCharacter*>(slot->CurrentItem()), nullptr);
+    }
+    EXPECT_EQ(refresh->coinText->text(), "刷新 <color=#FFFF00>12</color>");
+
+    int column = 0, row = 0;
+    ASSERT_TRUE(FindCell(*board, GridCellType::Buildable, GridFaction::Player, column, row));
+    game::GridCell* cell = board->GetCellView(column, row);
+    game::PlacedItemBase* soldier = bag->Slots()[0]->CurrentItem();
+    const engine::Camera* camera = engine::Camera::main();
+    const auto screen = [camera](const engine::Vector3& world) {
+        const engine::Vector3 s = camera->WorldToScreenPoint(world);
+        return engine::Vector2{s.x, s.y};
+    };
+    engine::Input::InjectPointerDown(screen(bag->Slots()[0]->Anchor()->position()));
+    StepFrames(1);
+    engine::Input::InjectPointerMove(screen(cell->Anchor()->position()));
+    StepFrames(1);
+    engine::Input::InjectPointerUp(screen(cell->Anchor()->position()));
+    StepFrames(1);
+    EXPECT_EQ(cell->CurrentItem(), soldier);
+    EXPECT_EQ(bag->EmptySlotCount(), 1);
+
+    click();
+    EXPECT_EQ(manager->Coin(), 78);
+    EXPECT_EQ(bag->EmptySlotCount(), 0);
+    EXPECT_EQ(cell->CurrentItem(), soldier) << "the board keeps what was placed";
+
+    const size_t segments = manager->roadPathWorldSpace.size() - 1;
+    StepSeconds(0.5f * static_cast<float>(segments) + 0.1f);
+    ASSERT_TRUE(manager->IsBattleStarted());
+    ASSERT_TRUE(manager->UseCoin(manager->Coin() - 5));
+    StepFrames(1);
+    EXPECT_EQ(refresh->coinText->text(), "刷新 <color=#FF0000>14</color>");
+    const auto full = game::AudioManager::Instance()->InGameCurrencyFull;
+    ASSERT_NE(full, nullptr);
+    const int before = engine::AudioSystem::Current()->nullBackend()->PlayCount(full->name());
+    manager->AddCoin(9);
+    StepFrames(1);
+    EXPECT_EQ(engine::AudioSystem::Current()->nullBackend()->PlayCount(full->name()), before + 1);
 }
 
 // The order the match starts in: the manager's creation with the scene, the board on the first
