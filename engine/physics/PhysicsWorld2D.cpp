@@ -422,30 +422,26 @@ void PhysicsWorld2D::SortPairs() {
 
 // Old against new, both sorted: a pair only in the old list ended, one only in the new began.
 void PhysicsWorld2D::MergeContacts() {
-    merged_.clear();
     exits_.clear();
-    size_t oi = 0;
-    size_t ni = 0;
-    while (oi < contacts_.size() || ni < found_.size()) {
-        if (ni == found_.size() || (oi < contacts_.size() && contacts_[oi].Key() < found_[ni])) {
-            const Contact& c = contacts_[oi++];
-            if (!c.dead && c.entered) exits_.push_back({static_cast<int>(c.a), static_cast<int>(c.b)});
-            continue;
-        }
-        const uint64_t key = found_[ni++];
+    merged_.resize(found_.size());
+    Contact* out = merged_.data();
+    const Contact* old = contacts_.data();
+    const Contact* oldEnd = old + contacts_.size();
+    auto ended = [this](const Contact& c) {
+        if (!c.dead && c.entered) exits_.push_back({static_cast<int>(c.a), static_cast<int>(c.b)});
+    };
+    for (const uint64_t key : found_) {
+        for (; old != oldEnd && old->Key() < key; ++old) ended(*old);
         Contact c;
         c.a = static_cast<uint32_t>(key >> 32);
         c.b = static_cast<uint32_t>(key);
-        c.fresh = true;
-        if (oi < contacts_.size() && contacts_[oi].Key() == key) {
-            const Contact& old = contacts_[oi++];
-            if (!old.dead) {
-                c.fresh = false;
-                c.entered = old.entered;
-            }
-        }
-        merged_.push_back(c);
+        const bool stays = old != oldEnd && old->Key() == key && !old->dead;
+        c.fresh = !stays;
+        c.entered = stays && old->entered;
+        if (old != oldEnd && old->Key() == key) ++old;
+        *out++ = c;
     }
+    for (; old != oldEnd; ++old) ended(*old);
     contacts_.swap(merged_);
 }
 

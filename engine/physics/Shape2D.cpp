@@ -26,16 +26,6 @@ bool BoxesOverlap(const Shape2D& a, const Shape2D& b) {
 }
 }  // namespace
 
-Shape2D Shape2D::Circle(Vector2 center, float radius) {
-    Shape2D s;
-    s.kind = Kind::Circle;
-    s.center = center;
-    s.radius = std::max(0.0f, radius);
-    s.aabbMin = {center.x - s.radius, center.y - s.radius};
-    s.aabbMax = {center.x + s.radius, center.y + s.radius};
-    return s;
-}
-
 Shape2D Shape2D::Box(Vector2 center, Vector2 halfExtents, float angleDeg) {
     const float rad = angleDeg * Mathf::Deg2Rad;
     return Box(center, halfExtents, Vector2(std::cos(rad), std::sin(rad)));

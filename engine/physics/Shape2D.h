@@ -18,7 +18,15 @@ struct Shape2D {
     Vector2 aabbMin;              // the enclosing axis-aligned box
     Vector2 aabbMax;
 
-    static Shape2D Circle(Vector2 center, float radius);
+    static Shape2D Circle(Vector2 center, float radius) {
+        Shape2D s;
+        s.kind = Kind::Circle;
+        s.center = center;
+        s.radius = radius > 0.0f ? radius : 0.0f;
+        s.aabbMin = {center.x - s.radius, center.y - s.radius};
+        s.aabbMax = {center.x + s.radius, center.y + s.radius};
+        return s;
+    }
     static Shape2D Box(Vector2 center, Vector2 halfExtents, float angleDeg);
     static Shape2D Box(Vector2 center, Vector2 halfExtents, Vector2 axisX);   // axisX: the box's x direction
 
