@@ -158,10 +158,8 @@ void BroadPhase2D::FillRows() {
     }
     for (size_t r = 1; r <= rows; ++r) rowStart_[r] += rowStart_[r - 1];
     const size_t size = static_cast<size_t>(total);
-    entryMinX_.resize(size);
-    entryMinY_.resize(size);
+    entrySpan_.resize(size);
     entryMaxX_.resize(size);
-    entryMaxY_.resize(size);
     entrySlot_.resize(size);
     entryRow0_.resize(size);
     entryCircleX_.resize(size);
@@ -174,10 +172,8 @@ void BroadPhase2D::FillRows() {
         const float width = b.max.x - b.min.x;
         for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
             const int k = rowStart_[r]++;
-            entryMinX_[k] = b.min.x;
-            entryMinY_[k] = b.min.y;
+            entrySpan_[k] = {b.min.x, b.min.y, b.max.y};
             entryMaxX_[k] = b.max.x;
-            entryMaxY_[k] = b.max.y;
             entrySlot_[k] = i;
             entryRow0_[k] = b.rows.r0;
             entryCircleX_[k] = b.center.x;

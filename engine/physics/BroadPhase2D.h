@@ -85,10 +85,14 @@ private:
     // slot's box, circle and first row (the arrays below, index for index).
     std::vector<int> rowStart_;
     std::vector<float> rowWidest_;        // the widest box in each row
-    std::vector<float> entryMinX_;
-    std::vector<float> entryMinY_;
+    // What the sweep reads of every entry it passes, side by side (its right edge is read once per entry).
+    struct Span {
+        float minX;
+        float minY;
+        float maxY;
+    };
+    std::vector<Span> entrySpan_;
     std::vector<float> entryMaxX_;
-    std::vector<float> entryMaxY_;
     std::vector<int> entrySlot_;
     std::vector<int16_t> entryRow0_;
     std::vector<float> entryCircleX_;
@@ -105,10 +109,8 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     }
     const RowRange range = RowsOf(min.y, max.y);
     if (range.Empty() || std::isnan(min.x) || std::isnan(max.x)) return;
-    const float* minX = entryMinX_.data();
-    const float* minY = entryMinY_.data();
+    const Span* span = entrySpan_.data();
     const float* maxX = entryMaxX_.data();
-    const float* maxY = entryMaxY_.data();
     const int16_t* row0 = entryRow0_.data();
     const int* slot = entrySlot_.data();
     for (int r = range.r0; r <= range.r1; ++r) {
@@ -117,9 +119,13 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
         if (begin == end) continue;
         // Nothing that starts further left than the row's widest box can reach the query.
         const float reach = rowWidest_[r] + (std::fabs(min.x) + rowWidest_[r]) * EDGE_ROUNDING;
-        int k = static_cast<int>(std::lower_bound(minX + begin, minX + end, min.x - reach) - minX);
-        for (; k < end && minX[k] <= max.x; ++k) {
-            if (maxX[k] < min.x || minY[k] > max.y || maxY[k] < min.y || r != std::max(range.r0, row0[k])) continue;
+        const float from = min.x - reach;
+        int k = static_cast<int>(
+            std::lower_bound(span + begin, span + end, from, [](const Span& e, float x) { return e.minX < x; }) - span);
+        for (; k < end && span[k].minX <= max.x; ++k) {
+            if (maxX[k] < min.x || span[k].minY > max.y || span[k].maxY < min.y || r != std::max(range.r0, row0[k])) {
+                continue;
+            }
             visit(slot[k], k);
         }
     }
@@ -129,23 +135,21 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
 // are and-ed without branches: unpredictable jumps would cost more than the tests.
 template <class F>
 void BroadPhase2D::ForEachOverlap(F&& visit) {
-    near_.resize(entryMinX_.size() + 1);
+    near_.resize(entrySpan_.size() + 1);
     int* near = near_.data();
-    const float* minX = entryMinX_.data();
-    const float* minY = entryMinY_.data();
+    const Span* span = entrySpan_.data();
     const float* maxX = entryMaxX_.data();
-    const float* maxY = entryMaxY_.data();
     const int16_t* row0 = entryRow0_.data();
     for (int r = 0; r < rowCount_; ++r) {
         const int end = rowStart_[r + 1];
         for (int a = rowStart_[r]; a + 1 < end; ++a) {
             const float right = maxX[a];
-            const float bottom = minY[a];
-            const float top = maxY[a];
+            const float bottom = span[a].minY;
+            const float top = span[a].maxY;
             int count = 0;
-            for (int m = a + 1; m < end && minX[m] <= right; ++m) {
+            for (int m = a + 1; m < end && span[m].minX <= right; ++m) {
                 near[count] = m;
-                count += (minY[m] <= top) & (maxY[m] >= bottom);
+                count += (span[m].minY <= top) & (span[m].maxY >= bottom);
             }
             for (int q = 0; q < count; ++q) {
                 const int m = near[q];
