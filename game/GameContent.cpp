@@ -6,6 +6,7 @@
 #include "game/match/BagTemplates.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/EffectTemplates.h"
+#include "game/match/PreviewTemplates.h"
 #include "game/scenes/KORMScene.h"
 #include "game/ui/MatchPageTemplates.h"
 #include "game/ui/UITemplates.h"
@@ -15,6 +16,7 @@ namespace game {
 void RegisterGameContent() {
     BoardTemplates::Register();
     EffectTemplates::Register();
+    PreviewTemplates::Register();
     MonsterTemplates::Register();
     MatchPageTemplates::Register();
     ADouTemplates::Register();

@@ -1,10 +1,13 @@
 #include "game/heroes/CommonCharacter.h"
 
+#include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
+#include "game/match/IItemSlot.h"
 
 #include "engine/anim/AnimationState.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
@@ -143,12 +146,30 @@ bool CommonCharacter::CanMergeUpgrade(const CommonCharacter* otherCharacter) con
            level < maxLevel && level == otherCharacter->level;
 }
 
-// The range and square previews belong to the match manager's selection layer, which has none yet.
-void CommonCharacter::OnDragOverValidSlot(IItemSlot* targetSlot) {}
+// The range circle shows the level radius the unit would have there, before weapon and bonuses.
+void CommonCharacter::OnDragOverValidSlot(IItemSlot* targetSlot) {
+    GameManager* manager = GameManager::Instance();
+    const engine::Transform* anchor = targetSlot != nullptr ? targetSlot->Anchor() : nullptr;
+    const auto* slotComponent = dynamic_cast<const engine::Component*>(targetSlot);
+    if (manager == nullptr || anchor == nullptr) return;
+    const engine::Vector3 position = anchor->position();
+    const engine::Quaternion rotation =
+        slotComponent != nullptr ? slotComponent->transform()->rotation() : anchor->rotation();
+    const float radius = CurrentAttackRadius();
+    if (radius > 0.0f) manager->ShowAttackRangePreview(this, position, rotation, radius);
+    manager->ShowFangKuaiPreview(position, rotation);
+}
 
-void CommonCharacter::OnDragOverInvalidTarget() {}
+void CommonCharacter::OnDragOverInvalidTarget() { HideDragPreviews(); }
 
-void CommonCharacter::OnDragFinished() {}
+void CommonCharacter::OnDragFinished() { HideDragPreviews(); }
+
+void CommonCharacter::HideDragPreviews() {
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr) return;
+    manager->HideAttackRangePreview(this);
+    manager->HideFangKuaiPreview();
+}
 
 engine::Routine CommonCharacter::WaitForAttackPreDelay() {
     const engine::SkeletonAnimation* body = spineAnimation.get();

@@ -67,6 +67,8 @@ protected:
     void PlayIdleLoop();
 
 private:
+    // Hides this unit's range circle and the square marker.
+    void HideDragPreviews();
     std::string pendingSpineIdleAnimationName_;
     std::string pendingSpineAttackAnimationName_;
     std::string pendingSpineSkillAnimationName_;

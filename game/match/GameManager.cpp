@@ -84,7 +84,9 @@ void GameManager::Awake() {
     }
     engine::World::Current()->Service<GameManagerSlot>().instance = this;
     developerKeys_ = engine::Settings::GetBool(DeveloperKeysSetting, false);
+    InitializeBattleTipPool();
     RoadPathReady.Add(this, &GameManager::OnRoadPathReady);
+    CacheSharedPreviewState();
     LoadPlayerItems();
     if (bgAudio) {
         if (MusicController* music = MusicController::Instance()) music->SetBGClip(bgAudio, false);
@@ -100,10 +102,12 @@ void GameManager::Update() {
     if (isDuplicate_) return;
     ReadDevelopmentKeys();
     TickPassiveItems();
+    HideRangeOnEmptyPress();
 }
 
 void GameManager::OnDestroy() {
     if (isDuplicate_) return;
+    ClearBattleTips();
     RoadPathReady.Remove(this, &GameManager::OnRoadPathReady);
     ClearPlayerItems();
     engine::World* world = engine::World::Current();

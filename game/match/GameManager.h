@@ -5,24 +5,36 @@
 // coin, the live monster list and the per-side attack-speed multipliers, loads the player's
 // carried props, offers the hooks through which props change what the bags generate, collects
 // weapon loot, and ends the match once, with the result recorded, the loot granted and the
-// meta-coin reward ready to claim. It also holds the libraries other parts look things up in.
+// meta-coin reward ready to claim. It also holds the libraries other parts look things up in,
+// and the match's passing visual feedback: floating battle tips, the selected unit with its range
+// circle and detail panel, and the markers and overlays that guide a drag (GameManagerPreviews.cpp).
 // One per battle scene: a second manager destroys its own object.
 
+#include "game/match/GridCellType.h"
 #include "game/match/GridFaction.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/input/EventData.h"
+#include "engine/tween/Sequence.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
 class AudioClip;
+class CanvasGroup;
+class GameObject;
+class LineRenderer;
 class Text;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -33,6 +45,7 @@ class CharacterLibrarySO;
 class CommonAndHeChengBase;
 class GameAIController;
 class GameInUI;
+class IItemSlot;
 class ItemLibrarySO;
 class Monster;
 class PassiveItemBase;
@@ -41,8 +54,14 @@ class PlayerItemGridParent;
 class WeaponItemBase;
 class WeaponLibrarySO;
 
+// A board cell as (row, column), the order the placement previews use.
+using GridRowColumn = std::pair<int, int>;
+
 class GameManager : public engine::Component {
 public:
+    // Points of the range circle drawn at run time.
+    static constexpr int RuntimeAttackRangeSegmentCount = 64;
+
     // Cap of fragment drops and of loot entries per side.
     static constexpr int MaxWeaponFragmentDropsPerFaction = 10;
     // The setting that turns on the development keys (W wins, L loses, H adds a fragment).
@@ -69,6 +88,29 @@ public:
     int initCoin = 100;
     int victoryMetaCoinReward = 20;
     int defeatMetaCoinReward = 5;
+
+    // ---- previews, set with the scene ----
+    // The range circle; made at run time as a drawn line when unset.
+    engine::Ref<engine::GameObject> attackRangePreviewObject;
+    // The square on the hovered cell.
+    engine::Ref<engine::GameObject> fangKuaiPreviewObject;
+    // Template paths of the overlays: possible places (a copy of the square) and impossible ones.
+    std::string fangKuaiPreviewTemplate;
+    std::string cannotPlacePreviewObject;
+    // The circle that follows a dragged item.
+    engine::Ref<engine::GameObject> yuanQuanPreviewObject;
+    engine::Ref<engine::LineRenderer> dragGuideLine;
+    // The world radius the configured range object shows at its base scale.
+    float attackRangeRadiusAtScaleOne = 2.5f;
+    // ---- battle tips, set with the scene ----
+    // Template path of a tip: a screen-UI element with a text label.
+    std::string refreshInsufficientTip;
+    // The screen canvas of the tips; found on first use when unset.
+    engine::Ref<engine::Transform> battleTipCanvasParent;
+    int battleTipPrewarmCount = 3;
+    int battleTipSortingOrder = 30000;
+    float refreshInsufficientTipMoveDistance = 80.0f;   // canvas units a tip rises
+    float refreshInsufficientTipDuration = 1.5f;        // seconds a tip lives
 
     // ---- shared match state ----
     // Both roads in world space, one point per road cell, set by the road builder.
@@ -166,6 +208,57 @@ public:
     // True when the scene has player-side Buildable cells and every one holds an item.
     bool ArePlayerBuildableSlotsFull() const;
 
+    // ---- battle tips (unscaled time, so they play on while the match is paused or over) ----
+    // A floating tip on canvasParent, or on the tip canvas when none is given.
+    void ShowBattleTip(const std::string& message, engine::Transform* canvasParent = nullptr);
+    void ShowRefreshInsufficientTip();
+    // "敌方使用：" and the prop's name; nothing for an empty name.
+    void ShowAIItemUsedTip(const std::string& itemName);
+    int PooledBattleTipCount() const { return static_cast<int>(battleTipPool.size()); }
+    int PlayingBattleTipCount() const { return static_cast<int>(activeBattleTipSequences.size()); }
+
+    // ---- selection and the range circle ----
+    // A click on a unit, or on nothing (nullptr): selects it, or clears the selection when it is
+    // the selected unit or none. A unit is handled once per frame however many routes reach it.
+    void HandleCharacterClick(CommonAndHeChengBase* character);
+    // The same for the attacking unit in the slot, if any.
+    void HandleSlotClick(IItemSlot* slot);
+    // Forgets the selection, hides the range circle whoever holds it and closes the detail panel.
+    void DeselectCharacter();
+    CommonAndHeChengBase* SelectedCharacter() const { return selectedCharacter.get(); }
+    // The circle of radius at position for owner (a unit or a prop button); takes it from any
+    // previous owner.
+    void ShowAttackRangePreview(engine::Object* owner, const engine::Vector3& position,
+                                const engine::Quaternion& rotation, float radius);
+    // Hides the circle; with an owner given, only while that owner holds it.
+    void HideAttackRangePreview(engine::Object* owner = nullptr);
+    // Hides the circle when owner shows it now (false), shows it otherwise (true).
+    bool ToggleAttackRangePreview(engine::Object* owner, const engine::Vector3& position,
+                                  const engine::Quaternion& rotation, float radius);
+    engine::Object* AttackRangePreviewOwner() const { return attackRangePreviewOwner.get(); }
+    engine::LineRenderer* RuntimeAttackRangeLine() const { return runtimeAttackRangeLine.get(); }
+
+    // ---- drag markers and placement overlays ----
+    void ShowYuanQuanPreview(const engine::Vector3& position, const engine::Quaternion& rotation);
+    void HideYuanQuanPreview();
+    void ShowFangKuaiPreview(const engine::Vector3& position, const engine::Quaternion& rotation);
+    void HideFangKuaiPreview();
+    void ShowDragGuideLinePreview(const engine::Vector3& start, const engine::Vector3& end);
+    void HideDragGuideLinePreview();
+    // Marks the given cells as possible places and every other non-road cell of the player's half
+    // as impossible, replacing the previous marks.
+    void ShowAllCanSetPosition(const std::vector<GridRowColumn>& cells);
+    void HideAlllCanSetPosition();
+    const std::vector<engine::Ref<engine::GameObject>>& CanSetPositionPreviews() const { return allCanSetPositionPreviews; }
+    const std::vector<engine::Ref<engine::GameObject>>& CannotSetPositionPreviews() const {
+        return allCannotSetPositionPreviews;
+    }
+    // The player's free cells of a type, by rows then columns; empty without a board.
+    std::vector<GridRowColumn> GetPlayerPositions(GridCellType cellType) const;
+    std::vector<GridRowColumn> GetPlayerGrassPositions() const;
+    std::vector<GridRowColumn> GetPlayerRoadPositions() const;
+    std::vector<GridRowColumn> GetPlayerBuildablePositions() const;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -192,6 +285,27 @@ private:
     // Sorts one runtime copy into the active or passive list by its kind.
     void AddPlayerItemCopy(const std::string& itemId);
     std::vector<const WeaponItemBase*>& LootOf(GridFaction faction);
+    // A press on nothing the match can be operated through hides the range circle.
+    void HideRangeOnEmptyPress();
+
+    // ---- tips and previews (GameManagerPreviews.cpp) ----
+    void InitializeBattleTipPool();
+    engine::Transform* CreateBattleTipInstance();
+    engine::Transform* ResolveBattleTipCanvasParent();
+    void ReturnBattleTipToPool(engine::Transform* tip, engine::CanvasGroup* canvasGroup,
+                               const engine::Vector3& startPosition);
+    void ReturnBattleTipToPoolWithoutAnimation(engine::Transform* tip);
+    void ClearBattleTips();
+    void CacheSharedPreviewState();
+    bool EnsureAttackRangePreview();
+    void SetAttackRangePreviewSize(float radius);
+    void DrawRuntimeAttackRange(float radius);
+    // A copy of the overlay template at the cell's centre, added to previews; skipped off the board.
+    // A null baseScale keeps the template's own scale.
+    void PlaceOverlay(const std::string& templatePath, const engine::Vector3* baseScale, int row, int column,
+                      std::vector<engine::Ref<engine::GameObject>>& previews);
+    // The darkness overlay's answer; every unit while no darkness is in the scene.
+    bool CanManuallyOperate(const CommonAndHeChengBase* character) const { return true; }
 
     bool isDuplicate_ = false;
     bool developerKeys_ = false;
@@ -211,6 +325,23 @@ private:
     int lastResultMetaCoinReward_ = 0;
     bool resultRewardClaimPending_ = false;
     bool resultRewardClaimed_ = false;
+    std::vector<engine::RaycastResult> pointerRaycastResults;   // reused by the per-frame press check
+
+    // ---- preview state ----
+    engine::Vector3 attackRangePreviewBaseScale = engine::Vector3::one();
+    engine::Vector3 fangKuaiPreviewBaseScale = engine::Vector3::one();
+    engine::Vector3 yuanQuanPreviewBaseScale = engine::Vector3::one();
+    engine::Ref<engine::Object> attackRangePreviewOwner;
+    engine::Ref<engine::LineRenderer> runtimeAttackRangeLine;
+    std::vector<engine::Ref<engine::GameObject>> allCanSetPositionPreviews;
+    std::vector<engine::Ref<engine::GameObject>> allCannotSetPositionPreviews;
+    engine::Ref<CommonAndHeChengBase> selectedCharacter;
+    engine::Ref<CommonAndHeChengBase> lastClickedCharacter;
+    int lastCharacterClickFrame = -1;
+    // ---- tip state ----
+    std::deque<engine::Ref<engine::Transform>> battleTipPool;
+    std::unordered_map<engine::Ref<engine::Transform>, engine::Sequence> activeBattleTipSequences;
+    bool battleTipPoolInitialized = false;
 };
 
 }  // namespace game

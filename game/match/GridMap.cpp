@@ -1,5 +1,7 @@
 #include "game/match/GridMap.h"
 
+#include "game/heroes/CommonAndHeChengBase.h"
+#include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMapData.h"
 #include "game/match/MapConfigLibrarySO.h"
@@ -275,6 +277,9 @@ bool GridMap::TryGetCellWorldPosition(int column, int row, Vector3& worldPositio
 void GridMap::TrackPointerGesture() {
     if (engine::Input::GetMouseButtonDown(PRIMARY_BUTTON)) pointerGestureHadDrag_ = PlacedItemBase::HasActiveDrag();
     if (engine::Input::GetMouseButton(PRIMARY_BUTTON) && PlacedItemBase::HasActiveDrag()) pointerGestureHadDrag_ = true;
+    // The bag runs its drags in its own update, so a quick one may begin and end within the
+    // release frame before the board looks.
+    if (engine::Input::GetMouseButtonUp(PRIMARY_BUTTON) && PlacedItemBase::HasDragThisFrame()) pointerGestureHadDrag_ = true;
     if (!engine::Input::GetMouseButtonUp(PRIMARY_BUTTON)) return;
     // A drag is never a click.
     if (pointerGestureHadDrag_) {
@@ -330,8 +335,12 @@ bool GridMap::TryFindUnitThroughUi(engine::Vector2 screenPosition, PlacedItemBas
 
 void GridMap::GiveClick(PlacedItemBase* unit, engine::Vector2 screenPosition) {
     engine::EventSystem* eventSystem = engine::EventSystem::current();
-    // Without an event system only the match manager could take the click.
-    if (eventSystem == nullptr) return;
+    if (eventSystem == nullptr) {
+        if (GameManager* manager = GameManager::Instance()) {
+            manager->HandleCharacterClick(dynamic_cast<CommonAndHeChengBase*>(unit));
+        }
+        return;
+    }
     engine::PointerEventData pointer(eventSystem);
     pointer.position = screenPosition;
     pointer.pressPosition = screenPosition;
@@ -340,7 +349,7 @@ void GridMap::GiveClick(PlacedItemBase* unit, engine::Vector2 screenPosition) {
 }
 
 void GridMap::ClearSelection() {
-    // The selection lives in the match manager; without one there is nothing to clear.
+    if (GameManager* manager = GameManager::Instance()) manager->HandleCharacterClick(nullptr);
 }
 
 // ---- runtime changes ----

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderMode.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 
@@ -25,6 +26,7 @@ namespace {
 // The world's one drag owner.
 struct DragOwnerState : engine::WorldService {
     engine::Ref<PlacedItemBase> owner;
+    int lastReleaseFrame = -1;   // the frame a drag last ended
 };
 
 }  // namespace
@@ -36,8 +38,19 @@ PlacedItemBase* PlacedItemBase::ActiveDragOwner() {
     return state != nullptr ? state->owner.get() : nullptr;
 }
 
+bool PlacedItemBase::HasDragThisFrame() {
+    if (HasActiveDrag()) return true;
+    engine::World* world = engine::World::Current();
+    const auto* state = world != nullptr ? world->FindService<DragOwnerState>() : nullptr;
+    return state != nullptr && state->lastReleaseFrame == engine::Time::frameCount();
+}
+
 void PlacedItemBase::SetActiveDragOwner(PlacedItemBase* item) {
-    if (engine::World* world = engine::World::Current()) world->Service<DragOwnerState>().owner = item;
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return;
+    DragOwnerState& state = world->Service<DragOwnerState>();
+    if (item == nullptr && state.owner) state.lastReleaseFrame = engine::Time::frameCount();
+    state.owner = item;
 }
 
 void PlacedItemBase::Awake() {

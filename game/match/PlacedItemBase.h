@@ -68,6 +68,8 @@ public:
     // The one item being dragged in this world, or nullptr; the board tells a drag from a click by it.
     static PlacedItemBase* ActiveDragOwner();
     static bool HasActiveDrag() { return ActiveDragOwner() != nullptr; }
+    // A drag is active, or one ended during this frame (a quick drag can start and end in one frame).
+    static bool HasDragThisFrame();
     // A merge jump is flying into this unit.
     bool IsMergeReserved() const { return static_cast<bool>(incomingMerge_); }
 
@@ -82,8 +84,9 @@ public:
     virtual bool CanPlace(GridCell* targetCell) { return false; }
     // What a drop on targetCell should do.
     virtual PlaceResult Place(GridCell* targetCell) { return PlaceResult::Failed; }
-    // A click on the item: the pointer-input layer's, or one the board forwards.
-    void OnPointerClick(engine::PointerEventData& eventData) override {}
+    // A click on the item: the pointer-input layer's, or one the board forwards. An attacking
+    // unit goes to the match manager's selection; other items ignore it.
+    void OnPointerClick(engine::PointerEventData& eventData) override;
     // Attacking units (CommonAndHeChengBase) answer true.
     virtual bool IsAttackingUnit() const { return false; }
     // Coin producers (Farmer, AlchemyFurnace) answer true: they stand on Grass and never enter the bag.
@@ -164,6 +167,12 @@ protected:
 
     // -- drag plumbing --
     void SetDragSortingOrder(bool dragging);
+    // The overlays of the cells a dragged player's item may go to (Grass or Buildable by its kind).
+    void ShowPlacementPreviews();
+    void HidePlacementPreviews();
+    // The guide line from the source slot's anchor to end.
+    void ShowDragGuideLine(const engine::Vector3& end);
+    void HideDragGuideLine();
     // Where the pointer meets the board's plane; the item's own position when it cannot.
     engine::Vector3 GetPointerWorldPosition(const engine::PointerEventData& eventData) const;
     void FinishDrag();

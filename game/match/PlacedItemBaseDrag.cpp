@@ -8,6 +8,7 @@
 #include "game/heroes/CommonCharacter.h"
 #include "game/match/BagSlot.h"
 #include "game/match/EventCenter.h"
+#include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
 #include "game/match/GridMap.h"
 #include "game/match/IItemSlot.h"
@@ -59,15 +60,22 @@ void PlacedItemBase::OnBeginDrag(engine::PointerEventData& eventData) {
     transform()->SetParent(nullptr, true);
     SetDragSortingOrder(true);
     isDragging = true;
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->ShowYuanQuanPreview(transform()->position(), transform()->rotation());
+        ShowPlacementPreviews();
+    }
 }
 
 void PlacedItemBase::OnDrag(engine::PointerEventData& eventData) {
     if (!isDragging) return;
     const engine::Vector3 pointer = GetPointerWorldPosition(eventData);
+    if (GameManager* manager = GameManager::Instance()) manager->ShowYuanQuanPreview(pointer, transform()->rotation());
     IItemSlot* target = nullptr;
     if (TryGetDragGuideTarget(pointer, target) && target != nullptr) {
+        if (sourceSlot && target->Anchor() != nullptr) ShowDragGuideLine(target->Anchor()->position());
         OnDragOverValidSlot(target);
     } else {
+        HideDragGuideLine();
         OnDragOverInvalidTarget();
     }
 }
@@ -75,7 +83,13 @@ void PlacedItemBase::OnDrag(engine::PointerEventData& eventData) {
 void PlacedItemBase::OnEndDrag(engine::PointerEventData& eventData) {
     if (!isDragging) return;
     isDragging = false;
+    HideDragGuideLine();
     OnDragFinished();
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->HideYuanQuanPreview();
+        HidePlacementPreviews();
+        manager->DeselectCharacter();
+    }
 
     const engine::Vector3 pointer = GetPointerWorldPosition(eventData);
     if (BagSlot* bagSlot = BagSlotAt(pointer); bagSlot != nullptr && TryMoveOrSwap(bagSlot)) {
@@ -106,8 +120,18 @@ void PlacedItemBase::OnEndDrag(engine::PointerEventData& eventData) {
 void PlacedItemBase::CancelManualDrag() {
     if (!isDragging) return;
     isDragging = false;
+    HideDragGuideLine();
     OnDragFinished();
+    GameManager* manager = GameManager::Instance();
+    if (manager != nullptr) manager->HideYuanQuanPreview();
+    HidePlacementPreviews();
+    if (manager != nullptr) manager->DeselectCharacter();
     RestoreToSource();
+}
+
+void PlacedItemBase::OnPointerClick(engine::PointerEventData& eventData) {
+    if (!IsAttackingUnit()) return;
+    if (GameManager* manager = GameManager::Instance()) manager->HandleCharacterClick(dynamic_cast<CommonAndHeChengBase*>(this));
 }
 
 bool PlacedItemBase::TryGetDragGuideTarget(const engine::Vector3& worldPosition, IItemSlot*& targetSlot) {
@@ -308,9 +332,45 @@ engine::Vector3 PlacedItemBase::GetPointerWorldPosition(const engine::PointerEve
     return distance > 0.0f ? ray.GetPoint(distance) : own;
 }
 
-void PlacedItemBase::OnDisable() { ReleaseDragOwnership(); }
+void PlacedItemBase::ShowPlacementPreviews() {
+    GameManager* manager = GameManager::Instance();
+    if (Faction != GridFaction::Player || manager == nullptr) return;
+    if (IsCoinProducer() || IsShovel()) {
+        manager->ShowAllCanSetPosition(manager->GetPlayerGrassPositions());
+    } else if (dynamic_cast<const CommonCharacter*>(this) != nullptr) {
+        manager->ShowAllCanSetPosition(manager->GetPlayerBuildablePositions());
+    } else {
+        return;
+    }
+    isShowingPlacementPreviews = true;
+}
 
-void PlacedItemBase::OnDestroy() { ReleaseDragOwnership(); }
+void PlacedItemBase::HidePlacementPreviews() {
+    if (!isShowingPlacementPreviews) return;
+    if (GameManager* manager = GameManager::Instance()) manager->HideAlllCanSetPosition();
+    isShowingPlacementPreviews = false;
+}
+
+void PlacedItemBase::ShowDragGuideLine(const engine::Vector3& end) {
+    const IItemSlot* source = sourceSlot.get();
+    GameManager* manager = GameManager::Instance();
+    if (source == nullptr || source->Anchor() == nullptr || manager == nullptr) return;
+    manager->ShowDragGuideLinePreview(source->Anchor()->position(), end);
+}
+
+void PlacedItemBase::HideDragGuideLine() {
+    if (GameManager* manager = GameManager::Instance()) manager->HideDragGuideLinePreview();
+}
+
+void PlacedItemBase::OnDisable() {
+    HidePlacementPreviews();
+    ReleaseDragOwnership();
+}
+
+void PlacedItemBase::OnDestroy() {
+    HidePlacementPreviews();
+    ReleaseDragOwnership();
+}
 
 // -- the AI's placement --
 

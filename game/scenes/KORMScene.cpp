@@ -14,6 +14,7 @@
 #include "game/match/GridMap.h"
 #include "game/match/MapConfigLibrarySO.h"
 #include "game/match/PlayerItemGridParent.h"
+#include "game/match/PreviewTemplates.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/ui/GameInUI.h"
 #include "game/ui/MatchPageTemplates.h"
@@ -146,6 +147,7 @@ void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag) {
     manager->weaponLibrary = engine::Assets::Load<WeaponLibrarySO>(WeaponLibrarySO::ResourcePath);
     manager->itemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::PropLibraryPath);
     manager->weaponitemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::WeaponItemLibraryPath);
+    PreviewTemplates::ApplyTo(*manager);
 }
 
 // The waves; without the list the spawner reports it when the first wave would begin.
