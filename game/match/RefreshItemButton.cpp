@@ -80,6 +80,7 @@ void RefreshItemButton::OnRefreshClicked() {
         PlayEquipmentPopupSound();
         return;
     }
+    manager->ShowRefreshInsufficientTip();
     engine::Log::Warning(engine::Format("金币不足，刷新需要 {0} 金币。", cost), this);
 }
 

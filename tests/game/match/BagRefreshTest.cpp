@@ -450,6 +450,7 @@ TEST_F(RefreshItemButtonTest, WithoutEnoughCoinNothingChanges) {
     EXPECT_EQ(button->GetCurrentCost(), 10);
     EXPECT_EQ(bag->generationCount, 0);
     EXPECT_TRUE(logs().Contains(LogLevel::Warning, "金币不足，刷新需要 10 金币。"));
+    EXPECT_TRUE(logs().Contains(LogLevel::Warning, "GameManager 未配置局内提示预制体。")) << "the tip was asked for";
     EXPECT_EQ(Plays(game::AudioManager::Instance()->EquipmentPopup1), 0);
 }
 

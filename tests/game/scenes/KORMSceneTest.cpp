@@ -300,6 +300,13 @@ TEST_F(KORMSceneTest, TheRefreshButtonFillsTheBagWithSoldiersForRisingCoin) {
 
     click();
     EXPECT_EQ(manager->Coin(), 78);
+    ASSERT_TRUE(manager->UseCoin(70));
+    click();
+    EXPECT_EQ(manager->Coin(), 8) << "14 coins are missing: nothing is taken";
+    bool tipShown = false;
+    for (engine::Text* text : engine::FindObjectsOfType<engine::Text>()) tipShown |= text->text() == "馒头不足";
+    EXPECT_TRUE(tipShown);
+    manager->AddCoin(70);
     EXPECT_EQ(bag->EmptySlotCount(), 0);
     EXPECT_EQ(cell->CurrentItem(), soldier) << "the board keeps what was placed";
 
