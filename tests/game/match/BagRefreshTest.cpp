@@ -362,13 +362,25 @@ TEST_F(BagRefreshTest, AVetoingHookStillLeavesAFreshItemInTheSlot) {
 TEST_F(BagRefreshTest, ARefreshReportsTheAttackingUnitsItThrowsAway) {
     MakePlayerBoard(true);
     game::GameManager* manager = MakeManager();
-    int removed = 0;
-    manager->OnCharacterRemovedByRefresh.Add([&](game::CommonAndHeChengBase*, GridFaction, engine::Vector3) { ++removed; });
-    PlayerItemGridParent* bag = MakeBag(Config({Group("士兵", 1.0f, {{SOLDIER_A, 1.0f}})}), 2);
+    std::vector<engine::Vector3> recycled;
+    manager->OnCharacterRemovedByRefresh.Add(
+        [&](game::CommonAndHeChengBase*, GridFaction side, engine::Vector3 at) {
+            EXPECT_EQ(side, GridFaction::Player);
+            recycled.push_back(at);
+        });
+    PlayerItemGridParent* bag = MakeBag(Config({Group("士兵", 1.0f, {{"Characters/Dao", 1.0f}})}), 2);
     StepFrames(1);
     bag->RefreshItems();
+    EXPECT_TRUE(recycled.empty());
     bag->RefreshItems();
-    EXPECT_EQ(removed, 0) << "test items are no attacking units";
+    ASSERT_EQ(recycled.size(), 2u);
+    EXPECT_FLOAT_EQ(recycled[1].x, bag->Slots()[1]->Anchor()->position().x);
+    // Other items are thrown away without a report.
+    bag->Slots()[0]->TakeItem();
+    ASSERT_TRUE(bag->TryAddItemToFirstEmptySlot(boardtest::MakeItem("Given")));
+    recycled.clear();
+    bag->RefreshItems();
+    EXPECT_EQ(recycled.size(), 1u);
 }
 
 TEST_F(BagRefreshTest, TryReplaceItemSwapsTheItemInPlace) {
