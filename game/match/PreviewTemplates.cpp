@@ -31,8 +31,8 @@ constexpr int SQUARE_ORDER = 4;
 constexpr int CIRCLE_ORDER = 20;
 constexpr int GUIDE_LINE_ORDER = 19;
 constexpr float GUIDE_LINE_WIDTH = 0.06f;
-const Color CAN_PLACE(0.35f, 0.95f, 0.45f, 0.45f);
-const Color CANNOT_PLACE(0.95f, 0.25f, 0.2f, 0.35f);
+const Color CAN_PLACE(0.55f, 1.0f, 0.55f, 0.6f);
+const Color CANNOT_PLACE(0.95f, 0.2f, 0.15f, 0.45f);
 const Color DRAG_CIRCLE(1.0f, 1.0f, 1.0f, 0.8f);
 const Color GUIDE_LINE(1.0f, 0.9f, 0.4f, 0.85f);
 // The tip: a dark rounded strip with a light label, a little above the screen's middle.
@@ -56,6 +56,7 @@ void BattleTipLook(GameObject& root) {
     rect->SetAnchoredPosition({0.0f, TIP_Y});
     auto* background = root.AddComponent<engine::Image>();
     background->SetSprite(engine::Sprites::RoundedBox(64, 64, 24));
+    background->SetType(engine::Image::Type::Sliced);
     background->SetColor(TIP_BACKGROUND);
     background->SetRaycastTarget(false);
     GameObject* label = GameObject::CreateWith<RectTransform>("Text", &root);

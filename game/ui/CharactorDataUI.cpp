@@ -1,6 +1,7 @@
 #include "game/ui/CharactorDataUI.h"
 
 #include "game/heroes/CommonAndHeChengBase.h"
+#include "game/match/GameManager.h"
 
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
@@ -41,8 +42,14 @@ void CharactorDataUI::Close() {
     gameObject()->SetActive(false);
 }
 
+// Closing the panel of the selected unit ends the selection, so its range circle goes too and
+// the next tap on it opens the panel again.
 void CharactorDataUI::OnCloseClicked() {
-    if (gameObject()->activeSelf()) Close();
+    if (!gameObject()->activeSelf()) return;
+    const CommonAndHeChengBase* shown = character_.get();
+    Close();
+    GameManager* manager = GameManager::Instance();
+    if (manager != nullptr && shown != nullptr && manager->SelectedCharacter() == shown) manager->DeselectCharacter();
 }
 
 void CharactorDataUI::Update() { Refresh(); }

@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -273,6 +274,21 @@ TEST_F(GameManagerPreviewsTest, ClickingUnitsSelectsSwitchesAndDeselects) {
     EXPECT_EQ(manager->SelectedCharacter(), nullptr);
     EXPECT_FALSE(RangeShown());
     EXPECT_FALSE(DetailShown());
+}
+
+TEST_F(GameManagerPreviewsTest, ClosingTheDetailPanelEndsTheSelection) {
+    MakeManager();
+    CommonCharacter* a = OnCell(0, 0, Soldier("A"));
+    manager->HandleCharacterClick(a);
+    engine::Transform* close = Detail()->transform()->Find(game::CharactorDataUI::CloseButtonName);
+    ASSERT_NE(close, nullptr);
+    close->gameObject()->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(manager->SelectedCharacter(), nullptr);
+    EXPECT_FALSE(RangeShown());
+    StepFrames(1);
+    manager->HandleCharacterClick(a);
+    EXPECT_TRUE(DetailShown()) << "the next tap opens it again";
+    EXPECT_EQ(Detail()->Character(), a);
 }
 
 TEST_F(GameManagerPreviewsTest, AUnitReachedTwiceInOneFrameIsHandledOnce) {
