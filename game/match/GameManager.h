@@ -249,7 +249,9 @@ public:
     // as impossible, replacing the previous marks.
     void ShowAllCanSetPosition(const std::vector<GridRowColumn>& cells);
     void HideAlllCanSetPosition();
-    const std::vector<engine::Ref<engine::GameObject>>& CanSetPositionPreviews() const { return allCanSetPositionPreviews; }
+    const std::vector<engine::Ref<engine::GameObject>>& CanSetPositionPreviews() const {
+        return allCanSetPositionPreviews;
+    }
     const std::vector<engine::Ref<engine::GameObject>>& CannotSetPositionPreviews() const {
         return allCannotSetPositionPreviews;
     }

@@ -56,8 +56,6 @@ constexpr engine::Color RUNTIME_RANGE_COLOR{1.0f, 0.85f, 0.15f, 0.9f};
 constexpr int RUNTIME_RANGE_SORTING_ORDER = 30;
 constexpr float TWO_PI = 6.28318530717958647692f;
 
-engine::GameObject* Live(const engine::Ref<engine::GameObject>& object) { return object.get(); }
-
 void Place(engine::GameObject* object, const engine::Vector3& position, const engine::Quaternion& rotation,
            const engine::Vector3& scale) {
     object->transform()->SetPosition(position);
@@ -215,7 +213,7 @@ void GameManager::ClearBattleTips() {
 
 void GameManager::CacheSharedPreviewState() {
     const auto cache = [](const engine::Ref<engine::GameObject>& object, engine::Vector3& baseScale) {
-        if (engine::GameObject* live = Live(object)) {
+        if (engine::GameObject* live = object.get()) {
             baseScale = live->transform()->localScale();
             live->SetActive(false);
         }
@@ -301,7 +299,7 @@ bool GameManager::EnsureAttackRangePreview() {
 }
 
 void GameManager::SetAttackRangePreviewSize(float radius) {
-    engine::GameObject* object = Live(attackRangePreviewObject);
+    engine::GameObject* object = attackRangePreviewObject.get();
     if (object == nullptr) return;
     if (runtimeAttackRangeLine && runtimeAttackRangeLine->gameObject() == object) {
         DrawRuntimeAttackRange(radius);
@@ -310,7 +308,8 @@ void GameManager::SetAttackRangePreviewSize(float radius) {
     }
     // A non-positive reference radius would scale the object to infinity; keep its base scale then.
     const float ratio = attackRangeRadiusAtScaleOne > 0.0f ? radius / attackRangeRadiusAtScaleOne : 0.0f;
-    object->transform()->SetLocalScale(ratio > 0.0f ? attackRangePreviewBaseScale * ratio : attackRangePreviewBaseScale);
+    const engine::Vector3 scale = ratio > 0.0f ? attackRangePreviewBaseScale * ratio : attackRangePreviewBaseScale;
+    object->transform()->SetLocalScale(scale);
 }
 
 void GameManager::DrawRuntimeAttackRange(float radius) {
@@ -327,7 +326,7 @@ void GameManager::DrawRuntimeAttackRange(float radius) {
 void GameManager::ShowAttackRangePreview(engine::Object* owner, const engine::Vector3& position,
                                          const engine::Quaternion& rotation, float radius) {
     if (!EnsureAttackRangePreview()) return;
-    engine::GameObject* object = Live(attackRangePreviewObject);
+    engine::GameObject* object = attackRangePreviewObject.get();
     if (object == nullptr) return;
     attackRangePreviewOwner = owner;
     object->transform()->SetPosition(position);
@@ -337,7 +336,7 @@ void GameManager::ShowAttackRangePreview(engine::Object* owner, const engine::Ve
 }
 
 void GameManager::HideAttackRangePreview(engine::Object* owner) {
-    engine::GameObject* object = Live(attackRangePreviewObject);
+    engine::GameObject* object = attackRangePreviewObject.get();
     if (object == nullptr) return;
     if (owner != nullptr && attackRangePreviewOwner && attackRangePreviewOwner.get() != owner) return;
     object->SetActive(false);
@@ -348,7 +347,7 @@ void GameManager::HideAttackRangePreview(engine::Object* owner) {
 bool GameManager::ToggleAttackRangePreview(engine::Object* owner, const engine::Vector3& position,
                                            const engine::Quaternion& rotation, float radius) {
     if (!EnsureAttackRangePreview()) return false;
-    const engine::GameObject* object = Live(attackRangePreviewObject);
+    const engine::GameObject* object = attackRangePreviewObject.get();
     if (owner != nullptr && attackRangePreviewOwner.get() == owner && object != nullptr && object->activeSelf()) {
         HideAttackRangePreview(owner);
         return false;
@@ -360,16 +359,20 @@ bool GameManager::ToggleAttackRangePreview(engine::Object* owner, const engine::
 // ---- drag markers ----
 
 void GameManager::ShowYuanQuanPreview(const engine::Vector3& position, const engine::Quaternion& rotation) {
-    if (engine::GameObject* object = Live(yuanQuanPreviewObject)) Place(object, position, rotation, yuanQuanPreviewBaseScale);
+    if (engine::GameObject* object = yuanQuanPreviewObject.get()) {
+        Place(object, position, rotation, yuanQuanPreviewBaseScale);
+    }
 }
 
-void GameManager::HideYuanQuanPreview() { HideMarker(Live(yuanQuanPreviewObject), yuanQuanPreviewBaseScale); }
+void GameManager::HideYuanQuanPreview() { HideMarker(yuanQuanPreviewObject.get(), yuanQuanPreviewBaseScale); }
 
 void GameManager::ShowFangKuaiPreview(const engine::Vector3& position, const engine::Quaternion& rotation) {
-    if (engine::GameObject* object = Live(fangKuaiPreviewObject)) Place(object, position, rotation, fangKuaiPreviewBaseScale);
+    if (engine::GameObject* object = fangKuaiPreviewObject.get()) {
+        Place(object, position, rotation, fangKuaiPreviewBaseScale);
+    }
 }
 
-void GameManager::HideFangKuaiPreview() { HideMarker(Live(fangKuaiPreviewObject), fangKuaiPreviewBaseScale); }
+void GameManager::HideFangKuaiPreview() { HideMarker(fangKuaiPreviewObject.get(), fangKuaiPreviewBaseScale); }
 
 void GameManager::ShowDragGuideLinePreview(const engine::Vector3& start, const engine::Vector3& end) {
     engine::LineRenderer* line = dragGuideLine.get();
@@ -402,9 +405,13 @@ std::vector<GridRowColumn> GameManager::GetPlayerPositions(GridCellType cellType
     return cells;
 }
 
-std::vector<GridRowColumn> GameManager::GetPlayerGrassPositions() const { return GetPlayerPositions(GridCellType::Grass); }
+std::vector<GridRowColumn> GameManager::GetPlayerGrassPositions() const {
+    return GetPlayerPositions(GridCellType::Grass);
+}
 
-std::vector<GridRowColumn> GameManager::GetPlayerRoadPositions() const { return GetPlayerPositions(GridCellType::Road); }
+std::vector<GridRowColumn> GameManager::GetPlayerRoadPositions() const {
+    return GetPlayerPositions(GridCellType::Road);
+}
 
 std::vector<GridRowColumn> GameManager::GetPlayerBuildablePositions() const {
     return GetPlayerPositions(GridCellType::Buildable);
@@ -433,7 +440,9 @@ void GameManager::ShowAllCanSetPosition(const std::vector<GridRowColumn>& cells)
     std::set<GridRowColumn> possible;
     for (const GridRowColumn& cell : cells) {
         possible.insert(cell);
-        if (hasSquare) PlaceOverlay(fangKuaiPreviewTemplate, &fangKuaiPreviewBaseScale, cell.first, cell.second, allCanSetPositionPreviews);
+        if (!hasSquare) continue;
+        PlaceOverlay(fangKuaiPreviewTemplate, &fangKuaiPreviewBaseScale, cell.first, cell.second,
+                     allCanSetPositionPreviews);
     }
     if (cannotPlacePreviewObject.empty() || !engine::Templates::Exists(cannotPlacePreviewObject)) return;
     const GridMapData* map = board->GetGridMapData();

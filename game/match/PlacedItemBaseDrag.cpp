@@ -131,7 +131,9 @@ void PlacedItemBase::CancelManualDrag() {
 
 void PlacedItemBase::OnPointerClick(engine::PointerEventData& eventData) {
     if (!IsAttackingUnit()) return;
-    if (GameManager* manager = GameManager::Instance()) manager->HandleCharacterClick(dynamic_cast<CommonAndHeChengBase*>(this));
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->HandleCharacterClick(dynamic_cast<CommonAndHeChengBase*>(this));
+    }
 }
 
 bool PlacedItemBase::TryGetDragGuideTarget(const engine::Vector3& worldPosition, IItemSlot*& targetSlot) {
