@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/core/Settings.h"
+#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "engine/core/Random.h"
 
@@ -73,6 +74,21 @@ void EngineTest::RestartWorld() {
     options.headless = true;
     app_ = std::make_unique<engine::App>(options);
     ApplySettings();
+}
+
+void EngineTest::Press(engine::Vector2 screen) {
+    engine::Input::InjectPointerDown(screen);
+    StepFrames(1);
+}
+
+void EngineTest::Move(engine::Vector2 screen) {
+    engine::Input::InjectPointerMove(screen);
+    StepFrames(1);
+}
+
+void EngineTest::Release(engine::Vector2 screen) {
+    engine::Input::InjectPointerUp(screen);
+    StepFrames(1);
 }
 
 }  // namespace testsupport

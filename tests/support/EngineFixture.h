@@ -4,6 +4,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,10 @@ protected:
     void StepSeconds(float seconds, float frameSeconds = 1.0f / 60.0f);
     void SetTimeScale(float scale);
     void ScriptRandom(const std::vector<double>& values);
+    // The primary pointer pressed, moved or released at a screen point, then one frame.
+    void Press(engine::Vector2 screen);
+    void Move(engine::Vector2 screen);
+    void Release(engine::Vector2 screen);
     // Recreates the world (same temp folder) to test what survives a restart.
     void RestartWorld();
 

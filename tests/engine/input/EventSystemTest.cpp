@@ -88,18 +88,6 @@ protected:
         return r;
     }
 
-    void Press(Vector2 p) {
-        Input::InjectPointerDown(p);
-        StepFrames(1);
-    }
-    void Move(Vector2 p) {
-        Input::InjectPointerMove(p);
-        StepFrames(1);
-    }
-    void Release(Vector2 p) {
-        Input::InjectPointerUp(p);
-        StepFrames(1);
-    }
     int Count(const std::string& entry) const {
         int n = 0;
         for (const auto& e : log) n += e == entry ? 1 : 0;

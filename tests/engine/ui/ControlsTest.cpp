@@ -43,18 +43,6 @@ protected:
         Input::InjectPointerUp(screen);
         StepFrames(1);
     }
-    void Press(Vector2 p) {
-        Input::InjectPointerDown(p);
-        StepFrames(1);
-    }
-    void Move(Vector2 p) {
-        Input::InjectPointerMove(p);
-        StepFrames(1);
-    }
-    void Release(Vector2 p) {
-        Input::InjectPointerUp(p);
-        StepFrames(1);
-    }
 
     GameObject* canvas = nullptr;
 };

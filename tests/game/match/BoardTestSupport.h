@@ -15,6 +15,9 @@
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/EventData.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/input/EventSystem.h"
 
 #include <functional>
 #include <memory>
@@ -105,6 +108,16 @@ protected:
         if (configure) configure(*board);
         StepFrames(1);
         return board;
+    }
+
+    // The main camera, looking at the origin from z = -10, and an event system.
+    static engine::Camera* MakeCameraAndEventSystem() {
+        engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+        cameraObject->tag = "MainCamera";
+        cameraObject->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+        auto* camera = cameraObject->AddComponent<engine::Camera>();
+        engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        return camera;
     }
 };
 

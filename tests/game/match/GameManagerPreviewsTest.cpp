@@ -51,12 +51,8 @@ class GameManagerPreviewsTest : public boardtest::BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        GameObject* cameraObject = GameObject::Create("Main Camera");
-        cameraObject->tag = "MainCamera";
-        cameraObject->transform()->SetPosition({0.0f, 0.0f, -10.0f});
-        camera = cameraObject->AddComponent<engine::Camera>();
-        cameraObject->AddComponent<engine::Physics2DRaycaster>();
-        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        camera = MakeCameraAndEventSystem();
+        camera->gameObject()->AddComponent<engine::Physics2DRaycaster>();
         auto map = boardtest::MakeMap(4, 4, 2);
         for (int x = 0; x < 4; ++x) {
             map->SetCell(x, 0, GridCellType::Buildable, GridFaction::Player);

@@ -407,12 +407,8 @@ class GridMapClickTest : public GridMapTest {
 protected:
     void SetUp() override {
         GridMapTest::SetUp();
-        engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
-        cameraObject->tag = "MainCamera";
-        cameraObject->transform()->SetPosition({0.0f, 0.0f, -10.0f});
-        camera = cameraObject->AddComponent<engine::Camera>();
+        camera = MakeCameraAndEventSystem();
         camera->SetOrthographicSize(4.0f);
-        engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
         board = StartBoard(SmallMap());
         unit = MakeItem("Unit");
         unit->attackingUnit = true;

@@ -42,11 +42,7 @@ class PlacedItemBaseDragTest : public boardtest::BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        GameObject* cameraObject = GameObject::Create("Main Camera");
-        cameraObject->tag = "MainCamera";
-        cameraObject->transform()->SetPosition({0.0f, 0.0f, -10.0f});
-        camera = cameraObject->AddComponent<engine::Camera>();
-        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        camera = MakeCameraAndEventSystem();
 
         auto map = boardtest::MakeMap(4, 4, 2);
         for (int x = 0; x < 4; ++x) {

@@ -27,11 +27,7 @@ class PlayerItemGridParentTest : public boardtest::BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        GameObject* cameraObject = GameObject::Create("Main Camera");
-        cameraObject->tag = "MainCamera";
-        cameraObject->transform()->SetPosition({0.0f, 0.0f, -10.0f});
-        camera = cameraObject->AddComponent<engine::Camera>();
-        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        camera = MakeCameraAndEventSystem();
         bagObject = GameObject::Create("Bag");
         for (int i = 0; i < 3; ++i) {
             GameObject* slot = GameObject::Create("Slot" + std::to_string(i), bagObject);
