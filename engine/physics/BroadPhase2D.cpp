@@ -19,23 +19,11 @@ bool Finite(const Shape2D& s) {
 }
 }  // namespace
 
-// Field by field: a whole temporary copied in costs a stalled load in the world's hot loop.
-void BroadPhase2D::Store(Box& b, const Shape2D& shape) {
-    b.min = shape.aabbMin;
-    b.max = shape.aabbMax;
-    b.center = shape.center;
-    b.radius = shape.kind == Shape2D::Kind::Circle ? shape.radius : -1.0f;
-    b.live = true;
-    b.finite = Finite(shape);
-}
-
 void BroadPhase2D::Add(const Shape2D& shape) {
     Store(boxes_.emplace_back(), shape);
     xOrder_.push_back(static_cast<int>(boxes_.size() - 1));
     ++liveCount_;
 }
-
-void BroadPhase2D::Set(size_t slot, const Shape2D& shape) { Store(boxes_[slot], shape); }
 
 void BroadPhase2D::Remove(size_t slot) {
     if (!boxes_[slot].live) return;
@@ -58,7 +46,7 @@ void BroadPhase2D::Compact(const std::vector<int>& remap, size_t count) {
 bool BroadPhase2D::Fits(const Shape2D& shape) const {
     if (!Finite(shape)) return true;   // a broken shape sits with the oversized ones and meets nothing
     if (rowCount_ == 0) return false;
-    return shape.aabbMin.y >= rowsMinY_ && shape.aabbMax.y < rowsMinY_ + rowHeight_ * static_cast<float>(rowCount_);
+    return shape.aabbMin.y >= rowsMinY_ && shape.aabbMax.y < rowsTop_;
 }
 
 bool BroadPhase2D::LayoutSuits(size_t liveCount) const {
@@ -89,6 +77,7 @@ void BroadPhase2D::ChooseLayout() {
         rowCount_ = 0;
         rowsMinY_ = 0.0f;
         rowHeight_ = inverseRowHeight_ = 1.0f;
+        rowsTop_ = 0.0f;
         return;
     }
     const float height = hi - lo;
@@ -99,6 +88,7 @@ void BroadPhase2D::ChooseLayout() {
     inverseRowHeight_ = 1.0f / row;
     rowsMinY_ = lo - ROW_MARGIN * row;
     rowCount_ = std::min(static_cast<int>(height / row) + 1 + 2 * ROW_MARGIN, MAX_ROWS);
+    rowsTop_ = rowsMinY_ + rowHeight_ * static_cast<float>(rowCount_);
 }
 
 // Clamped as floats first, so a far-off box cannot overflow the conversion. Clamping keeps the

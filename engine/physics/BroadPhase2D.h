@@ -20,7 +20,12 @@ class BroadPhase2D {
 public:
     size_t size() const { return boxes_.size(); }
     void Add(const Shape2D& shape);                 // a new last slot
-    void Set(size_t slot, const Shape2D& shape);    // its shape now; the rows follow at Rebuild
+    // Its shape now; the rows follow at Rebuild. Returns Fits(shape).
+    bool Set(size_t slot, const Shape2D& shape) {
+        Box& b = boxes_[slot];
+        Store(b, shape);
+        return !b.finite || (rowCount_ != 0 && b.min.y >= rowsMinY_ && b.max.y < rowsTop_);
+    }
     void Remove(size_t slot);                       // left out of the rows from the next Rebuild
     // The slots moved down as the world's did: remap[old] is the new index or -1.
     void Compact(const std::vector<int>& remap, size_t count);
@@ -64,7 +69,15 @@ private:
     };
     static constexpr float EDGE_ROUNDING = 4e-6f;   // relative slack for a left edge worked out by subtraction
 
-    static void Store(Box& box, const Shape2D& shape);
+    // Field by field: a whole temporary copied in costs a stalled load in the world's hot loop.
+    static void Store(Box& b, const Shape2D& shape) {
+        b.min = shape.aabbMin;
+        b.max = shape.aabbMax;
+        b.center = shape.center;
+        b.radius = shape.kind == Shape2D::Kind::Circle ? shape.radius : -1.0f;
+        b.live = true;
+        b.finite = std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
+    }
     void ChooseLayout();
     RowRange RowsOf(float minY, float maxY) const;
     void SortByLeftEdge();
@@ -75,6 +88,7 @@ private:
     bool layoutValid_ = false;
     float rowsMinY_ = 0.0f;               // row r covers rowsMinY_ + r * rowHeight_ and up
     float rowHeight_ = 1.0f;
+    float rowsTop_ = 0.0f;                // rowsMinY_ + rowCount_ * rowHeight_
     float inverseRowHeight_ = 1.0f;
     int rowCount_ = 0;
     size_t liveAtLayout_ = 0;

@@ -20,14 +20,7 @@ Shape2D CircleCollider2D::ShapeAt(const Transform& t, Vector2 offset, float radi
         const Vector3 scale = t.lossyScale();
         return Shape2D::Circle({center.x, center.y}, radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
     }
-    // At the root, the usual case: the same numbers as TransformPoint, without turning an offset
-    // that an unrotated object would not turn anyway.
-    const Vector3& scale = t.localScale();
-    const Vector3 local{offset.x * scale.x, offset.y * scale.y, 0.0f};
-    const Quaternion& q = t.localRotation();
-    const bool turned = q.x != 0.0f || q.y != 0.0f || q.z != 0.0f || q.w != 1.0f;
-    const Vector3 center = (turned ? q * local : local) + t.localPosition();
-    return Shape2D::Circle({center.x, center.y}, radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
+    return ShapeAtRoot(t, offset, radius);
 }
 
 }  // namespace engine

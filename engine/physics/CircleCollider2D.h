@@ -2,7 +2,11 @@
 // A circle collider: `radius` in the object's local units, scaled by the larger of the object's
 // x and y scale.
 
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -14,6 +18,16 @@ public:
     Shape2D WorldShape() const override;
     // The world shape of a circle with these settings on that transform.
     static Shape2D ShapeAt(const Transform& transform, Vector2 offset, float radius);
+    // The same for a transform at the root, the usual case: the numbers of TransformPoint, without
+    // turning an offset that an unrotated object would not turn anyway.
+    static Shape2D ShapeAtRoot(const Transform& t, Vector2 offset, float radius) {
+        const Vector3& scale = t.localScale();
+        const Vector3 local{offset.x * scale.x, offset.y * scale.y, 0.0f};
+        const Quaternion& q = t.localRotation();
+        const bool turned = q.x != 0.0f || q.y != 0.0f || q.z != 0.0f || q.w != 1.0f;
+        const Vector3 center = (turned ? q * local : local) + t.localPosition();
+        return Shape2D::Circle({center.x, center.y}, radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
+    }
 
 private:
     float radius_ = 0.5f;

@@ -128,6 +128,7 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D* body) {
     auto it = std::find(bodies_.begin(), bodies_.end(), body);
     if (it != bodies_.end()) bodies_.erase(it);
     // No slot may point at it any more: it may be destroyed before the next refresh.
+    ++bodyChanges_;
     for (Slot& s : slots_) {
         if (s.body != body) continue;
         s.body = nullptr;
@@ -167,6 +168,7 @@ Shape2D PhysicsWorld2D::ShapeOf(const Slot& slot) {
 }
 
 void PhysicsWorld2D::RefreshBody(Slot& slot) {
+    ++bodyChanges_;
     slot.body = slot.collider->attachedRigidbody();
     slot.bodyObject = BodyObject(slot.body, slot.object);
     slot.bodyParentSeen = slot.object->parent();
@@ -231,9 +233,12 @@ void PhysicsWorld2D::Sync() {
         }
         if (!refreshShapes) continue;
         if (shapesDirty_) ReadSettings(s);
-        s.shape = ShapeOf(s);
-        broad_.Set(i, s.shape);
-        layoutFits = layoutFits && broad_.Fits(s.shape);
+        if (s.form == Form::Circle && s.object->parent() == nullptr) {
+            s.shape = CircleCollider2D::ShapeAtRoot(*s.transform, s.offset, s.radius);
+        } else {
+            s.shape = ShapeOf(s);
+        }
+        layoutFits = broad_.Set(i, s.shape) && layoutFits;
     }
     if (refreshShapes || rowsDirty_) broad_.Rebuild(!layoutFits);
     syncedStamp_ = stamp;
@@ -455,11 +460,38 @@ void PhysicsWorld2D::DeliverStep() {
         DeliverTo(EventType::Exit, -1, p.a, p.b);
         DeliverTo(EventType::Exit, -1, p.b, p.a);
     }
-    // Who has nobody to call, in one byte each, good while the stamp stays where it is now.
+    // Who has nobody or a single handler to call, good while nothing changes state or body.
     const uint64_t stamp = Component::stateStamp();
-    quiet_.resize(slots_.size());
-    for (size_t i = 0; i < slots_.size(); ++i) quiet_[i] = Silent(static_cast<int>(i));
-    auto quiet = [&](int slot) { return Component::stateStamp() == stamp ? quiet_[slot] != 0 : Silent(slot); };
+    const uint64_t bodies = bodyChanges_;
+    ears_.resize(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Ear& ear = ears_[i];
+        const int slot = static_cast<int>(i);
+        ear.hearing = Hearing::Ask;
+        if (Silent(slot)) {
+            ear.hearing = Hearing::Nobody;
+        } else if (slots_[i].live && QuickReady(slot) && listeners_[i].quickCount == 1) {
+            ear.hearing = Hearing::One;
+            ear.handler = listeners_[i].quick[0];
+            ear.next = static_cast<uint8_t>(listeners_[i].quickIndex[0] + 1);
+        }
+    }
+    auto deliver = [&](EventType type, int contact, int self, int other) {
+        if (Component::stateStamp() != stamp || bodyChanges_ != bodies) {
+            if (!Silent(self)) DeliverTo(type, contact, self, other);
+            return;
+        }
+        const Ear& ear = ears_[self];
+        if (ear.hearing == Hearing::Nobody) return;
+        if (ear.hearing == Hearing::Ask) {
+            DeliverTo(type, contact, self, other);
+            return;
+        }
+        // As DeliverTo would: the one handler, then the long way only if it changed something.
+        const size_t next = ear.next;
+        Call(type, ear.handler, slots_[other].collider);
+        if (Component::stateStamp() != stamp && !contacts_[contact].dead) DeliverFrom(type, contact, self, other, next);
+    };
     const size_t count = contacts_.size();
     for (const bool freshPass : {true, false}) {
         for (size_t k = 0; k < count; ++k) {
@@ -469,8 +501,8 @@ void PhysicsWorld2D::DeliverStep() {
             const int b = static_cast<int>(c.b);
             const EventType type = c.entered ? EventType::Stay : EventType::Enter;
             c.entered = true;
-            if (!quiet(a)) DeliverTo(type, static_cast<int>(k), a, b);
-            if (!quiet(b)) DeliverTo(type, static_cast<int>(k), b, a);
+            deliver(type, static_cast<int>(k), a, b);
+            if (!c.dead) deliver(type, static_cast<int>(k), b, a);
         }
     }
     --delivering_;
@@ -559,6 +591,10 @@ void PhysicsWorld2D::DeliverTo(EventType type, int contact, int self, int other)
             Call(type, l.quick[q], slots_[other].collider);
         }
     }
+    DeliverFrom(type, contact, self, other, next);
+}
+
+void PhysicsWorld2D::DeliverFrom(EventType type, int contact, int self, int other, size_t next) {
     for (;;) {
         // While a contact stands both its colliders are in the world, so only exits ask whether
         // they still exist.

@@ -166,6 +166,8 @@ private:
     void MergeContacts();
     void DeliverStep();
     void DeliverTo(EventType type, int contact, int self, int other);
+    // The rest of DeliverTo, from place `next` of the handler list on, looking the list up again.
+    void DeliverFrom(EventType type, int contact, int self, int other, size_t next);
     static void Call(EventType type, TriggerHandler2D* handler, Collider2D* other);
     // The handler list of a collider still in the world can be used as it is.
     bool QuickReady(int slot) const {
@@ -200,7 +202,16 @@ private:
     std::vector<int> pairNext_;
     std::vector<Contact> merged_;
     std::vector<SlotPair> exits_;
-    std::vector<uint8_t> quiet_;      // Silent() of every slot at the start of the notifications
+    // How each slot hears of its contacts, as of the start of the notifications: valid while neither
+    // Component::stateStamp() nor bodyChanges_ moved.
+    enum class Hearing : uint8_t { Ask, Nobody, One };   // Ask: through DeliverTo
+    struct Ear {
+        TriggerHandler2D* handler = nullptr;   // One: the only handler that can be called
+        uint8_t next = 0;                      // the place after it in the handler list
+        Hearing hearing = Hearing::Ask;
+    };
+    std::vector<Ear> ears_;
+    uint64_t bodyChanges_ = 0;        // counts the changes of any slot's body
     std::vector<SlotPair> removalExits_;   // a stack: removals may nest inside handlers
     std::vector<int> scratch_;
     std::vector<uint64_t> hitBits_;   // all clear between queries
