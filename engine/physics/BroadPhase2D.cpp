@@ -91,15 +91,6 @@ void BroadPhase2D::ChooseLayout() {
     rowsTop_ = rowsMinY_ + rowHeight_ * static_cast<float>(rowCount_);
 }
 
-// Clamped as floats first, so a far-off box cannot overflow the conversion. Clamping keeps the
-// order, so two boxes that overlap always share a row, outside the layout too. Empty for NaN.
-BroadPhase2D::RowRange BroadPhase2D::RowsOf(float minY, float maxY) const {
-    if (rowCount_ == 0 || std::isnan(minY) || std::isnan(maxY)) return {};
-    const float last = static_cast<float>(rowCount_ - 1);
-    return {static_cast<int16_t>(std::clamp((minY - rowsMinY_) * inverseRowHeight_, 0.0f, last)),
-            static_cast<int16_t>(std::clamp((maxY - rowsMinY_) * inverseRowHeight_, 0.0f, last))};
-}
-
 // Live slots by the left edge of their box. From step to step things move a little, so the order
 // of the last step is nearly right and the insertion sort does little.
 void BroadPhase2D::SortByLeftEdge() {

@@ -115,6 +115,15 @@ private:
     std::vector<int> near_;
 };
 
+// Clamped as floats first, so a far-off box cannot overflow the conversion. Clamping keeps the
+// order, so two boxes that overlap always share a row, outside the layout too. Empty for NaN.
+inline BroadPhase2D::RowRange BroadPhase2D::RowsOf(float minY, float maxY) const {
+    if (rowCount_ == 0 || std::isnan(minY) || std::isnan(maxY)) return {};
+    const float last = static_cast<float>(rowCount_ - 1);
+    return {static_cast<int16_t>(std::clamp((minY - rowsMinY_) * inverseRowHeight_, 0.0f, last)),
+            static_cast<int16_t>(std::clamp((maxY - rowsMinY_) * inverseRowHeight_, 0.0f, last))};
+}
+
 template <class F>
 void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     for (int i : oversized_) {

@@ -400,27 +400,24 @@ void PhysicsWorld2D::FindOversizedContacts() {
     }
 }
 
-// Chained by the lower slot, then each slot's few partners put in order: the pairs in slot order.
+// Counted into place by the lower slot, then one insertion sort pass puts each slot's few partners
+// in order (nothing moves past another slot's pairs): the pairs in slot order.
 void PhysicsWorld2D::SortPairs() {
-    if (found_.size() < 2) return;
-    pairHead_.assign(slots_.size(), -1);
-    pairNext_.resize(found_.size());
-    for (size_t k = 0; k < found_.size(); ++k) {
-        const size_t lo = static_cast<size_t>(found_[k] >> 32);
-        pairNext_[k] = pairHead_[lo];
-        pairHead_[lo] = static_cast<int>(k);
-    }
-    sortBuffer_.clear();
-    for (int head : pairHead_) {
-        if (head < 0) continue;
-        const size_t first = sortBuffer_.size();
-        for (int k = head; k >= 0; k = pairNext_[k]) {
-            const uint64_t key = found_[k];
-            size_t j = sortBuffer_.size();
-            sortBuffer_.push_back(key);
-            for (; j > first && sortBuffer_[j - 1] > key; --j) sortBuffer_[j] = sortBuffer_[j - 1];
-            sortBuffer_[j] = key;
-        }
+    const size_t count = found_.size();
+    if (count < 2) return;
+    pairStart_.assign(slots_.size() + 1, 0);
+    int* start = pairStart_.data();
+    const uint64_t* in = found_.data();
+    for (size_t k = 0; k < count; ++k) ++start[(in[k] >> 32) + 1];
+    for (size_t i = 1; i <= slots_.size(); ++i) start[i] += start[i - 1];
+    sortBuffer_.resize(count);
+    uint64_t* out = sortBuffer_.data();
+    for (size_t k = 0; k < count; ++k) out[start[in[k] >> 32]++] = in[k];
+    for (size_t k = 1; k < count; ++k) {
+        const uint64_t key = out[k];
+        size_t j = k;
+        for (; j > 0 && out[j - 1] > key; --j) out[j] = out[j - 1];
+        out[j] = key;
     }
     found_.swap(sortBuffer_);
 }

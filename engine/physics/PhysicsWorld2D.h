@@ -198,8 +198,7 @@ private:
     std::vector<Contact> contacts_;   // touching pairs, sorted by slots
     std::vector<uint64_t> found_;     // this step's pairs (a << 32 | b)
     std::vector<uint64_t> sortBuffer_;
-    std::vector<int> pairHead_;       // per lower slot, its first pair in found_ (-1: none)
-    std::vector<int> pairNext_;
+    std::vector<int> pairStart_;      // per lower slot, where its pairs go in sortBuffer_
     std::vector<Contact> merged_;
     std::vector<SlotPair> exits_;
     // How each slot hears of its contacts, as of the start of the notifications: valid while neither

@@ -318,7 +318,8 @@ TEST_F(TriggerTest, ManyMovingCollidersReportWhatTestingEveryPairFinds) {
         const std::string name = "o" + std::to_string(i);
         GameObject* go = GameObject::Create(name);
         go->transform()->SetPosition(Vector2{pos(rng), pos(rng)});
-        go->AddComponent<Recorder>();
+        const bool listens = i % 5 != 4;   // some objects have nobody to tell
+        if (listens) go->AddComponent<Recorder>();
         const float roll = unit(rng);
         GameObject* holder = go;
         if (roll < 0.6f) {
@@ -343,8 +344,9 @@ TEST_F(TriggerTest, ManyMovingCollidersReportWhatTestingEveryPairFinds) {
             collider = box;
         }
         collider->SetIsTrigger(unit(rng) < 0.7f);
-        ReferenceCollider ref{collider, {holder}};
-        if (holder != go) ref.listeners.push_back(go);
+        ReferenceCollider ref{collider, {}};
+        if (holder != go || listens) ref.listeners.push_back(holder);
+        if (holder != go && listens) ref.listeners.push_back(go);
         all.push_back(ref);
     }
     GameObject* huge = Zone("huge");
