@@ -142,10 +142,7 @@ void BroadPhase2D::FillRows() {
     entrySpan_.resize(size);
     entryMaxX_.resize(size);
     entrySlot_.resize(size);
-    entryRow0_.resize(size);
-    entryCircleX_.resize(size);
-    entryCircleY_.resize(size);
-    entryRadius_.resize(size);
+    entryCircle_.resize(size);
     // Each row's start serves as its write position and ends up at the next row's start.
     for (int i : xOrder_) {
         const Box& b = boxes_[i];
@@ -153,13 +150,10 @@ void BroadPhase2D::FillRows() {
         const float width = b.max.x - b.min.x;
         for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
             const int k = rowStart_[r]++;
-            entrySpan_[k] = {b.min.x, b.min.y, b.max.y};
+            entrySpan_[k] = {b.min.x, b.min.y, b.max.y, b.rows.r0};
             entryMaxX_[k] = b.max.x;
             entrySlot_[k] = i;
-            entryRow0_[k] = b.rows.r0;
-            entryCircleX_[k] = b.center.x;
-            entryCircleY_[k] = b.center.y;
-            entryRadius_[k] = b.radius;
+            entryCircle_[k] = {b.center.x, b.center.y, b.radius};
             rowWidest_[r] = std::max(rowWidest_[r], width);
         }
     }

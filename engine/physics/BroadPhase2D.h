@@ -38,9 +38,15 @@ public:
     const std::vector<int>& oversized() const { return oversized_; }   // in slot order
     bool IsOversized(size_t slot) const { return boxes_[slot].oversized; }
     // A row entry's circle, when its slot is a circle (radius >= 0).
-    bool EntryIsCircle(int entry) const { return entryRadius_[entry] >= 0.0f; }
-    Vector2 EntryCenter(int entry) const { return {entryCircleX_[entry], entryCircleY_[entry]}; }
-    float EntryRadius(int entry) const { return entryRadius_[entry]; }
+    struct Circle {
+        float x;
+        float y;
+        float radius;
+    };
+    bool EntryIsCircle(int entry) const { return entryCircle_[entry].radius >= 0.0f; }
+    Vector2 EntryCenter(int entry) const { return {entryCircle_[entry].x, entryCircle_[entry].y}; }
+    float EntryRadius(int entry) const { return entryCircle_[entry].radius; }
+    const Circle* EntryCircles() const { return entryCircle_.data(); }   // index for index with the entries
 
     // Calls visit(slot, entry) once for every box overlapping [min, max] (edges touching count);
     // `entry` is -1 for an oversized one. A box over several rows counts in the first row it
@@ -104,14 +110,12 @@ private:
         float minX;
         float minY;
         float maxY;
+        int32_t row0;                     // the first row of its box
     };
     std::vector<Span> entrySpan_;
     std::vector<float> entryMaxX_;
     std::vector<int> entrySlot_;
-    std::vector<int16_t> entryRow0_;
-    std::vector<float> entryCircleX_;
-    std::vector<float> entryCircleY_;
-    std::vector<float> entryRadius_;
+    std::vector<Circle> entryCircle_;
     std::vector<int> near_;
 };
 
@@ -134,7 +138,6 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     if (range.Empty() || std::isnan(min.x) || std::isnan(max.x)) return;
     const Span* span = entrySpan_.data();
     const float* maxX = entryMaxX_.data();
-    const int16_t* row0 = entryRow0_.data();
     const int* slot = entrySlot_.data();
     for (int r = range.r0; r <= range.r1; ++r) {
         const int begin = rowStart_[r];
@@ -146,7 +149,7 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
         int k = static_cast<int>(
             std::lower_bound(span + begin, span + end, from, [](const Span& e, float x) { return e.minX < x; }) - span);
         for (; k < end && span[k].minX <= max.x; ++k) {
-            if (maxX[k] < min.x || span[k].minY > max.y || span[k].maxY < min.y || r != std::max(range.r0, row0[k])) {
+            if (maxX[k] < min.x || span[k].minY > max.y || span[k].maxY < min.y || r != std::max<int>(range.r0, span[k].row0)) {
                 continue;
             }
             visit(slot[k], k);
@@ -154,31 +157,30 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     }
 }
 
-// An entry meets the entries after it up to the first that starts right of its box. The box tests
-// are and-ed without branches: unpredictable jumps would cost more than the tests.
+// An entry meets the entries after it up to the first that starts right of its box; a pair of
+// entries that both began in an earlier row met there already. The tests are and-ed without
+// branches: unpredictable jumps would cost more than the tests.
 template <class F>
 void BroadPhase2D::ForEachOverlap(F&& visit) {
     near_.resize(entrySpan_.size() + 1);
     int* near = near_.data();
     const Span* span = entrySpan_.data();
     const float* maxX = entryMaxX_.data();
-    const int16_t* row0 = entryRow0_.data();
+    const int* slot = entrySlot_.data();
     for (int r = 0; r < rowCount_; ++r) {
         const int end = rowStart_[r + 1];
         for (int a = rowStart_[r]; a + 1 < end; ++a) {
             const float right = maxX[a];
             const float bottom = span[a].minY;
             const float top = span[a].maxY;
+            const int firstHere = span[a].row0 == r;
             int count = 0;
             for (int m = a + 1; m < end && span[m].minX <= right; ++m) {
                 near[count] = m;
-                count += (span[m].minY <= top) & (span[m].maxY >= bottom);
+                count += (span[m].minY <= top) & (span[m].maxY >= bottom) & (firstHere | (span[m].row0 == r));
             }
-            for (int q = 0; q < count; ++q) {
-                const int m = near[q];
-                if (r != std::max(row0[a], row0[m])) continue;   // met in an earlier row already
-                visit(entrySlot_[a], entrySlot_[m], a, m);
-            }
+            const int slotA = slot[a];
+            for (int q = 0; q < count; ++q) visit(slotA, slot[near[q]], a, near[q]);
         }
     }
 }

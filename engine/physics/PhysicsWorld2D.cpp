@@ -360,18 +360,19 @@ void PhysicsWorld2D::PrepareTouchFlags() {
 void PhysicsWorld2D::FindContacts() {
     findingContacts_ = true;
     found_.clear();
-    broad_.ForEachOverlap([this](int sa, int sm, int a, int m) {
+    const PairInfo* info = pairInfo_.data();
+    const BroadPhase2D::Circle* circle = broad_.EntryCircles();
+    broad_.ForEachOverlap([&](int sa, int sm, int a, int m) {
         const int lo = std::min(sa, sm);
         const int hi = std::max(sa, sm);
-        if (!CanTouch(lo, hi)) return;
+        if (!CanTouch(info[lo], info[hi])) return;
         bool touching = false;
-        if (broad_.EntryIsCircle(a) && broad_.EntryIsCircle(m)) {
-            // Two circles, tested here as Shape2D::Overlaps does, without going to the slots.
-            const Vector2 cl = broad_.EntryCenter(sa < sm ? a : m);
-            const Vector2 ch = broad_.EntryCenter(sa < sm ? m : a);
-            const float dx = cl.x - ch.x;
-            const float dy = cl.y - ch.y;
-            const float reach = broad_.EntryRadius(sa < sm ? m : a) + broad_.EntryRadius(sa < sm ? a : m);
+        if (circle[a].radius >= 0.0f && circle[m].radius >= 0.0f) {
+            // Two circles, tested here as Shape2D::Overlaps does, without going to the slots (in
+            // either order: the same numbers, as a sign and the order of a sum change nothing).
+            const float dx = circle[a].x - circle[m].x;
+            const float dy = circle[a].y - circle[m].y;
+            const float reach = circle[a].radius + circle[m].radius;
             touching = dx * dx + dy * dy <= reach * reach;
         } else {
             touching = slots_[lo].shape.Overlaps(slots_[hi].shape);

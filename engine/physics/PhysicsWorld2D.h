@@ -153,9 +153,8 @@ private:
     // -- contacts --
     void PrepareTouchFlags();
     // A pair needs a simulated body and a trigger among the two, two objects and two bodies (or one).
-    bool CanTouch(int i, int j) const {
-        const PairInfo& a = pairInfo_[i];
-        const PairInfo& b = pairInfo_[j];
+    bool CanTouch(int i, int j) const { return CanTouch(pairInfo_[i], pairInfo_[j]); }
+    static bool CanTouch(const PairInfo& a, const PairInfo& b) {
         const uint8_t either = a.touch | b.touch;
         return (a.touch & b.touch & TOUCH_ABLE) && (either & TOUCH_BODY) && (either & TOUCH_TRIGGER) &&
                a.object != b.object && (a.body == nullptr || a.body != b.body);
