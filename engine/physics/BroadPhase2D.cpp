@@ -29,6 +29,7 @@ void BroadPhase2D::Remove(size_t slot) {
     if (!boxes_[slot].live) return;
     boxes_[slot].live = false;
     --liveCount_;
+    removedSinceSort_ = true;
 }
 
 void BroadPhase2D::Compact(const std::vector<int>& remap, size_t count) {
@@ -94,11 +95,15 @@ void BroadPhase2D::ChooseLayout() {
 // Live slots by the left edge of their box. From step to step things move a little, so the order
 // of the last step is nearly right and the insertion sort does little.
 void BroadPhase2D::SortByLeftEdge() {
-    size_t kept = 0;
-    for (int i : xOrder_) {
-        if (boxes_[i].live) xOrder_[kept++] = i;
+    if (removedSinceSort_) {
+        size_t live = 0;
+        for (int i : xOrder_) {
+            if (boxes_[i].live) xOrder_[live++] = i;
+        }
+        xOrder_.resize(live);
+        removedSinceSort_ = false;
     }
-    xOrder_.resize(kept);
+    const size_t kept = xOrder_.size();
     xKey_.resize(kept);
     for (size_t k = 0; k < kept; ++k) {
         const Box& box = boxes_[xOrder_[k]];

@@ -99,6 +99,7 @@ private:
     int rowCount_ = 0;
     size_t liveAtLayout_ = 0;
     std::vector<int> xOrder_;             // live slots by the left edge of their box
+    bool removedSinceSort_ = false;       // xOrder_ may hold removed slots
     std::vector<float> xKey_;             // those left edges
     std::vector<int> oversized_;
     // Row r holds entries rowStart_[r] .. rowStart_[r + 1], sorted by left edge; each entry has its

@@ -426,6 +426,7 @@ void PhysicsWorld2D::SortPairs() {
 // Old against new, both sorted: a pair only in the old list ended, one only in the new began.
 void PhysicsWorld2D::MergeContacts() {
     exits_.clear();
+    fresh_.clear();
     merged_.resize(found_.size());
     Contact* out = merged_.data();
     const Contact* old = contacts_.data();
@@ -442,6 +443,7 @@ void PhysicsWorld2D::MergeContacts() {
         c.fresh = !stays;
         c.entered = stays && old->entered;
         if (old != oldEnd && old->Key() == key) ++old;
+        if (c.fresh) fresh_.push_back(static_cast<int>(out - merged_.data()));
         *out++ = c;
     }
     for (; old != oldEnd; ++old) ended(*old);
@@ -490,18 +492,21 @@ void PhysicsWorld2D::DeliverStep() {
         Call(type, ear.handler, slots_[other].collider);
         if (Component::stateStamp() != stamp && !contacts_[contact].dead) DeliverFrom(type, contact, self, other, next);
     };
+    auto both = [&](size_t k) {
+        Contact& c = contacts_[k];
+        const int a = static_cast<int>(c.a);
+        const int b = static_cast<int>(c.b);
+        const EventType type = c.entered ? EventType::Stay : EventType::Enter;
+        c.entered = true;
+        deliver(type, static_cast<int>(k), a, b);
+        if (!c.dead) deliver(type, static_cast<int>(k), b, a);
+    };
+    for (size_t f = 0; f < fresh_.size(); ++f) {
+        if (!contacts_[fresh_[f]].dead) both(static_cast<size_t>(fresh_[f]));
+    }
     const size_t count = contacts_.size();
-    for (const bool freshPass : {true, false}) {
-        for (size_t k = 0; k < count; ++k) {
-            Contact& c = contacts_[k];
-            if (c.fresh != freshPass || c.dead) continue;
-            const int a = static_cast<int>(c.a);
-            const int b = static_cast<int>(c.b);
-            const EventType type = c.entered ? EventType::Stay : EventType::Enter;
-            c.entered = true;
-            deliver(type, static_cast<int>(k), a, b);
-            if (!c.dead) deliver(type, static_cast<int>(k), b, a);
-        }
+    for (size_t k = 0; k < count; ++k) {
+        if (!contacts_[k].fresh && !contacts_[k].dead) both(k);
     }
     --delivering_;
 }

@@ -200,6 +200,7 @@ private:
     std::vector<int> pairStart_;      // per lower slot, where its pairs go in sortBuffer_
     std::vector<Contact> merged_;
     std::vector<SlotPair> exits_;
+    std::vector<int> fresh_;          // the contacts found for the first time in this step, in order
     // How each slot hears of its contacts, as of the start of the notifications: valid while neither
     // Component::stateStamp() nor bodyChanges_ moved.
     enum class Hearing : uint8_t { Ask, Nobody, One };   // Ask: through DeliverTo
