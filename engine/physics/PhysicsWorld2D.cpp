@@ -35,6 +35,10 @@ void InsertionSort(std::vector<T>& v) {
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 
+// Exactly the same numbers (NaN never is).
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
 // The body's object, when the body sits on another object than the collider.
 const GameObject* BodyObject(const Rigidbody2D* body, const GameObject* own) {
     const GameObject* go = body != nullptr ? body->gameObject() : nullptr;
@@ -167,6 +171,11 @@ Shape2D PhysicsWorld2D::ShapeOf(const Slot& slot) {
     return slot.collider->WorldShape();
 }
 
+bool PhysicsWorld2D::SamePose(const Transform& t, const Slot& slot) {
+    return Same(t.localPosition(), slot.keptPosition) && Same(t.localRotation(), slot.keptRotation) &&
+           Same(t.localScale(), slot.keptScale);
+}
+
 void PhysicsWorld2D::RefreshBody(Slot& slot) {
     ++bodyChanges_;
     slot.body = slot.collider->attachedRigidbody();
@@ -232,11 +241,29 @@ void PhysicsWorld2D::Sync() {
             listeners_[i].silent = false;   // its body's object may hear it now
         }
         if (!refreshShapes) continue;
-        if (shapesDirty_) ReadSettings(s);
-        if (s.form == Form::Circle && s.object->parent() == nullptr) {
-            s.shape = CircleCollider2D::ShapeAtRoot(*s.transform, s.offset, s.radius);
+        if (shapesDirty_) {
+            ReadSettings(s);
+            s.poseKept = false;
+        }
+        // At the root a circle's or box's shape comes from its own local pose alone: while that
+        // stays, so does the shape. Kept for colliders without a body, which seldom move.
+        const Transform& t = *s.transform;
+        const bool root = s.object->parent() == nullptr && s.form != Form::Other;
+        const bool keep = root && s.body == nullptr;
+        if (keep && s.poseKept && SamePose(t, s)) {
+            layoutFits = broad_.Fits(s.shape) && layoutFits;
+            continue;
+        }
+        if (root && s.form == Form::Circle) {
+            s.shape = CircleCollider2D::ShapeAtRoot(t, s.offset, s.radius);
         } else {
             s.shape = ShapeOf(s);
+        }
+        s.poseKept = keep;
+        if (keep) {
+            s.keptPosition = t.localPosition();
+            s.keptRotation = t.localRotation();
+            s.keptScale = t.localScale();
         }
         layoutFits = broad_.Set(i, s.shape) && layoutFits;
     }

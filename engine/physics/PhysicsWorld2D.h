@@ -80,6 +80,11 @@ private:
         Vector2 offset;
         Vector2 size;                     // boxes
         float radius = 0.0f;              // circles
+        // The local pose `shape` was worked out from, when at the root (where nothing else moves it).
+        bool poseKept = false;
+        Vector3 keptPosition;
+        Quaternion keptRotation;
+        Vector3 keptScale;
     };
     // Who hears about a slot's collider: the trigger handlers on its object and on its body's
     // object. While Component::stateStamp() stays where it was when the list was checked, nothing
@@ -135,6 +140,8 @@ private:
     void RefreshBody(Slot& slot);
     static void ReadSettings(Slot& slot);
     static Shape2D ShapeOf(const Slot& slot);
+    // Whether the transform's local pose is the one the slot's shape was worked out from.
+    static bool SamePose(const Transform& t, const Slot& slot);
     bool CanCompact() const { return delivering_ == 0 && !findingContacts_; }
 
     bool LayerMatches(const Slot& slot, int layerMask) const;

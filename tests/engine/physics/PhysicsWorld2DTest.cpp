@@ -314,6 +314,7 @@ TEST_F(TriggerTest, ManyMovingCollidersReportWhatTestingEveryPairFinds) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<ReferenceCollider> all;   // in the order they were enabled
     std::vector<GameObject*> movers;
+    std::vector<GameObject*> still;   // no body: moved only now and then
     for (int i = 0; i < 240; ++i) {
         const std::string name = "o" + std::to_string(i);
         GameObject* go = GameObject::Create(name);
@@ -322,6 +323,7 @@ TEST_F(TriggerTest, ManyMovingCollidersReportWhatTestingEveryPairFinds) {
         if (listens) go->AddComponent<Recorder>();
         const float roll = unit(rng);
         GameObject* holder = go;
+        if (roll >= 0.6f) still.push_back(go);
         if (roll < 0.6f) {
             go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
             movers.push_back(go);
@@ -362,6 +364,17 @@ TEST_F(TriggerTest, ManyMovingCollidersReportWhatTestingEveryPairFinds) {
             const bool jump = unit(rng) < 0.02f;
             m->transform()->SetPosition(jump ? Vector3(pos(rng) * 3.0f, pos(rng), 0)
                                              : p + Vector3(unit(rng) - 0.5f, unit(rng) - 0.5f, 0) * 0.6f);
+        }
+        if (step % 8 == 4) {   // a few of the still ones move, turn or grow, then stay again
+            for (size_t k = static_cast<size_t>(step) % 3; k < still.size(); k += 9) {
+                Transform* t = still[k]->transform();
+                if (k % 2 == 0) {
+                    t->SetPosition(t->position() + Vector3(unit(rng) - 0.5f, unit(rng) - 0.5f, 0) * 2.0f);
+                } else {
+                    t->SetLocalScale(t->localScale() * (0.6f + unit(rng)));
+                    t->SetEulerAngles({0, 0, pos(rng) * 10.0f});
+                }
+            }
         }
         if (step == 10) all[3].collider->SetIsTrigger(!all[3].collider->isTrigger());
         if (step == 12 && !movers.empty()) movers[0]->GetComponent<Rigidbody2D>()->SetSimulated(false);
