@@ -33,6 +33,23 @@ namespace {
 // Longest real time a test waits for the local server.
 constexpr double WAIT_LIMIT_SECONDS = 10.0;
 
+// A TCP socket bound to a free loopback port, which goes to `port`; -1 when that fails.
+int BindLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 class CurlTransportTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
@@ -190,18 +207,13 @@ TEST_F(CurlTransportTest, TotalTimeoutEndsInTheErrorPath) {
 TEST_F(CurlTransportTest, ConnectTimeoutEndsAHandshakeThatNeverStarts) {
     // A socket that listens but never accepts: the TCP connection opens, the TLS handshake
     // never gets an answer, and the connect timeout (which covers the handshake) ends it.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    const int fd = BindLoopback(port);
     ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(fd, 4), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
     engine::Settings::Set("net.connectTimeoutSeconds", "0.3");
     HttpRequest request;
-    request.url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    request.url = "https://127.0.0.1:" + std::to_string(port) + "/";
     const auto start = std::chrono::steady_clock::now();
     const auto outcome = Run(request);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -305,15 +317,9 @@ TEST_F(CurlTransportTest, ShutdownWithARequestInFlightCallsNothing) {
 
 TEST_F(CurlTransportTest, UnreachablePortFailsWithAConnectError) {
     // Bind a socket without listening and close it, to find a port with nobody behind it.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int freePort = 0;
+    const int fd = BindLoopback(freePort);
     ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const int freePort = ntohs(address.sin_port);
     ::close(fd);
     HttpRequest request;
     request.url = "https://127.0.0.1:" + std::to_string(freePort) + "/";
