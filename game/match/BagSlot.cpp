@@ -42,13 +42,13 @@ PlacedItemBase* BagSlot::TakeItem() {
     return item;
 }
 
-std::vector<engine::Ref<engine::Collider2D>> BagSlot::HitColliders() const {
+const std::vector<engine::Ref<engine::Collider2D>>& BagSlot::HitColliders() const {
     for (const auto& collider : hitColliders_) {
         if (collider) return hitColliders_;
     }
-    std::vector<engine::Ref<engine::Collider2D>> found;
-    for (engine::Collider2D* collider : GetComponentsInChildren<engine::Collider2D>(true)) found.emplace_back(collider);
-    return found;
+    hitColliders_.clear();
+    for (engine::Collider2D* collider : GetComponentsInChildren<engine::Collider2D>(true)) hitColliders_.emplace_back(collider);
+    return hitColliders_;
 }
 
 bool BagSlot::ContainsWorldPoint(engine::Vector2 point) const {

@@ -37,14 +37,14 @@ public:
     bool ContainsWorldPoint(engine::Vector2 point) const;
     // The same over each collider's box stretched upward to twice its height.
     bool ContainsCharacterInteractionPoint(engine::Vector2 point) const;
-    // The colliders collected at creation; collected again when none were found then.
-    std::vector<engine::Ref<engine::Collider2D>> HitColliders() const;
+    // The colliders collected at creation; collected again when none of them is left.
+    const std::vector<engine::Ref<engine::Collider2D>>& HitColliders() const;
 
 protected:
     void Awake() override;
 
 private:
-    std::vector<engine::Ref<engine::Collider2D>> hitColliders_;
+    mutable std::vector<engine::Ref<engine::Collider2D>> hitColliders_;
     engine::Ref<PlacedItemBase> currentItem_;
 };
 
