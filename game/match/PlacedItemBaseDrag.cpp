@@ -154,9 +154,7 @@ BagSlot* PlacedItemBase::BagSlotAt(const engine::Vector3& worldPosition) const {
 }
 
 GridCell* PlacedItemBase::CellAt(const engine::Vector3& worldPosition) const {
-    if (!gridMap) return nullptr;
-    const auto hit = gridMap->TryGetLocalPosition(worldPosition);
-    return hit ? gridMap->GetCellView(hit->column, hit->row) : nullptr;
+    return gridMap ? gridMap->GetCellAtWorldPosition(worldPosition) : nullptr;
 }
 
 // -- moving and swapping --
