@@ -36,6 +36,7 @@ namespace {
 
 const std::string NO_TEMPLATE;
 constexpr int PRIMARY_BUTTON = 0;
+constexpr float MIN_AXIS_LENGTH = 1e-5f;
 
 // The attacking unit on the object or the nearest of its parents, or nullptr.
 PlacedItemBase* AttackingUnitAbove(GameObject* go) {
@@ -270,6 +271,19 @@ bool GridMap::TryGetCellWorldPosition(int column, int row, Vector3& worldPositio
     }
     worldPosition = transform()->TransformPoint(CellLocalCenter(column, row));
     return true;
+}
+
+Vector3 GridMap::ScreenPointOnPlane(const engine::Camera* camera, engine::Vector2 screenPosition,
+                                    const engine::Transform& plane, const Vector3& fallback) {
+    if (camera == nullptr) return fallback;
+    Vector3 normal = plane.forward();
+    const float length = normal.Magnitude();
+    normal = length > MIN_AXIS_LENGTH ? normal * (1.0f / length) : Vector3::zero();
+    const engine::Ray ray = camera->ScreenPointToRay({screenPosition.x, screenPosition.y, 0.0f});
+    const float denominator = Vector3::Dot(ray.direction, normal);
+    if (std::fabs(denominator) < 1e-6f) return fallback;
+    const float distance = Vector3::Dot(plane.position() - ray.origin, normal) / denominator;
+    return distance > 0.0f ? ray.GetPoint(distance) : fallback;
 }
 
 // ---- clicks ----

@@ -23,8 +23,10 @@
 #include <vector>
 
 namespace engine {
+class Camera;
 class GameObject;
 class Sprite;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -82,6 +84,10 @@ public:
     GridCell* GetCellAtWorldPosition(const engine::Vector3& worldPosition) const;
     // The cell centre in world space; false with the zero vector outside the map.
     bool TryGetCellWorldPosition(int column, int row, engine::Vector3& worldPosition) const;
+    // Where the camera's ray through a screen point meets the plane through `plane` across its
+    // forward axis; fallback without a camera, for a ray along the plane or a plane behind it.
+    static engine::Vector3 ScreenPointOnPlane(const engine::Camera* camera, engine::Vector2 screenPosition,
+                                              const engine::Transform& plane, const engine::Vector3& fallback);
 
     // An empty Grass cell becomes Buildable (side kept) and gets that side's buildable look.
     // False, changing nothing, for any other cell, outside the map, or when an item stands there.

@@ -24,14 +24,11 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
-#include <cmath>
 #include <memory>
 
 namespace game {
 
 namespace {
-
-constexpr float MIN_AXIS_LENGTH = 1e-5f;
 
 void PlayClip(const std::shared_ptr<engine::AudioClip>& clip) {
     if (!clip) return;
@@ -318,18 +315,9 @@ void PlacedItemBase::SetDragSortingOrder(bool dragging) {
 }
 
 engine::Vector3 PlacedItemBase::GetPointerWorldPosition(const engine::PointerEventData& eventData) const {
-    const engine::Vector3 own = transform()->position();
     const engine::Camera* camera = eventData.pressEventCamera() != nullptr ? eventData.pressEventCamera() : engine::Camera::main();
-    if (camera == nullptr) return own;
     const engine::Transform* board = gridMap ? gridMap->transform() : transform();
-    engine::Vector3 normal = board->forward();
-    const float length = normal.Magnitude();
-    normal = length > MIN_AXIS_LENGTH ? normal * (1.0f / length) : engine::Vector3::zero();
-    const engine::Ray ray = camera->ScreenPointToRay({eventData.position.x, eventData.position.y, 0.0f});
-    const float denominator = engine::Vector3::Dot(ray.direction, normal);
-    if (std::fabs(denominator) < 1e-6f) return own;
-    const float distance = engine::Vector3::Dot(board->position() - ray.origin, normal) / denominator;
-    return distance > 0.0f ? ray.GetPoint(distance) : own;
+    return GridMap::ScreenPointOnPlane(camera, eventData.position, *board, transform()->position());
 }
 
 void PlacedItemBase::ShowPlacementPreviews() {

@@ -21,7 +21,6 @@
 #include "engine/render/Screen.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace game {
@@ -32,7 +31,6 @@ constexpr const char* BAG_UI_NAME = "PlayerItemBagUI";
 // A finger wobbles more than a mouse: never less than this many pixels, or a fraction of an inch.
 constexpr float MIN_DRAG_THRESHOLD_PIXELS = 16.0f;
 constexpr float DRAG_THRESHOLD_INCHES = 0.06f;
-constexpr float MIN_AXIS_LENGTH = 1e-5f;
 // Picks tried for one slot before it is left empty.
 constexpr int MAX_PICK_TRIES = 20;
 
@@ -285,18 +283,8 @@ BagSlot* PlayerItemGridParent::GetPressedSlotAtWorldPosition(const engine::Vecto
 }
 
 engine::Vector3 PlayerItemGridParent::GetPointerWorldPosition(engine::Vector2 screenPosition) const {
-    const engine::Camera* camera = engine::Camera::main();
-    const engine::Vector3 own = transform()->position();
-    if (camera == nullptr) return own;
     const engine::Transform* plane = gridMap_ ? gridMap_->transform() : transform();
-    engine::Vector3 normal = plane->forward();
-    const float length = normal.Magnitude();
-    normal = length > MIN_AXIS_LENGTH ? normal * (1.0f / length) : engine::Vector3::zero();
-    const engine::Ray ray = camera->ScreenPointToRay({screenPosition.x, screenPosition.y, 0.0f});
-    const float denominator = engine::Vector3::Dot(ray.direction, normal);
-    if (std::fabs(denominator) < 1e-6f) return own;
-    const float distance = engine::Vector3::Dot(plane->position() - ray.origin, normal) / denominator;
-    return distance > 0.0f ? ray.GetPoint(distance) : own;
+    return GridMap::ScreenPointOnPlane(engine::Camera::main(), screenPosition, *plane, transform()->position());
 }
 
 float PlayerItemGridParent::GetEffectiveDragStartThreshold() const {
