@@ -37,18 +37,6 @@ constexpr int MAX_PICK_TRIES = 20;
 // Set and cleared within one call of the bag's drag dispatch.
 bool dispatchingManualBagDrag = false;
 
-float SquaredDistance(const engine::Vector3& a, const engine::Vector3& b) {
-    const engine::Vector3 d = a - b;
-    return engine::Vector3::Dot(d, d);
-}
-
-bool IsUnder(const engine::GameObject* object, const engine::GameObject* ancestor) {
-    for (const engine::GameObject* at = object; at != nullptr; at = at->parent()) {
-        if (at == ancestor) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool PlayerItemGridParent::IsDispatchingManualBagDrag() { return dispatchingManualBagDrag; }
@@ -254,7 +242,7 @@ BagSlot* PlayerItemGridParent::GetSlotAtWorldPosition(const engine::Vector3& wor
     for (const auto& ref : slots_) {
         BagSlot* slot = ref.get();
         if (slot == nullptr || !slot->ContainsWorldPoint({worldPosition.x, worldPosition.y})) continue;
-        const float distance = SquaredDistance(slot->Anchor()->position(), worldPosition);
+        const float distance = (slot->Anchor()->position() - worldPosition).SqrMagnitude();
         if (distance < nearestDistance) {
             nearest = slot;
             nearestDistance = distance;
@@ -273,7 +261,7 @@ BagSlot* PlayerItemGridParent::GetPressedSlotAtWorldPosition(const engine::Vecto
         BagSlot* slot = ref.get();
         if (slot == nullptr || slot->CurrentItem() == nullptr) continue;
         if (!slot->ContainsCharacterInteractionPoint({worldPosition.x, worldPosition.y})) continue;
-        const float distance = SquaredDistance(slot->Anchor()->position(), worldPosition);
+        const float distance = (slot->Anchor()->position() - worldPosition).SqrMagnitude();
         if (distance < nearestDistance) {
             nearest = slot;
             nearestDistance = distance;
@@ -310,8 +298,8 @@ bool PlayerItemGridParent::IsPointerBlockedByScreenUI(BagSlot* candidateSlot) {
     for (const engine::RaycastResult& hit : pointerRaycastResults_) {
         const engine::GameObject* object = hit.gameObject;
         if (object == nullptr) continue;
-        if (IsPlayerItemBagUI(object) || IsUnder(object, candidateSlot->gameObject())) return false;
-        if (item != nullptr && IsUnder(object, item->gameObject())) return false;
+        if (IsPlayerItemBagUI(object) || object->transform()->IsChildOf(candidateSlot->transform())) return false;
+        if (item != nullptr && object->transform()->IsChildOf(item->transform())) return false;
         if (hit.isUI && hit.canvasRenderMode != engine::RenderMode::WorldSpace) return true;
     }
     return false;
