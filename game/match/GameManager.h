@@ -45,6 +45,7 @@ class CharacterLibrarySO;
 class CommonAndHeChengBase;
 class GameAIController;
 class GameInUI;
+class GridMap;
 class IItemSlot;
 class ItemLibrarySO;
 class Monster;
@@ -304,8 +305,8 @@ private:
     void DrawRuntimeAttackRange(float radius);
     // A copy of the overlay template at the cell's centre, added to previews; skipped off the board.
     // A null baseScale keeps the template's own scale.
-    void PlaceOverlay(const std::string& templatePath, const engine::Vector3* baseScale, int row, int column,
-                      std::vector<engine::Ref<engine::GameObject>>& previews);
+    void PlaceOverlay(const GridMap& board, const std::string& templatePath, const engine::Vector3* baseScale, int row,
+                      int column, std::vector<engine::Ref<engine::GameObject>>& previews);
     // The darkness overlay's answer; every unit while no darkness is in the scene.
     bool CanManuallyOperate(const CommonAndHeChengBase* character) const { return true; }
 

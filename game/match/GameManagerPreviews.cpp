@@ -417,11 +417,10 @@ std::vector<GridRowColumn> GameManager::GetPlayerBuildablePositions() const {
     return GetPlayerPositions(GridCellType::Buildable);
 }
 
-void GameManager::PlaceOverlay(const std::string& templatePath, const engine::Vector3* baseScale, int row, int column,
-                               std::vector<engine::Ref<engine::GameObject>>& previews) {
-    const GridMap* board = SceneBoard();
+void GameManager::PlaceOverlay(const GridMap& board, const std::string& templatePath, const engine::Vector3* baseScale,
+                               int row, int column, std::vector<engine::Ref<engine::GameObject>>& previews) {
     engine::Vector3 position;
-    if (board == nullptr || !board->TryGetCellWorldPosition(column, row, position)) return;
+    if (!board.TryGetCellWorldPosition(column, row, position)) return;
     engine::GameObject* copy = engine::Templates::Instantiate(templatePath, position, engine::Quaternion::identity());
     if (copy == nullptr) return;
     if (baseScale != nullptr) copy->transform()->SetLocalScale(*baseScale);
@@ -441,7 +440,7 @@ void GameManager::ShowAllCanSetPosition(const std::vector<GridRowColumn>& cells)
     for (const GridRowColumn& cell : cells) {
         possible.insert(cell);
         if (!hasSquare) continue;
-        PlaceOverlay(fangKuaiPreviewTemplate, &fangKuaiPreviewBaseScale, cell.first, cell.second,
+        PlaceOverlay(*board, fangKuaiPreviewTemplate, &fangKuaiPreviewBaseScale, cell.first, cell.second,
                      allCanSetPositionPreviews);
     }
     if (cannotPlacePreviewObject.empty() || !engine::Templates::Exists(cannotPlacePreviewObject)) return;
@@ -452,7 +451,7 @@ void GameManager::ShowAllCanSetPosition(const std::vector<GridRowColumn>& cells)
             if (data.Faction != GridFaction::Player || data.Type == GridCellType::Road) continue;
             if (possible.count({row, column}) != 0) continue;
             // The impossible marks keep their template's own scale.
-            PlaceOverlay(cannotPlacePreviewObject, nullptr, row, column, allCannotSetPositionPreviews);
+            PlaceOverlay(*board, cannotPlacePreviewObject, nullptr, row, column, allCannotSetPositionPreviews);
         }
     }
 }
