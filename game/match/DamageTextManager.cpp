@@ -35,7 +35,14 @@ bool showDamageEnabled = true;
 
 struct CurrentDamageTextManager : engine::WorldService {
     engine::Ref<DamageTextManager> manager;
+    // The named world canvas last found, so a popup does not scan the scene while it stays usable.
+    engine::Ref<engine::Canvas> namedCanvas;
 };
+
+bool IsUsableNamedCanvas(const engine::Canvas* canvas) {
+    return canvas != nullptr && canvas->IsAlive() && canvas->gameObject()->activeInHierarchy() &&
+           canvas->renderMode() == engine::RenderMode::WorldSpace && canvas->gameObject()->name() == WORLD_CANVAS_NAME;
+}
 
 engine::Text* TextOn(engine::GameObject* object) {
     if (auto* text = object->GetComponent<engine::Text>()) return text;
@@ -135,10 +142,18 @@ engine::Vector2 DamageTextManager::EvaluateQuadraticBezier(engine::Vector2 start
 }
 
 engine::Canvas* DamageTextManager::FindWorldCanvas() {
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return nullptr;
+    auto& current = world->Service<CurrentDamageTextManager>();
+    if (engine::Canvas* cached = current.namedCanvas.get(); IsUsableNamedCanvas(cached)) return cached;
+    current.namedCanvas.Reset();
     engine::Canvas* firstRoot = nullptr;
     for (engine::Canvas* canvas : engine::FindObjectsOfType<engine::Canvas>()) {
         if (canvas->renderMode() != engine::RenderMode::WorldSpace) continue;
-        if (canvas->gameObject()->name() == WORLD_CANVAS_NAME) return canvas;
+        if (canvas->gameObject()->name() == WORLD_CANVAS_NAME) {
+            current.namedCanvas = canvas;
+            return canvas;
+        }
         if (firstRoot == nullptr && canvas->transform()->parent() == nullptr) firstRoot = canvas;
     }
     return firstRoot;

@@ -172,6 +172,23 @@ TEST_F(DamageTextManagerTest, WithoutTheMatchCanvasTheFirstRootWorldCanvasIsUsed
     EXPECT_EQ(Texts(root).size(), 1u);
 }
 
+TEST_F(DamageTextManagerTest, TheMatchCanvasIsLeftOnceItIsHiddenOrGone) {
+    engine::Canvas* match = MakeWorldCanvas("游戏内Canvas");
+    engine::Canvas* root = MakeWorldCanvas("Other");
+    manager->ShowDamageAt(Vector3{}, 5);
+    EXPECT_EQ(Texts(match).size(), 1u);
+    match->gameObject()->SetActive(false);
+    manager->ShowDamageAt(Vector3{}, 5);
+    EXPECT_EQ(Texts(root).size(), 1u);
+    match->gameObject()->SetActive(true);
+    manager->ShowDamageAt(Vector3{}, 5);
+    EXPECT_EQ(Texts(match).size(), 2u);
+    engine::Object::Destroy(match->gameObject());
+    StepFrames(1);
+    manager->ShowDamageAt(Vector3{}, 5);
+    EXPECT_EQ(Texts(root).size(), 2u);
+}
+
 TEST_F(DamageTextManagerTest, WithoutAWorldCanvasTextsAreSkippedSilentlyAndCoinsWarn) {
     EXPECT_EQ(manager->ShowDamageAt(Vector3{}, 5), 0.0f);
     EXPECT_EQ(logs().Count(engine::LogLevel::Warning), 0);
