@@ -129,10 +129,11 @@ void GameManager::ReadDevelopmentKeys() {
 
 void GameManager::TickPassiveItems() {
     // A tick may reload the props; walk a snapshot so the list can change under it.
-    const std::vector<std::shared_ptr<PassiveItemBase>> snapshot = passiveItems_;
-    for (const auto& item : snapshot) {
+    passiveTickSnapshot_.assign(passiveItems_.begin(), passiveItems_.end());
+    for (const auto& item : passiveTickSnapshot_) {
         if (item) item->TriggerPassiveUpdate();
     }
+    passiveTickSnapshot_.clear();
 }
 
 // ---- the road and the heroes ----

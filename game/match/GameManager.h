@@ -320,6 +320,8 @@ private:
     int coin_ = 0;
     std::vector<std::shared_ptr<ActiveItemBase>> activeItems_;
     std::vector<std::shared_ptr<PassiveItemBase>> passiveItems_;
+    // The passive items a tick walks; kept so a frame's tick does not allocate.
+    std::vector<std::shared_ptr<PassiveItemBase>> passiveTickSnapshot_;
     std::vector<const WeaponItemBase*> playerWeaponLoot_;
     std::vector<const WeaponItemBase*> enemyWeaponLoot_;
     int playerWeaponFragmentDropCount_ = 0;
