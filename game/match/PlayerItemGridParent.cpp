@@ -37,6 +37,23 @@ constexpr int MAX_PICK_TRIES = 20;
 // Set and cleared within one call of the bag's drag dispatch.
 bool dispatchingManualBagDrag = false;
 
+// The slot nearest the point among those `hit` accepts, or nullptr.
+template <class Hit>
+BagSlot* NearestSlot(const std::vector<engine::Ref<BagSlot>>& slots, const engine::Vector3& worldPosition, Hit hit) {
+    BagSlot* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::max();
+    for (const auto& ref : slots) {
+        BagSlot* slot = ref.get();
+        if (slot == nullptr || !hit(*slot)) continue;
+        const float distance = (slot->Anchor()->position() - worldPosition).SqrMagnitude();
+        if (distance < nearestDistance) {
+            nearest = slot;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
 bool PlayerItemGridParent::IsDispatchingManualBagDrag() { return dispatchingManualBagDrag; }
@@ -237,37 +254,18 @@ void PlayerItemGridParent::GenerateItemsByGroupConfig() {
 }
 
 BagSlot* PlayerItemGridParent::GetSlotAtWorldPosition(const engine::Vector3& worldPosition) const {
-    BagSlot* nearest = nullptr;
-    float nearestDistance = std::numeric_limits<float>::max();
-    for (const auto& ref : slots_) {
-        BagSlot* slot = ref.get();
-        if (slot == nullptr || !slot->ContainsWorldPoint({worldPosition.x, worldPosition.y})) continue;
-        const float distance = (slot->Anchor()->position() - worldPosition).SqrMagnitude();
-        if (distance < nearestDistance) {
-            nearest = slot;
-            nearestDistance = distance;
-        }
-    }
-    return nearest;
+    const engine::Vector2 point{worldPosition.x, worldPosition.y};
+    return NearestSlot(slots_, worldPosition, [point](const BagSlot& slot) { return slot.ContainsWorldPoint(point); });
 }
 
 BagSlot* PlayerItemGridParent::GetPressedSlotAtWorldPosition(const engine::Vector3& worldPosition) const {
     if (BagSlot* slot = GetSlotAtWorldPosition(worldPosition); slot != nullptr && slot->CurrentItem() != nullptr) {
         return slot;
     }
-    BagSlot* nearest = nullptr;
-    float nearestDistance = std::numeric_limits<float>::max();
-    for (const auto& ref : slots_) {
-        BagSlot* slot = ref.get();
-        if (slot == nullptr || slot->CurrentItem() == nullptr) continue;
-        if (!slot->ContainsCharacterInteractionPoint({worldPosition.x, worldPosition.y})) continue;
-        const float distance = (slot->Anchor()->position() - worldPosition).SqrMagnitude();
-        if (distance < nearestDistance) {
-            nearest = slot;
-            nearestDistance = distance;
-        }
-    }
-    return nearest;
+    const engine::Vector2 point{worldPosition.x, worldPosition.y};
+    return NearestSlot(slots_, worldPosition, [point](const BagSlot& slot) {
+        return slot.CurrentItem() != nullptr && slot.ContainsCharacterInteractionPoint(point);
+    });
 }
 
 engine::Vector3 PlayerItemGridParent::GetPointerWorldPosition(engine::Vector2 screenPosition) const {
