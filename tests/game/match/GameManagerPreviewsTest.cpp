@@ -100,10 +100,8 @@ protected:
         return pointer;
     }
     void Tap(const Vector3& world) {
-        engine::Input::InjectPointerDown(Screen(world));
-        StepFrames(1);
-        engine::Input::InjectPointerUp(Screen(world));
-        StepFrames(1);
+        Press(Screen(world));
+        Release(Screen(world));
     }
 
     GameObject* RangeObject() const { return manager->attackRangePreviewObject.get(); }
@@ -314,15 +312,12 @@ TEST_F(GameManagerPreviewsTest, APressOnNothingOperableHidesTheRangeCircleOnly) 
     CommonCharacter* unit = OnCell(0, 0, Soldier("A"));
     GameObject* button = GameObject::Create("PropButton");
     manager->ShowAttackRangePreview(button, Vector3::zero(), engine::Quaternion::identity(), 1.0f);
-    engine::Input::InjectPointerDown(Screen(unit->transform()->position()));
-    StepFrames(1);
+    Press(Screen(unit->transform()->position()));
     EXPECT_TRUE(RangeShown()) << "a press on an item leaves it";
     EXPECT_EQ(manager->AttackRangePreviewOwner(), button);
-    engine::Input::InjectPointerUp(Screen({0.0f, 4.5f, 0.0f}));
-    StepFrames(1);
+    Release(Screen({0.0f, 4.5f, 0.0f}));
     manager->ShowAttackRangePreview(button, Vector3::zero(), engine::Quaternion::identity(), 1.0f);
-    engine::Input::InjectPointerDown(Screen({0.0f, 4.5f, 0.0f}));   // above the board
-    StepFrames(1);
+    Press(Screen({0.0f, 4.5f, 0.0f}));   // above the board
     EXPECT_FALSE(RangeShown());
 }
 

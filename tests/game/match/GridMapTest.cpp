@@ -421,10 +421,8 @@ protected:
         return {screen.x, screen.y};
     }
     void Click(engine::Vector2 at) {
-        engine::Input::InjectPointerDown(at);
-        StepFrames(1);
-        engine::Input::InjectPointerUp(at);
-        StepFrames(1);
+        Press(at);
+        Release(at);
     }
 
     engine::Camera* camera = nullptr;
@@ -451,13 +449,11 @@ TEST_F(GridMapClickTest, ItemsThatAreNotAttackingUnitsGetNoClick) {
 
 TEST_F(GridMapClickTest, AReleaseAfterADragIsNeverAClick) {
     const engine::Vector2 at = ScreenPointOf(1, 0);
-    engine::Input::InjectPointerDown(at);
-    StepFrames(1);
+    Press(at);
     boardtest::TestItem::ForceDragOwner(unit);
     StepFrames(1);
     boardtest::TestItem::ForceDragOwner(nullptr);   // the drop ends the drag before the release is seen
-    engine::Input::InjectPointerUp(at);
-    StepFrames(1);
+    Release(at);
     EXPECT_EQ(unit->clicks, 0);
     Click(at);
     EXPECT_EQ(unit->clicks, 1) << "the next gesture starts clean";

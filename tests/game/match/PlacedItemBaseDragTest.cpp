@@ -109,12 +109,9 @@ protected:
     }
     // A press on a bag slot, a move past the threshold and a release at `to`, through the bag.
     void DragFromBag(int slot, const Vector3& to) {
-        engine::Input::InjectPointerDown(Screen(At(Slot(slot))));
-        StepFrames(1);
-        engine::Input::InjectPointerMove(Screen(to));
-        StepFrames(1);
-        engine::Input::InjectPointerUp(Screen(to));
-        StepFrames(1);
+        Press(Screen(At(Slot(slot))));
+        EngineTest::Move(Screen(to));
+        Release(Screen(to));
     }
     int EffectsMade() { return game::SpineEffectPool::GetRunner()->CreatedCount(); }
 

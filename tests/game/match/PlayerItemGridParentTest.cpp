@@ -42,12 +42,9 @@ protected:
         return {s.x, s.y};
     }
     void Tap(const Vector3& at, const Vector3& releaseAt) {
-        engine::Input::InjectPointerDown(Screen(at));
-        StepFrames(1);
-        engine::Input::InjectPointerMove(Screen(releaseAt));
-        StepFrames(1);
-        engine::Input::InjectPointerUp(Screen(releaseAt));
-        StepFrames(1);
+        Press(Screen(at));
+        Move(Screen(releaseAt));
+        Release(Screen(releaseAt));
     }
 
     engine::Camera* camera = nullptr;
@@ -104,13 +101,10 @@ TEST_F(PlayerItemGridParentTest, AShortMoveTapsTheItemAndALongOneDragsIt) {
 
     // Dragged back to its own slot: the drag ends there and no click follows.
     const Vector3 far = camera->ScreenToWorldPoint({Screen(at).x + 40.0f, Screen(at).y, 10.0f});
-    engine::Input::InjectPointerDown(Screen(at));
-    StepFrames(1);
-    engine::Input::InjectPointerMove(Screen(far));
-    StepFrames(1);
+    Press(Screen(at));
+    Move(Screen(far));
     EXPECT_TRUE(item->IsDragging());
-    engine::Input::InjectPointerUp(Screen(at));
-    StepFrames(1);
+    Release(Screen(at));
     EXPECT_FALSE(item->IsDragging());
     EXPECT_EQ(slot->CurrentItem(), item);
     EXPECT_EQ(item->clicks, 1);
