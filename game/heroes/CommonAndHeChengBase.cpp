@@ -134,7 +134,8 @@ void CommonAndHeChengBase::RefreshEnemiesInRange() {
     const engine::Vector3 origin = transform()->position();
 
     // Monsters are measured at the anchor of the cell they stand on, in the board plane.
-    std::vector<Monster*> inRange;
+    std::vector<Monster*>& inRange = inRangeScratch_;
+    inRange.clear();
     for (const engine::Ref<Monster>& entry : manager->currentWaveMonsters) {
         Monster* monster = entry.get();
         if (monster == nullptr || monster->Faction != Faction) continue;
@@ -157,16 +158,18 @@ void CommonAndHeChengBase::RefreshEnemiesInRange() {
     }
 }
 
-std::vector<engine::Ref<Monster>> CommonAndHeChengBase::FindEnemiesInRange() {
+const std::vector<engine::Ref<Monster>>& CommonAndHeChengBase::EnemiesInRange() {
     RefreshEnemiesInRange();
     return enemiesInRangeOrdered_;
 }
+
+std::vector<engine::Ref<Monster>> CommonAndHeChengBase::FindEnemiesInRange() { return EnemiesInRange(); }
 
 Monster* CommonAndHeChengBase::FindNearestMonster() {
     const engine::Vector3 origin = transform()->position();
     Monster* nearest = nullptr;
     float nearestDistance = 0.0f;
-    for (const engine::Ref<Monster>& entry : FindEnemiesInRange()) {
+    for (const engine::Ref<Monster>& entry : EnemiesInRange()) {
         Monster* monster = entry.get();
         if (monster == nullptr) continue;
         const float distance = (monster->transform()->position() - origin).SqrMagnitude();
@@ -191,7 +194,7 @@ bool CommonAndHeChengBase::TryGetMonsterSpawnPosition(engine::Vector3& position)
 // -- attack loop --
 
 bool CommonAndHeChengBase::IsCanAttack() {
-    return !isSealed_ && !IsAttackStunned() && !FindEnemiesInRange().empty();
+    return !isSealed_ && !IsAttackStunned() && !EnemiesInRange().empty();
 }
 
 bool CommonAndHeChengBase::IsCanSkill() { return !isSealed_ && IsPlacedOnMap(); }
@@ -226,7 +229,7 @@ void CommonAndHeChengBase::Update() {
 void CommonAndHeChengBase::UpdateFacing() {
     float targetX = 0.0f;
     bool hasTarget = false;
-    for (const engine::Ref<Monster>& entry : FindEnemiesInRange()) {
+    for (const engine::Ref<Monster>& entry : EnemiesInRange()) {
         if (!entry) continue;
         targetX = entry->transform()->position().x;
         hasTarget = true;

@@ -157,6 +157,8 @@ protected:
 private:
     float LevelValue(const std::vector<float>& values, float fallback) const;
     void RefreshEnemiesInRange();
+    // The in-range list itself, refreshed; valid until the next refresh.
+    const std::vector<engine::Ref<Monster>>& EnemiesInRange();
     void UpdateFacing();
     void ShowStunEffect();
     void HideStunEffect();
@@ -173,6 +175,7 @@ private:
     bool isSealed_ = false;
     engine::Ref<engine::GameObject> sealEffectInstance_;
     std::vector<engine::Ref<Monster>> enemiesInRangeOrdered_;
+    std::vector<Monster*> inRangeScratch_;   // reused by each refresh
     int lastEnemyRefreshFrame_ = -1;
 };
 
