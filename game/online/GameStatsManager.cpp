@@ -1,7 +1,6 @@
 #include "game/online/GameStatsManager.h"
 
 #include "game/online/NetManager.h"
-#include "game/online/ServiceText.h"
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -72,13 +71,9 @@ void GameStatsManager::HandleRecordReply(const std::string& reply) {
         NetManager* net = NetManager::Instance();
         if (net == nullptr) return;
         net->HandleRecordGameResultResponse(reply);
-        std::string winRate, winsText, lossesText;
+        std::string winRate;
         int wins = 0, losses = 0;
-        const bool complete = net->TryGetData("WinRate", winRate) && !winRate.empty() &&
-                              net->TryGetData("DailyWins", winsText) && servicetext::TryParseInt32(winsText, wins) &&
-                              net->TryGetData("DailyLosses", lossesText) &&
-                              servicetext::TryParseInt32(lossesText, losses);
-        if (!complete) {
+        if (!net->TryGetCachedStats(winRate, wins, losses)) {
             Log::Warning("[GameStatsManager] 服务器响应数据不完整");
             return;
         }

@@ -266,17 +266,22 @@ bool NetManager::TryGetData(const std::string& key, std::string& value) const {
     return true;
 }
 
+bool NetManager::TryGetCachedStats(std::string& winRate, int& wins, int& losses) const {
+    std::string winsText, lossesText;
+    return TryGetData("WinRate", winRate) && !winRate.empty() && TryGetData("DailyWins", winsText) &&
+           servicetext::TryParseInt32(winsText, wins) && TryGetData("DailyLosses", lossesText) &&
+           servicetext::TryParseInt32(lossesText, losses);
+}
+
 void NetManager::SetData(const std::string& key, const std::string& value) { dataStorage_[key] = value; }
 
 // The cache keeps old keys, so once a reply carried the statistics every later success hands the
 // last known values over again.
 void NetManager::SyncGameStats() {
     try {
-        std::string winRate, winsText, lossesText;
+        std::string winRate;
         int wins = 0, losses = 0;
-        if (!TryGetData("WinRate", winRate) || winRate.empty()) return;
-        if (!TryGetData("DailyWins", winsText) || !servicetext::TryParseInt32(winsText, wins)) return;
-        if (!TryGetData("DailyLosses", lossesText) || !servicetext::TryParseInt32(lossesText, losses)) return;
+        if (!TryGetCachedStats(winRate, wins, losses)) return;
         if (GameStatsManager* stats = GameStatsManager::Instance()) stats->UpdateStatsFromServer(winRate, wins, losses);
     } catch (const std::exception& e) {
         Log::Error(std::string("[NetManager] 同步游戏统计数据失败: ") + e.what());

@@ -89,6 +89,8 @@ public:
     // Fills the reply cache from a successful reply, then hands the statistics on.
     void CacheResponse(const std::string& reply);
     bool TryGetData(const std::string& key, std::string& value) const;
+    // The cached WinRate (non-empty), DailyWins and DailyLosses; false when one is missing or unreadable.
+    bool TryGetCachedStats(std::string& winRate, int& wins, int& losses) const;
     void SetData(const std::string& key, const std::string& value);
     const std::map<std::string, std::string>& DataStorage() const { return dataStorage_; }
 
