@@ -136,11 +136,7 @@ const WeaponItemBase* PlayerBag::FindCompleteWeaponInfo(const std::string& weapo
 const WeaponItemBase* PlayerBag::FindFragmentWeaponInfo(const std::string& weaponId) {
     const ItemLibrarySO* library = WeaponItemLibrary();
     if (weaponId.empty() || library == nullptr) return nullptr;
-    for (const auto& item : library->Items()) {
-        const WeaponItemBase* weapon = AsWeaponItem(item.get());
-        if (weapon != nullptr && weapon->IsUsableFragment() && weapon->weaponId == weaponId) return weapon;
-    }
-    return nullptr;
+    return FragmentIn(*library, weaponId);
 }
 
 HasItemDataPtr PlayerBag::FindWeaponItemByItemId(const std::string& itemId) const {
