@@ -9,15 +9,7 @@ namespace game {
 void LeaderboardResponse::Read(const nlohmann::json& j) {
     using namespace profilejson;
     constexpr const char* record = "LeaderboardResponse";
-    if (const nlohmann::json* rows = FindArray(j, record, "topPlayers")) {
-        topPlayers.clear();
-        for (const auto& row : *rows) {
-            if (!row.is_object()) continue;
-            PlayerRankInfo info;
-            info.Read(row);
-            topPlayers.push_back(std::move(info));
-        }
-    }
+    PlayerRankInfo::ReadRows(j, record, "topPlayers", topPlayers);
     ReadInt(j, record, "myRank", myRank);
     ReadText(j, record, "myUsername", myUsername);
     ReadText(j, record, "nickname", nickname);

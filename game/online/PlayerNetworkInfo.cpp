@@ -37,15 +37,7 @@ void PlayerNetworkInfo::Read(const nlohmann::json& j, bool readLoginKey) {
     ReadInt(j, record, "winStreak", winStreak);
     ReadInt(j, record, "totalWins", totalWins);
     ReadInt(j, record, "totalLosses", totalLosses);
-    if (const nlohmann::json* rows = FindArray(j, record, "playerRankInfos")) {
-        playerRankInfos.clear();
-        for (const auto& row : *rows) {
-            if (!row.is_object()) continue;
-            PlayerRankInfo info;
-            info.Read(row);
-            playerRankInfos.push_back(std::move(info));
-        }
-    }
+    PlayerRankInfo::ReadRows(j, record, "playerRankInfos", playerRankInfos);
     if (const nlohmann::json* mine = FindObject(j, record, "myRankInfo")) {
         MyRankInfo info = myRankInfo.value_or(MyRankInfo{});
         info.Read(*mine);

@@ -4,12 +4,15 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <vector>
 
 namespace game {
 
 class PlayerRankInfo {
 public:
     void Read(const nlohmann::json& j);
+    // Replaces `out` with the object rows of j[key] when that is a list; otherwise leaves it as it is.
+    static void ReadRows(const nlohmann::json& j, const char* record, const char* key, std::vector<PlayerRankInfo>& out);
 
     int rank = 0;                 // place from 1
     std::string username;
