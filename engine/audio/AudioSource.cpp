@@ -25,21 +25,21 @@ protected:
 
 }  // namespace
 
-void AudioSource::Prune() const {
+AudioSystem* AudioSource::Prune() const {
     AudioSystem* audio = AudioSystem::Current();
     if (!audio) {
         mainVoice_ = 0;
         oneShots_.clear();
-        return;
+        return nullptr;
     }
     if (mainVoice_ != 0 && !audio->IsActive(mainVoice_)) mainVoice_ = 0;
     oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), [audio](std::uint64_t v) { return !audio->IsActive(v); }),
                     oneShots_.end());
+    return audio;
 }
 
 void AudioSource::ForEachVoice(void (*fn)(AudioSystem&, std::uint64_t, const AudioSource&)) const {
-    Prune();
-    AudioSystem* audio = AudioSystem::Current();
+    AudioSystem* audio = Prune();
     if (!audio) return;
     if (mainVoice_ != 0) fn(*audio, mainVoice_, *this);
     for (const std::uint64_t v : oneShots_) fn(*audio, v, *this);
@@ -68,8 +68,7 @@ void AudioSource::SetPitch(float pitch) {
 void AudioSource::SetLoop(bool loop) {
     if (loop == loop_) return;
     loop_ = loop;
-    Prune();
-    if (AudioSystem* audio = AudioSystem::Current(); audio && mainVoice_ != 0) audio->SetLoop(mainVoice_, loop_);
+    if (AudioSystem* audio = Prune(); audio && mainVoice_ != 0) audio->SetLoop(mainVoice_, loop_);
 }
 
 void AudioSource::SetOutputAudioMixerGroup(std::shared_ptr<AudioMixerGroup> group) {
@@ -131,16 +130,14 @@ void AudioSource::UnPause() {
 }
 
 bool AudioSource::isPlaying() const {
-    Prune();
-    AudioSystem* audio = AudioSystem::Current();
+    AudioSystem* audio = Prune();
     if (!audio) return false;
     if (mainVoice_ != 0 && !audio->IsPaused(mainVoice_)) return true;
     return std::any_of(oneShots_.begin(), oneShots_.end(), [audio](std::uint64_t v) { return !audio->IsPaused(v); });
 }
 
 float AudioSource::time() const {
-    Prune();
-    AudioSystem* audio = AudioSystem::Current();
+    AudioSystem* audio = Prune();
     return audio && mainVoice_ != 0 ? audio->TimeOf(mainVoice_) : 0.0f;
 }
 

@@ -57,8 +57,8 @@ protected:
 
 private:
     float SourceGain() const { return mute_ ? 0.0f : volume_; }
-    // Drops ids of voices that ended by themselves.
-    void Prune() const;
+    // Drops ids of voices that ended by themselves; returns the world's audio (null without one).
+    class AudioSystem* Prune() const;
     void ForEachVoice(void (*fn)(class AudioSystem&, std::uint64_t, const AudioSource&)) const;
 
     std::shared_ptr<AudioClip> clip_;
