@@ -16,8 +16,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr std::size_t LOGIN_KEY_HEX_LENGTH = 64;
-constexpr const char* LOWEST_RANK = "00010001";
-constexpr const char* DEFAULT_AVATAR = "avatar_001";
 constexpr int FIRST_PLAYER_NUMBER = 10000;   // names read 玩家10001, 玩家10002, ...
 
 std::string HashHex(const std::string& text) { return crypto::ToHex(crypto::Sha256(text)); }

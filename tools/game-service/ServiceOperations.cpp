@@ -19,8 +19,6 @@ constexpr int MAX_QUANTITY = 1000000;
 constexpr int MAX_ENERGY_CHANGE = 1000;
 constexpr int ENERGY_CEILING = 9999;   // gains may pass the recovery maximum, but not without end
 constexpr int MAX_STARS = 100000;
-constexpr const char* DEFAULT_AVATAR = "avatar_001";
-constexpr const char* LOWEST_RANK = "00010001";
 
 // Text we keep and send back: at most `maxChars` code points, none of them a control character
 // (nlohmann's parser has already refused malformed UTF-8).

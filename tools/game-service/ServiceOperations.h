@@ -16,6 +16,10 @@ namespace gameservice {
 
 using Json = nlohmann::ordered_json;
 
+// What a new account starts with; the lowest rank also keeps at least one star.
+constexpr const char* DEFAULT_AVATAR = "avatar_001";
+constexpr const char* LOWEST_RANK = "00010001";
+
 ServiceReply SuccessReply(const Json& data);
 ServiceReply ErrorReply(int code, const std::string& message, int httpStatus = 200);
 
