@@ -34,6 +34,7 @@ public:
         c->animatorSlot_ = -1;
         ++holes_;
     }
+    const std::vector<SkeletonComponent*>& list() const { return list_; }   // with holes
 
 private:
     void Tick() {
@@ -138,6 +139,16 @@ void SkeletonComponent::Update(float deltaTime) {
     if (delta > 0.0f) state_->Update(delta);
     if (!self || !valid()) return;   // a handler may have destroyed or emptied it
     state_->Apply(*skeleton_);
+}
+
+void SkeletonComponent::ForEachEnabled(const std::function<void(SkeletonComponent&)>& fn) {
+    World* world = World::Current();
+    SkeletonAnimator* animator = world ? world->FindService<SkeletonAnimator>() : nullptr;
+    if (animator == nullptr) return;
+    const std::vector<SkeletonComponent*>& list = animator->list();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] != nullptr) fn(*list[i]);
+    }
 }
 
 void SkeletonComponent::Awake() { Initialize(false); }

@@ -12,6 +12,7 @@
 #include "engine/anim/SkeletonData.h"
 #include "engine/core/Component.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ public:
 
     // Advances by deltaTime × timeScale and poses the skeleton now (the engine does this per frame).
     void Update(float deltaTime);
+
+    // Calls `fn` for each skeleton component enabled in the current world, in the order enabled.
+    static void ForEachEnabled(const std::function<void(SkeletonComponent&)>& fn);
 
 protected:
     SkeletonComponent() = default;

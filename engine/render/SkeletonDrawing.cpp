@@ -106,14 +106,11 @@ void SkeletonDrawing::Draw(RenderContext& context, const SkeletonComponent& skel
 }
 
 void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
-    World* world = World::Current();
-    if (world == nullptr) return;
-    for (Component* c : world->AllComponents()) {
-        if (c == nullptr) continue;
-        auto* skeleton = dynamic_cast<SkeletonAnimation*>(c);
+    SkeletonComponent::ForEachEnabled([&items](SkeletonComponent& c) {
+        auto* skeleton = dynamic_cast<SkeletonAnimation*>(&c);
         if (skeleton == nullptr || !skeleton->IsAlive() || skeleton->IsPendingDestroy() || !skeleton->isActiveAndEnabled() ||
             !skeleton->valid()) {
-            continue;
+            return;
         }
         items.push_back({SortingLayer::GetLayerValueFromName(skeleton->sortingLayerName()), skeleton->sortingOrder(),
                          skeleton->GetInstanceID(), [skeleton](RenderContext& context) {
@@ -121,7 +118,7 @@ void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
                              Draw(context, *skeleton,
                                   [&](Vector2 p) { return context.Project(t->TransformPoint({p.x, p.y, 0.0f})); }, 1.0f);
                          }});
-    }
+    });
 }
 
 }  // namespace engine
