@@ -35,7 +35,20 @@ void BoxCorners(const SkeletonDrawing::ToScreen& toScreen, Vector2 center, Vecto
     for (int i = 0; i < 4; ++i) out[i] = toScreen(center + Rotate(local[i], degrees));
 }
 
-void DrawShape(RenderContext& context, const SkeletonPart& part, const SkeletonPartPose& pose,
+// The generated shapes, looked up once per figure rather than once per part.
+struct ShapeSprites {
+    std::shared_ptr<Sprite> circle, rounded;
+    const Sprite& Circle() {
+        if (!circle) circle = Sprites::Circle(CIRCLE_TEXTURE_PIXELS);
+        return *circle;
+    }
+    const Sprite& Rounded() {
+        if (!rounded) rounded = Sprites::RoundedBox(ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_RADIUS);
+        return *rounded;
+    }
+};
+
+void DrawShape(RenderContext& context, ShapeSprites& sprites, const SkeletonPart& part, const SkeletonPartPose& pose,
                const SkeletonDrawing::ToScreen& toScreen, float unitPixels, const Color& color) {
     Vector2 size{part.size.x * pose.scale.x, part.size.y * pose.scale.y};
     if (part.shape == PartShape::Circle) size.y = part.size.x * pose.scale.y;
@@ -48,12 +61,11 @@ void DrawShape(RenderContext& context, const SkeletonPart& part, const SkeletonP
             break;
         case PartShape::Circle:
         case PartShape::Ellipse:
-            context.DrawSprite(*Sprites::Circle(CIRCLE_TEXTURE_PIXELS), corners, color, false, false);
+            context.DrawSprite(sprites.Circle(), corners, color, false, false);
             break;
         case PartShape::RoundedRect: {
             const float radius = part.cornerRadius * std::min(pose.scale.x, pose.scale.y) * unitPixels;
-            const auto sprite = Sprites::RoundedBox(ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_RADIUS);
-            context.DrawSlicedSprite(*sprite, corners, radius / ROUNDED_TEXTURE_RADIUS, color);
+            context.DrawSlicedSprite(sprites.Rounded(), corners, radius / ROUNDED_TEXTURE_RADIUS, color);
             break;
         }
     }
@@ -95,10 +107,11 @@ void SkeletonDrawing::Draw(RenderContext& context, const SkeletonComponent& skel
     if (pose.empty() || alpha <= 0.0f) return;
     const float unitPixels = (toScreen({0.0f, 1.0f}) - toScreen({0.0f, 0.0f})).Magnitude();
     if (unitPixels <= 0.0f) return;
+    ShapeSprites sprites;
     for (const SkeletonPartPose& p : pose) {
         if (p.part == nullptr) continue;
         const Color color = p.color.WithAlpha(p.color.a * alpha);
-        if (color.a > 0.0f) DrawShape(context, *p.part, p, toScreen, unitPixels, color);
+        if (color.a > 0.0f) DrawShape(context, sprites, *p.part, p, toScreen, unitPixels, color);
         // The part's own alpha is authored; what the motions and tints took off fades the label too.
         const float fade = p.part->color.a > 0.0f ? p.color.a / p.part->color.a : 1.0f;
         DrawLabel(context, *p.part, p, toScreen, unitPixels, std::clamp(fade, 0.0f, 1.0f) * alpha);
