@@ -12,11 +12,6 @@ constexpr int ROW_MARGIN = 2;                  // room to move before the layout
 constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical box
 constexpr float MIN_ROW_HEIGHT = 0.01f;
 constexpr size_t SMALL_LAYOUT = 8;             // below this many boxes the layout is not worth tuning
-
-bool Finite(const Shape2D& s) {
-    return std::isfinite(s.aabbMin.x) && std::isfinite(s.aabbMin.y) && std::isfinite(s.aabbMax.x) &&
-           std::isfinite(s.aabbMax.y);
-}
 }  // namespace
 
 void BroadPhase2D::Add(const Shape2D& shape) {
@@ -42,12 +37,6 @@ void BroadPhase2D::Compact(const std::vector<int>& remap, size_t count) {
         if (remap[i] >= 0) xOrder_[kept++] = remap[i];
     }
     xOrder_.resize(kept);
-}
-
-bool BroadPhase2D::Fits(const Shape2D& shape) const {
-    if (!Finite(shape)) return true;   // a broken shape sits with the oversized ones and meets nothing
-    if (rowCount_ == 0) return false;
-    return shape.aabbMin.y >= rowsMinY_ && shape.aabbMax.y < rowsTop_;
 }
 
 bool BroadPhase2D::LayoutSuits(size_t liveCount) const {

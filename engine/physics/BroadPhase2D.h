@@ -24,13 +24,14 @@ public:
     bool Set(size_t slot, const Shape2D& shape) {
         Box& b = boxes_[slot];
         Store(b, shape);
-        return !b.finite || (rowCount_ != 0 && b.min.y >= rowsMinY_ && b.max.y < rowsTop_);
+        return Fits(b);
     }
     void Remove(size_t slot);                       // left out of the rows from the next Rebuild
     // The slots moved down as the world's did: remap[old] is the new index or -1.
     void Compact(const std::vector<int>& remap, size_t count);
-    // Whether the layout still suits every box (else Rebuild lays the rows out again).
-    bool Fits(const Shape2D& shape) const;
+    // Whether the layout still suits every box (else Rebuild lays the rows out again): the slot's
+    // box as last set, and the number of boxes.
+    bool Fits(size_t slot) const { return Fits(boxes_[slot]); }
     bool LayoutSuits(size_t liveCount) const;
     // Sorts the boxes by left edge and refills the rows, choosing the layout first when asked.
     void Rebuild(bool chooseLayout);
@@ -83,6 +84,10 @@ private:
         b.radius = shape.kind == Shape2D::Kind::Circle ? shape.radius : -1.0f;
         b.live = true;
         b.finite = std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
+    }
+    // A broken box sits with the oversized ones and meets nothing, so any layout suits it.
+    bool Fits(const Box& b) const {
+        return !b.finite || (rowCount_ != 0 && b.min.y >= rowsMinY_ && b.max.y < rowsTop_);
     }
     void ChooseLayout();
     RowRange RowsOf(float minY, float maxY) const;

@@ -251,7 +251,7 @@ void PhysicsWorld2D::Sync() {
         const bool root = s.object->parent() == nullptr && s.form != Form::Other;
         const bool keep = root && s.body == nullptr;
         if (keep && s.poseKept && SamePose(t, s)) {
-            layoutFits = broad_.Fits(s.shape) && layoutFits;
+            layoutFits = broad_.Fits(i) && layoutFits;
             continue;
         }
         if (root && s.form == Form::Circle) {
