@@ -45,8 +45,6 @@ public:
         float radius;
     };
     bool EntryIsCircle(int entry) const { return entryCircle_[entry].radius >= 0.0f; }
-    Vector2 EntryCenter(int entry) const { return {entryCircle_[entry].x, entryCircle_[entry].y}; }
-    float EntryRadius(int entry) const { return entryCircle_[entry].radius; }
     const Circle* EntryCircles() const { return entryCircle_.data(); }   // index for index with the entries
 
     // Calls visit(slot, entry) once for every box overlapping [min, max] (edges touching count);

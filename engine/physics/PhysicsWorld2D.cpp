@@ -380,8 +380,6 @@ void PhysicsWorld2D::PrepareTouchFlags() {
     }
 }
 
-
-
 // The boxes that meet, then their shapes; pairs with an oversized collider come from
 // FindOversizedContacts. Then everything in slot order.
 void PhysicsWorld2D::FindContacts() {
@@ -395,12 +393,10 @@ void PhysicsWorld2D::FindContacts() {
         if (!CanTouch(info[lo], info[hi])) return;
         bool touching = false;
         if (circle[a].radius >= 0.0f && circle[m].radius >= 0.0f) {
-            // Two circles, tested here as Shape2D::Overlaps does, without going to the slots (in
-            // either order: the same numbers, as a sign and the order of a sum change nothing).
-            const float dx = circle[a].x - circle[m].x;
-            const float dy = circle[a].y - circle[m].y;
-            const float reach = circle[a].radius + circle[m].radius;
-            touching = dx * dx + dy * dy <= reach * reach;
+            // Two circles, from their row entries without going to the slots.
+            const BroadPhase2D::Circle& ca = circle[a];
+            const BroadPhase2D::Circle& cm = circle[m];
+            touching = Shape2D::CirclesOverlap(ca.x, ca.y, ca.radius, cm.x, cm.y, cm.radius);
         } else {
             touching = slots_[lo].shape.Overlaps(slots_[hi].shape);
         }

@@ -145,15 +145,11 @@ private:
     bool CanCompact() const { return delivering_ == 0 && !findingContacts_; }
 
     bool LayerMatches(const Slot& slot, int layerMask) const;
-    // A circle from its row entry (the numbers of Shape2D::OverlapsCircle without going to the
-    // slot), anything else from its slot.
+    // A circle from its row entry (without going to the slot), anything else from its slot.
     bool OverlapsCircle(int slot, int entry, Vector2 center, float radius) const {
         if (entry < 0 || !broad_.EntryIsCircle(entry)) return slots_[slot].shape.OverlapsCircle(center, radius);
-        const Vector2 c = broad_.EntryCenter(entry);
-        const float dx = center.x - c.x;
-        const float dy = center.y - c.y;
-        const float reach = broad_.EntryRadius(entry) + radius;
-        return dx * dx + dy * dy <= reach * reach;
+        const BroadPhase2D::Circle& c = broad_.EntryCircles()[entry];
+        return Shape2D::CirclesOverlap(c.x, c.y, c.radius, center.x, center.y, radius);
     }
     void SortedToColliders(std::vector<Collider2D*>& out);
 

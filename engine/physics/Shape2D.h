@@ -33,9 +33,13 @@ struct Shape2D {
     bool ContainsPoint(Vector2 p) const;
     bool OverlapsCircle(Vector2 c, float r) const {
         if (kind == Kind::Box) return BoxOverlapsCircle(c, r);
-        const float dx = c.x - center.x;
-        const float dy = c.y - center.y;
-        const float reach = radius + r;
+        return CirclesOverlap(center.x, center.y, radius, c.x, c.y, r);
+    }
+    // Two circles by centre and radius; the same answer in either order.
+    static bool CirclesOverlap(float ax, float ay, float ar, float bx, float by, float br) {
+        const float dx = bx - ax;
+        const float dy = by - ay;
+        const float reach = ar + br;
         return dx * dx + dy * dy <= reach * reach;
     }
     bool Overlaps(const Shape2D& other) const {
