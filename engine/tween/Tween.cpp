@@ -269,8 +269,7 @@ protected:
         while (i + 1 < ends_.size() && f > ends_[i]) ++i;
         const float span = ends_[i] - ends_[i - 1];
         const float local = span > 0.0f ? (f - ends_[i - 1]) / span : 1.0f;
-        const Ease e = ease == Ease::Unset ? DefaultEase() : ease;
-        const float k = EaseCurve::Evaluate(e, local, overshoot);
+        const float k = EaseCurve::Evaluate(EaseInUse(), local, overshoot);
         transform->SetLocalScale(start_ + LerpValue(offsets_[i - 1], offsets_[i], k));
     }
 

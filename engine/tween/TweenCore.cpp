@@ -112,8 +112,7 @@ bool TweenCore::Goto(double fullPosition) {
     }
     if (loopType == LoopType::Yoyo && loopIndex % 2 == 1) fraction = 1.0 - fraction;
     const float f = static_cast<float>(fraction);
-    const Ease e = ease == Ease::Unset ? DefaultEase() : ease;
-    Apply(loopIndex, f, EaseCurve::Evaluate(e, f, overshoot));
+    Apply(loopIndex, f, EaseCurve::Evaluate(EaseInUse(), f, overshoot));
     if (killed || Root().killed) return false;
     if (!Fire(onUpdate)) return false;
     if (reachedEnd) {
@@ -131,8 +130,7 @@ void TweenCore::Rewind() {
     if (!started || targetLost || !TargetAlive()) return;
     position = 0.0;
     complete = false;
-    const Ease e = ease == Ease::Unset ? DefaultEase() : ease;
-    Apply(0, 0.0f, EaseCurve::Evaluate(e, 0.0f, overshoot));
+    Apply(0, 0.0f, EaseCurve::Evaluate(EaseInUse(), 0.0f, overshoot));
 }
 
 void TweenCore::Kill(bool completeFirst) {

@@ -51,6 +51,7 @@ public:
     bool Endless() const { return loops < 0; }
     double FullDuration() const;      // a large number when endless
     virtual Ease DefaultEase() const { return Ease::OutQuad; }
+    Ease EaseInUse() const { return ease == Ease::Unset ? DefaultEase() : ease; }
     TweenCore& Root();
     bool IsActive() const;
     bool TargetAlive() const { return !targetToken || targetToken->alive; }
