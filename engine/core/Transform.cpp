@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 
+#include <string_view>
+
 namespace engine {
 
 namespace {
@@ -132,7 +134,8 @@ Transform* Transform::Find(const std::string& path) const {
     size_t start = 0;
     while (current != nullptr) {
         const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string_view part =
+            std::string_view(path).substr(start, slash == std::string::npos ? std::string_view::npos : slash - start);
         const Transform* next = nullptr;
         for (int i = 0; i < current->childCount(); ++i) {
             Transform* child = current->GetChild(i);
