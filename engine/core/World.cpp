@@ -40,7 +40,7 @@ World::World()
 World::~World() {
     DestroyAllObjects();
     // Services go in reverse order of creation; they may still look up earlier ones.
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    for (size_t i = serviceOrder_.size(); i-- > 0;) services_[serviceOrder_[i]].reset();
     g_current = previous_;
 }
 

@@ -4,10 +4,11 @@
 
 #include "engine/core/Object.h"
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,19 @@ public:
     virtual ~WorldService() = default;
 };
 
+namespace detail {
+// Each service type gets a fixed slot once per process, so a lookup is an index, not a hash.
+inline size_t NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
+template <class T>
+size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+}
+}  // namespace detail
+
 class World {
 public:
     World();
@@ -41,8 +55,8 @@ public:
     // A service of this world, created on first use; services die after every scene object.
     template <class T>
     T& Service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return static_cast<T&>(*it->second);
+        const size_t slot = detail::ServiceSlot<T>();
+        if (slot < services_.size() && services_[slot]) return static_cast<T&>(*services_[slot]);
         std::unique_ptr<T> created;
         if constexpr (std::is_constructible_v<T, World&>) {
             created = std::make_unique<T>(*this);
@@ -50,14 +64,15 @@ public:
             created = std::make_unique<T>();
         }
         T& ref = *created;
-        services_.emplace(std::type_index(typeid(T)), std::move(created));
-        serviceOrder_.push_back(std::type_index(typeid(T)));
+        if (slot >= services_.size()) services_.resize(slot + 1);
+        services_[slot] = std::move(created);
+        serviceOrder_.push_back(slot);
         return ref;
     }
     template <class T>
     T* FindService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = detail::ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
     }
 
     // Hooks run in the order added within their stage. Returns an id for RemoveStageHook.
@@ -117,8 +132,8 @@ private:
     void DestroyGameObjectNow(GameObject* go);
     void DestroyComponentNow(Component* c);
 
-    std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    std::vector<std::unique_ptr<WorldService>> services_;   // indexed by the service's slot
+    std::vector<size_t> serviceOrder_;                       // slots in order of creation
     std::vector<Hook> hooks_[static_cast<int>(FrameStage::Count)];
     int nextHookId_ = 1;
 
