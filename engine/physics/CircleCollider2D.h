@@ -21,12 +21,18 @@ public:
     // The same for a transform at the root, the usual case: the numbers of TransformPoint, without
     // turning an offset that an unrotated object would not turn anyway.
     static Shape2D ShapeAtRoot(const Transform& t, Vector2 offset, float radius) {
+        Shape2D s;
+        SetShapeAtRoot(s, t, offset, radius);
+        return s;
+    }
+    // The same written into `out`.
+    static void SetShapeAtRoot(Shape2D& out, const Transform& t, Vector2 offset, float radius) {
         const Vector3& scale = t.localScale();
         const Vector3 local{offset.x * scale.x, offset.y * scale.y, 0.0f};
         const Quaternion& q = t.localRotation();
         const bool turned = q.x != 0.0f || q.y != 0.0f || q.z != 0.0f || q.w != 1.0f;
         const Vector3 center = (turned ? q * local : local) + t.localPosition();
-        return Shape2D::Circle({center.x, center.y}, radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
+        out.SetCircle(center.x, center.y, radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
     }
 
 private:

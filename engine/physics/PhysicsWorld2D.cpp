@@ -255,7 +255,7 @@ void PhysicsWorld2D::Sync() {
             continue;
         }
         if (root && s.form == Form::Circle) {
-            s.shape = CircleCollider2D::ShapeAtRoot(t, s.offset, s.radius);
+            CircleCollider2D::SetShapeAtRoot(s.shape, t, s.offset, s.radius);
         } else {
             s.shape = ShapeOf(s);
         }
@@ -424,26 +424,21 @@ void PhysicsWorld2D::FindOversizedContacts() {
     }
 }
 
-// Counted into place by the lower slot, then one insertion sort pass puts each slot's few partners
-// in order (nothing moves past another slot's pairs): the pairs in slot order.
+// Two counting passes, by the higher slot and then, keeping that order, by the lower one: the pairs
+// in slot order without a comparison.
 void PhysicsWorld2D::SortPairs() {
     const size_t count = found_.size();
     if (count < 2) return;
-    pairStart_.assign(slots_.size() + 1, 0);
-    int* start = pairStart_.data();
-    const uint64_t* in = found_.data();
-    for (size_t k = 0; k < count; ++k) ++start[(in[k] >> 32) + 1];
-    for (size_t i = 1; i <= slots_.size(); ++i) start[i] += start[i - 1];
     sortBuffer_.resize(count);
-    uint64_t* out = sortBuffer_.data();
-    for (size_t k = 0; k < count; ++k) out[start[in[k] >> 32]++] = in[k];
-    for (size_t k = 1; k < count; ++k) {
-        const uint64_t key = out[k];
-        size_t j = k;
-        for (; j > 0 && out[j - 1] > key; --j) out[j] = out[j - 1];
-        out[j] = key;
-    }
-    found_.swap(sortBuffer_);
+    auto pass = [this, count](const uint64_t* in, uint64_t* out, int shift) {
+        pairStart_.assign(slots_.size() + 1, 0);
+        int* start = pairStart_.data();
+        for (size_t k = 0; k < count; ++k) ++start[((in[k] >> shift) & 0xFFFFFFFFu) + 1];
+        for (size_t i = 1; i <= slots_.size(); ++i) start[i] += start[i - 1];
+        for (size_t k = 0; k < count; ++k) out[start[(in[k] >> shift) & 0xFFFFFFFFu]++] = in[k];
+    };
+    pass(found_.data(), sortBuffer_.data(), 0);
+    pass(sortBuffer_.data(), found_.data(), 32);
 }
 
 // Old against new, both sorted: a pair only in the old list ended, one only in the new began.

@@ -200,7 +200,7 @@ private:
     std::vector<Contact> contacts_;   // touching pairs, sorted by slots
     std::vector<uint64_t> found_;     // this step's pairs (a << 32 | b)
     std::vector<uint64_t> sortBuffer_;
-    std::vector<int> pairStart_;      // per lower slot, where its pairs go in sortBuffer_
+    std::vector<int> pairStart_;      // per slot, where its pairs go in the sorting pass
     std::vector<Contact> merged_;
     std::vector<SlotPair> exits_;
     std::vector<int> fresh_;          // the contacts found for the first time in this step, in order

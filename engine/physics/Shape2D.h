@@ -20,12 +20,20 @@ struct Shape2D {
 
     static Shape2D Circle(Vector2 center, float radius) {
         Shape2D s;
-        s.kind = Kind::Circle;
-        s.center = center;
-        s.radius = radius > 0.0f ? radius : 0.0f;
-        s.aabbMin = {center.x - s.radius, center.y - s.radius};
-        s.aabbMax = {center.x + s.radius, center.y + s.radius};
+        s.SetCircle(center.x, center.y, radius);
         return s;
+    }
+    // Makes this the circle, field by field: a whole shape built and copied in stalls on its loads.
+    void SetCircle(float x, float y, float r) {
+        r = r > 0.0f ? r : 0.0f;
+        kind = Kind::Circle;
+        center.x = x;
+        center.y = y;
+        radius = r;
+        aabbMin.x = x - r;
+        aabbMin.y = y - r;
+        aabbMax.x = x + r;
+        aabbMax.y = y + r;
     }
     static Shape2D Box(Vector2 center, Vector2 halfExtents, float angleDeg);
     static Shape2D Box(Vector2 center, Vector2 halfExtents, Vector2 axisX);   // axisX: the box's x direction
