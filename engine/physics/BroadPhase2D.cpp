@@ -136,7 +136,7 @@ void BroadPhase2D::FillRows() {
     entrySpan_.resize(size);
     entryMaxX_.resize(size);
     entrySlot_.resize(size);
-    entryCircle_.resize(size);
+    entryShape_.resize(size);
     // Each row's start serves as its write position and ends up at the next row's start.
     for (int i : xOrder_) {
         const Box& b = boxes_[i];
@@ -147,7 +147,7 @@ void BroadPhase2D::FillRows() {
             entrySpan_[k] = {b.min.x, b.min.y, b.max.y, b.rows.r0};
             entryMaxX_[k] = b.max.x;
             entrySlot_[k] = i;
-            entryCircle_[k] = {b.center.x, b.center.y, b.radius};
+            entryShape_[k] = {b.center.x, b.center.y, b.radius, b.half.x, b.half.y};
             rowWidest_[r] = std::max(rowWidest_[r], width);
         }
     }

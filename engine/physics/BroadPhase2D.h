@@ -38,14 +38,20 @@ public:
 
     const std::vector<int>& oversized() const { return oversized_; }   // in slot order
     bool IsOversized(size_t slot) const { return boxes_[slot].oversized; }
-    // A row entry's circle, when its slot is a circle (radius >= 0).
-    struct Circle {
-        float x;
+    // A row entry's shape when it is a circle or a box along the world axes, so overlap tests need
+    // not go to the slot.
+    struct EntryShape {
+        static constexpr float ALIGNED_BOX = -1.0f;   // radius of a box along the world axes
+        static constexpr float OTHER = -2.0f;         // radius of anything else: ask its slot
+        float x;                                      // centre
         float y;
-        float radius;
+        float radius;                                 // a circle's, when >= 0
+        float halfX;                                  // an aligned box's half extents
+        float halfY;
+        bool IsCircle() const { return radius >= 0.0f; }
+        bool IsAlignedBox() const { return radius == ALIGNED_BOX; }
     };
-    bool EntryIsCircle(int entry) const { return entryCircle_[entry].radius >= 0.0f; }
-    const Circle* EntryCircles() const { return entryCircle_.data(); }   // index for index with the entries
+    const EntryShape* EntryShapes() const { return entryShape_.data(); }   // index for index with the entries
 
     // Calls visit(slot, entry) once for every box overlapping [min, max] (edges touching count);
     // `entry` is -1 for an oversized one. A box over several rows counts in the first row it
@@ -65,8 +71,9 @@ private:
     struct Box {
         Vector2 min;
         Vector2 max;
-        Vector2 center;                   // a circle's centre and radius; radius < 0 for a box
-        float radius = -1.0f;
+        Vector2 center;
+        float radius = EntryShape::OTHER; // as in EntryShape
+        Vector2 half;                     // an aligned box's half extents
         RowRange rows;
         bool live = false;
         bool finite = true;
@@ -79,7 +86,14 @@ private:
         b.min = shape.aabbMin;
         b.max = shape.aabbMax;
         b.center = shape.center;
-        b.radius = shape.kind == Shape2D::Kind::Circle ? shape.radius : -1.0f;
+        if (shape.kind == Shape2D::Kind::Circle) {
+            b.radius = shape.radius;
+        } else if (shape.IsAlignedBox()) {
+            b.radius = EntryShape::ALIGNED_BOX;
+            b.half = shape.halfExtents;
+        } else {
+            b.radius = EntryShape::OTHER;
+        }
         b.live = true;
         b.finite = std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
     }
@@ -106,7 +120,7 @@ private:
     std::vector<float> xKey_;             // those left edges
     std::vector<int> oversized_;
     // Row r holds entries rowStart_[r] .. rowStart_[r + 1], sorted by left edge; each entry has its
-    // slot's box, circle and first row (the arrays below, index for index).
+    // slot's box, shape and first row (the arrays below, index for index).
     std::vector<int> rowStart_;
     std::vector<float> rowWidest_;        // the widest box in each row
     // What the sweep reads of every entry it passes, side by side (its right edge is read once per entry).
@@ -119,7 +133,7 @@ private:
     std::vector<Span> entrySpan_;
     std::vector<float> entryMaxX_;
     std::vector<int> entrySlot_;
-    std::vector<Circle> entryCircle_;
+    std::vector<EntryShape> entryShape_;
     std::vector<int> near_;
 };
 

@@ -386,17 +386,21 @@ void PhysicsWorld2D::FindContacts() {
     findingContacts_ = true;
     found_.clear();
     const PairInfo* info = pairInfo_.data();
-    const BroadPhase2D::Circle* circle = broad_.EntryCircles();
+    const BroadPhase2D::EntryShape* shape = broad_.EntryShapes();
     broad_.ForEachOverlap([&](int sa, int sm, int a, int m) {
         const int lo = std::min(sa, sm);
         const int hi = std::max(sa, sm);
         if (!CanTouch(info[lo], info[hi])) return;
+        // Circles and aligned boxes from their row entries, without going to the slots.
+        const BroadPhase2D::EntryShape& ea = shape[a];
+        const BroadPhase2D::EntryShape& em = shape[m];
         bool touching = false;
-        if (circle[a].radius >= 0.0f && circle[m].radius >= 0.0f) {
-            // Two circles, from their row entries without going to the slots.
-            const BroadPhase2D::Circle& ca = circle[a];
-            const BroadPhase2D::Circle& cm = circle[m];
-            touching = Shape2D::CirclesOverlap(ca.x, ca.y, ca.radius, cm.x, cm.y, cm.radius);
+        if (ea.IsCircle() && em.IsCircle()) {
+            touching = Shape2D::CirclesOverlap(ea.x, ea.y, ea.radius, em.x, em.y, em.radius);
+        } else if (ea.IsAlignedBox() && em.IsCircle()) {
+            touching = Shape2D::AlignedBoxOverlapsCircle(ea.x, ea.y, ea.halfX, ea.halfY, em.x, em.y, em.radius);
+        } else if (ea.IsCircle() && em.IsAlignedBox()) {
+            touching = Shape2D::AlignedBoxOverlapsCircle(em.x, em.y, em.halfX, em.halfY, ea.x, ea.y, ea.radius);
         } else {
             touching = slots_[lo].shape.Overlaps(slots_[hi].shape);
         }

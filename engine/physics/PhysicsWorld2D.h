@@ -145,11 +145,14 @@ private:
     bool CanCompact() const { return delivering_ == 0 && !findingContacts_; }
 
     bool LayerMatches(const Slot& slot, int layerMask) const;
-    // A circle from its row entry (without going to the slot), anything else from its slot.
+    // A circle or aligned box from its row entry (without going to the slot), anything else from its slot.
     bool OverlapsCircle(int slot, int entry, Vector2 center, float radius) const {
-        if (entry < 0 || !broad_.EntryIsCircle(entry)) return slots_[slot].shape.OverlapsCircle(center, radius);
-        const BroadPhase2D::Circle& c = broad_.EntryCircles()[entry];
-        return Shape2D::CirclesOverlap(c.x, c.y, c.radius, center.x, center.y, radius);
+        if (entry >= 0) {
+            const BroadPhase2D::EntryShape& e = broad_.EntryShapes()[entry];
+            if (e.IsCircle()) return Shape2D::CirclesOverlap(e.x, e.y, e.radius, center.x, center.y, radius);
+            if (e.IsAlignedBox()) return Shape2D::AlignedBoxOverlapsCircle(e.x, e.y, e.halfX, e.halfY, center.x, center.y, radius);
+        }
+        return slots_[slot].shape.OverlapsCircle(center, radius);
     }
     void SortedToColliders(std::vector<Collider2D*>& out);
 

@@ -6,9 +6,6 @@
 namespace engine {
 
 namespace {
-// Rounding slack for rotated boxes, whose corners come out of a rotation; axis-aligned shapes are exact.
-constexpr float EDGE_SLACK = 1e-5f;
-
 float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 
 // Half the length of a box's shadow on a unit axis.
@@ -20,7 +17,7 @@ bool BoxesOverlap(const Shape2D& a, const Shape2D& b) {
     const Vector2 d = b.center - a.center;
     const Vector2 axes[4] = {a.axisX, a.axisY, b.axisX, b.axisY};
     for (const Vector2& axis : axes) {
-        if (std::fabs(Dot(d, axis)) > ProjectedRadius(a, axis) + ProjectedRadius(b, axis) + EDGE_SLACK) return false;
+        if (std::fabs(Dot(d, axis)) > ProjectedRadius(a, axis) + ProjectedRadius(b, axis) + Shape2D::EDGE_SLACK) return false;
     }
     return true;
 }

@@ -4,6 +4,9 @@
 
 #include "engine/core/Math.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 struct Shape2D {
@@ -50,6 +53,15 @@ struct Shape2D {
         const float reach = ar + br;
         return dx * dx + dy * dy <= reach * reach;
     }
+    // A box along the world axes (centre, half extents) and a circle: the numbers BoxOverlapsCircle
+    // works out for such a box.
+    static bool AlignedBoxOverlapsCircle(float bx, float by, float hx, float hy, float cx, float cy, float r) {
+        const float ox = std::max(0.0f, std::fabs(cx - bx) - hx);
+        const float oy = std::max(0.0f, std::fabs(cy - by) - hy);
+        const float reach = r + EDGE_SLACK;
+        return ox * ox + oy * oy <= reach * reach;
+    }
+    bool IsAlignedBox() const { return kind == Kind::Box && axisX.x == 1.0f && axisX.y == 0.0f; }
     bool Overlaps(const Shape2D& other) const {
         if (kind == Kind::Circle) return other.OverlapsCircle(center, radius);
         if (other.kind == Kind::Circle) return BoxOverlapsCircle(other.center, other.radius);
@@ -58,6 +70,9 @@ struct Shape2D {
     bool AabbOverlaps(Vector2 min, Vector2 max) const {
         return aabbMin.x <= max.x && aabbMax.x >= min.x && aabbMin.y <= max.y && aabbMax.y >= min.y;
     }
+
+    // Rounding slack for rotated boxes, whose corners come out of a rotation; axis-aligned shapes are exact.
+    static constexpr float EDGE_SLACK = 1e-5f;
 
 private:
     bool BoxOverlapsCircle(Vector2 c, float r) const;
