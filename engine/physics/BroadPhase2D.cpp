@@ -147,7 +147,7 @@ void BroadPhase2D::FillRows() {
             entrySpan_[k] = {b.min.x, b.min.y, b.max.y, b.rows.r0};
             entryMaxX_[k] = b.max.x;
             entrySlot_[k] = i;
-            entryShape_[k] = {b.center.x, b.center.y, b.radius, b.half.x, b.half.y};
+            entryShape_[k] = b.shape;
             rowWidest_[r] = std::max(rowWidest_[r], width);
         }
     }

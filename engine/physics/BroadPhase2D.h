@@ -39,17 +39,16 @@ public:
     const std::vector<int>& oversized() const { return oversized_; }   // in slot order
     bool IsOversized(size_t slot) const { return boxes_[slot].oversized; }
     // A row entry's shape when it is a circle or a box along the world axes, so overlap tests need
-    // not go to the slot.
+    // not go to the slot. Either is a box (half extents, zero for a circle) grown by a radius (zero
+    // for a box).
     struct EntryShape {
-        static constexpr float ALIGNED_BOX = -1.0f;   // radius of a box along the world axes
-        static constexpr float OTHER = -2.0f;         // radius of anything else: ask its slot
-        float x;                                      // centre
+        enum Kind : int32_t { CIRCLE = 0, ALIGNED_BOX = 1, OTHER = 2 };   // OTHER: ask its slot
+        float x;                          // centre
         float y;
-        float radius;                                 // a circle's, when >= 0
-        float halfX;                                  // an aligned box's half extents
+        float halfX;
         float halfY;
-        bool IsCircle() const { return radius >= 0.0f; }
-        bool IsAlignedBox() const { return radius == ALIGNED_BOX; }
+        float radius;
+        int32_t kind;
     };
     const EntryShape* EntryShapes() const { return entryShape_.data(); }   // index for index with the entries
 
@@ -71,9 +70,7 @@ private:
     struct Box {
         Vector2 min;
         Vector2 max;
-        Vector2 center;
-        float radius = EntryShape::OTHER; // as in EntryShape
-        Vector2 half;                     // an aligned box's half extents
+        EntryShape shape{};
         RowRange rows;
         bool live = false;
         bool finite = true;
@@ -85,14 +82,18 @@ private:
     static void Store(Box& b, const Shape2D& shape) {
         b.min = shape.aabbMin;
         b.max = shape.aabbMax;
-        b.center = shape.center;
+        EntryShape& e = b.shape;
+        e.x = shape.center.x;
+        e.y = shape.center.y;
         if (shape.kind == Shape2D::Kind::Circle) {
-            b.radius = shape.radius;
-        } else if (shape.IsAlignedBox()) {
-            b.radius = EntryShape::ALIGNED_BOX;
-            b.half = shape.halfExtents;
+            e.kind = EntryShape::CIRCLE;
+            e.halfX = e.halfY = 0.0f;
+            e.radius = shape.radius;
         } else {
-            b.radius = EntryShape::OTHER;
+            e.kind = shape.IsAlignedBox() ? EntryShape::ALIGNED_BOX : EntryShape::OTHER;
+            e.halfX = shape.halfExtents.x;
+            e.halfY = shape.halfExtents.y;
+            e.radius = 0.0f;
         }
         b.live = true;
         b.finite = std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);

@@ -384,28 +384,31 @@ void PhysicsWorld2D::PrepareTouchFlags() {
 // FindOversizedContacts. Then everything in slot order.
 void PhysicsWorld2D::FindContacts() {
     findingContacts_ = true;
-    found_.clear();
+    using EntryShape = BroadPhase2D::EntryShape;
     const PairInfo* info = pairInfo_.data();
-    const BroadPhase2D::EntryShape* shape = broad_.EntryShapes();
+    const EntryShape* shape = broad_.EntryShapes();
+    // Written ahead of the count, which moves on only for a contact: no jump on the outcome.
+    found_.resize(std::max<size_t>(found_.capacity(), 64));
+    size_t count = 0;
     broad_.ForEachOverlap([&](int sa, int sm, int a, int m) {
         const int lo = std::min(sa, sm);
         const int hi = std::max(sa, sm);
-        if (!CanTouch(info[lo], info[hi])) return;
-        // Circles and aligned boxes from their row entries, without going to the slots.
-        const BroadPhase2D::EntryShape& ea = shape[a];
-        const BroadPhase2D::EntryShape& em = shape[m];
+        const EntryShape& ea = shape[a];
+        const EntryShape& em = shape[m];
         bool touching = false;
-        if (ea.IsCircle() && em.IsCircle()) {
-            touching = Shape2D::CirclesOverlap(ea.x, ea.y, ea.radius, em.x, em.y, em.radius);
-        } else if (ea.IsAlignedBox() && em.IsCircle()) {
-            touching = Shape2D::AlignedBoxOverlapsCircle(ea.x, ea.y, ea.halfX, ea.halfY, em.x, em.y, em.radius);
-        } else if (ea.IsCircle() && em.IsAlignedBox()) {
-            touching = Shape2D::AlignedBoxOverlapsCircle(em.x, em.y, em.halfX, em.halfY, ea.x, ea.y, ea.radius);
+        const int32_t kinds = ea.kind + em.kind;
+        if (kinds <= EntryShape::ALIGNED_BOX) {
+            // Two circles, or an aligned box and a circle: from their row entries.
+            touching = Shape2D::RoundedBoxesOverlap(em.x - ea.x, em.y - ea.y, ea.halfX + em.halfX, ea.halfY + em.halfY,
+                                                    ea.radius + em.radius, kinds != 0 ? Shape2D::EDGE_SLACK : 0.0f);
         } else {
             touching = slots_[lo].shape.Overlaps(slots_[hi].shape);
         }
-        if (touching) found_.push_back(PairKey(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi)));
+        if (count == found_.size()) found_.resize(2 * count);
+        found_[count] = PairKey(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi));
+        count += static_cast<size_t>(touching & CanTouch(info[lo], info[hi]));
     });
+    found_.resize(count);
     FindOversizedContacts();
     SortPairs();
     findingContacts_ = false;

@@ -149,8 +149,10 @@ private:
     bool OverlapsCircle(int slot, int entry, Vector2 center, float radius) const {
         if (entry >= 0) {
             const BroadPhase2D::EntryShape& e = broad_.EntryShapes()[entry];
-            if (e.IsCircle()) return Shape2D::CirclesOverlap(e.x, e.y, e.radius, center.x, center.y, radius);
-            if (e.IsAlignedBox()) return Shape2D::AlignedBoxOverlapsCircle(e.x, e.y, e.halfX, e.halfY, center.x, center.y, radius);
+            if (e.kind != BroadPhase2D::EntryShape::OTHER) {
+                return Shape2D::RoundedBoxesOverlap(center.x - e.x, center.y - e.y, e.halfX, e.halfY, e.radius + radius,
+                                                    e.kind == BroadPhase2D::EntryShape::ALIGNED_BOX ? Shape2D::EDGE_SLACK : 0.0f);
+            }
         }
         return slots_[slot].shape.OverlapsCircle(center, radius);
     }
@@ -160,10 +162,11 @@ private:
     void PrepareTouchFlags();
     // A pair needs a simulated body and a trigger among the two, two objects and two bodies (or one).
     bool CanTouch(int i, int j) const { return CanTouch(pairInfo_[i], pairInfo_[j]); }
+    // Without jumps: which pairs can touch is hard to guess.
     static bool CanTouch(const PairInfo& a, const PairInfo& b) {
         const uint8_t either = a.touch | b.touch;
-        return (a.touch & b.touch & TOUCH_ABLE) && (either & TOUCH_BODY) && (either & TOUCH_TRIGGER) &&
-               a.object != b.object && (a.body == nullptr || a.body != b.body);
+        return (a.touch & b.touch & TOUCH_ABLE) & ((either & TOUCH_BODY) != 0) & ((either & TOUCH_TRIGGER) != 0) &
+               (a.object != b.object) & ((a.body == nullptr) | (a.body != b.body));
     }
     void FindContacts();
     void FindOversizedContacts();

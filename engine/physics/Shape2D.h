@@ -53,13 +53,17 @@ struct Shape2D {
         const float reach = ar + br;
         return dx * dx + dy * dy <= reach * reach;
     }
-    // A box along the world axes (centre, half extents) and a circle: the numbers BoxOverlapsCircle
-    // works out for such a box.
-    static bool AlignedBoxOverlapsCircle(float bx, float by, float hx, float hy, float cx, float cy, float r) {
-        const float ox = std::max(0.0f, std::fabs(cx - bx) - hx);
-        const float oy = std::max(0.0f, std::fabs(cy - by) - hy);
-        const float reach = r + EDGE_SLACK;
+    // Two shapes along the world axes, each a box (centre, half extents) grown by a radius, one of
+    // them a plain box or both circles (half extents zero): the numbers BoxOverlapsCircle and
+    // CirclesOverlap work out for them. `slack` is EDGE_SLACK when a box takes part, else zero.
+    static bool RoundedBoxesOverlap(float dx, float dy, float halfX, float halfY, float radius, float slack) {
+        const float ox = std::max(0.0f, std::fabs(dx) - halfX);
+        const float oy = std::max(0.0f, std::fabs(dy) - halfY);
+        const float reach = radius + slack;
         return ox * ox + oy * oy <= reach * reach;
+    }
+    static bool AlignedBoxOverlapsCircle(float bx, float by, float hx, float hy, float cx, float cy, float r) {
+        return RoundedBoxesOverlap(cx - bx, cy - by, hx, hy, r, EDGE_SLACK);
     }
     bool IsAlignedBox() const { return kind == Kind::Box && axisX.x == 1.0f && axisX.y == 0.0f; }
     bool Overlaps(const Shape2D& other) const {
