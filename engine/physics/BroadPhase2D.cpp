@@ -111,6 +111,36 @@ void BroadPhase2D::SortByLeftEdge() {
     }
 }
 
+void BroadPhase2D::Entries::Resize(size_t size) {
+    const size_t padded = size + BLOCK;
+    for (std::vector<float>* v : {&minX, &maxX, &minY, &maxY, &x, &y, &halfX, &halfY, &radius}) v->resize(padded);
+    for (std::vector<int32_t>* v : {&row0, &slot, &kind, &flags}) v->resize(padded);
+    // The padding starts right of everything and is no row's.
+    for (size_t k = size; k < padded; ++k) {
+        minX[k] = INFINITY;
+        row0[k] = -1;
+        slot[k] = 0;
+        kind[k] = EntryShape::OTHER;
+        flags[k] = 0;
+    }
+}
+
+void BroadPhase2D::SetEntry(int k, const Box& b, int slot) {
+    Entries& e = entries_;
+    e.minX[k] = b.min.x;
+    e.maxX[k] = b.max.x;
+    e.minY[k] = b.min.y;
+    e.maxY[k] = b.max.y;
+    e.row0[k] = b.rows.r0;
+    e.slot[k] = slot;
+    e.x[k] = b.shape.x;
+    e.y[k] = b.shape.y;
+    e.halfX[k] = b.shape.halfX;
+    e.halfY[k] = b.shape.halfY;
+    e.radius[k] = b.shape.radius;
+    e.kind[k] = b.shape.kind;
+}
+
 // Count, offsets, fill in left-edge order (so every row is sorted by left edge).
 void BroadPhase2D::FillRows() {
     oversized_.clear();
@@ -132,22 +162,14 @@ void BroadPhase2D::FillRows() {
         total += b.rows.Count();
     }
     for (size_t r = 1; r <= rows; ++r) rowStart_[r] += rowStart_[r - 1];
-    const size_t size = static_cast<size_t>(total);
-    entrySpan_.resize(size);
-    entryMaxX_.resize(size);
-    entrySlot_.resize(size);
-    entryShape_.resize(size);
+    entries_.Resize(static_cast<size_t>(total));
     // Each row's start serves as its write position and ends up at the next row's start.
     for (int i : xOrder_) {
         const Box& b = boxes_[i];
         if (b.oversized) continue;
         const float width = b.max.x - b.min.x;
         for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
-            const int k = rowStart_[r]++;
-            entrySpan_[k] = {b.min.x, b.min.y, b.max.y, b.rows.r0};
-            entryMaxX_[k] = b.max.x;
-            entrySlot_[k] = i;
-            entryShape_[k] = b.shape;
+            SetEntry(rowStart_[r]++, b, i);
             rowWidest_[r] = std::max(rowWidest_[r], width);
         }
     }

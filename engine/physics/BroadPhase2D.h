@@ -1,7 +1,8 @@
 #pragma once
 // The boxes of the physics world's colliders, one per slot, in horizontal rows each sorted by the
-// left edge of its boxes: sweep and prune per row. It finds the boxes that meet a box and the
-// pairs of boxes that meet; what the shapes inside do is the world's to test. Boxes too big for
+// left edge of its boxes: sweep and prune per row. It finds the boxes that meet a box, and the
+// pairs of shapes that meet: circles and boxes along the world axes it tests itself, four
+// neighbours at a time; anything else is the world's to test. Boxes too big for
 // rows, and broken ones (NaN), are kept aside and listed by oversized(). Owned by PhysicsWorld2D,
 // which keeps it index for index with its slots; once its buffers have grown, Rebuild allocates
 // nothing.
@@ -12,7 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -50,16 +56,26 @@ public:
         float radius;
         int32_t kind;
     };
-    const EntryShape* EntryShapes() const { return entryShape_.data(); }   // index for index with the entries
+    EntryShape EntryShapeAt(int entry) const {
+        const Entries& e = entries_;
+        return {e.x[entry], e.y[entry], e.halfX[entry], e.halfY[entry], e.radius[entry], e.kind[entry]};
+    }
 
     // Calls visit(slot, entry) once for every box overlapping [min, max] (edges touching count);
     // `entry` is -1 for an oversized one. A box over several rows counts in the first row it
     // shares with the query only.
     template <class F>
     void ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const;
-    // Calls visit(slotA, slotB, entryA, entryB) once for every two boxes in the rows that overlap.
-    template <class F>
-    void ForEachOverlap(F&& visit);
+    // What a slot may do in the pair search: two slots pair when both are ABLE and between them
+    // there are a BODY and a TRIGGER.
+    static constexpr uint8_t ABLE = 1;
+    static constexpr uint8_t BODY = 2;
+    static constexpr uint8_t TRIGGER = 4;
+    // Appends (lo << 32 | hi) to `out`, lo < hi, for every two slots in the rows whose shapes meet
+    // and whose flags (flagsOf(slot), as above) pair them; in no particular order. Shapes of kind
+    // OTHER are tested with overlaps(lo, hi).
+    template <class FlagsOf, class Overlaps>
+    void FindPairs(std::vector<uint64_t>& out, FlagsOf&& flagsOf, Overlaps&& overlaps);
 
 private:
     struct RowRange {
@@ -121,21 +137,22 @@ private:
     std::vector<float> xKey_;             // those left edges
     std::vector<int> oversized_;
     // Row r holds entries rowStart_[r] .. rowStart_[r + 1], sorted by left edge; each entry has its
-    // slot's box, shape and first row (the arrays below, index for index).
+    // slot's box, shape and first row, side by side, and BLOCK entries of padding at the end that
+    // meet nothing, so four neighbours can always be read at once.
+    static constexpr int BLOCK = 4;
     std::vector<int> rowStart_;
     std::vector<float> rowWidest_;        // the widest box in each row
-    // What the sweep reads of every entry it passes, side by side (its right edge is read once per entry).
-    struct Span {
-        float minX;
-        float minY;
-        float maxY;
-        int32_t row0;                     // the first row of its box
+    struct Entries {
+        std::vector<float> minX, maxX, minY, maxY;
+        std::vector<int32_t> row0;        // the first row of its box
+        std::vector<int32_t> slot;
+        std::vector<float> x, y, halfX, halfY, radius;
+        std::vector<int32_t> kind;
+        std::vector<int32_t> flags;       // as of the last FindPairs
+        void Resize(size_t size);
     };
-    std::vector<Span> entrySpan_;
-    std::vector<float> entryMaxX_;
-    std::vector<int> entrySlot_;
-    std::vector<EntryShape> entryShape_;
-    std::vector<int> near_;
+    Entries entries_;
+    void SetEntry(int k, const Box& b, int slot);
 };
 
 // Clamped as floats first, so a far-off box cannot overflow the conversion. Clamping keeps the
@@ -155,53 +172,124 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     }
     const RowRange range = RowsOf(min.y, max.y);
     if (range.Empty() || std::isnan(min.x) || std::isnan(max.x)) return;
-    const Span* span = entrySpan_.data();
-    const float* maxX = entryMaxX_.data();
-    const int* slot = entrySlot_.data();
+    const float* minX = entries_.minX.data();
+    const float* maxX = entries_.maxX.data();
+    const float* minY = entries_.minY.data();
+    const float* maxY = entries_.maxY.data();
+    const int32_t* row0 = entries_.row0.data();
+    const int32_t* slot = entries_.slot.data();
     for (int r = range.r0; r <= range.r1; ++r) {
         const int begin = rowStart_[r];
         const int end = rowStart_[r + 1];
         if (begin == end) continue;
         // Nothing that starts further left than the row's widest box can reach the query.
         const float reach = rowWidest_[r] + (std::fabs(min.x) + rowWidest_[r]) * EDGE_ROUNDING;
-        const float from = min.x - reach;
-        int k = static_cast<int>(
-            std::lower_bound(span + begin, span + end, from, [](const Span& e, float x) { return e.minX < x; }) - span);
-        for (; k < end && span[k].minX <= max.x; ++k) {
-            if (maxX[k] < min.x || span[k].minY > max.y || span[k].maxY < min.y || r != std::max<int>(range.r0, span[k].row0)) {
-                continue;
-            }
+        int k = static_cast<int>(std::lower_bound(minX + begin, minX + end, min.x - reach) - minX);
+        for (; k < end && minX[k] <= max.x; ++k) {
+            if (maxX[k] < min.x || minY[k] > max.y || maxY[k] < min.y || r != std::max<int>(range.r0, row0[k])) continue;
             visit(slot[k], k);
         }
     }
 }
 
+namespace broadphase {
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+inline F4 LoadF4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline I4 LoadI4(const int32_t* p) {
+    I4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline F4 Abs(F4 v) {
+    I4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7FFFFFFF;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+// Lane i of a mask (all ones or zero) as bit i.
+inline int Bits(I4 mask) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(mask)));
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
+}  // namespace broadphase
+
 // An entry meets the entries after it up to the first that starts right of its box; a pair of
-// entries that both began in an earlier row met there already. The tests are and-ed without
-// branches: unpredictable jumps would cost more than the tests.
-template <class F>
-void BroadPhase2D::ForEachOverlap(F&& visit) {
-    near_.resize(entrySpan_.size() + 1);
-    int* near = near_.data();
-    const Span* span = entrySpan_.data();
-    const float* maxX = entryMaxX_.data();
-    const int* slot = entrySlot_.data();
+// entries that both began in an earlier row met there already. Four neighbours are tested at a
+// time, and everything is and-ed without jumps: which pairs meet is hard to guess, and a wrong
+// guess costs more than the tests. The shape tests give the numbers of Shape2D's.
+template <class FlagsOf, class Overlaps>
+void BroadPhase2D::FindPairs(std::vector<uint64_t>& out, FlagsOf&& flagsOf, Overlaps&& overlaps) {
+    using namespace broadphase;
+    Entries& e = entries_;
+    const size_t entryCount = e.minX.size() - BLOCK;
+    for (size_t k = 0; k < entryCount; ++k) e.flags[k] = flagsOf(e.slot[k]);
+    const I4 lane = {0, 1, 2, 3};
+    const I4 none = {0, 0, 0, 0};
+    const F4 zero = {0, 0, 0, 0};
+    const F4 edgeSlack = F4{1, 1, 1, 1} * Shape2D::EDGE_SLACK;
+    size_t n = out.size();
     for (int r = 0; r < rowCount_; ++r) {
         const int end = rowStart_[r + 1];
         for (int a = rowStart_[r]; a + 1 < end; ++a) {
-            const float right = maxX[a];
-            const float bottom = span[a].minY;
-            const float top = span[a].maxY;
-            const int firstHere = span[a].row0 == r;
-            int count = 0;
-            for (int m = a + 1; m < end && span[m].minX <= right; ++m) {
-                near[count] = m;
-                count += (span[m].minY <= top) & (span[m].maxY >= bottom) & (firstHere | (span[m].row0 == r));
+            const float right = e.maxX[a];
+            const float bottom = e.minY[a];
+            const float top = e.maxY[a];
+            const I4 firstHere = e.row0[a] == r ? ~none : none;
+            const float ax = e.x[a], ay = e.y[a], ahx = e.halfX[a], ahy = e.halfY[a], ar = e.radius[a];
+            const int32_t ak = e.kind[a];
+            const int32_t af = e.flags[a];
+            const uint32_t sa = static_cast<uint32_t>(e.slot[a]);
+            for (int m = a + 1;; m += BLOCK) {
+                const I4 live = ((lane + m) < end) & (LoadF4(&e.minX[m]) <= right);
+                const I4 flags = LoadI4(&e.flags[m]);
+                const I4 either = flags | af;
+                const I4 near = live & (LoadF4(&e.minY[m]) <= top) & (LoadF4(&e.maxY[m]) >= bottom) &
+                                (firstHere | (LoadI4(&e.row0[m]) == r)) & ((flags & af & ABLE) != 0) &
+                                ((either & BODY) != 0) & ((either & TRIGGER) != 0);
+                const I4 kinds = LoadI4(&e.kind[m]) + ak;
+                const F4 ox = Abs(LoadF4(&e.x[m]) - ax) - (LoadF4(&e.halfX[m]) + ahx);
+                const F4 oy = Abs(LoadF4(&e.y[m]) - ay) - (LoadF4(&e.halfY[m]) + ahy);
+                const F4 cx = ox > zero ? ox : zero;
+                const F4 cy = oy > zero ? oy : zero;
+                const F4 reach = (LoadF4(&e.radius[m]) + ar) + (kinds != 0 ? edgeSlack : zero);
+                const I4 fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
+                const int hits = Bits(near & fast & (cx * cx + cy * cy <= reach * reach));
+                const int asked = Bits(near & ~fast);
+                if (n + BLOCK > out.size()) out.resize(std::max<size_t>(2 * out.size(), 64));
+                uint64_t* o = out.data();
+                for (int i = 0; i < BLOCK; ++i) {
+                    const uint32_t sm = static_cast<uint32_t>(e.slot[m + i]);
+                    const uint32_t below = 0u - static_cast<uint32_t>(sm < sa);   // all ones when sm < sa
+                    const uint32_t lo = (sm & below) | (sa & ~below);
+                    const uint32_t hi = (sa & below) | (sm & ~below);
+                    o[n] = (static_cast<uint64_t>(lo) << 32) | hi;
+                    n += static_cast<size_t>((hits >> i) & 1);
+                }
+                if (asked != 0) {
+                    for (int i = 0; i < BLOCK; ++i) {
+                        if (((asked >> i) & 1) == 0) continue;
+                        const uint32_t sm = static_cast<uint32_t>(e.slot[m + i]);
+                        const uint32_t lo = std::min(sa, sm);
+                        const uint32_t hi = std::max(sa, sm);
+                        if (!overlaps(lo, hi)) continue;
+                        if (n == out.size()) out.resize(2 * out.size());
+                        out[n++] = (static_cast<uint64_t>(lo) << 32) | hi;
+                    }
+                }
+                if (((Bits(live) >> (BLOCK - 1)) & 1) == 0) break;   // the rest start further right
             }
-            const int slotA = slot[a];
-            for (int q = 0; q < count; ++q) visit(slotA, slot[near[q]], a, near[q]);
         }
     }
+    out.resize(n);
 }
 
 }  // namespace engine

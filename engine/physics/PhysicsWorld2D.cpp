@@ -384,31 +384,18 @@ void PhysicsWorld2D::PrepareTouchFlags() {
 // FindOversizedContacts. Then everything in slot order.
 void PhysicsWorld2D::FindContacts() {
     findingContacts_ = true;
-    using EntryShape = BroadPhase2D::EntryShape;
+    found_.clear();
     const PairInfo* info = pairInfo_.data();
-    const EntryShape* shape = broad_.EntryShapes();
-    // Written ahead of the count, which moves on only for a contact: no jump on the outcome.
-    found_.resize(std::max<size_t>(found_.capacity(), 64));
-    size_t count = 0;
-    broad_.ForEachOverlap([&](int sa, int sm, int a, int m) {
-        const int lo = std::min(sa, sm);
-        const int hi = std::max(sa, sm);
-        const EntryShape& ea = shape[a];
-        const EntryShape& em = shape[m];
-        bool touching = false;
-        const int32_t kinds = ea.kind + em.kind;
-        if (kinds <= EntryShape::ALIGNED_BOX) {
-            // Two circles, or an aligned box and a circle: from their row entries.
-            touching = Shape2D::RoundedBoxesOverlap(em.x - ea.x, em.y - ea.y, ea.halfX + em.halfX, ea.halfY + em.halfY,
-                                                    ea.radius + em.radius, kinds != 0 ? Shape2D::EDGE_SLACK : 0.0f);
-        } else {
-            touching = slots_[lo].shape.Overlaps(slots_[hi].shape);
-        }
-        if (count == found_.size()) found_.resize(2 * count);
-        found_[count] = PairKey(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi));
-        count += static_cast<size_t>(touching & CanTouch(info[lo], info[hi]));
-    });
-    found_.resize(count);
+    broad_.FindPairs(
+        found_, [info](int slot) { return info[slot].touch; },
+        [this](uint32_t lo, uint32_t hi) { return ApartOwners(pairInfo_[lo], pairInfo_[hi]) && slots_[lo].shape.Overlaps(slots_[hi].shape); });
+    // The flags let through pairs of one object or one body, which seldom meet: dropped here.
+    size_t kept = 0;
+    for (const uint64_t key : found_) {
+        found_[kept] = key;
+        kept += static_cast<size_t>(ApartOwners(info[key >> 32], info[key & 0xFFFFFFFFu]));
+    }
+    found_.resize(kept);
     FindOversizedContacts();
     SortPairs();
     findingContacts_ = false;

@@ -105,9 +105,9 @@ private:
         size_t bodyCount = 0;
     };
     // What a slot may do in this step's pair search.
-    static constexpr uint8_t TOUCH_ABLE = 1;      // live, and not held back by a body that is not simulated
-    static constexpr uint8_t TOUCH_BODY = 2;      // has a simulated body
-    static constexpr uint8_t TOUCH_TRIGGER = 4;
+    static constexpr uint8_t TOUCH_ABLE = BroadPhase2D::ABLE;   // live, and not held back by a body that is not simulated
+    static constexpr uint8_t TOUCH_BODY = BroadPhase2D::BODY;   // has a simulated body
+    static constexpr uint8_t TOUCH_TRIGGER = BroadPhase2D::TRIGGER;
     // What the pair test reads of a slot besides its box.
     struct PairInfo {
         const GameObject* object = nullptr;
@@ -148,7 +148,7 @@ private:
     // A circle or aligned box from its row entry (without going to the slot), anything else from its slot.
     bool OverlapsCircle(int slot, int entry, Vector2 center, float radius) const {
         if (entry >= 0) {
-            const BroadPhase2D::EntryShape& e = broad_.EntryShapes()[entry];
+            const BroadPhase2D::EntryShape e = broad_.EntryShapeAt(entry);
             if (e.kind != BroadPhase2D::EntryShape::OTHER) {
                 return Shape2D::RoundedBoxesOverlap(center.x - e.x, center.y - e.y, e.halfX, e.halfY, e.radius + radius,
                                                     e.kind == BroadPhase2D::EntryShape::ALIGNED_BOX ? Shape2D::EDGE_SLACK : 0.0f);
@@ -166,7 +166,11 @@ private:
     static bool CanTouch(const PairInfo& a, const PairInfo& b) {
         const uint8_t either = a.touch | b.touch;
         return (a.touch & b.touch & TOUCH_ABLE) & ((either & TOUCH_BODY) != 0) & ((either & TOUCH_TRIGGER) != 0) &
-               (a.object != b.object) & ((a.body == nullptr) | (a.body != b.body));
+               ApartOwners(a, b);
+    }
+    // Two objects, and two bodies or one.
+    static bool ApartOwners(const PairInfo& a, const PairInfo& b) {
+        return (a.object != b.object) & ((a.body == nullptr) | (a.body != b.body));
     }
     void FindContacts();
     void FindOversizedContacts();

@@ -182,6 +182,21 @@ TEST_F(TriggerTest, TheBodysObjectHearsItsChildColliders) {
     EXPECT_EQ(events, (Lines{"zone enter hitbox", "monster enter zone"}));
 }
 
+TEST_F(TriggerTest, CollidersOfOneBodyNeverPairWithEachOther) {
+    Zone();
+    GameObject* monster = GameObject::Create("monster");
+    monster->AddComponent<Rigidbody2D>()->SetIsKinematic(true);
+    for (const char* name : {"head", "feet"}) {   // two overlapping trigger parts on children
+        GameObject* part = GameObject::Create(name, monster);
+        part->AddComponent<Recorder>();
+        auto* circle = part->AddComponent<CircleCollider2D>();
+        circle->SetRadius(0.3f);
+        circle->SetIsTrigger(true);
+    }
+    Step();
+    EXPECT_EQ(events, (Lines{"zone enter head", "head enter zone", "zone enter feet", "feet enter zone"}));
+}
+
 TEST_F(TriggerTest, HandlersMayDisableOrDestroyDuringNotifications) {
     GameObject* zone = Zone();
     GameObject* a = Walker("a", 0.0f);
