@@ -13,7 +13,14 @@ namespace {
 constexpr double ENDLESS_SECONDS = 1.0e12;   // stands in for the length of an endless tween
 constexpr int MAX_LOOPS_PER_STEP = 10000;    // a zero-length looping child must not spin a frame for ever
 constexpr double TIME_EPSILON = 1e-6;        // float frame steps summed over a tween land a hair short of its end
+// A position this far (relatively) inside the loop of the last step is in that loop still, however
+// the division rounds.
+constexpr double LOOP_GUESS_MARGIN = 1e-12;
+
+uint64_t g_listEdits = 0;
 }  // namespace
+
+uint64_t ListEdits() { return g_listEdits; }
 
 // -- TweenCore --
 
@@ -26,6 +33,12 @@ TweenCore& TweenCore::Root() {
     TweenCore* t = this;
     while (t->parent != nullptr) t = t->parent;
     return *t;
+}
+
+bool TweenCore::RootKilledAbove() const {
+    const TweenCore* t = parent;
+    while (t->parent != nullptr) t = t->parent;
+    return t->killed;
 }
 
 bool TweenCore::LinkSaysKill() const {
@@ -45,7 +58,7 @@ bool TweenCore::Fire(const std::function<void()>& callback) {
         const std::function<void()> copy = callback;
         copy();
     }
-    return !killed && !Root().killed;
+    return !RootKilled();
 }
 
 void TweenCore::Advance(float scaledDelta, float unscaledDelta) {
@@ -67,12 +80,12 @@ void TweenCore::Advance(float scaledDelta, float unscaledDelta) {
         delayElapsed = delay;
     }
     const double from = position < 0.0 ? 0.0 : position;
-    if (!Goto(from + dt)) return;
+    if (!Step(from + dt)) return;   // a root that is alive, its target too: what Goto checks first
     if (complete) KillNow(true);
 }
 
 bool TweenCore::Goto(double fullPosition) {
-    if (killed || Root().killed) return false;
+    if (RootKilled()) return false;
     if (targetLost) return true;
     if (!TargetAlive()) {
         if (parent != nullptr) {
@@ -82,6 +95,10 @@ bool TweenCore::Goto(double fullPosition) {
         KillNow(false);
         return false;
     }
+    return Step(fullPosition);
+}
+
+bool TweenCore::Step(double fullPosition) {
     if (!started) {
         started = true;
         Startup();
@@ -105,7 +122,13 @@ bool TweenCore::Goto(double fullPosition) {
         fraction = 0.0;   // never gets anywhere
         completedLoops = 0;
     } else {
-        const double loopsDone = std::floor(pos / duration);
+        const double length = duration;
+        double loopsDone = loopGuess_;
+        if (!(pos >= loopsDone * length * (1.0 + LOOP_GUESS_MARGIN) &&
+              pos < (loopsDone + 1.0) * length * (1.0 - LOOP_GUESS_MARGIN))) {
+            loopsDone = std::floor(pos / length);
+            loopGuess_ = loopsDone;
+        }
         loopIndex = static_cast<int>(std::min(loopsDone, 2.0e9));
         fraction = (pos - loopsDone * duration) / duration;
         completedLoops = loopIndex;
@@ -113,8 +136,8 @@ bool TweenCore::Goto(double fullPosition) {
     if (loopType == LoopType::Yoyo && loopIndex % 2 == 1) fraction = 1.0 - fraction;
     const float f = static_cast<float>(fraction);
     Apply(loopIndex, f, EaseCurve::Evaluate(EaseInUse(), f, overshoot));
-    if (killed || Root().killed) return false;
-    if (!Fire(onUpdate)) return false;
+    if (RootKilled()) return false;
+    if (onUpdate && !Fire(onUpdate)) return false;   // Fire of nothing only asks RootKilled again
     if (reachedEnd) {
         if (!complete) {
             complete = true;
@@ -152,6 +175,7 @@ void TweenCore::Kill(bool completeFirst) {
 void TweenCore::KillNow(bool callOnKill) {
     if (killed) return;
     killed = true;
+    ++g_listEdits;
     if (callOnKill && onKill) {
         const std::function<void()> copy = onKill;
         copy();
@@ -202,6 +226,7 @@ void SequenceCore::AddTween(double at, const std::shared_ptr<TweenCore>& tween, 
         tween->loops = 1;
     }
     tween->parent = this;
+    ++g_listEdits;
     const double start = std::max(0.0, at) + std::max(0.0f, tween->delay);
     tween->delay = 0.0f;
     if (updateJoinPoint) joinPoint = std::max(0.0, at);
@@ -327,9 +352,15 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
         if (t->parent == nullptr) t->Advance(scaledDelta, unscaledDelta);
     }
     updating_ = false;
-    Compact();
-    active_.insert(active_.end(), pending_.begin(), pending_.end());
-    pending_.clear();
+    if (compactedAt_ != g_listEdits) {
+        Compact();
+        compactedAt_ = g_listEdits;
+    }
+    if (!pending_.empty()) {
+        active_.insert(active_.end(), pending_.begin(), pending_.end());
+        pending_.clear();
+        compactedAt_ = ~g_listEdits;   // they were not looked at: the next update compacts
+    }
 }
 
 void TweenManager::Compact() {

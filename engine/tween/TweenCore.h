@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,10 +15,15 @@ namespace engine::tweening {
 
 class SequenceCore;
 
+// Goes up whenever a tween is killed or put into a sequence: a runner whose list saw no such change
+// has nothing to compact.
+uint64_t ListEdits();
+
 class TweenCore {
 public:
     virtual ~TweenCore() = default;
 
+    // Fields read by every step come first, the callbacks last, so a step touches few cache lines.
     // -- settings --
     float duration = 0.0f;   // one loop
     float delay = 0.0f;
@@ -27,32 +33,35 @@ public:
     LoopType loopType = LoopType::Restart;
     float timeScale = 1.0f;
     bool unscaled = false;
-    const Object* target = nullptr;
-    std::shared_ptr<LifeToken> targetToken;
-    const GameObject* link = nullptr;
-    std::shared_ptr<LifeToken> linkToken;
     LinkBehaviour linkBehaviour = LinkBehaviour::KillOnDestroy;
-    std::function<void()> onStart;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
-    std::function<void()> onKill;
 
     // -- state --
-    SequenceCore* parent = nullptr;   // set once nested
     bool killed = false;
     bool paused = false;
     bool started = false;             // start values read, OnStart called
     bool complete = false;
     bool targetLost = false;          // nested and its target died: skipped from then on
+    int completedLoops = 0;
+    SequenceCore* parent = nullptr;   // set once nested
     double delayElapsed = 0.0;
     double position = -1.0;           // seconds since the start, loops included; -1 before the first step
-    int completedLoops = 0;
+
+    // -- settings, continued --
+    std::shared_ptr<LifeToken> targetToken;
+    std::shared_ptr<LifeToken> linkToken;
+    const Object* target = nullptr;
+    const GameObject* link = nullptr;
+    std::function<void()> onUpdate;
+    std::function<void()> onStart;
+    std::function<void()> onComplete;
+    std::function<void()> onKill;
 
     bool Endless() const { return loops < 0; }
     double FullDuration() const;      // a large number when endless
-    virtual Ease DefaultEase() const { return Ease::OutQuad; }
-    Ease EaseInUse() const { return ease == Ease::Unset ? DefaultEase() : ease; }
+    Ease DefaultEase() const { return defaultEase_; }
+    Ease EaseInUse() const { return ease == Ease::Unset ? defaultEase_ : ease; }
     TweenCore& Root();
+    bool RootKilled() const { return killed || (parent != nullptr && RootKilledAbove()); }
     bool IsActive() const;
     bool TargetAlive() const { return !targetToken || targetToken->alive; }
     bool LinkSaysKill() const;
@@ -77,6 +86,15 @@ protected:
     virtual void Apply(int loopIndex, float fraction, float eased) = 0;
     // Calls a callback (a copy, so it may replace itself); false when that killed the root.
     bool Fire(const std::function<void()>& callback);
+
+    Ease defaultEase_ = Ease::OutQuad;
+
+private:
+    bool RootKilledAbove() const;
+    // Goto once the tween is known to be alive and its target too.
+    bool Step(double fullPosition);
+
+    double loopGuess_ = 0.0;   // the loop of the last step: saves a division while it still holds
 };
 
 class SequenceCore : public TweenCore {
@@ -87,7 +105,7 @@ public:
         std::function<void()> callback;
     };
 
-    Ease DefaultEase() const override { return Ease::Linear; }
+    SequenceCore() { defaultEase_ = Ease::Linear; }
     // False with a warning when the sequence already started or was killed.
     bool CanEdit() const;
     void AddTween(double at, const std::shared_ptr<TweenCore>& tween, bool updateJoinPoint);
@@ -137,6 +155,7 @@ private:
     std::vector<std::shared_ptr<TweenCore>> active_;
     std::vector<std::shared_ptr<TweenCore>> pending_;   // made during an update; they start next frame
     bool updating_ = false;
+    uint64_t compactedAt_ = ~uint64_t{0};   // ListEdits() when the list last was compacted, unless new tweens came in
 };
 
 }  // namespace engine::tweening
