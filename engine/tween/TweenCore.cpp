@@ -53,6 +53,19 @@ bool TweenCore::IsActive() const {
     return !t->killed && !t->LinkSaysKill() && t->TargetAlive();
 }
 
+TweenCore::Callbacks& TweenCore::EditCallbacks() {
+    if (!callbacks) callbacks = std::make_unique<Callbacks>();
+    return *callbacks;
+}
+
+bool TweenCore::Fire(std::function<void()> Callbacks::*which) {
+    if (callbacks && callbacks.get()->*which) {
+        const std::function<void()> copy = callbacks.get()->*which;
+        copy();
+    }
+    return !RootKilled();
+}
+
 bool TweenCore::Fire(const std::function<void()>& callback) {
     if (callback) {
         const std::function<void()> copy = callback;
@@ -102,7 +115,7 @@ bool TweenCore::Step(double fullPosition) {
     if (!started) {
         started = true;
         Startup();
-        if (!Fire(onStart)) return false;
+        if (!Fire(&Callbacks::onStart)) return false;
     }
     const double full = FullDuration();
     double pos = std::max(0.0, fullPosition);
@@ -137,11 +150,11 @@ bool TweenCore::Step(double fullPosition) {
     const float f = static_cast<float>(fraction);
     Apply(loopIndex, f, EaseCurve::Evaluate(EaseInUse(), f, overshoot));
     if (RootKilled()) return false;
-    if (onUpdate && !Fire(onUpdate)) return false;   // Fire of nothing only asks RootKilled again
+    if (callbacks && callbacks->onUpdate && !Fire(&Callbacks::onUpdate)) return false;   // else only RootKilled again
     if (reachedEnd) {
         if (!complete) {
             complete = true;
-            if (!Fire(onComplete)) return false;
+            if (!Fire(&Callbacks::onComplete)) return false;
         }
     } else {
         complete = false;
@@ -176,17 +189,18 @@ void TweenCore::KillNow(bool callOnKill) {
     if (killed) return;
     killed = true;
     ++g_listEdits;
-    if (callOnKill && onKill) {
-        const std::function<void()> copy = onKill;
+    if (callOnKill && callbacks && callbacks->onKill) {
+        const std::function<void()> copy = callbacks->onKill;
         copy();
     }
 }
 
 void TweenCore::ClearCallbacks() {
-    onStart = nullptr;
-    onUpdate = nullptr;
-    onComplete = nullptr;
-    onKill = nullptr;
+    if (!callbacks) return;
+    callbacks->onStart = nullptr;
+    callbacks->onUpdate = nullptr;
+    callbacks->onComplete = nullptr;
+    callbacks->onKill = nullptr;
 }
 
 // -- SequenceCore --

@@ -23,7 +23,8 @@ class TweenCore {
 public:
     virtual ~TweenCore() = default;
 
-    // Fields read by every step come first, the callbacks last, so a step touches few cache lines.
+    // Fields read by every step come first and the callbacks live apart, so a step touches few
+    // cache lines.
     // -- settings --
     float duration = 0.0f;   // one loop
     float delay = 0.0f;
@@ -49,13 +50,17 @@ public:
     // -- settings, continued --
     std::shared_ptr<LifeToken> targetToken;
     std::shared_ptr<LifeToken> linkToken;
+    struct Callbacks {
+        std::function<void()> onStart;
+        std::function<void()> onUpdate;
+        std::function<void()> onComplete;
+        std::function<void()> onKill;
+    };
+    std::unique_ptr<Callbacks> callbacks;   // made when the first one is set
     const Object* target = nullptr;
     const GameObject* link = nullptr;
-    std::function<void()> onUpdate;
-    std::function<void()> onStart;
-    std::function<void()> onComplete;
-    std::function<void()> onKill;
 
+    Callbacks& EditCallbacks();
     bool Endless() const { return loops < 0; }
     double FullDuration() const;      // a large number when endless
     Ease DefaultEase() const { return defaultEase_; }
@@ -85,6 +90,7 @@ protected:
     // turned around on a backward yoyo loop), `eased` the eased one.
     virtual void Apply(int loopIndex, float fraction, float eased) = 0;
     // Calls a callback (a copy, so it may replace itself); false when that killed the root.
+    bool Fire(std::function<void()> Callbacks::*which);
     bool Fire(const std::function<void()>& callback);
 
     Ease defaultEase_ = Ease::OutQuad;
