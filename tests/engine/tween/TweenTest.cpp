@@ -9,6 +9,7 @@
 #include "tests/support/EngineFixture.h"
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -409,4 +410,42 @@ TEST_F(TweenTest, AnEndlessOrBrokenDurationStandsStill) {
     EXPECT_TRUE(a.IsActive());
     EXPECT_FALSE(b.IsComplete());
     EXPECT_TRUE(logs().Contains(LogLevel::Warning, "no valid duration"));
+}
+
+TEST_F(TweenTest, EndedTweensLetGoOfTheirCallbacks) {
+    // Whatever a callback captured is released once the runner drops the ended tween.
+    struct Case {
+        const char* name;
+        void (*start)(Transform* t, const std::shared_ptr<int>& held);
+        int frames;
+    };
+    const Case cases[] = {
+        {"completed", [](Transform* t, const std::shared_ptr<int>& held) {
+             Tween::MoveX(t, 1, 0.1f).OnUpdate([held] {});
+         }, 1},
+        {"killed between frames", [](Transform* t, const std::shared_ptr<int>& held) {
+             Tween::MoveX(t, 1, 5.0f).OnUpdate([held] {}).Kill();
+         }, 1},
+        {"made and killed in a callback", [](Transform* t, const std::shared_ptr<int>& held) {
+             Tween::MoveY(t, 1, 0.0f).OnComplete([t, held] { Tween::MoveX(t, 1, 5.0f).OnKill([held] {}).Kill(); });
+         }, 2},
+        {"made in a callback and killed the next frame", [](Transform* t, const std::shared_ptr<int>& held) {
+             Tween::MoveY(t, 1, 0.0f).OnComplete([t, held] {
+                 Tween later = Tween::MoveX(t, 1, 5.0f).OnUpdate([held] {});
+                 Tween::MoveY(t, 2, 0.1f).OnComplete([later]() mutable { later.Kill(); });
+             });
+         }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* t = MakeObject();
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watch = held;
+        c.start(t, held);
+        held.reset();
+        StepFrames(c.frames, FRAME);
+        EXPECT_TRUE(watch.expired());
+        Tween::KillAll();
+        StepFrames(1, FRAME);
+    }
 }
