@@ -45,7 +45,7 @@ bool BroadPhase2D::LayoutSuits(size_t liveCount) const {
 
 void BroadPhase2D::Rebuild(bool chooseLayout) {
     if (chooseLayout || !layoutValid_) ChooseLayout();
-    SortByLeftEdge();
+    SortAndCountRows();
     FillRows();
 }
 
@@ -81,9 +81,9 @@ void BroadPhase2D::ChooseLayout() {
     rowsTop_ = rowsMinY_ + rowHeight_ * static_cast<float>(rowCount_);
 }
 
-// Live slots by the left edge of their box. From step to step things move a little, so the order
-// of the last step is nearly right and the insertion sort does little.
-void BroadPhase2D::SortByLeftEdge() {
+// Live slots by the left edge of their box, and the rows of each. From step to step things move a
+// little, so the order of the last step is nearly right and the insertion sort does little.
+void BroadPhase2D::SortAndCountRows() {
     if (removedSinceSort_) {
         size_t live = 0;
         for (int i : xOrder_) {
@@ -94,10 +94,23 @@ void BroadPhase2D::SortByLeftEdge() {
     }
     const size_t kept = xOrder_.size();
     xKey_.resize(kept);
+    oversized_.clear();
+    const size_t rows = static_cast<size_t>(rowCount_);
+    rowStart_.assign(rows + 1, 0);
+    const float maxWidth = OVERSIZED_WIDTH_ROWS * rowHeight_;
+    int* count = rowStart_.data() + 1;
     for (size_t k = 0; k < kept; ++k) {
-        const Box& box = boxes_[xOrder_[k]];
-        xKey_[k] = box.finite ? box.min.x : INFINITY;   // broken boxes out of the way, at the end
+        Box& b = boxes_[xOrder_[k]];
+        xKey_[k] = b.finite ? b.min.x : INFINITY;   // broken boxes out of the way, at the end
+        b.rows = RowsOf(b.min.y, b.max.y);
+        b.oversized = !b.finite || b.rows.Empty() || b.rows.Count() > OVERSIZED_ROW_SPAN || b.max.x - b.min.x > maxWidth;
+        if (b.oversized) {
+            oversized_.push_back(xOrder_[k]);
+            continue;
+        }
+        for (int r = b.rows.r0; r <= b.rows.r1; ++r) ++count[r];
     }
+    std::sort(oversized_.begin(), oversized_.end());
     for (size_t k = 1; k < kept; ++k) {
         const float key = xKey_[k];
         const int slot = xOrder_[k];
@@ -125,56 +138,55 @@ void BroadPhase2D::Entries::Resize(size_t size) {
     }
 }
 
-void BroadPhase2D::SetEntry(int k, const Box& b, int slot) {
-    Entries& e = entries_;
-    e.minX[k] = b.min.x;
-    e.maxX[k] = b.max.x;
-    e.minY[k] = b.min.y;
-    e.maxY[k] = b.max.y;
-    e.row0[k] = b.rows.r0;
-    e.slot[k] = slot;
-    e.x[k] = b.shape.x;
-    e.y[k] = b.shape.y;
-    e.halfX[k] = b.shape.halfX;
-    e.halfY[k] = b.shape.halfY;
-    e.radius[k] = b.shape.radius;
-    e.kind[k] = b.shape.kind;
-}
-
-// Count, offsets, fill in left-edge order (so every row is sorted by left edge).
+// Offsets from the counts, then the boxes in left-edge order (so every row is sorted by left edge),
+// then their shapes: two passes with few arrays each keep their pointers in registers.
 void BroadPhase2D::FillRows() {
-    oversized_.clear();
     const size_t rows = static_cast<size_t>(rowCount_);
-    rowStart_.assign(rows + 1, 0);
     rowWidest_.assign(rows, 0.0f);
-    const float maxWidth = OVERSIZED_WIDTH_ROWS * rowHeight_;
-    int total = 0;
-    for (size_t i = 0; i < boxes_.size(); ++i) {
-        Box& b = boxes_[i];
-        if (!b.live) continue;
-        b.rows = RowsOf(b.min.y, b.max.y);
-        b.oversized = !b.finite || b.rows.Empty() || b.rows.Count() > OVERSIZED_ROW_SPAN || b.max.x - b.min.x > maxWidth;
-        if (b.oversized) {
-            oversized_.push_back(static_cast<int>(i));
-            continue;
-        }
-        for (int r = b.rows.r0; r <= b.rows.r1; ++r) ++rowStart_[static_cast<size_t>(r) + 1];
-        total += b.rows.Count();
-    }
     for (size_t r = 1; r <= rows; ++r) rowStart_[r] += rowStart_[r - 1];
-    entries_.Resize(static_cast<size_t>(total));
-    // Each row's start serves as its write position and ends up at the next row's start.
+    const size_t total = static_cast<size_t>(rowStart_[rows]);
+    entries_.Resize(total);
+    Entries& e = entries_;
+    float* minX = e.minX.data();
+    float* maxX = e.maxX.data();
+    float* minY = e.minY.data();
+    float* maxY = e.maxY.data();
+    int32_t* row0 = e.row0.data();
+    int32_t* slot = e.slot.data();
+    float* widest = rowWidest_.data();
+    int* next = rowStart_.data();   // each row's write position, ending up at the next row's start
     for (int i : xOrder_) {
         const Box& b = boxes_[i];
         if (b.oversized) continue;
         const float width = b.max.x - b.min.x;
         for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
-            SetEntry(rowStart_[r]++, b, i);
-            rowWidest_[r] = std::max(rowWidest_[r], width);
+            const int k = next[r]++;
+            minX[k] = b.min.x;
+            maxX[k] = b.max.x;
+            minY[k] = b.min.y;
+            maxY[k] = b.max.y;
+            row0[k] = b.rows.r0;
+            slot[k] = i;
+            widest[r] = std::max(widest[r], width);
         }
     }
     for (size_t r = rows; r > 0; --r) rowStart_[r] = rowStart_[r - 1];
     rowStart_[0] = 0;
+    float* x = e.x.data();
+    float* y = e.y.data();
+    float* halfX = e.halfX.data();
+    float* halfY = e.halfY.data();
+    float* radius = e.radius.data();
+    int32_t* kind = e.kind.data();
+    for (size_t k = 0; k < total; ++k) {
+        const EntryShape& shape = boxes_[slot[k]].shape;
+        x[k] = shape.x;
+        y[k] = shape.y;
+        halfX[k] = shape.halfX;
+        halfY[k] = shape.halfY;
+        radius[k] = shape.radius;
+        kind[k] = shape.kind;
+    }
 }
 
 }  // namespace engine

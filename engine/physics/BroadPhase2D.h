@@ -120,7 +120,7 @@ private:
     }
     void ChooseLayout();
     RowRange RowsOf(float minY, float maxY) const;
-    void SortByLeftEdge();
+    void SortAndCountRows();
     void FillRows();
 
     std::vector<Box> boxes_;
@@ -152,7 +152,6 @@ private:
         void Resize(size_t size);
     };
     Entries entries_;
-    void SetEntry(int k, const Box& b, int slot);
 };
 
 // Clamped as floats first, so a far-off box cannot overflow the conversion. Clamping keeps the
@@ -232,57 +231,75 @@ void BroadPhase2D::FindPairs(std::vector<uint64_t>& out, FlagsOf&& flagsOf, Over
     Entries& e = entries_;
     const size_t entryCount = e.minX.size() - BLOCK;
     for (size_t k = 0; k < entryCount; ++k) e.flags[k] = flagsOf(e.slot[k]);
+    // Plain pointers, so nothing is looked up again after the calls that grow `out`.
+    const float* const minX = e.minX.data();
+    const float* const maxX = e.maxX.data();
+    const float* const minY = e.minY.data();
+    const float* const maxY = e.maxY.data();
+    const int32_t* const row0 = e.row0.data();
+    const int32_t* const slot = e.slot.data();
+    const float* const cx = e.x.data();
+    const float* const cy = e.y.data();
+    const float* const halfX = e.halfX.data();
+    const float* const halfY = e.halfY.data();
+    const float* const radius = e.radius.data();
+    const int32_t* const kind = e.kind.data();
+    const int32_t* const flags = e.flags.data();
     const I4 lane = {0, 1, 2, 3};
-    const I4 none = {0, 0, 0, 0};
     const F4 zero = {0, 0, 0, 0};
     const F4 edgeSlack = F4{1, 1, 1, 1} * Shape2D::EDGE_SLACK;
     size_t n = out.size();
     for (int r = 0; r < rowCount_; ++r) {
         const int end = rowStart_[r + 1];
         for (int a = rowStart_[r]; a + 1 < end; ++a) {
-            const float right = e.maxX[a];
-            const float bottom = e.minY[a];
-            const float top = e.maxY[a];
-            const I4 firstHere = e.row0[a] == r ? ~none : none;
-            const float ax = e.x[a], ay = e.y[a], ahx = e.halfX[a], ahy = e.halfY[a], ar = e.radius[a];
-            const int32_t ak = e.kind[a];
-            const int32_t af = e.flags[a];
-            const uint32_t sa = static_cast<uint32_t>(e.slot[a]);
+            const int32_t af = flags[a];
+            if ((af & ABLE) == 0) continue;
+            // What a partner needs: to be able, and the body or trigger this one lacks.
+            const int32_t needs = ABLE | (~af & (BODY | TRIGGER));
+            const float right = maxX[a];
+            const float bottom = minY[a];
+            const float top = maxY[a];
+            // A partner's box began in this row (an entry's first row is never after its row),
+            // unless this one's did.
+            const int32_t rowAbove = row0[a] == r ? INT32_MIN : r - 1;
+            const float ax = cx[a], ay = cy[a], ahx = halfX[a], ahy = halfY[a], ar = radius[a];
+            const int32_t ak = kind[a];
+            const int32_t sa = slot[a];
             for (int m = a + 1;; m += BLOCK) {
-                const I4 live = ((lane + m) < end) & (LoadF4(&e.minX[m]) <= right);
-                const I4 flags = LoadI4(&e.flags[m]);
-                const I4 either = flags | af;
-                const I4 near = live & (LoadF4(&e.minY[m]) <= top) & (LoadF4(&e.maxY[m]) >= bottom) &
-                                (firstHere | (LoadI4(&e.row0[m]) == r)) & ((flags & af & ABLE) != 0) &
-                                ((either & BODY) != 0) & ((either & TRIGGER) != 0);
-                const I4 kinds = LoadI4(&e.kind[m]) + ak;
-                const F4 ox = Abs(LoadF4(&e.x[m]) - ax) - (LoadF4(&e.halfX[m]) + ahx);
-                const F4 oy = Abs(LoadF4(&e.y[m]) - ay) - (LoadF4(&e.halfY[m]) + ahy);
-                const F4 cx = ox > zero ? ox : zero;
-                const F4 cy = oy > zero ? oy : zero;
-                const F4 reach = (LoadF4(&e.radius[m]) + ar) + (kinds != 0 ? edgeSlack : zero);
+                const I4 live = ((lane + m) < end) & (LoadF4(minX + m) <= right);
+                const I4 near = live & (LoadF4(minY + m) <= top) & (LoadF4(maxY + m) >= bottom) &
+                                (LoadI4(row0 + m) > rowAbove) & ((LoadI4(flags + m) & needs) == needs);
+                const I4 kinds = LoadI4(kind + m) + ak;
+                const F4 ox = Abs(LoadF4(cx + m) - ax) - (LoadF4(halfX + m) + ahx);
+                const F4 oy = Abs(LoadF4(cy + m) - ay) - (LoadF4(halfY + m) + ahy);
+                const F4 gx = ox > zero ? ox : zero;
+                const F4 gy = oy > zero ? oy : zero;
+                const F4 reach = (LoadF4(radius + m) + ar) + (kinds != 0 ? edgeSlack : zero);
                 const I4 fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
-                const int hits = Bits(near & fast & (cx * cx + cy * cy <= reach * reach));
+                const int hits = Bits(near & fast & (gx * gx + gy * gy <= reach * reach));
                 const int asked = Bits(near & ~fast);
+                // The four keys (lower slot << 32 | higher slot), each kept only if it hit.
+                const I4 sm = LoadI4(slot + m);
+                const I4 below = sm < sa;
+                const I4 lo = (sm & below) | (sa & ~below);
+                const I4 hi = (sa & below) | (sm & ~below);
+                const I4 keys01 = __builtin_shufflevector(hi, lo, 0, 4, 1, 5);
+                const I4 keys23 = __builtin_shufflevector(hi, lo, 2, 6, 3, 7);
+                uint64_t keys[BLOCK];
+                std::memcpy(keys, &keys01, sizeof keys01);
+                std::memcpy(keys + 2, &keys23, sizeof keys23);
                 if (n + BLOCK > out.size()) out.resize(std::max<size_t>(2 * out.size(), 64));
-                uint64_t* o = out.data();
+                uint64_t* const o = out.data();
                 for (int i = 0; i < BLOCK; ++i) {
-                    const uint32_t sm = static_cast<uint32_t>(e.slot[m + i]);
-                    const uint32_t below = 0u - static_cast<uint32_t>(sm < sa);   // all ones when sm < sa
-                    const uint32_t lo = (sm & below) | (sa & ~below);
-                    const uint32_t hi = (sa & below) | (sm & ~below);
-                    o[n] = (static_cast<uint64_t>(lo) << 32) | hi;
+                    o[n] = keys[i];
                     n += static_cast<size_t>((hits >> i) & 1);
                 }
                 if (asked != 0) {
                     for (int i = 0; i < BLOCK; ++i) {
-                        if (((asked >> i) & 1) == 0) continue;
-                        const uint32_t sm = static_cast<uint32_t>(e.slot[m + i]);
-                        const uint32_t lo = std::min(sa, sm);
-                        const uint32_t hi = std::max(sa, sm);
-                        if (!overlaps(lo, hi)) continue;
+                        const uint64_t key = keys[i];
+                        if (((asked >> i) & 1) == 0 || !overlaps(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key))) continue;
                         if (n == out.size()) out.resize(2 * out.size());
-                        out[n++] = (static_cast<uint64_t>(lo) << 32) | hi;
+                        out[n++] = key;
                     }
                 }
                 if (((Bits(live) >> (BLOCK - 1)) & 1) == 0) break;   // the rest start further right
