@@ -96,9 +96,10 @@ void BroadPhase2D::SortAndCountRows() {
     xKey_.resize(kept);
     oversized_.clear();
     const size_t rows = static_cast<size_t>(rowCount_);
+    // Row counts as differences: +1 at a box's first row, -1 after its last.
     rowStart_.assign(rows + 1, 0);
     const float maxWidth = OVERSIZED_WIDTH_ROWS * rowHeight_;
-    int* count = rowStart_.data() + 1;
+    int* change = rowStart_.data();
     for (size_t k = 0; k < kept; ++k) {
         Box& b = boxes_[xOrder_[k]];
         xKey_[k] = b.finite ? b.min.x : INFINITY;   // broken boxes out of the way, at the end
@@ -108,7 +109,8 @@ void BroadPhase2D::SortAndCountRows() {
             oversized_.push_back(xOrder_[k]);
             continue;
         }
-        for (int r = b.rows.r0; r <= b.rows.r1; ++r) ++count[r];
+        ++change[b.rows.r0];
+        --change[b.rows.r1 + 1];
     }
     std::sort(oversized_.begin(), oversized_.end());
     for (size_t k = 1; k < kept; ++k) {
@@ -125,7 +127,7 @@ void BroadPhase2D::SortAndCountRows() {
 }
 
 void BroadPhase2D::Entries::Resize(size_t size) {
-    const size_t padded = size + BLOCK;
+    const size_t padded = size + BLOCK + 1;   // and the spare
     for (std::vector<float>* v : {&minX, &maxX, &minY, &maxY, &x, &y, &halfX, &halfY, &radius}) v->resize(padded);
     for (std::vector<int32_t>* v : {&row0, &slot, &kind, &flags}) v->resize(padded);
     // The padding starts right of everything and is no row's.
@@ -139,12 +141,21 @@ void BroadPhase2D::Entries::Resize(size_t size) {
 }
 
 // Offsets from the counts, then the boxes in left-edge order (so every row is sorted by left edge),
-// then their shapes: two passes with few arrays each keep their pointers in registers.
+// then their shapes: two passes with few arrays each keep their pointers in registers. Most boxes
+// lie in one or two rows: the second row is written without a jump, to a spare entry when the box
+// has none.
 void BroadPhase2D::FillRows() {
     const size_t rows = static_cast<size_t>(rowCount_);
-    rowWidest_.assign(rows, 0.0f);
-    for (size_t r = 1; r <= rows; ++r) rowStart_[r] += rowStart_[r - 1];
-    const size_t total = static_cast<size_t>(rowStart_[rows]);
+    rowWidest_.assign(rows + 1, 0.0f);   // and a spare row
+    int covering = 0;
+    int offset = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        covering += rowStart_[r];
+        rowStart_[r] = offset;
+        offset += covering;
+    }
+    rowStart_[rows] = offset;
+    const size_t total = static_cast<size_t>(offset);
     entries_.Resize(total);
     Entries& e = entries_;
     float* minX = e.minX.data();
@@ -154,21 +165,31 @@ void BroadPhase2D::FillRows() {
     int32_t* row0 = e.row0.data();
     int32_t* slot = e.slot.data();
     float* widest = rowWidest_.data();
-    int* next = rowStart_.data();   // each row's write position, ending up at the next row's start
+    // Each row's write position, ending up at the next row's start; the place after the last row
+    // writes to the spare entry and stays there.
+    int* next = rowStart_.data();
+    const int spareRow = static_cast<int>(rows);
+    next[spareRow] = static_cast<int>(e.SpareIndex());
+    auto put = [&](int k, const Box& b, int i, int r, float width) {
+        minX[k] = b.min.x;
+        maxX[k] = b.max.x;
+        minY[k] = b.min.y;
+        maxY[k] = b.max.y;
+        row0[k] = b.rows.r0;
+        slot[k] = i;
+        widest[r] = std::max(widest[r], width);
+    };
     for (int i : xOrder_) {
         const Box& b = boxes_[i];
         if (b.oversized) continue;
         const float width = b.max.x - b.min.x;
-        for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
-            const int k = next[r]++;
-            minX[k] = b.min.x;
-            maxX[k] = b.max.x;
-            minY[k] = b.min.y;
-            maxY[k] = b.max.y;
-            row0[k] = b.rows.r0;
-            slot[k] = i;
-            widest[r] = std::max(widest[r], width);
-        }
+        const int first = b.rows.r0;
+        put(next[first]++, b, i, first, width);
+        const int two = b.rows.r1 > first ? 1 : 0;
+        const int second = spareRow + (first + 1 - spareRow) * two;   // arithmetic, so no jump
+        put(next[second], b, i, second, width);
+        next[second] += two;
+        for (int r = first + 2; r <= b.rows.r1; ++r) put(next[r]++, b, i, r, width);
     }
     for (size_t r = rows; r > 0; --r) rowStart_[r] = rowStart_[r - 1];
     rowStart_[0] = 0;

@@ -141,7 +141,7 @@ private:
     // meet nothing, so four neighbours can always be read at once.
     static constexpr int BLOCK = 4;
     std::vector<int> rowStart_;
-    std::vector<float> rowWidest_;        // the widest box in each row
+    std::vector<float> rowWidest_;        // the widest box in each row (and a spare one)
     struct Entries {
         std::vector<float> minX, maxX, minY, maxY;
         std::vector<int32_t> row0;        // the first row of its box
@@ -149,7 +149,9 @@ private:
         std::vector<float> x, y, halfX, halfY, radius;
         std::vector<int32_t> kind;
         std::vector<int32_t> flags;       // as of the last FindPairs
-        void Resize(size_t size);
+        void Resize(size_t size);         // `size` entries, the padding and a spare to write nowhere
+        size_t SpareIndex() const { return minX.size() - 1; }
+        size_t Count() const { return minX.size() - BLOCK - 1; }
     };
     Entries entries_;
 };
@@ -229,7 +231,7 @@ template <class FlagsOf, class Overlaps>
 void BroadPhase2D::FindPairs(std::vector<uint64_t>& out, FlagsOf&& flagsOf, Overlaps&& overlaps) {
     using namespace broadphase;
     Entries& e = entries_;
-    const size_t entryCount = e.minX.size() - BLOCK;
+    const size_t entryCount = e.Count();
     for (size_t k = 0; k < entryCount; ++k) e.flags[k] = flagsOf(e.slot[k]);
     // Plain pointers, so nothing is looked up again after the calls that grow `out`.
     const float* const minX = e.minX.data();
