@@ -151,7 +151,7 @@ private:
         std::vector<int32_t> flags;       // as of the last FindPairs
         void Resize(size_t size);         // `size` entries, the padding and a spare to write nowhere
         size_t SpareIndex() const { return minX.size() - 1; }
-        size_t Count() const { return minX.size() - BLOCK - 1; }
+        size_t Count() const { return minX.size() > BLOCK + 1 ? minX.size() - BLOCK - 1 : 0; }
     };
     Entries entries_;
 };

@@ -62,9 +62,6 @@ struct Shape2D {
         const float reach = radius + slack;
         return ox * ox + oy * oy <= reach * reach;
     }
-    static bool AlignedBoxOverlapsCircle(float bx, float by, float hx, float hy, float cx, float cy, float r) {
-        return RoundedBoxesOverlap(cx - bx, cy - by, hx, hy, r, EDGE_SLACK);
-    }
     bool IsAlignedBox() const { return kind == Kind::Box && axisX.x == 1.0f && axisX.y == 0.0f; }
     bool Overlaps(const Shape2D& other) const {
         if (kind == Kind::Circle) return other.OverlapsCircle(center, radius);

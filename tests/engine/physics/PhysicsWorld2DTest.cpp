@@ -182,6 +182,52 @@ TEST_F(TriggerTest, TheBodysObjectHearsItsChildColliders) {
     EXPECT_EQ(events, (Lines{"zone enter hitbox", "monster enter zone"}));
 }
 
+TEST_F(TriggerTest, TouchingShapesPairAsTheShapeTestsSay) {
+    // A walker (circle of radius 0.25 on a body) beside a trigger box from -1 to 1 or a trigger
+    // circle of radius 0.5 at the origin: touching counts, a hair apart does not.
+    struct Case {
+        const char* name;
+        bool box;              // the other side: the zone box, or a circle
+        Vector2 walker;
+        bool touching;
+    };
+    const Case cases[] = {
+        {"circle on the box's right edge", true, {1.25f, 0.0f}, true},
+        {"circle within the corner's rounding slack", true, {1.1767802f, 1.1767802f}, true},
+        {"circle a hair right of the edge", true, {1.25003f, 0.0f}, false},
+        {"circle on the box's top edge", true, {0.3f, 1.25f}, true},
+        {"circle reaching the corner", true, {1.15f, 1.2f}, true},
+        {"circle just off the corner", true, {1.2f, 1.2f}, false},
+        {"circles touching", false, {0.75f, 0.0f}, true},
+        {"circles a hair apart on a slant (no slack between circles)", false, {0.5303336f, 0.5303336f}, false},
+        {"circles touching on a slant", false, {0.45f, 0.6f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* other = nullptr;
+        if (c.box) {
+            other = Zone("other");
+        } else {
+            other = GameObject::Create("other");
+            auto* circle = other->AddComponent<CircleCollider2D>();
+            circle->SetRadius(0.5f);
+            circle->SetIsTrigger(true);
+            other->AddComponent<Recorder>();
+        }
+        GameObject* walker = Walker("walker", 0.0f);
+        walker->transform()->SetPosition(c.walker);
+        const Collider2D* a = walker->GetComponent<Collider2D>();
+        const Collider2D* b = other->GetComponent<Collider2D>();
+        ASSERT_EQ(a->WorldShape().Overlaps(b->WorldShape()), c.touching);   // the cases mean what they say
+        events.clear();
+        Step();
+        EXPECT_EQ(!events.empty(), c.touching);
+        Object::DestroyImmediate(walker);
+        Object::DestroyImmediate(other);
+        events.clear();
+    }
+}
+
 TEST_F(TriggerTest, CollidersOfOneBodyNeverPairWithEachOther) {
     Zone();
     GameObject* monster = GameObject::Create("monster");
