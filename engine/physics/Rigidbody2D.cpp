@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody2D.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld2D.h"
 
@@ -50,8 +51,9 @@ void Rigidbody2D::Step(float seconds, Vector2 gravity) {
         SetPosition(moveTarget_);
         hasMoveTarget_ = false;
     } else if (velocity_.x != 0.0f || velocity_.y != 0.0f) {
-        Transform* t = transform();
-        if (t->parent() == nullptr) {   // at the root, world and local are one: the same numbers, cheaper
+        GameObject* go = gameObject();
+        Transform* t = go->transform();
+        if (go->parent() == nullptr) {   // at the root, world and local are one: the same numbers, cheaper
             const Vector3& p = t->localPosition();
             const Vector2 moved = Vector2{p.x, p.y} + velocity_ * seconds;
             t->SetLocalPosition({moved.x, moved.y, p.z});
