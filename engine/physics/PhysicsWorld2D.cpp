@@ -517,8 +517,17 @@ void PhysicsWorld2D::DeliverStep() {
         if (!contacts_[fresh_[f]].dead) both(static_cast<size_t>(fresh_[f]));
     }
     const size_t count = contacts_.size();
+    const Ear* ears = ears_.data();
     for (size_t k = 0; k < count; ++k) {
-        if (!contacts_[k].fresh && !contacts_[k].dead) both(k);
+        Contact& c = contacts_[k];
+        if (c.fresh || c.dead) continue;
+        // Two sides with nobody to call, while nothing changed: only the pair's own note.
+        if (ears[c.a].hearing == Hearing::Nobody && ears[c.b].hearing == Hearing::Nobody &&
+            Component::stateStamp() == stamp && bodyChanges_ == bodies) {
+            c.entered = true;
+            continue;
+        }
+        both(k);
     }
     --delivering_;
 }
