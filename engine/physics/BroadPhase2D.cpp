@@ -1,8 +1,127 @@
 #include "engine/physics/BroadPhase2D.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
+
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+F4 LoadF4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+I4 LoadI4(const int32_t* p) {
+    I4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+F4 Abs(F4 v) {
+    I4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7FFFFFFF;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+// Lane i of a mask (all ones or zero) as bit i.
+int Bits(I4 mask) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(mask)));
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
+
+struct Columns {
+    const float* minX;
+    const float* maxX;
+    const float* minY;
+    const float* maxY;
+    const int32_t* row0;
+    const int32_t* slot;
+    const float* x;
+    const float* y;
+    const float* halfX;
+    const float* halfY;
+    const float* radius;
+    const int32_t* kind;
+    const int32_t* flags;
+};
+
+// An entry meets the entries after it up to the first that starts right of its box; a pair of
+// entries that both began in an earlier row met there already. Four neighbours are tested at a
+// time, and everything is and-ed without jumps: which pairs meet is hard to guess, and a wrong
+// guess costs more than the tests. The shape tests give the numbers of Shape2D's.
+void SweepRows(const int* rowStart, int rowCount, const Columns& c, std::vector<uint64_t>& out,
+               std::vector<uint64_t>& asked) {
+    using EntryShape = BroadPhase2D::EntryShape;
+    constexpr int BLOCK = BroadPhase2D::BLOCK;
+    const I4 lane = {0, 1, 2, 3};
+    const F4 zero = {0, 0, 0, 0};
+    const F4 edgeSlack = F4{1, 1, 1, 1} * Shape2D::EDGE_SLACK;
+    size_t n = out.size();
+    for (int r = 0; r < rowCount; ++r) {
+        const int end = rowStart[r + 1];
+        for (int a = rowStart[r]; a + 1 < end; ++a) {
+            const int32_t af = c.flags[a];
+            if ((af & BroadPhase2D::ABLE) == 0) continue;
+            // What a partner needs: to be able, and the body or trigger this one lacks.
+            const int32_t needs = BroadPhase2D::ABLE | (~af & (BroadPhase2D::BODY | BroadPhase2D::TRIGGER));
+            const float right = c.maxX[a];
+            const float bottom = c.minY[a];
+            const float top = c.maxY[a];
+            // A partner's box began in this row (an entry's first row is never after its row),
+            // unless this one's did.
+            const int32_t rowAbove = c.row0[a] == r ? INT32_MIN : r - 1;
+            const float ax = c.x[a], ay = c.y[a], ahx = c.halfX[a], ahy = c.halfY[a], ar = c.radius[a];
+            const int32_t ak = c.kind[a];
+            const int32_t sa = c.slot[a];
+            for (int m = a + 1;; m += BLOCK) {
+                const I4 live = ((lane + m) < end) & (LoadF4(c.minX + m) <= right);
+                const I4 near = live & (LoadF4(c.minY + m) <= top) & (LoadF4(c.maxY + m) >= bottom) &
+                                (LoadI4(c.row0 + m) > rowAbove) & ((LoadI4(c.flags + m) & needs) == needs);
+                const I4 kinds = LoadI4(c.kind + m) + ak;
+                const F4 ox = Abs(LoadF4(c.x + m) - ax) - (LoadF4(c.halfX + m) + ahx);
+                const F4 oy = Abs(LoadF4(c.y + m) - ay) - (LoadF4(c.halfY + m) + ahy);
+                const F4 gx = ox > zero ? ox : zero;
+                const F4 gy = oy > zero ? oy : zero;
+                const F4 reach = (LoadF4(c.radius + m) + ar) + (kinds != 0 ? edgeSlack : zero);
+                const I4 fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
+                const int hits = Bits(near & fast & (gx * gx + gy * gy <= reach * reach));
+                const int slow = Bits(near & ~fast);
+                // The four keys (lower slot << 32 | higher slot), each kept only if it hit.
+                const I4 sm = LoadI4(c.slot + m);
+                const I4 below = sm < sa;
+                const I4 lo = (sm & below) | (sa & ~below);
+                const I4 hi = (sa & below) | (sm & ~below);
+                const I4 keys01 = __builtin_shufflevector(hi, lo, 0, 4, 1, 5);
+                const I4 keys23 = __builtin_shufflevector(hi, lo, 2, 6, 3, 7);
+                uint64_t keys[BLOCK];
+                std::memcpy(keys, &keys01, sizeof keys01);
+                std::memcpy(keys + 2, &keys23, sizeof keys23);
+                if (n + BLOCK > out.size()) out.resize(std::max<size_t>(2 * out.size(), 64));
+                uint64_t* const o = out.data();
+                for (int i = 0; i < BLOCK; ++i) {
+                    o[n] = keys[i];
+                    n += static_cast<size_t>((hits >> i) & 1);
+                }
+                if (slow != 0) {
+                    for (int i = 0; i < BLOCK; ++i) {
+                        if ((slow >> i) & 1) asked.push_back(keys[i]);
+                    }
+                }
+                if (((Bits(live) >> (BLOCK - 1)) & 1) == 0) break;   // the rest start further right
+            }
+        }
+    }
+    out.resize(n);
+}
 constexpr int MAX_ROWS = 1024;                 // keeps the rows few for tall, sparse scenes
 constexpr size_t ROWS_PER_COLLIDER = 2;        // and in proportion to what is in them
 constexpr size_t MIN_ROWS = 16;
@@ -208,6 +327,16 @@ void BroadPhase2D::FillRows() {
         radius[k] = shape.radius;
         kind[k] = shape.kind;
     }
+}
+
+void BroadPhase2D::FindPairs(const uint8_t* slotFlags, std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
+    Entries& e = entries_;
+    const size_t entryCount = e.Count();
+    for (size_t k = 0; k < entryCount; ++k) e.flags[k] = slotFlags[e.slot[k]];
+    const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.row0.data(), e.slot.data(),
+                          e.x.data(),    e.y.data(),    e.halfX.data(), e.halfY.data(), e.radius.data(), e.kind.data(),
+                          e.flags.data()};
+    SweepRows(rowStart_.data(), rowCount_, columns, out, asked);
 }
 
 }  // namespace engine

@@ -13,12 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace engine {
 
@@ -71,11 +66,11 @@ public:
     static constexpr uint8_t ABLE = 1;
     static constexpr uint8_t BODY = 2;
     static constexpr uint8_t TRIGGER = 4;
+    static constexpr int BLOCK = 4;       // neighbours tested at a time
     // Appends (lo << 32 | hi) to `out`, lo < hi, for every two slots in the rows whose shapes meet
-    // and whose flags (flagsOf(slot), as above) pair them; in no particular order. Shapes of kind
-    // OTHER are tested with overlaps(lo, hi).
-    template <class FlagsOf, class Overlaps>
-    void FindPairs(std::vector<uint64_t>& out, FlagsOf&& flagsOf, Overlaps&& overlaps);
+    // and whose flags (flags[slot], as above) pair them; in no particular order. Pairs with a shape
+    // of kind OTHER go to `asked` instead, for the caller to test.
+    void FindPairs(const uint8_t* flags, std::vector<uint64_t>& out, std::vector<uint64_t>& asked);
 
 private:
     struct RowRange {
@@ -139,7 +134,6 @@ private:
     // Row r holds entries rowStart_[r] .. rowStart_[r + 1], sorted by left edge; each entry has its
     // slot's box, shape and first row, side by side, and BLOCK entries of padding at the end that
     // meet nothing, so four neighbours can always be read at once.
-    static constexpr int BLOCK = 4;
     std::vector<int> rowStart_;
     std::vector<float> rowWidest_;        // the widest box in each row (and a spare one)
     struct Entries {
@@ -191,124 +185,6 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
             visit(slot[k], k);
         }
     }
-}
-
-namespace broadphase {
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
-inline F4 LoadF4(const float* p) {
-    F4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline I4 LoadI4(const int32_t* p) {
-    I4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline F4 Abs(F4 v) {
-    I4 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= 0x7FFFFFFF;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-// Lane i of a mask (all ones or zero) as bit i.
-inline int Bits(I4 mask) {
-#if defined(__SSE2__)
-    return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(mask)));
-#else
-    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
-#endif
-}
-}  // namespace broadphase
-
-// An entry meets the entries after it up to the first that starts right of its box; a pair of
-// entries that both began in an earlier row met there already. Four neighbours are tested at a
-// time, and everything is and-ed without jumps: which pairs meet is hard to guess, and a wrong
-// guess costs more than the tests. The shape tests give the numbers of Shape2D's.
-template <class FlagsOf, class Overlaps>
-void BroadPhase2D::FindPairs(std::vector<uint64_t>& out, FlagsOf&& flagsOf, Overlaps&& overlaps) {
-    using namespace broadphase;
-    Entries& e = entries_;
-    const size_t entryCount = e.Count();
-    for (size_t k = 0; k < entryCount; ++k) e.flags[k] = flagsOf(e.slot[k]);
-    // Plain pointers, so nothing is looked up again after the calls that grow `out`.
-    const float* const minX = e.minX.data();
-    const float* const maxX = e.maxX.data();
-    const float* const minY = e.minY.data();
-    const float* const maxY = e.maxY.data();
-    const int32_t* const row0 = e.row0.data();
-    const int32_t* const slot = e.slot.data();
-    const float* const cx = e.x.data();
-    const float* const cy = e.y.data();
-    const float* const halfX = e.halfX.data();
-    const float* const halfY = e.halfY.data();
-    const float* const radius = e.radius.data();
-    const int32_t* const kind = e.kind.data();
-    const int32_t* const flags = e.flags.data();
-    const I4 lane = {0, 1, 2, 3};
-    const F4 zero = {0, 0, 0, 0};
-    const F4 edgeSlack = F4{1, 1, 1, 1} * Shape2D::EDGE_SLACK;
-    size_t n = out.size();
-    for (int r = 0; r < rowCount_; ++r) {
-        const int end = rowStart_[r + 1];
-        for (int a = rowStart_[r]; a + 1 < end; ++a) {
-            const int32_t af = flags[a];
-            if ((af & ABLE) == 0) continue;
-            // What a partner needs: to be able, and the body or trigger this one lacks.
-            const int32_t needs = ABLE | (~af & (BODY | TRIGGER));
-            const float right = maxX[a];
-            const float bottom = minY[a];
-            const float top = maxY[a];
-            // A partner's box began in this row (an entry's first row is never after its row),
-            // unless this one's did.
-            const int32_t rowAbove = row0[a] == r ? INT32_MIN : r - 1;
-            const float ax = cx[a], ay = cy[a], ahx = halfX[a], ahy = halfY[a], ar = radius[a];
-            const int32_t ak = kind[a];
-            const int32_t sa = slot[a];
-            for (int m = a + 1;; m += BLOCK) {
-                const I4 live = ((lane + m) < end) & (LoadF4(minX + m) <= right);
-                const I4 near = live & (LoadF4(minY + m) <= top) & (LoadF4(maxY + m) >= bottom) &
-                                (LoadI4(row0 + m) > rowAbove) & ((LoadI4(flags + m) & needs) == needs);
-                const I4 kinds = LoadI4(kind + m) + ak;
-                const F4 ox = Abs(LoadF4(cx + m) - ax) - (LoadF4(halfX + m) + ahx);
-                const F4 oy = Abs(LoadF4(cy + m) - ay) - (LoadF4(halfY + m) + ahy);
-                const F4 gx = ox > zero ? ox : zero;
-                const F4 gy = oy > zero ? oy : zero;
-                const F4 reach = (LoadF4(radius + m) + ar) + (kinds != 0 ? edgeSlack : zero);
-                const I4 fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
-                const int hits = Bits(near & fast & (gx * gx + gy * gy <= reach * reach));
-                const int asked = Bits(near & ~fast);
-                // The four keys (lower slot << 32 | higher slot), each kept only if it hit.
-                const I4 sm = LoadI4(slot + m);
-                const I4 below = sm < sa;
-                const I4 lo = (sm & below) | (sa & ~below);
-                const I4 hi = (sa & below) | (sm & ~below);
-                const I4 keys01 = __builtin_shufflevector(hi, lo, 0, 4, 1, 5);
-                const I4 keys23 = __builtin_shufflevector(hi, lo, 2, 6, 3, 7);
-                uint64_t keys[BLOCK];
-                std::memcpy(keys, &keys01, sizeof keys01);
-                std::memcpy(keys + 2, &keys23, sizeof keys23);
-                if (n + BLOCK > out.size()) out.resize(std::max<size_t>(2 * out.size(), 64));
-                uint64_t* const o = out.data();
-                for (int i = 0; i < BLOCK; ++i) {
-                    o[n] = keys[i];
-                    n += static_cast<size_t>((hits >> i) & 1);
-                }
-                if (asked != 0) {
-                    for (int i = 0; i < BLOCK; ++i) {
-                        const uint64_t key = keys[i];
-                        if (((asked >> i) & 1) == 0 || !overlaps(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key))) continue;
-                        if (n == out.size()) out.resize(2 * out.size());
-                        out[n++] = key;
-                    }
-                }
-                if (((Bits(live) >> (BLOCK - 1)) & 1) == 0) break;   // the rest start further right
-            }
-        }
-    }
-    out.resize(n);
 }
 
 }  // namespace engine

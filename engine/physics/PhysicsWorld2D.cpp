@@ -368,6 +368,7 @@ int PhysicsWorld2D::CollectOverlapping(const Collider2D& collider, int layerMask
 // -- the step --
 
 void PhysicsWorld2D::PrepareTouchFlags() {
+    touch_.resize(slots_.size());
     for (size_t i = 0; i < slots_.size(); ++i) {
         const Slot& s = slots_[i];
         uint8_t flags = 0;
@@ -377,6 +378,7 @@ void PhysicsWorld2D::PrepareTouchFlags() {
             if (s.isTrigger) flags |= TOUCH_TRIGGER;
         }
         pairInfo_[i] = {s.object, s.body, flags};
+        touch_[i] = flags;
     }
 }
 
@@ -385,17 +387,22 @@ void PhysicsWorld2D::PrepareTouchFlags() {
 void PhysicsWorld2D::FindContacts() {
     findingContacts_ = true;
     found_.clear();
-    const PairInfo* info = pairInfo_.data();
-    broad_.FindPairs(
-        found_, [info](int slot) { return info[slot].touch; },
-        [this](uint32_t lo, uint32_t hi) { return ApartOwners(pairInfo_[lo], pairInfo_[hi]) && slots_[lo].shape.Overlaps(slots_[hi].shape); });
+    asked_.clear();
+    broad_.FindPairs(touch_.data(), found_, asked_);
     // The flags let through pairs of one object or one body, which seldom meet: dropped here.
+    const PairInfo* info = pairInfo_.data();
     size_t kept = 0;
     for (const uint64_t key : found_) {
         found_[kept] = key;
         kept += static_cast<size_t>(ApartOwners(info[key >> 32], info[key & 0xFFFFFFFFu]));
     }
     found_.resize(kept);
+    // Shapes the broad phase leaves to the slots.
+    for (const uint64_t key : asked_) {
+        const uint32_t lo = static_cast<uint32_t>(key >> 32);
+        const uint32_t hi = static_cast<uint32_t>(key);
+        if (ApartOwners(info[lo], info[hi]) && slots_[lo].shape.Overlaps(slots_[hi].shape)) found_.push_back(key);
+    }
     FindOversizedContacts();
     SortPairs();
     findingContacts_ = false;

@@ -209,6 +209,8 @@ private:
 
     std::vector<Contact> contacts_;   // touching pairs, sorted by slots
     std::vector<uint64_t> found_;     // this step's pairs (a << 32 | b)
+    std::vector<uint64_t> asked_;     // pairs whose shapes the slots test
+    std::vector<uint8_t> touch_;      // each slot's PairInfo::touch, side by side
     std::vector<uint64_t> sortBuffer_;
     std::vector<int> pairStart_;      // per slot, where its pairs go in the sorting pass
     std::vector<Contact> merged_;
