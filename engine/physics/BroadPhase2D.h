@@ -2,10 +2,9 @@
 // The boxes of the physics world's colliders, one per slot, in horizontal rows each sorted by the
 // left edge of its boxes: sweep and prune per row. It finds the boxes that meet a box, and the
 // pairs of shapes that meet: circles and boxes along the world axes it tests itself, four
-// neighbours at a time; anything else is the world's to test. Boxes too big for
-// rows, and broken ones (NaN), are kept aside and listed by oversized(). Owned by PhysicsWorld2D,
-// which keeps it index for index with its slots; once its buffers have grown, Rebuild allocates
-// nothing.
+// neighbours at a time; anything else is the world's to test. Boxes too big for rows, and broken
+// ones (NaN), are kept aside and listed by oversized(). Owned by PhysicsWorld2D, which keeps it
+// index for index with its slots; once its buffers have grown, Rebuild allocates nothing.
 
 #include "engine/core/Math.h"
 #include "engine/physics/Shape2D.h"
