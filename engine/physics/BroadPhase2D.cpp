@@ -9,6 +9,15 @@
 namespace engine {
 
 namespace {
+constexpr int MAX_ROWS = 1024;                 // keeps the rows few for tall, sparse scenes
+constexpr size_t ROWS_PER_COLLIDER = 2;        // and in proportion to what is in them
+constexpr size_t MIN_ROWS = 16;
+constexpr int OVERSIZED_ROW_SPAN = 16;         // a box over more rows than this ...
+constexpr float OVERSIZED_WIDTH_ROWS = 16.0f;  // ... or wider than this many row heights is kept aside
+constexpr int ROW_MARGIN = 2;                  // room to move before the layout has to be chosen again
+constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical box
+constexpr float MIN_ROW_HEIGHT = 0.01f;
+constexpr size_t SMALL_LAYOUT = 8;             // below this many boxes the layout is not worth tuning
 
 using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));
@@ -122,15 +131,7 @@ void SweepRows(const int* rowStart, int rowCount, const Columns& c, std::vector<
     }
     out.resize(n);
 }
-constexpr int MAX_ROWS = 1024;                 // keeps the rows few for tall, sparse scenes
-constexpr size_t ROWS_PER_COLLIDER = 2;        // and in proportion to what is in them
-constexpr size_t MIN_ROWS = 16;
-constexpr int OVERSIZED_ROW_SPAN = 16;         // a box over more rows than this ...
-constexpr float OVERSIZED_WIDTH_ROWS = 16.0f;  // ... or wider than this many row heights is kept aside
-constexpr int ROW_MARGIN = 2;                  // room to move before the layout has to be chosen again
-constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical box
-constexpr float MIN_ROW_HEIGHT = 0.01f;
-constexpr size_t SMALL_LAYOUT = 8;             // below this many boxes the layout is not worth tuning
+
 }  // namespace
 
 void BroadPhase2D::Add(const Shape2D& shape) {

@@ -162,13 +162,11 @@ private:
     void PrepareTouchFlags();
     // A pair needs a simulated body and a trigger among the two, two objects and two bodies (or one).
     bool CanTouch(int i, int j) const { return CanTouch(pairInfo_[i], pairInfo_[j]); }
-    // Without jumps: which pairs can touch is hard to guess.
     static bool CanTouch(const PairInfo& a, const PairInfo& b) {
         const uint8_t either = a.touch | b.touch;
-        return (a.touch & b.touch & TOUCH_ABLE) & ((either & TOUCH_BODY) != 0) & ((either & TOUCH_TRIGGER) != 0) &
-               ApartOwners(a, b);
+        return (a.touch & b.touch & TOUCH_ABLE) && (either & TOUCH_BODY) && (either & TOUCH_TRIGGER) && ApartOwners(a, b);
     }
-    // Two objects, and two bodies or one.
+    // Two objects, and two bodies or one; without jumps, as the pair filter runs it for every pair.
     static bool ApartOwners(const PairInfo& a, const PairInfo& b) {
         return (a.object != b.object) & ((a.body == nullptr) | (a.body != b.body));
     }
