@@ -59,11 +59,7 @@ TweenCore::Callbacks& TweenCore::EditCallbacks() {
 }
 
 bool TweenCore::Fire(std::function<void()> Callbacks::*which) {
-    if (callbacks && callbacks.get()->*which) {
-        const std::function<void()> copy = callbacks.get()->*which;
-        copy();
-    }
-    return !RootKilled();
+    return callbacks ? Fire(callbacks.get()->*which) : !RootKilled();
 }
 
 bool TweenCore::Fire(const std::function<void()>& callback) {
