@@ -1,0 +1,7 @@
+#include "game/ai/GameAIController.h"
+
+namespace game {
+
+GameAIController::~GameAIController() = default;
+
+}  // namespace game

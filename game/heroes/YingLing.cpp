@@ -1,0 +1,7 @@
+#include "game/heroes/YingLing.h"
+
+namespace game {
+
+YingLing::~YingLing() = default;
+
+}  // namespace game
