@@ -8,7 +8,9 @@
 #include "game/match/EffectTemplates.h"
 #include "game/match/PreviewTemplates.h"
 #include "game/scenes/KORMScene.h"
+#include "game/scenes/LoginScene.h"
 #include "game/ui/MatchPageTemplates.h"
+#include "game/ui/StartPageTemplates.h"
 #include "game/ui/UITemplates.h"
 
 namespace game {
@@ -22,12 +24,10 @@ void RegisterGameContent() {
     ADouTemplates::Register();
     SoldierTemplates::Register();
     BagTemplates::Register();
+    StartPageTemplates::Register();
     KORMScene::Register();
+    LoginScene::Register();
     UITemplates::Register();
-}
-
-void CreatePersistentObjects() {
-    if (UIManager::Instance() == nullptr) UITemplates::CreateManager(MatchPageTemplates::Pages());
 }
 
 }  // namespace game

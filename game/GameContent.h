@@ -6,8 +6,4 @@ namespace game {
 
 void RegisterGameContent();
 
-// Creates what the start scene keeps across scene loads and the battle scene expects to find:
-// the page manager with the pages of the match.
-void CreatePersistentObjects();
-
 }  // namespace game

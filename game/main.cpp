@@ -1,7 +1,7 @@
-// The game's entry point: a window (or headless with --headless), then the start scene.
+// The game's entry point: a window (or headless with --headless), then the login scene.
 
 #include "game/GameContent.h"
-#include "game/scenes/KORMScene.h"
+#include "game/scenes/LoginScene.h"
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
     if (!options.headless && !engine::Window::Open(app)) return 1;   // the reason is in the log
     game::RegisterGameContent();
     app.RunBootHooks();
-    game::CreatePersistentObjects();
     engine::Log::Info("KORM started");
-    engine::SceneManager::LoadScene(game::KORMScene::Name);
+    engine::SceneManager::LoadScene(game::LoginScene::Name);
     return app.Run(maxFrames);
 }

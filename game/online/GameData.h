@@ -40,8 +40,17 @@ public:
     void SetCurrentMapId(int value) { currentMapId_ = value; }
 
     // Copies a profile into local state in this order: map number, energy, rank, coins, the
-    // loadout's weapons and props, then the weapon inventory. Null does nothing.
+    // loadout's weapons and props, the weapon inventory, then the starter-weapon rule. Null does
+    // nothing. While the starter weapons are on their way to the service, the local inventory stays.
     void RefreshData(const PlayerNetworkInfo* playerInfo);
+
+    // The account of the starter-weapon flag: FNV-1a (32 bits) over the login key's UTF-16 units,
+    // as 8 upper-case hex digits; empty without a profile or key.
+    static std::string GetInitialWeaponGrantAccountId(const PlayerNetworkInfo* playerInfo);
+    // Stores the flag 1 for the account and saves the store; an empty id does nothing.
+    static void MarkInitialWeaponGrantHandled(const std::string& accountId);
+    // The starter weapons' SetItemInventory has been sent and has not answered yet.
+    bool IsInitialWeaponGrantInFlight() const { return initialWeaponGrantInFlight_; }
 
     // Asks the service for `amount` energy with the login key. The reply stores the service's
     // energy; success then signals the gain, failure is logged.
@@ -58,6 +67,12 @@ public:
     const int StartGameNeedNum = 5;
 
 private:
+    // A fresh account gets four random white weapons once (the last step of RefreshData).
+    void ApplyInitialWeaponRule(const PlayerNetworkInfo& playerInfo, bool replyInventoryEmpty);
+    void OnInitialWeaponsSent(const std::string& accountId);
+    void OnInitialWeaponsFailed(const std::string& error);
+
+    bool initialWeaponGrantInFlight_ = false;
     int currentEnergy_ = 0;
     std::unique_ptr<CurLevelInfo> curlevelinfo_;
     int currentMapId_ = 0;

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -85,14 +84,14 @@ void GameStatsManager::HandleRecordReply(const std::string& reply) {
     }
 }
 
+// The exact rate rounded to hundredths of a percent, halves away from zero, in whole numbers:
+// a double of wins * 100 / total can land just below a half (23 of 4000 is 0.575%).
 std::string GameStatsManager::CalculateWinRateText(int totalWins, int totalLosses) {
     const long long wins = std::max(0, totalWins);
     const long long total = wins + std::max(0, totalLosses);
-    const double rate = total == 0 ? 0.0 : static_cast<double>(wins) * 100.0 / static_cast<double>(total);
-    // Two decimals, halves away from zero.
-    const double rounded = std::round(rate * 100.0) / 100.0;
+    const long long hundredths = total == 0 ? 0 : (20000 * wins + total) / (2 * total);
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f%%", rounded);
+    std::snprintf(text, sizeof text, "%lld.%02lld%%", hundredths / 100, hundredths % 100);
     return text;
 }
 

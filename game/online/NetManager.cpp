@@ -4,6 +4,7 @@
 #include "game/online/PlayerNetworkInfo.h"
 #include "game/online/ServiceText.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UINotice.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -126,6 +127,8 @@ void NetManager::OnDisable() {
 void NetManager::OnDestroy() {
     engine::World* world = engine::World::Current();
     if (world == nullptr || isDuplicate_) return;
+    StopWaitingForLoginScene();
+    UINotice::OnCloseEvent().Remove(this, &NetManager::OnNoticeClosedForSeasonResult);
     NetManagerSlot& slot = world->Service<NetManagerSlot>();
     if (slot.instance.rawPointer() == this) slot.instance.Reset();
 }

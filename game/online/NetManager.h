@@ -9,6 +9,7 @@
 // address https://host:port/. The login key is the bearer token; it never reaches a log or a toast.
 
 #include "engine/core/Component.h"
+#include "engine/core/Delegate.h"
 #include "engine/time/Routine.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -146,6 +147,47 @@ public:
     // Applies a profile reply to the held profile and the local data; false with a reason.
     bool UpdateNetworkInfo(const std::string& reply, std::string& error);
 
+    // -- Login (NetManagerLogin.cpp) --
+
+    // The platform returned an account: posts the encrypted open id to "Login".
+    void OnTapTapLoginSuccess(const std::string& openId, const std::string& nickname);
+    // The login reply: key, profile, avatars, nickname, then CompleteLogin.
+    void HandleServerLoginResponse(const std::string& reply);
+    // The notice of a login reply; empty when none.
+    static std::string ExtractLoginNoticeContent(const std::string& reply);
+    // Leaderboard, then the login scene is loaded again with the start page on it.
+    void CompleteLogin();
+    // Runs once on the scene load that CompleteLogin started.
+    void OpenGameStartAfterSceneLoaded();
+    bool HasLoginNotice() const;
+    // Raised with the reason when a started login ends without a key (empty open id, encryption
+    // failure, a failed "Login", a reply without "key"); the login button comes back on it.
+    engine::CallbackList<std::string> ServiceLoginFailed;
+
+    std::string TapTapNickname;       // trimmed; empty when the platform gave none
+    std::string LoginNoticeContent;   // of the last login reply; empty when none
+    std::string pendingTapTapNickname;
+
+    // -- Season result and daily reward (NetManagerProfile.cpp) --
+
+    void TryShowPendingSeasonResult();
+    void WaitForNoticeBeforeShowingSeasonResult();
+    void OnNoticeClosedForSeasonResult();
+    void OnSeasonResultClosed();
+    void TryShowPendingDailyRewardFromRank();
+    // The withheld daily-reward coins join the shown coins; nothing is posted.
+    void ReceivePendingDailyReward();
+    int PendingDailyRewardCoins() const { return pendingDailyRewardCoins; }
+    // Clears the season-result and daily-reward state of the last login.
+    void ResetLoginScopedState();
+
+    bool seasonResultHandledThisLogin = false;
+    bool seasonResultPending = false;
+    bool seasonResultWaitingForNotice = false;
+    int pendingSeasonStarDelta = 0;
+    bool dailyRewardHandledThisLogin = false;
+    bool dailyRewardPending = false;
+
     float heartbeatIntervalSeconds = 30.0f;
     float userDataUpdateIntervalSeconds = 30.0f;
     // Daily-reward coins already on the service's balance but not shown yet.
@@ -175,6 +217,12 @@ private:
     bool HoldsKey(const std::string& key) const;
     void SyncGameStats();
     void AdvanceTimers(float seconds);
+    void FailServiceLogin(const std::string& reason);
+    void OnLoginSceneLoaded(const std::string& sceneName);
+    void StopWaitingForLoginScene();
+    // Steps 3 to 5 of a profile reply: the season end, the daily reward, the withheld coins.
+    void TakeSeasonEnd();
+    void TakeDailyReward();
 
     bool isDuplicate_ = false;
     std::unique_ptr<PlayerNetworkInfo> networkinfo_;
@@ -183,6 +231,7 @@ private:
     std::set<std::string> processingPostRequestPaths_;
     float heartbeatTimer_ = 0.0f;
     float userDataUpdateTimer_ = 0.0f;
+    bool waitingForLoginScene_ = false;
 };
 
 }  // namespace game

@@ -10,7 +10,9 @@
 #include "game/online/PlayerBag.h"
 #include "game/online/PlayerNetworkInfo.h"
 #include "game/online/ServiceText.h"
+#include "game/ui/AvatarUnlockHelper.h"
 #include "game/ui/CurLevelInfo.h"
+#include "game/ui/ProfileInfoConfig.h"
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -334,27 +336,8 @@ void NetManager::HandleRecordGameResultResponse(const std::string& reply) {
             stats->UpdateWinRateFromTotals(networkinfo_->totalWins, networkinfo_->totalLosses);
         }
     }
-}
-
-bool NetManager::UpdateNetworkInfo(const std::string& reply, std::string& error) {
-    try {
-        const nlohmann::json parsed = nlohmann::json::parse(reply);
-        if (parsed.is_null()) {
-            error = "UpdateUserData response is not a JSON object.";
-            return false;
-        }
-        if (!parsed.is_object()) throw std::runtime_error("the reply is not a JSON object");
-        if (!networkinfo_) throw std::runtime_error("no profile is held");
-        networkinfo_->Read(parsed, false);
-        if (GameStatsManager* stats = GameStatsManager::Instance()) {
-            stats->UpdateWinRateFromTotals(networkinfo_->totalWins, networkinfo_->totalLosses);
-        }
-        if (GameData* data = GameData::Instance()) data->RefreshData(networkinfo_.get());
-        return true;
-    } catch (const std::exception& e) {
-        error = std::string("Failed to update networkinfo: ") + e.what();
-        return false;
-    }
+    // A match may have earned an avatar (the all-props one can only be earned here, in the battle).
+    AvatarUnlockHelper::RefreshAndSync(networkinfo_.get(), ProfileInfoConfig::Instance().get());
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@ namespace game {
 
 void PlayerNetworkInfo::Read(const nlohmann::json& j, bool readLoginKey) {
     using namespace profilejson;
-    constexpr const char* record = "PlayerNetworkInfo";
+    constexpr const char* record = PROFILE_RECORD;
     if (readLoginKey) ReadText(j, record, "key", key);
     ReadInt(j, record, "coins", coins);
     ReadInt(j, record, "energy", energy);

@@ -17,7 +17,12 @@ const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
     return &*it;
 }
 
+// The profile's own members are reported in the words of the profile application.
 void WarnKind(const char* record, const char* key, const char* expected) {
+    if (std::string(record) == PROFILE_RECORD) {
+        engine::Log::Warning(std::string("玩家网络字段解析失败，已跳过 ") + key + ": 不是" + expected);
+        return;
+    }
     engine::Log::Warning(std::string("[") + record + "] 字段 " + key + " 不是" + expected + "，已忽略。");
 }
 

@@ -13,6 +13,10 @@ namespace game::profilejson {
 
 using TextMap = std::map<std::string, std::string>;
 
+// The record name of the profile's own members (PlayerNetworkInfo); their warnings read
+// "玩家网络字段解析失败，已跳过 <member>: <reason>".
+inline constexpr const char* PROFILE_RECORD = "PlayerNetworkInfo";
+
 void ReadInt(const nlohmann::json& j, const char* record, const char* key, int& out);
 void ReadBool(const nlohmann::json& j, const char* record, const char* key, bool& out);
 void ReadText(const nlohmann::json& j, const char* record, const char* key, std::string& out);

@@ -1,6 +1,5 @@
 #include "game/scenes/KORMScene.h"
 
-#include "game/audio/AudioManager.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/enemies/MonsterWaveConfig.h"
 #include "game/heroes/WeaponLibrarySO.h"
@@ -16,6 +15,7 @@
 #include "game/match/PlayerItemGridParent.h"
 #include "game/match/PreviewTemplates.h"
 #include "game/props/ItemLibrarySO.h"
+#include "game/scenes/SceneAudio.h"
 #include "game/ui/GameInUI.h"
 #include "game/ui/MatchPageTemplates.h"
 
@@ -98,25 +98,6 @@ void CreateBoard() {
     }
 }
 
-// The holder of the game's effect clips; when an earlier scene placed one, this one goes.
-void CreateAudioManager() {
-    auto* clips = engine::GameObject::Create(AudioManager::AutoCreatedName)->AddComponent<AudioManager>();
-    const auto load = [](const char* name) { return engine::AudioClip::Load(std::string("audio/") + name); };
-    clips->UIButtonClick1 = load("ui_click_1");
-    clips->UIButtonClick2 = load("ui_click_2");
-    clips->MatchSuccess = load("match_success");
-    clips->EquipmentPopup1 = load("equipment_popup");
-    clips->PreparationItemPopup2 = load("item_popup");
-    clips->CoinEnergyGain = load("coin_gain");
-    clips->InGameCurrencyFull = load("currency_full");
-    clips->BossEntrance = load("boss_entrance");
-    clips->JiFaEntrance = load("march_loop");
-    clips->CharacterPlacement = load("character_placement");
-    clips->BossSkillCast = load("boss_skill_cast");
-    clips->VictorySound = load("victory");
-    clips->DefeatSound = load("defeat");
-}
-
 PlayerItemGridParent* CreateBag() {
     engine::GameObject* bag = engine::Templates::Instantiate(BagTemplates::PlayerBag, {0.0f, BAG_Y, 0.0f},
                                                              engine::Quaternion::identity());
@@ -163,7 +144,7 @@ void CreateMonsterSpawner() {
 void Build() {
     engine::Camera* camera = CreateCamera();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-    CreateAudioManager();
+    SceneAudio::CreateAudioManager();
     CreateBoard();
     CreateMonsterSpawner();
     CreateFloatingTexts(camera);

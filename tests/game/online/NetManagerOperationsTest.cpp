@@ -302,9 +302,13 @@ TEST_F(ServiceOperationsTest, LoginBringsTheProfileIntoTheLocalData) {
     const PlayerNetworkInfo* profile = net->NetWorkInfo();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->key.size(), 64u);
-    EXPECT_EQ(profile->coins, 150);   // 100 to start plus the first daily reward
+    // 100 to start plus the first daily reward, whose 50 stay hidden until its page closes.
+    EXPECT_EQ(profile->coins, 100);
+    EXPECT_EQ(net->PendingDailyRewardCoins(), 50);
     EXPECT_EQ(profile->energy, 30);
     EXPECT_EQ(GameData::Instance()->CurrentEnergy(), 30);
+    EXPECT_EQ(PlayerBag::Instance()->GoldNum(), 100);
+    net->ReceivePendingDailyReward();
     EXPECT_EQ(PlayerBag::Instance()->GoldNum(), 150);
     EXPECT_EQ(profile->unlockedAvatarIds, std::vector<std::string>{"avatar_001"});
     EXPECT_EQ(GameStatsManager::Instance()->WinRate(), "0.00%");

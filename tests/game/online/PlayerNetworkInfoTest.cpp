@@ -91,7 +91,7 @@ TEST_F(PlayerNetworkInfoTest, MissingOrOddMembersKeepThePreviousValues) {
     EXPECT_TRUE(info.itemInventory.empty());
     EXPECT_EQ(info.playerSetting->mapStyle, 2);
     EXPECT_EQ(logs().Count(engine::LogLevel::Warning), 4) << logs().Dump();
-    EXPECT_TRUE(logs().Contains("[PlayerNetworkInfo] 字段 coins"));
+    EXPECT_TRUE(logs().Contains("玩家网络字段解析失败，已跳过 coins: "));
 }
 
 TEST_F(PlayerNetworkInfoTest, FreshRecordsStartEmpty) {

@@ -15,6 +15,7 @@
 #include "game/match/PlayerItemGridParent.h"
 #include "game/match/RefreshItemButton.h"
 #include "game/online/GameData.h"
+#include "game/scenes/LoginScene.h"
 #include "game/ui/UIGameFail.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/EngineFixture.h"
@@ -372,11 +373,12 @@ TEST_F(KORMSceneTest, TheMatchStartsInOrderFromCreationToTheBattle) {
 
 namespace {
 
-// The game's own start: the page manager made before the scene opens the loss page when the
-// escorted hero falls, and the page sits on the scene's screen canvas.
-TEST_F(KORMSceneTest, ThePageManagerOfTheStartShowsTheResultPage) {
-    game::CreatePersistentObjects();
-    game::CreatePersistentObjects();   // a second call keeps the first manager
+// The game's own start: the page manager of the login scene survives into the battle, opens the
+// loss page when the escorted hero falls, and the page sits on the scene's screen canvas.
+TEST_F(KORMSceneTest, ThePageManagerOfTheLoginSceneShowsTheResultPage) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(game::LoginScene::Name));
+    ASSERT_TRUE(engine::SceneManager::LoadScene(game::LoginScene::Name));   // a reload keeps the first manager
+    StepFrames(1);
     ASSERT_EQ(engine::FindObjectsOfType<game::UIManager>().size(), 1u);
     ASSERT_NE(LoadScene(), nullptr);
     game::GameManager* manager = game::GameManager::Instance();
