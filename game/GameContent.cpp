@@ -1,5 +1,6 @@
 #include "game/GameContent.h"
 
+#include "game/audio/AudioTemplates.h"
 #include "game/enemies/MonsterTemplates.h"
 #include "game/heroes/SoldierTemplates.h"
 #include "game/match/ADouTemplates.h"
@@ -28,6 +29,7 @@ void RegisterGameContent() {
     KORMScene::Register();
     LoginScene::Register();
     UITemplates::Register();
+    AudioTemplates::Register();
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/audio/MusicController.h"
 
+#include "game/audio/UpBG.h"
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -66,6 +68,9 @@ void MusicController::Start() {
     if (!isDuplicate_) DontDestroyOnLoad(gameObject());
 }
 
+// Every routine ends with the object's deactivation, so nothing unblocks the held clips later.
+void MusicController::OnDisable() { audioMassageList_.clear(); }
+
 void MusicController::OnDestroy() {
     engine::World* world = engine::World::Current();
     if (world == nullptr || isDuplicate_) return;
@@ -78,6 +83,7 @@ void MusicController::Initialize() {
     isInit_ = true;
     EnsureContinueChannel();
     if (myAudio_) myAudio_->SetVolume(MusicVolume());
+    upBGList_.assign(LayerCount, {});
 }
 
 void MusicController::EnsureContinueChannel() {
@@ -219,12 +225,11 @@ void MusicController::StopAllAudio() {
     StopEffectAuido();
 }
 
+// The pooled channels stay at their own volume of 1: a one-shot already carries the effect
+// volume, and scaling the channel too would make a saved 0.5 sound at 0.25.
 void MusicController::SaveChangeVolume() {
     engine::KeyValueStore::Save();
     if (myAudio_) myAudio_->SetVolume(MusicVolume());
-    for (const auto& channel : effectList_) {
-        if (channel) channel->SetVolume(effectVolume);
-    }
 }
 
 // The effect switch and volume reach a running loop within one frame.

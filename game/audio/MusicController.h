@@ -4,7 +4,8 @@
 // channels for one-shots. Each effect clip plays at most once per frame however many callers ask.
 // Volumes and the two switches live in memory only, full and on at every launch. Created by
 // Instance() on first use when no scene provides one; a second controller destroys its object.
-// It survives scene loads from its first frame on.
+// It survives scene loads from its first frame on. Around it: sounds by name from the catalogue
+// (Music_SO), effects that block their clip for a while, and 100 extra music layer slots.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -24,10 +26,15 @@ class AudioSource;
 namespace game {
 namespace MusicController_Quillet {
 
+struct AudioMassage;
+struct BGClipMassage;
+class UpBG;
+
 class MusicController : public engine::Component {
 public:
     static constexpr const char* AutoCreatedName = "Music(Auto*Create)";
     static constexpr const char* ContinueChannelName = "ContinueEffectAudio";
+    static constexpr int LayerCount = 100;
 
     // The live controller, created on first use when none exists; nullptr only without a world.
     static MusicController* Instance();
@@ -70,14 +77,42 @@ public:
     // Destroys every pooled channel and empties the pool.
     void StopEffectAuido();
     void StopAllAudio();
-    // Pushes the volumes to the channels: music volume to the music channel, effectVolume to every
-    // pooled channel's own volume.
+    // Flushes the key-value store and sets the music channel to the music volume. Pooled channels
+    // keep their own volume at 1: the effect volume reaches a one-shot once, as its play volume.
     void SaveChangeVolume();
+
+    // Catalogue music by name: the entry's mixer group, its clip restarted, and the music volume
+    // times the entry's factor until the next change of BgVolume or IsOpenBG. Nothing for an
+    // unknown name (the catalogue logs it) or without a catalogue.
+    void SetBGClipByMassage(const std::string& name_so);
+    // The same from a record.
+    void SetBGClipByMassage(const BGClipMassage& massage);
+    // A catalogue effect by name at the entry's factor times effectVolume, once per frame, routed
+    // to the entry's mixer group; silent while effects are off.
+    void PlayEffectByFrameAndMassageName(const std::string& name_so);
+    // Plays the record's clip unless a record with that clip played less than its time ago (game
+    // seconds, frozen while paused). Apart from the once-per-frame rule. Nothing for a null record
+    // or clip.
+    void PlayEffectByMassage(const AudioMassage* audioMassage, bool isJumpScene = true,
+                             std::optional<float> volume = std::nullopt);
+
+    // Music layers 0..99, each a copy of the "UpBG" template made in the current scene on first
+    // use; a layer outside the range is refused with a warning, an empty slot warns (an error when
+    // stopping). A scene load destroys the copies and empties their slots.
+    void PlayBGByNewLayer(const std::shared_ptr<engine::AudioClip>& clip, bool isLoop, int layer,
+                          const std::shared_ptr<engine::AudioMixerGroup>& mixer = nullptr);
+    void ContinueBgByLayer(int layer);
+    void SetTargetBGVolumeByLayer(int layer, float volume);
+    void StopTargetBgByLayer(int layer);
 
     // The channels, for the settings widgets and tests.
     engine::AudioSource* BackgroundChannel() const { return myAudio_.get(); }
     engine::AudioSource* ContinueChannel() const { return continueAudio_.get(); }
     const std::vector<engine::Ref<engine::AudioSource>>& EffectChannels() const { return effectList_; }
+    // The layer slots (LayerCount after initialisation; an empty Ref is an empty slot).
+    const std::vector<engine::Ref<UpBG>>& upBGList() const { return upBGList_; }
+    // Clips that PlayEffectByMassage holds back for now.
+    const std::vector<std::shared_ptr<engine::AudioClip>>& audioMassageList() const { return audioMassageList_; }
 
     float effectVolume = 1.0f;
     bool isOpenEF = true;
@@ -86,6 +121,7 @@ protected:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -98,6 +134,10 @@ private:
     // The first idle pooled channel, or a new one appended to the pool.
     engine::AudioSource* IdleEffectChannel();
     engine::Routine WatchChannel(engine::Ref<engine::AudioSource> channel, std::function<void()> onFinish);
+    engine::Routine PlayAndBlockClip(std::shared_ptr<engine::AudioClip> clip, float blockSeconds, bool isJumpScene,
+                                     float playVolume);
+    // False, with a warning naming the layer, outside 0..99.
+    bool IsLayerInRange(int layer) const;
 
     bool isInit_ = false;
     bool isDuplicate_ = false;
@@ -109,6 +149,8 @@ private:
     std::vector<engine::Ref<engine::AudioSource>> effectList_;
     std::vector<std::shared_ptr<engine::AudioClip>> efClipList_;   // clips started in efClipFrame_
     int efClipFrame_ = -1;
+    std::vector<engine::Ref<UpBG>> upBGList_;
+    std::vector<std::shared_ptr<engine::AudioClip>> audioMassageList_;
 };
 
 }  // namespace MusicController_Quillet

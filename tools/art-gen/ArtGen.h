@@ -33,5 +33,6 @@ void Blend(engine::Texture2D& t, int x, int y, const engine::Color& c, float cov
 
 // One family of pictures; each lives in its own .cpp beside main.cpp and is listed in main.cpp.
 void WriteAvatarArt(Output& out);
+void WriteAudioWidgetArt(Output& out);
 
 }  // namespace artgen

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     out.assetRoot = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(KORM_SOURCE_DIR) / "assets";
     // One line per family of pictures.
     artgen::WriteAvatarArt(out);
+    artgen::WriteAudioWidgetArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }

@@ -114,14 +114,47 @@ TEST_F(MusicControllerTest, AnExplicitVolumeOverridesTheEffectVolume) {
     EXPECT_FLOAT_EQ(LastVolume(NullAudioBackend::EventKind::Play, "given"), 0.25f);
 }
 
-TEST_F(MusicControllerTest, SaveChangeVolumeScalesLaterOneShotsByTheChannelsOwnVolume) {
+TEST_F(MusicControllerTest, TheEffectVolumeReachesAOneShotOnceBeforeAndAfterSaveChangeVolume) {
     MusicController* music = MusicController::Instance();
+    music->effectVolume = 0.5f;
     music->PlayEffectByFrame(Clip("first"));
     StepSeconds(1.5f);
-    music->effectVolume = 0.5f;
+    music->SetBgVolume(0.8f);
     music->SaveChangeVolume();
     music->PlayEffectByFrame(Clip("second"));
-    EXPECT_FLOAT_EQ(LastVolume(NullAudioBackend::EventKind::Play, "second"), 0.25f);
+    music->PlayEffectByFrame(Clip("third"));   // a new pooled channel, the first being busy
+    ASSERT_EQ(music->EffectChannels().size(), 2u);
+    for (const auto& channel : music->EffectChannels()) EXPECT_FLOAT_EQ(channel->volume(), 1.0f);
+    for (const char* clip : {"first", "second", "third"}) {
+        EXPECT_FLOAT_EQ(LastVolume(NullAudioBackend::EventKind::Play, clip), 0.5f) << clip;
+    }
+    EXPECT_FLOAT_EQ(music->BackgroundChannel()->volume(), 0.8f);
+}
+
+TEST_F(MusicControllerTest, ADestroyedPooledChannelEndsTheFinishWatchAndIsNeverReused) {
+    MusicController* music = MusicController::Instance();
+    int finished = 0;
+    music->PlayAudioAndExcuteEvent(Clip("fanfare"), [&] { ++finished; });
+    const engine::Ref<engine::AudioSource> first = music->EffectChannels().front();
+    music->StopEffectAuido();
+    StepFrames(2);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(finished, 1) << "the watch ends with its channel";
+    StepSeconds(1.5f);
+    EXPECT_EQ(finished, 1);
+    music->PlayEffectByFrame(Clip("next"));
+    ASSERT_EQ(music->EffectChannels().size(), 1u);
+    EXPECT_TRUE(music->EffectChannels().front());
+    EXPECT_EQ(Backend().PlayCount("next"), 1);
+
+    // A channel destroyed behind the pool's back stays in the list as an empty slot.
+    StepSeconds(1.5f);
+    engine::Object::Destroy(music->EffectChannels().front()->gameObject());
+    StepFrames(1);
+    music->PlayEffectByFrame(Clip("after"));
+    ASSERT_EQ(music->EffectChannels().size(), 2u);
+    EXPECT_TRUE(music->EffectChannels().back());
+    EXPECT_EQ(Backend().PlayCount("after"), 1);
 }
 
 TEST_F(MusicControllerTest, TheSameBackgroundClipGoesOnUnlessReset) {
