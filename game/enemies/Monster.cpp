@@ -131,8 +131,10 @@ bool Monster::AddStunLayer() { return AddStunLayer(0.0f); }
 
 void Monster::RemoveStunLayer() {
     if (!stunLayers_.empty()) {
-        // Its timer keeps running; when it fires it finds its layer gone.
-        RemoveStunLayer(stunLayers_.back());
+        // Its timer keeps running; when it fires it finds its layer gone. A copy: the erase below
+        // would leave a reference to the list's last element dangling.
+        const std::shared_ptr<StunLayerState> last = stunLayers_.back();
+        RemoveStunLayer(last);
         return;
     }
     stunLayer_ = 0;

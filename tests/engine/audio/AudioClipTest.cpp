@@ -33,7 +33,8 @@ std::vector<std::int16_t> Tone(int frames, int channels) {
 }
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    // Bytes past the eighth are zero: shifting a 64-bit value by 64 or more is undefined.
+    for (int i = 0; i < bytes; ++i) out.push_back(i < 8 ? static_cast<std::uint8_t>(v >> (8 * i)) : 0);
 }
 
 // An Ogg page with one packet; enough of the format for the length to be read.

@@ -38,9 +38,9 @@ TEST_F(AudioManagerTest, WithoutAPlacedHolderAnEmptyOneIsMadeAndKeptAcrossScenes
 TEST_F(AudioManagerTest, TheFirstPlacedHolderStaysAndALaterOneDestroysItsObject) {
     auto* first = engine::GameObject::Create("SceneClips")->AddComponent<AudioManager>();
     first->BossEntrance = engine::AudioClip::Load("audio/boss_entrance");
-    auto* second = engine::GameObject::Create("OtherClips")->AddComponent<AudioManager>();
+    const engine::Ref<AudioManager> second = engine::GameObject::Create("OtherClips")->AddComponent<AudioManager>();
     StepFrames(1);
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second);
     EXPECT_EQ(AudioManager::Instance(), first);
     EXPECT_NE(AudioManager::Instance()->BossEntrance, nullptr);
 }

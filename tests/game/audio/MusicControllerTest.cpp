@@ -56,11 +56,11 @@ TEST_F(MusicControllerTest, HasInstanceNeverCreatesOneAndInstanceMakesThePersist
 
 TEST_F(MusicControllerTest, ASecondPlacedControllerDestroysItsOwnObject) {
     MusicController* first = MusicController::Instance();
-    engine::GameObject* placed = engine::GameObject::Create("SceneMusic");
+    const engine::Ref<engine::GameObject> placed = engine::GameObject::Create("SceneMusic");
     placed->AddComponent<engine::AudioSource>();
     placed->AddComponent<MusicController>();
     StepFrames(1);
-    EXPECT_FALSE(placed->IsAlive());
+    EXPECT_FALSE(placed);
     EXPECT_EQ(MusicController::Instance(), first);
 }
 

@@ -139,23 +139,46 @@ TEST_F(MonsterWalkTest, AKillOnThePlayerRoadPaysOneCoinAndShowsItOnlyForNonBosse
     EXPECT_TRUE(manager->currentWaveMonsters.empty());
 }
 
+// The monster is destroyed at the end of the frame it died in: its state is read from the death
+// report, while it still exists.
+struct DeathWitness {
+    explicit DeathWitness(Monster* watched) : monster(watched) {
+        game::EventCenter::Instance()->AddEventListener(game::GameEvent::怪物死亡, listener);
+    }
+    ~DeathWitness() { game::EventCenter::Instance()->RemoveEventListener(game::GameEvent::怪物死亡, listener); }
+    DeathWitness(const DeathWitness&) = delete;
+    DeathWitness& operator=(const DeathWitness&) = delete;
+
+    engine::Ref<Monster> monster;
+    int reports = 0;
+    bool wasDead = false;
+    float hpAtDeath = -1.0f;
+    const engine::Delegate<void()> listener = engine::Delegate<void()>::Lambda([this] {
+        if (!monster) return;
+        ++reports;
+        wasDead = monster->IsDead();
+        hpAtDeath = monster->HP;
+    });
+};
+
 TEST_F(MonsterWalkTest, TheRoadsEndKillsTheMonsterWithoutCoinOrRevivalRecord) {
     const int coinBefore = manager->Coin();
-    Monster* monster = SpawnAt(enemytest::ROAD_LENGTH - 2);
-    const engine::Ref<Monster> ref(monster);
+    DeathWitness death(SpawnAt(enemytest::ROAD_LENGTH - 2));
     StepSeconds(0.6f);
-    ASSERT_TRUE(monster->IsDead());
-    EXPECT_GT(monster->HP, 0.0f);
+    ASSERT_EQ(death.reports, 1);
+    EXPECT_TRUE(death.wasDead);
+    EXPECT_GT(death.hpAtDeath, 0.0f);
     EXPECT_EQ(manager->Coin(), coinBefore);
     EXPECT_TRUE(manager->currentWaveMonsters.empty());
     StepFrames(1);
-    EXPECT_FALSE(ref);
+    EXPECT_FALSE(death.monster);
 }
 
 TEST_F(MonsterWalkTest, AMonsterAlreadyAtTheEndDiesOnItsFirstFrame) {
-    Monster* monster = SpawnAt(enemytest::ROAD_LENGTH - 1);
+    DeathWitness death(SpawnAt(enemytest::ROAD_LENGTH - 1));
     StepFrames(1);
-    EXPECT_TRUE(monster->IsDead());
+    EXPECT_EQ(death.reports, 1);
+    EXPECT_TRUE(death.wasDead);
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ TEST_F(GongTest, WithoutARoadPathOrArrowTemplateNoArrowFlies) {
     StepFrames(80, FRAME);
     EXPECT_EQ(ArrowCount(), 0);
 
-    engine::Object::DestroyImmediate(roadPath->gameObject());
+    // Only the road builder goes: the board's object also holds the cells and the bow on them.
+    engine::Object::DestroyImmediate(roadPath);
     gong->roadPath = nullptr;
     EXPECT_EQ(gong->FindFirstMonsterInAttackRange(), nullptr);
 }

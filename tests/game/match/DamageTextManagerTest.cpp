@@ -210,10 +210,10 @@ TEST_F(DamageTextManagerTest, WithoutTemplatesNothingShowsAndOnlyCoinsComplain) 
 
 TEST_F(DamageTextManagerTest, OneManagerIsCurrentAndOneIsMadeWhenTheSceneHasNone) {
     EXPECT_EQ(DamageTextManager::Instance(), manager);
-    GameObject* second = GameObject::Create("Second");
+    const engine::Ref<GameObject> second = GameObject::Create("Second");
     second->AddComponent<DamageTextManager>();
     StepFrames(1);
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second);
     EXPECT_EQ(DamageTextManager::Instance(), manager);
 
     engine::Object::Destroy(manager->gameObject());

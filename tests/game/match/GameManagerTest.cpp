@@ -151,10 +151,10 @@ protected:
 
 TEST_F(GameManagerTest, ASecondManagerDestroysItselfAndTheFirstStays) {
     GameManager* first = MakeManager();
-    GameManager* second = MakeManager();
+    const engine::Ref<GameManager> second = MakeManager();
     EXPECT_EQ(GameManager::Instance(), first);
     StepFrames(1);
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second);
     EXPECT_EQ(GameManager::Instance(), first);
     engine::Object::Destroy(first->gameObject());
     StepFrames(1);

@@ -34,11 +34,11 @@ protected:
 
 TEST_F(NetManagerTest, IsTheOneClientAndSurvivesADuplicate) {
     EXPECT_EQ(NetManager::Instance(), net);
-    engine::GameObject* second = engine::GameObject::Create("Second");
+    const engine::Ref<engine::GameObject> second = engine::GameObject::Create("Second");
     second->AddComponent<NetManager>();
     StepFrames(1);
     EXPECT_EQ(NetManager::Instance(), net);
-    EXPECT_TRUE(!second->IsAlive() || second->IsPendingDestroy());
+    EXPECT_TRUE(!second || second->IsPendingDestroy());
     EXPECT_TRUE(net->PlayerKey().empty());
     EXPECT_EQ(net->NetWorkInfo(), nullptr);
 }
