@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioTemplates.h"
 #include "game/enemies/MonsterTemplates.h"
+#include "game/heroes/HeroTemplates.h"
 #include "game/heroes/SoldierTemplates.h"
 #include "game/match/ADouTemplates.h"
 #include "game/match/BagTemplates.h"
@@ -24,6 +25,7 @@ void RegisterGameContent() {
     MatchPageTemplates::Register();
     ADouTemplates::Register();
     SoldierTemplates::Register();
+    HeroTemplates::Register();
     BagTemplates::Register();
     StartPageTemplates::Register();
     KORMScene::Register();

@@ -1,9 +1,9 @@
 #include "game/enemies/Monster.h"
 
-#include "game/enemies/FragmentRollHook.h"
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/heroes/CommonAndHeChengBase.h"
+#include "game/heroes/WeaponFragmentDropManager.h"
 #include "game/match/DamageTextManager.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GameManager.h"
@@ -93,7 +93,7 @@ void Monster::MonsterDead(float destroyDelay, bool dropCoin) {
 
     if (dropCoin) PayDeathCoin();
     // Every death rolls for a fragment: killed, at the road's end, boss or not.
-    FragmentRollHook::Roll(position, Faction);
+    WeaponFragmentDropManager::TrySpawnRandomLockedFragment(position, Faction);
     StopMoving();
     HideStunEffect();
     StopDisplacement();

@@ -153,12 +153,13 @@ protected:
     virtual void OnLevelSet() {}
     // Writes the level into the level label.
     void ShowLevel();
+    // The in-range list itself, refreshed; valid until the next refresh. Callers that may kill or
+    // refresh while iterating take FindEnemiesInRange's copy instead.
+    const std::vector<engine::Ref<Monster>>& EnemiesInRange();
 
 private:
     float LevelValue(const std::vector<float>& values, float fallback) const;
     void RefreshEnemiesInRange();
-    // The in-range list itself, refreshed; valid until the next refresh.
-    const std::vector<engine::Ref<Monster>>& EnemiesInRange();
     void UpdateFacing();
     void ShowStunEffect();
     void HideStunEffect();

@@ -6,6 +6,7 @@
 #include "game/heroes/Qi.h"
 #include "game/heroes/Qiang.h"
 #include "game/heroes/SoldierConfig.h"
+#include "game/heroes/UnitTemplateParts.h"
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
@@ -14,14 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/render/RenderMode.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 
 #include <memory>
 #include <string>
@@ -39,19 +34,8 @@ using engine::Vector3;
 // edge, small enough to stay inside the cell. The press area covers the cell.
 constexpr Vector3 BODY_POSITION{0.0f, -0.42f, 0.0f};
 constexpr float BODY_SCALE = 0.88f;
-constexpr Vector2 HIT_BOX_SIZE{0.9f, 0.9f};
-constexpr Vector2 HIT_BOX_OFFSET{0.0f, 0.0f};
-// Bodies draw above the board; weapon sprites above their bodies.
-constexpr int BODY_ORDER = 10;
-constexpr int WEAPON_ORDER = 12;
-
-// The level badge: a world canvas of 36 px at 100 px per unit, in the cell's lower right corner.
-constexpr float BADGE_PIXELS = 36.0f;
-constexpr float BADGE_SCALE = 0.01f;
-constexpr Vector3 BADGE_POSITION{0.3f, -0.3f, 0.0f};
-constexpr int BADGE_FONT_SIZE = 28;
-constexpr Color BADGE_COLOR = Color::FromBytes(0x1B, 0x26, 0x31, 0xE6);
-constexpr Color BADGE_TEXT_COLOR = Color::FromBytes(0xFF, 0xE0, 0x82);
+constexpr int BODY_ORDER = UnitTemplateParts::BodySortingOrder;
+constexpr int WEAPON_ORDER = UnitTemplateParts::WeaponSortingOrder;
 
 // A body for a soldier whose skeleton data is missing, so the unit still shows.
 constexpr int FALLBACK_BODY_PIXELS = 70;
@@ -72,40 +56,6 @@ GameObject* AddSprite(GameObject& parent, const std::string& name, std::shared_p
     renderer->SetColor(color);
     renderer->SetSortingOrder(order);
     return object;
-}
-
-void AddLevelBadge(GameObject& root) {
-    GameObject* canvasObject = GameObject::CreateWith<engine::RectTransform>("LevelBadge", &root);
-    auto* canvasRect = static_cast<engine::RectTransform*>(canvasObject->transform());
-    canvasRect->SetSizeDelta({BADGE_PIXELS, BADGE_PIXELS});
-    canvasRect->SetLocalScale({BADGE_SCALE, BADGE_SCALE, 1.0f});
-    canvasRect->SetLocalPosition(BADGE_POSITION);
-    canvasObject->AddComponent<engine::Canvas>()->SetRenderMode(engine::RenderMode::WorldSpace);
-
-    GameObject* badge = GameObject::CreateWith<engine::RectTransform>("Badge", canvasObject);
-    auto* badgeRect = static_cast<engine::RectTransform*>(badge->transform());
-    badgeRect->SetAnchorMin({0.0f, 0.0f});
-    badgeRect->SetAnchorMax({1.0f, 1.0f});
-    badgeRect->SetSizeDelta({0.0f, 0.0f});
-    auto* image = badge->AddComponent<engine::Image>();
-    image->SetSprite(engine::Sprites::Circle(static_cast<int>(BADGE_PIXELS)));
-    image->SetColor(BADGE_COLOR);
-    image->SetRaycastTarget(false);
-
-    GameObject* label = GameObject::CreateWith<engine::RectTransform>("LevelText", badge);
-    auto* labelRect = static_cast<engine::RectTransform*>(label->transform());
-    labelRect->SetAnchorMin({0.0f, 0.0f});
-    labelRect->SetAnchorMax({1.0f, 1.0f});
-    labelRect->SetSizeDelta({0.0f, 0.0f});
-    auto* text = label->AddComponent<engine::Text>();
-    text->SetFontSize(BADGE_FONT_SIZE);
-    text->SetAlignment(engine::TextAnchor::MiddleCenter);
-    // A line is taller than the badge; let the digit overflow it rather than be cut.
-    text->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Overflow);
-    text->SetVerticalOverflow(engine::Text::VerticalWrapMode::Overflow);
-    text->SetColor(BADGE_TEXT_COLOR);
-    text->SetRaycastTarget(false);
-    text->SetText("1");
 }
 
 // Copies the soldier's tunables; a missing config leaves the unit on its built-in defaults.
@@ -150,11 +100,9 @@ template <class TSoldier>
 TSoldier& BuildSoldier(GameObject& root, const char* configPath) {
     auto* unit = root.AddComponent<TSoldier>();
     const auto config = ApplyConfig(*unit, configPath);
-    auto* hitBox = root.AddComponent<engine::BoxCollider2D>();
-    hitBox->SetSize(HIT_BOX_SIZE);
-    hitBox->SetOffset(HIT_BOX_OFFSET);
+    UnitTemplateParts::AddHitBox(root);
     AddBody(root, *unit, config.get());
-    AddLevelBadge(root);
+    UnitTemplateParts::AddLevelBadge(root);
     return *unit;
 }
 

@@ -6,6 +6,7 @@
 #include "game/audio/MusicController.h"
 #include "game/heroes/CommonAndHeChengBase.h"
 #include "game/heroes/CommonCharacter.h"
+#include "game/heroes/YingLing.h"
 #include "game/match/BagSlot.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GameManager.h"
@@ -218,11 +219,16 @@ void PlacedItemBase::ReleaseDragOwnership() {
 
 // -- merging --
 
+// Soldiers merge with soldiers and mythological heroes with heroes, never across.
 bool PlacedItemBase::CanMergeWith(PlacedItemBase* targetItem) const {
     if (targetItem == nullptr || targetItem == this || targetItem->IsMergeReserved()) return false;
-    const auto* self = dynamic_cast<const CommonCharacter*>(this);
-    const auto* target = dynamic_cast<const CommonCharacter*>(targetItem);
-    return self != nullptr && target != nullptr && self->CanMergeUpgrade(target);
+    const auto* soldier = dynamic_cast<const CommonCharacter*>(this);
+    if (const auto* targetSoldier = dynamic_cast<const CommonCharacter*>(targetItem); soldier && targetSoldier) {
+        return soldier->CanMergeUpgrade(targetSoldier);
+    }
+    const auto* hero = dynamic_cast<const YingLing*>(this);
+    const auto* targetHero = dynamic_cast<const YingLing*>(targetItem);
+    return hero != nullptr && targetHero != nullptr && hero->CanMergeUpgrade(targetHero);
 }
 
 bool PlacedItemBase::TryMergeCharacter(PlacedItemBase* targetItem, IItemSlot* targetSlot) {
@@ -325,7 +331,8 @@ void PlacedItemBase::ShowPlacementPreviews() {
     if (Faction != GridFaction::Player || manager == nullptr) return;
     if (IsCoinProducer() || IsShovel()) {
         manager->ShowAllCanSetPosition(manager->GetPlayerGrassPositions());
-    } else if (dynamic_cast<const CommonCharacter*>(this) != nullptr) {
+    } else if (dynamic_cast<const CommonCharacter*>(this) != nullptr ||
+               dynamic_cast<const YingLing*>(this) != nullptr) {
         manager->ShowAllCanSetPosition(manager->GetPlayerBuildablePositions());
     } else {
         return;

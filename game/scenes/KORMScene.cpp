@@ -2,6 +2,7 @@
 
 #include "game/enemies/MonsterSpawner.h"
 #include "game/enemies/MonsterWaveConfig.h"
+#include "game/heroes/HeroTemplates.h"
 #include "game/heroes/WeaponLibrarySO.h"
 #include "game/match/ADouTemplates.h"
 #include "game/match/BagTemplates.h"
@@ -126,6 +127,7 @@ void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag) {
     manager->aDouPrefab = ADouTemplates::PlayerADou;
     manager->enemyADouPrefab = ADouTemplates::EnemyADou;
     manager->weaponLibrary = engine::Assets::Load<WeaponLibrarySO>(WeaponLibrarySO::ResourcePath);
+    manager->weaponFragmentDropPrefab = HeroTemplates::FragmentPickup;
     manager->itemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::PropLibraryPath);
     manager->weaponitemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::WeaponItemLibraryPath);
     PreviewTemplates::ApplyTo(*manager);

@@ -1,8 +1,10 @@
 #include "game/enemies/Monster.h"
 
-#include "game/enemies/FragmentRollHook.h"
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/MonsterSpawner.h"
+#include "game/heroes/HeroTemplates.h"
+#include "game/heroes/WeaponFragmentPickup.h"
+#include "game/match/GameManager.h"
 #include "game/match/EventCenter.h"
 #include "tests/support/EngineFixture.h"
 
@@ -110,9 +112,11 @@ TEST_F(MonsterTest, BossesAndMonstersWithHealthLeftAreNotRecorded) {
 }
 
 TEST_F(MonsterTest, EveryDeathRollsForAFragmentAtItsPlaceForItsSide) {
-    std::vector<std::pair<Vector3, GridFaction>> rolls;
-    game::FragmentRollHook::Set(
-        [&rolls](const Vector3& position, GridFaction faction) { rolls.emplace_back(position, faction); });
+    game::HeroTemplates::Register();
+    auto* manager = engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>();
+    manager->weaponFragmentDropPrefab = game::HeroTemplates::FragmentPickup;
+    // Each roll: the drop chance, the tier's draw, the index in the tier; every one drops.
+    ScriptRandom({0.0, 0.0, 0.0, 0.0, 95.0, 2.0, 0.0, 50.0, 1.0});
     Monster* killed = MakeMonster();
     killed->transform()->SetPosition({1.0f, 2.0f, 0.0f});
     killed->TakeDamage(100);
@@ -123,10 +127,16 @@ TEST_F(MonsterTest, EveryDeathRollsForAFragmentAtItsPlaceForItsSide) {
     boss->gameObject()->AddComponent<game::MapBossController>();
     boss->TakeDamage(100);
     boss->TakeDamage(100);
-    ASSERT_EQ(rolls.size(), 3u);
-    EXPECT_FLOAT_EQ(rolls[0].first.y, 2.0f);
-    EXPECT_EQ(rolls[0].second, GridFaction::Player);
-    EXPECT_EQ(rolls[1].second, GridFaction::Enemy);
+    const auto pickups = engine::FindObjectsOfType<game::WeaponFragmentPickup>();
+    ASSERT_EQ(pickups.size(), 3u);
+    EXPECT_FLOAT_EQ(pickups[0]->transform()->position().y, 2.0f);
+    EXPECT_EQ(pickups[0]->OwnerFaction(), GridFaction::Player);
+    EXPECT_EQ(pickups[0]->FragmentItemId(), "蛇骨鞭碎片");
+    EXPECT_EQ(pickups[1]->OwnerFaction(), GridFaction::Enemy);
+    EXPECT_EQ(pickups[1]->FragmentItemId(), "red_embroidered_ball_fragment");
+    EXPECT_EQ(pickups[2]->FragmentItemId(), "qing_yun_sword_fragment");
+    EXPECT_EQ(manager->WeaponFragmentDropCount(GridFaction::Player), 2);
+    EXPECT_EQ(manager->WeaponFragmentDropCount(GridFaction::Enemy), 1);
 }
 
 TEST_F(MonsterTest, StunsNeitherStackNorLengthen) {

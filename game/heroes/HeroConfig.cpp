@@ -1,0 +1,108 @@
+#include "game/heroes/HeroConfig.h"
+
+#include "game/heroes/YingLing.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/JsonRead.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+namespace {
+
+template <class T>
+void ReadOptional(const nlohmann::json& j, const char* key, std::optional<T>& out) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    T value{};
+    engine::json::ReadValue(*it, value, key);
+    out = std::move(value);
+}
+
+template <class T>
+void ApplyIfSet(const std::optional<T>& value, T& field) {
+    if (value) field = *value;
+}
+
+}  // namespace
+
+void HeroConfig::Read(const nlohmann::json& j) {
+    if (!j.is_object()) throw engine::json::JsonReadError("expected an object");
+    ReadOptional(j, "Id", Id);
+    ReadOptional(j, "ItemName", ItemName);
+    ReadOptional(j, "ItemBaseDescription", ItemBaseDescription);
+    ReadOptional(j, "ItemSelectDescription", ItemSelectDescription);
+    ReadOptional(j, "maxLevel", maxLevel);
+    ReadOptional(j, "attackDamage", attackDamage);
+    ReadOptional(j, "attackSpeed", attackSpeed);
+    ReadOptional(j, "attackRadius", attackRadius);
+    ReadOptional(j, "defaultAttackType", defaultAttackType);
+    ReadOptional(j, "heroElement", heroElement);
+    ReadOptional(j, "attackPreDelayNormalized", attackPreDelayNormalized);
+    ReadOptional(j, "skillPreDelayNormalized", skillPreDelayNormalized);
+    ReadOptional(j, "skillName", skillName);
+    ReadOptional(j, "skillDescripts", skillDescripts);
+    ReadOptional(j, "genericProjectileSpeed", genericProjectileSpeed);
+    ReadOptional(j, "genericPiercingHitRadius", genericPiercingHitRadius);
+    ReadOptional(j, "normalAttackAudioClip", normalAttackAudioClip);
+    ReadOptional(j, "skillCastAudioClip", skillCastAudioClip);
+    ReadOptional(j, "idleAnimationName", idleAnimationName);
+    ReadOptional(j, "normalAttackAnimationName", normalAttackAnimationName);
+    ReadOptional(j, "skillAttackAnimationName", skillAttackAnimationName);
+    members_ = std::make_shared<const nlohmann::json>(j);
+}
+
+void HeroConfig::ApplyTo(YingLing& hero) const {
+    ApplyIfSet(Id, hero.Id);
+    ApplyIfSet(ItemName, hero.ItemName);
+    ApplyIfSet(ItemBaseDescription, hero.ItemBaseDescription);
+    ApplyIfSet(ItemSelectDescription, hero.ItemSelectDescription);
+    ApplyIfSet(maxLevel, hero.maxLevel);
+    ApplyIfSet(attackDamage, hero.attackDamage);
+    ApplyIfSet(attackSpeed, hero.attackSpeed);
+    ApplyIfSet(attackRadius, hero.attackRadius);
+    ApplyIfSet(defaultAttackType, hero.defaultAttackType);
+    ApplyIfSet(heroElement, hero.heroElement);
+    ApplyIfSet(attackPreDelayNormalized, hero.attackPreDelayNormalized);
+    ApplyIfSet(skillPreDelayNormalized, hero.skillPreDelayNormalized);
+    ApplyIfSet(skillName, hero.skillName);
+    ApplyIfSet(skillDescripts, hero.skillDescripts);
+    ApplyIfSet(genericProjectileSpeed, hero.genericProjectileSpeed);
+    ApplyIfSet(genericPiercingHitRadius, hero.genericPiercingHitRadius);
+    ApplyIfSet(idleAnimationName, hero.idleAnimationName);
+    ApplyIfSet(normalAttackAnimationName, hero.normalAttackAnimationName);
+    ApplyIfSet(skillAttackAnimationName, hero.skillAttackAnimationName);
+    if (normalAttackAudioClip && !normalAttackAudioClip->empty()) {
+        hero.normalAttackAudioClip = engine::AudioClip::Load(*normalAttackAudioClip);
+    }
+    if (skillCastAudioClip && !skillCastAudioClip->empty()) {
+        hero.skillCastAudioClip = engine::AudioClip::Load(*skillCastAudioClip);
+    }
+}
+
+bool HeroConfig::HasTunable(const std::string& key) const {
+    if (!members_) return false;
+    const auto it = members_->find(key);
+    return it != members_->end() && !it->is_null();
+}
+
+template <class T>
+void HeroConfig::ReadTunableValue(const std::string& key, T& value) const {
+    if (!HasTunable(key)) return;
+    T read{};
+    try {
+        engine::json::ReadValue(members_->at(key), read, key);
+    } catch (const engine::json::JsonReadError& error) {
+        engine::Log::Warning("英灵配置 " + assetPath() + " 的 " + error.what() + "，使用默认值。");
+        return;
+    }
+    value = std::move(read);
+}
+
+void HeroConfig::ReadTunable(const std::string& key, int& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(const std::string& key, float& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(const std::string& key, bool& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(const std::string& key, std::string& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(const std::string& key, std::vector<float>& value) const { ReadTunableValue(key, value); }
+
+}  // namespace game
