@@ -11,7 +11,12 @@ namespace engine {
 
 namespace {
 
-constexpr float TIME_EPSILON = 1e-5f;    // frame steps summed over an animation land a hair short of its end
+// Frame steps summed over an animation land a hair short of its end, by more the longer it runs
+// and the more steps it takes: an end counts as reached within this share of the time, and at
+// least TIME_EPSILON. So an animation sped up to fill exactly one attack period hands over to the
+// entry queued behind it in the frame in which that period ends, not one frame later.
+constexpr float TIME_EPSILON = 1e-5f;
+constexpr float RELATIVE_TIME_EPSILON = 1e-4f;
 constexpr int MAX_EVENTS_PER_STEP = 64;  // loop completions reported for one huge step at most
 constexpr int MAX_SWITCHES_PER_STEP = 64;
 
@@ -26,6 +31,9 @@ const SkeletonClip& EmptyClip() {
 }
 
 float Fraction(float v) { return v - std::floor(v); }
+
+// How close to a point of track time counts as having reached it.
+float ReachTolerance(float at) { return std::max(TIME_EPSILON, std::fabs(at) * RELATIVE_TIME_EPSILON); }
 
 // Adds one motion at `time` seconds into its animation to the pose.
 void AddMotion(const SkeletonMotion& m, float time, float duration, MotionPose& pose) {
@@ -231,7 +239,7 @@ void AnimationState::UpdateTrack(int trackIndex, float delta) {
         const float from = current->trackTime_;
         const float to = from + delta * scale;
         const TrackEntryPtr next = current->next_;
-        if (next && to + TIME_EPSILON >= next->delay_) {
+        if (next && to + ReachTolerance(next->delay_) >= next->delay_) {
             // The follower takes over at its delay; the rest of the step is its own.
             const float switchAt = std::max(from, next->delay_);
             QueueCompletes(current, from, switchAt);
@@ -253,7 +261,7 @@ void AnimationState::UpdateTrack(int trackIndex, float delta) {
 void AnimationState::QueueCompletes(const TrackEntryPtr& entry, float from, float to) {
     const float d = entry->animation_->duration;
     if (!entry->loop_) {
-        if (entry->completeCount_ == 0 && to + TIME_EPSILON >= d) {
+        if (entry->completeCount_ == 0 && to + ReachTolerance(d) >= d) {
             ++entry->completeCount_;
             Queue(EventType::Complete, entry);
         }

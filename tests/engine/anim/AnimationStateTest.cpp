@@ -102,6 +102,31 @@ TEST_F(AnimationStateTest, QueuedEntryFollowsAtTheEndWithCompleteThenEndThenStar
     EXPECT_TRUE(atk->hasEnded());
 }
 
+// A game speeds an animation up to fill a period of whole frames; its follower must take over in
+// the frame that ends the period, however many frame steps were summed to get there.
+TEST_F(AnimationStateTest, AFollowerTakesOverInTheStepThatSumsToTheEndDespiteRounding) {
+    auto data = MakeData();
+    SkeletonClip longClip;
+    longClip.name = "long";
+    longClip.duration = 40.0f;
+    data->AddAnimation(longClip);
+    data->Finish();
+    for (const float step : {1.0f / 60.0f, 1.0f / 30.0f}) {
+        for (int steps = 30; steps <= 2400; steps += 97) {
+            SCOPED_TRACE(::testing::Message() << "step " << step << ", " << steps << " steps");
+            AnimationState fresh(data);
+            TrackEntryPtr atk = fresh.SetAnimation(0, "long", false);
+            atk->SetTimeScale(40.0f / (static_cast<float>(steps) * step));
+            TrackEntryPtr idle = fresh.AddAnimation(0, "idle", true, 0.0f);
+            for (int i = 0; i < steps - 1; ++i) fresh.Update(step);
+            EXPECT_EQ(fresh.GetCurrent(0), atk) << "not before its end";
+            fresh.Update(step);
+            EXPECT_EQ(fresh.GetCurrent(0), idle);
+            EXPECT_TRUE(atk->IsComplete());
+        }
+    }
+}
+
 TEST_F(AnimationStateTest, QueueAfterALoopWaitsForTheEndOfTheRunningLoop) {
     state.SetAnimation(0, "run", true);
     Steps(5);   // 0.5 s: in the second loop
