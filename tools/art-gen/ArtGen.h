@@ -34,5 +34,7 @@ void Blend(engine::Texture2D& t, int x, int y, const engine::Color& c, float cov
 // One family of pictures; each lives in its own .cpp beside main.cpp and is listed in main.cpp.
 void WriteAvatarArt(Output& out);
 void WriteAudioWidgetArt(Output& out);
+// Fragment-pickup frames and weapon icons under Art/Weapons.
+void WriteWeaponArt(Output& out);
 
 }  // namespace artgen

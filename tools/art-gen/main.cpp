@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     // One line per family of pictures.
     artgen::WriteAvatarArt(out);
     artgen::WriteAudioWidgetArt(out);
+    artgen::WriteWeaponArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }

@@ -4,12 +4,16 @@
 #include "game/heroes/HeroTemplates.h"
 #include "game/heroes/YingLingWeaponProjectile.h"
 #include "game/match/GridCell.h"
+#include "game/match/PreviewTemplates.h"
 #include "tests/game/heroes/HeroTestSupport.h"
 
 #include "engine/anim/AnimationState.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/EventData.h"
+#include "engine/input/EventSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
@@ -555,6 +559,54 @@ TEST_F(YingLingTest, HeroesMergeWithAnEqualHeroOfTheSameLevelBelowTheMaximum) {
     soldier->Id = hero->Id;
     EXPECT_FALSE(hero->CanMergeWith(soldier)) << "a soldier and a hero never merge";
     EXPECT_FALSE(soldier->CanMergeWith(hero));
+}
+
+TEST_F(YingLingTest, ADraggedHeroShowsTheFreeBuildableCellsAndMergesIntoItsTwin) {
+    engine::Camera* camera = MakeCameraAndEventSystem();
+    game::PreviewTemplates::ApplyTo(*manager);
+    const auto pointerAt = [camera](const Vector3& world) {
+        engine::PointerEventData pointer(engine::EventSystem::current());
+        const Vector3 screen = camera->WorldToScreenPoint(world);
+        pointer.position = {screen.x, screen.y};
+        pointer.pressPosition = pointer.position;
+        return pointer;
+    };
+    TestHero* dragged = MakeHero(1.0f, 1.0f, 1.0f);
+    TestHero* twin = MakeHero(1.0f, 1.0f, 1.0f, WeaponType::剑, "Twin");
+    Place(dragged, 1, 1);
+    Place(twin, 2, 1);
+    const engine::Ref<TestHero> draggedRef(dragged);
+
+    engine::PointerEventData pointer = pointerAt(dragged->transform()->position());
+    dragged->OnBeginDrag(pointer);
+    ASSERT_TRUE(dragged->IsDragging());
+    // Four buildable columns on three player rows, less the twin's cell.
+    EXPECT_EQ(manager->CanSetPositionPreviews().size(), 11u);
+    pointer = pointerAt(CellCentre(2, 1));
+    dragged->OnDrag(pointer);
+    dragged->OnEndDrag(pointer);
+    EXPECT_TRUE(manager->CanSetPositionPreviews().empty());
+    EXPECT_TRUE(twin->IsMergeReserved());
+    StepSeconds(0.35f, FRAME);
+    EXPECT_EQ(twin->level, 2);
+    EXPECT_FALSE(draggedRef);
+    EXPECT_EQ(Cell(2, 1)->CurrentItem(), twin);
+
+    // At the maximum the two swap instead.
+    TestHero* top = MakeHero(1.0f, 1.0f, 1.0f, WeaponType::剑, "Top");
+    top->maxLevel = 2;
+    top->level = 2;
+    twin->maxLevel = 2;
+    Place(top, 3, 1);
+    pointer = pointerAt(top->transform()->position());
+    top->OnBeginDrag(pointer);
+    pointer = pointerAt(CellCentre(2, 1));
+    top->OnDrag(pointer);
+    top->OnEndDrag(pointer);
+    StepSeconds(0.35f, FRAME);
+    EXPECT_EQ(Cell(2, 1)->CurrentItem(), top);
+    EXPECT_EQ(Cell(3, 1)->CurrentItem(), twin);
+    EXPECT_EQ(twin->level, 2);
 }
 
 }  // namespace
