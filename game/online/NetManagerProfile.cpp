@@ -25,6 +25,19 @@ namespace game {
 
 using engine::Log;
 
+namespace {
+
+// The member is there and is read into the profile (a 32-bit integer).
+bool CarriesInt(const nlohmann::json& reply, const char* name) {
+    const auto it = reply.find(name);
+    if (it == reply.end() || !it->is_number_integer()) return false;
+    if (it->is_number_unsigned()) return it->get<unsigned long long>() <= 2147483647ULL;
+    const long long value = it->get<long long>();
+    return value >= -2147483648LL && value <= 2147483647LL;
+}
+
+}  // namespace
+
 bool NetManager::UpdateNetworkInfo(const std::string& reply, std::string& error) {
     try {
         const nlohmann::json parsed = nlohmann::json::parse(reply);
@@ -38,7 +51,8 @@ bool NetManager::UpdateNetworkInfo(const std::string& reply, std::string& error)
         TakeSeasonEnd();
         TakeDailyReward();
         // The service's balance already holds the reward; it shows once the reward page closes.
-        if (dailyRewardCoinsWithheld) {
+        // Only a balance this reply brought is lowered: the held one was lowered when it came.
+        if (dailyRewardCoinsWithheld && CarriesInt(parsed, "coins")) {
             networkinfo_->coins = static_cast<int>(
                 std::max(0LL, static_cast<long long>(networkinfo_->coins) - pendingDailyRewardCoins));
         }

@@ -36,5 +36,7 @@ void WriteAvatarArt(Output& out);
 void WriteAudioWidgetArt(Output& out);
 // Fragment-pickup frames and weapon icons under Art/Weapons.
 void WriteWeaponArt(Output& out);
+// Head icons and portraits of the soldiers under Art/Heroes.
+void WriteHeroArt(Output& out);
 
 }  // namespace artgen

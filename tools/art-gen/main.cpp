@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     artgen::WriteAvatarArt(out);
     artgen::WriteAudioWidgetArt(out);
     artgen::WriteWeaponArt(out);
+    artgen::WriteHeroArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }

@@ -287,3 +287,177 @@ TEST_F(GameDataTest, GainEnergyWithoutAServiceClientIsLogged) {
     EXPECT_TRUE(logs().Contains(engine::LogLevel::Error, "体力恢复失败：NetManager has not been initialized."));
     EXPECT_EQ(energyEvents, 0);
 }
+
+// The starter weapons: a fresh account gets four random white weapons once, sent with one
+// SetItemInventory; the flag per account lives in the device's store.
+#include "game/heroes/WeaponLibrarySO.h"
+#include "game/online/NetManager.h"
+#include "tests/game/heroes/WeaponTestSupport.h"
+
+#include "NetTestSupport.h"
+
+#include "engine/core/Assets.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace {
+
+class StarterWeaponsTest : public onlinetest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        // Two white weapons of the shipped item library, and a green one.
+        weapontest::RegisterWeapon("Test/双锏", "双锏");
+        weapontest::RegisterWeapon("Test/方天画戟", "方天画戟");
+        weapontest::RegisterWeapon("Test/风吟戟", "风吟戟", WeaponGrade::绿色);
+        engine::Assets::Put(WeaponLibrarySO::ResourcePath,
+                            weapontest::MakeLibrary({"Test/双锏", "Test/方天画戟", "Test/风吟戟"}));
+        Scripted();
+        LogIn("starter-key");
+        accountId = GameData::GetInitialWeaponGrantAccountId(net->NetWorkInfo());
+    }
+    void Apply(const char* reply) {
+        std::string error;
+        ASSERT_TRUE(net->UpdateNetworkInfo(reply, error)) << error;
+    }
+    size_t Posts() const { return http->RequestsTo("/SetItemInventory").size(); }
+    size_t Refreshes() const { return http->RequestsTo("/GetUpdateUserData").size(); }
+    int BagWeapons() const {
+        int total = 0;
+        for (const HasItemData& entry : PlayerBag::Instance()->BuildInventoryWireEntries()) total += entry.itemCount;
+        return total;
+    }
+    int StoredFlag() const { return engine::KeyValueStore::GetInt(GameData::InitialWeaponGrantKeyPrefix + accountId, 0); }
+
+    std::string accountId;
+};
+
+TEST_F(StarterWeaponsTest, AFreshAccountGetsFourWeaponsAndOnePost) {
+    http->Answer("POST", "/SetItemInventory", {200, R"({"code":200})"});
+    Apply(R"({"code":200,"coins":5})");
+    EXPECT_EQ(BagWeapons(), 4);
+    ASSERT_EQ(Posts(), 1u);
+    int sent = 0;
+    for (const auto& entry : BodyOf(http->RequestsTo("/SetItemInventory")[0])) {
+        EXPECT_TRUE(entry["name"] == "双锏" || entry["name"] == "方天画戟") << entry.dump();
+        sent += entry["quantity"].get<int>();
+    }
+    EXPECT_EQ(sent, 4);
+    EXPECT_TRUE(GameData::Instance()->initialWeaponGrantHandledThisLogin);
+    EXPECT_TRUE(GameData::Instance()->IsInitialWeaponGrantInFlight());
+    EXPECT_EQ(StoredFlag(), 0);
+
+    StepFrames(2);
+    EXPECT_EQ(StoredFlag(), 1);
+    EXPECT_TRUE(logs().Contains("初始4把随机白色武器已同步到服务端。"));
+    EXPECT_EQ(Refreshes(), 1u);   // brings the stored weapons back
+
+    // Nothing later: the next empty profile of this login sends nothing more.
+    Apply(R"({"code":200})");
+    EXPECT_EQ(Posts(), 1u);
+}
+
+TEST_F(StarterWeaponsTest, ARefreshWhileThePostIsOnItsWayKeepsTheWeapons) {
+    testsupport::ScriptedHttpTransport::Reply slow(200, R"({"code":200})");
+    slow.delayFrames = 5;
+    http->Answer("POST", "/SetItemInventory", slow);
+    Apply(R"({"code":200})");
+    ASSERT_EQ(BagWeapons(), 4);
+    Apply(R"({"code":200,"itemInventory":[]})");
+    EXPECT_EQ(BagWeapons(), 4);
+    EXPECT_EQ(Posts(), 1u);
+    // The refresh after the post brings what the service stored.
+    const std::string stored = R"({"code":200,"itemInventory":)" + PlayerBag::InventoryWireJson() + "}";
+    http->Answer("GET", "/GetUpdateUserData", {200, stored});
+    StepFrames(8);
+    EXPECT_FALSE(GameData::Instance()->IsInitialWeaponGrantInFlight());
+    EXPECT_EQ(StoredFlag(), 1);
+    EXPECT_EQ(Refreshes(), 1u);
+    EXPECT_EQ(BagWeapons(), 4);
+}
+
+TEST_F(StarterWeaponsTest, AFailedPostIsTriedAgainWithTheNextProfile) {
+    http->Answer("POST", "/SetItemInventory", {500, "down"});
+    http->Answer("POST", "/SetItemInventory", {200, R"({"code":200})"});
+    Apply(R"({"code":200})");
+    StepFrames(2);
+    EXPECT_TRUE(logs().Contains(engine::LogLevel::Error, "初始武器同步失败："));
+    EXPECT_FALSE(GameData::Instance()->initialWeaponGrantHandledThisLogin);
+    EXPECT_EQ(StoredFlag(), 0);
+    EXPECT_EQ(BagWeapons(), 4);   // until the next profile replaces them
+
+    Apply(R"({"code":200})");
+    EXPECT_EQ(Posts(), 2u);
+    EXPECT_EQ(BagWeapons(), 4);
+    StepFrames(2);
+    EXPECT_EQ(StoredFlag(), 1);
+}
+
+TEST_F(StarterWeaponsTest, AnEstablishedAccountOrAFlaggedDeviceGetsNothing) {
+    struct Row {
+        const char* name;
+        const char* reply;
+        bool flagBefore;
+    };
+    const Row rows[] = {
+        {"weapons in the profile", R"({"code":200,"itemInventory":[{"name":"双锏","quantity":"1"}]})", false},
+        {"an equipped weapon", R"({"code":200,"characterWeaponConfigs":[{"characterId":"NeZha","weaponId":"x"}]})",
+         false},
+        {"a played match", R"({"code":200,"totalLosses":1})", false},
+        {"the device holds the flag", R"({"code":200})", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::KeyValueStore::DeleteKey(GameData::InitialWeaponGrantKeyPrefix + accountId);
+        if (row.flagBefore) GameData::MarkInitialWeaponGrantHandled(accountId);
+        GameData::Instance()->initialWeaponGrantHandledThisLogin = false;
+        Apply(row.reply);
+        EXPECT_EQ(Posts(), 0u);
+        EXPECT_EQ(StoredFlag(), 1);   // an established account is settled on this device too
+    }
+}
+
+TEST_F(StarterWeaponsTest, AnotherAccountIsJudgedAfresh) {
+    http->AnswerAlways("POST", "/SetItemInventory", {200, R"({"code":200})"});
+    Apply(R"({"code":200})");
+    StepFrames(2);
+    LogIn("another-key");
+    Apply(R"({"code":200})");
+    EXPECT_EQ(Posts(), 2u);
+    EXPECT_EQ(GameData::Instance()->initialWeaponGrantAccountId,
+              GameData::GetInitialWeaponGrantAccountId(net->NetWorkInfo()));
+}
+
+// FNV-1a over 16-bit units, written out for the test.
+std::string Fnv1a(const std::vector<std::uint32_t>& units) {
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint32_t unit : units) hash = (hash ^ unit) * 16777619u;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(hash));
+    return text;
+}
+
+TEST(InitialWeaponGrantAccountId, HashesTheKeysUtf16Units) {
+    struct Row {
+        const char* name;
+        const char* key;
+        std::string id;
+    };
+    const Row rows[] = {
+        {"one ASCII letter (the standard FNV-1a of its byte)", "a", "E40C292C"},
+        {"an ASCII key", "abc", Fnv1a({'a', 'b', 'c'})},
+        {"a character beyond ASCII is one unit, not its bytes", "é", Fnv1a({0xE9})},
+        {"a surrogate pair is two units", "x\xF0\x9D\x84\x9E", Fnv1a({'x', 0xD834, 0xDD1E})},
+        {"an invalid byte reads as U+FFFD", "\xFF", Fnv1a({0xFFFD})},
+        {"an empty key", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerNetworkInfo info;
+        info.key = row.key;
+        EXPECT_EQ(GameData::GetInitialWeaponGrantAccountId(&info), row.id);
+    }
+    EXPECT_EQ(GameData::GetInitialWeaponGrantAccountId(nullptr), "");
+    EXPECT_NE(Fnv1a({0xE9}), Fnv1a({0xC3, 0xA9}));
+}
+
+}  // namespace

@@ -44,6 +44,8 @@ TEST_F(GameStatsManagerTest, WinRateTextHasTwoDecimalsRoundedHalfAwayFromZero) {
     };
     const Row rows[] = {{1, 2, "33.33%"}, {2, 1, "66.67%"}, {0, 0, "0.00%"},  {5, 0, "100.00%"},
                         {-3, 4, "0.00%"}, {3, -1, "100.00%"}, {1, 31, "3.13%"}, {7, 3, "70.00%"},
+                        {23, 3977, "0.58%"},  // exactly 0.575: a double of 23 * 100 / 4000 rounds down
+                        {1, 7, "12.50%"},      {1, 2000, "0.05%"},
                         {2147483647, 2147483647, "50.00%"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.wins) + "/" + std::to_string(row.losses));
