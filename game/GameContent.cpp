@@ -9,6 +9,7 @@
 #include "game/match/BoardTemplates.h"
 #include "game/match/EffectTemplates.h"
 #include "game/match/PreviewTemplates.h"
+#include "game/match/ThreeKingdomsTemplates.h"
 #include "game/scenes/KORMScene.h"
 #include "game/scenes/LoginScene.h"
 #include "game/ui/MatchPageTemplates.h"
@@ -26,6 +27,7 @@ void RegisterGameContent() {
     ADouTemplates::Register();
     SoldierTemplates::Register();
     HeroTemplates::Register();
+    ThreeKingdomsTemplates::Register();
     BagTemplates::Register();
     StartPageTemplates::Register();
     KORMScene::Register();

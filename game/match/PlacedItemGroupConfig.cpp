@@ -1,5 +1,7 @@
 #include "game/match/PlacedItemGroupConfig.h"
 
+#include "game/match/HeroCardPoolRuntime.h"
+
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,18 +18,31 @@ void PlacedItemEntry::Read(const nlohmann::json& j) {
     engine::json::Read(j, "weight", weight);
 }
 
+namespace {
+
+// Entries and groups without weight take no part in a weighted walk: at a roll of 0 the first of
+// them would otherwise be chosen, a used-up piece or a zeroed group among them.
+bool IsWeighted(const PlacedItemEntry& entry) { return entry.HasTemplate() && entry.weight > 0.0f; }
+
+}  // namespace
+
 std::string PlacedItemGroup::PickItemByWeight() {
+    if (IsHeroPoolGroup() && HeroCardPoolRuntime::IsInitialized()) {
+        std::string drawn;
+        HeroCardPoolRuntime::TryDraw(items, drawn);
+        return drawn;
+    }
     if (items.empty()) return {};
     float total = 0.0f;
     for (const PlacedItemEntry& entry : items) {
-        if (entry.HasTemplate()) total += entry.weight;
+        if (IsWeighted(entry)) total += entry.weight;
     }
     if (total <= 0.0f) return {};
     const float r = engine::Random::Range(0.0f, total);
     float running = 0.0f;
     PlacedItemEntry* chosen = nullptr;
     for (PlacedItemEntry& entry : items) {
-        if (!entry.HasTemplate()) continue;
+        if (!IsWeighted(entry)) continue;
         running += entry.weight;
         if (running >= r) {
             chosen = &entry;
@@ -51,8 +66,8 @@ void PlacedItemGroup::UpdateGroupWeightFromItems() {
 }
 
 bool PlacedItemGroup::HasSelectableItem() const {
-    return std::any_of(items.begin(), items.end(),
-                       [](const PlacedItemEntry& entry) { return entry.HasTemplate() && entry.weight > 0.0f; });
+    if (IsHeroPoolGroup() && HeroCardPoolRuntime::IsInitialized()) return HeroCardPoolRuntime::HasAny(items);
+    return std::any_of(items.begin(), items.end(), IsWeighted);
 }
 
 void PlacedItemGroup::Read(const nlohmann::json& j) {
@@ -79,15 +94,16 @@ void PlacedItemGroupConfig::Read(const nlohmann::json& j) {
 
 PlacedItemGroup* PlacedItemGroupConfig::PickGroupByWeight() {
     if (groups.empty()) return nullptr;
+    const auto isWeighted = [](const PlacedItemGroup& group) { return group.groupWeight > 0.0f && group.HasSelectableItem(); };
     float total = 0.0f;
     for (const PlacedItemGroup& group : groups) {
-        if (group.HasSelectableItem()) total += group.groupWeight;
+        if (isWeighted(group)) total += group.groupWeight;
     }
     if (total <= 0.0f) return nullptr;
     const float r = engine::Random::Range(0.0f, total);
     float running = 0.0f;
     for (PlacedItemGroup& group : groups) {
-        if (!group.HasSelectableItem()) continue;
+        if (!isWeighted(group)) continue;
         running += group.groupWeight;
         if (running >= r) return &group;
     }

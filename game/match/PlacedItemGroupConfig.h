@@ -35,15 +35,17 @@ struct PlacedItemGroup {
     float groupWeight = 1.0f;
     std::vector<PlacedItemEntry> items;
 
-    // A template by the items' weights (r uniform in [0, total], the first running sum ≥ r);
-    // empty when no item with a template has weight. In the synthesis group the picked item then
-    // loses one weight (not below 0) and the group weight becomes the sum of its items'.
+    // A template by the items' weights (r uniform in [0, total], the first running sum ≥ r, items
+    // without a template or weight left out); empty when no item has both. In the synthesis group
+    // the picked item then loses one weight (not below 0) and the group weight becomes the sum of
+    // its items'. The hero group draws from the hero deck instead while the deck is dealt.
     std::string PickItemByWeight();
     bool IsHeroPoolGroup() const { return groupName == HeroGroupName; }
     bool IsSynthesisGroup() const { return groupName == SynthesisGroupName; }
     // groupWeight = the sum of the weights of the items that have a template.
     void UpdateGroupWeightFromItems();
-    // Some item has a template and a weight above 0.
+    // Some item has a template and a weight above 0; for the hero group while the deck is dealt,
+    // the deck holds a card for one of its items.
     bool HasSelectableItem() const;
     void Read(const nlohmann::json& j);
 };
@@ -56,7 +58,7 @@ public:
     // Reads the groups; an item whose template is not registered is reported by group and place.
     void Read(const nlohmann::json& j) override;
 
-    // A selectable group by weight; nullptr when none is selectable or their weights sum to 0 or less.
+    // A selectable group of weight above 0, by weight; nullptr when there is none.
     PlacedItemGroup* PickGroupByWeight();
     // A group by weight, then an item of it; empty without a group.
     std::string PickItemByWeight();

@@ -5,6 +5,7 @@
 #include "game/match/GridCellData.h"
 #include "game/match/GridMap.h"
 #include "game/match/GridMapData.h"
+#include "game/match/HeroCardPoolRuntime.h"
 #include "game/match/PlacedItemBase.h"
 #include "game/match/PlacedItemGroupConfig.h"
 
@@ -60,7 +61,10 @@ bool PlayerItemGridParent::IsDispatchingManualBagDrag() { return dispatchingManu
 
 void PlayerItemGridParent::Awake() {
     gridMap_ = engine::FindObjectOfType<GridMap>();
-    if (itemGroupConfig) runtimeConfig = engine::Assets::Copy(*itemGroupConfig);
+    if (itemGroupConfig) {
+        runtimeConfig = engine::Assets::Copy(*itemGroupConfig);
+        DealHeroDeck();
+    }
     slots_.clear();
     for (size_t i = 0; i < gameObject()->ChildCount(); ++i) {
         engine::GameObject* child = gameObject()->ChildAt(i);
@@ -73,6 +77,13 @@ void PlayerItemGridParent::Awake() {
 }
 
 void PlayerItemGridParent::Start() { generationCount = 0; }
+
+// Every match with a configuration deals anew, from its hero group or from nothing.
+void PlayerItemGridParent::DealHeroDeck() {
+    const PlacedItemGroup* heroGroup = FindGroupByName(runtimeConfig.get(), PlacedItemGroup::HeroGroupName);
+    HeroCardPoolRuntime::InitializeForMatch(heroGroup != nullptr ? heroGroup->items : std::vector<PlacedItemEntry>{},
+                                            minHeroCardsPerType, maxHeroCardsPerType, totalHeroCardCount);
+}
 
 int PlayerItemGridParent::EmptySlotCount() const {
     return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const engine::Ref<BagSlot>& slot) {
@@ -160,6 +171,7 @@ void PlayerItemGridParent::EmptyBag() {
         if (!slot) continue;
         PlacedItemBase* item = slot->TakeItem();
         if (item == nullptr) continue;
+        HeroCardPoolRuntime::Return(item);
         if (manager != nullptr) {
             manager->NotifyCharacterRemovedByRefresh(item, GridFaction::Player, slot->Anchor()->position());
         }

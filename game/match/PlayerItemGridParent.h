@@ -8,7 +8,8 @@
 // The bag starts empty; each paid refresh throws away what is left in it and fills every slot
 // anew from its match copy of the weighted item groups, with at most maxShovelCount shovels and
 // a shovel in the first slot for the first guaranteedShovelGenerationCount refreshes (only while
-// the player has a Grass cell to use it on).
+// the player has a Grass cell to use it on). At its creation the bag deals the hero deck from its
+// hero group; a thrown-away hero gives its card back before the new picks.
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
@@ -103,7 +104,9 @@ protected:
     void Update() override;
 
 private:
-    // Empties the bag, then fills slot after slot from the match copy.
+    // Deals the hero deck from the match copy's hero group.
+    void DealHeroDeck();
+    // Empties the bag (each thrown hero giving its card back), then fills slot after slot from the match copy.
     void GenerateItemsByGroupConfig();
     void EmptyBag();
     // One slot's pick: the guaranteed shovel for the first slot, else up to 20 tries by weight.

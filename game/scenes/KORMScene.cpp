@@ -7,6 +7,7 @@
 #include "game/match/ADouTemplates.h"
 #include "game/match/BagTemplates.h"
 #include "game/match/BoardTemplates.h"
+#include "game/match/CharacterLibrarySO.h"
 #include "game/match/DamageTextManager.h"
 #include "game/match/EffectTemplates.h"
 #include "game/match/GameManager.h"
@@ -128,6 +129,7 @@ void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag) {
     manager->enemyADouPrefab = ADouTemplates::EnemyADou;
     manager->weaponLibrary = engine::Assets::Load<WeaponLibrarySO>(WeaponLibrarySO::ResourcePath);
     manager->weaponFragmentDropPrefab = HeroTemplates::FragmentPickup;
+    manager->characterLibrary = engine::Assets::Load<CharacterLibrarySO>(CharacterLibrarySO::ResourcePath);
     manager->itemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::PropLibraryPath);
     manager->weaponitemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::WeaponItemLibraryPath);
     PreviewTemplates::ApplyTo(*manager);

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,6 +132,31 @@ TEST_F(BagRefreshTest, AnItemIsTheFirstWhoseRunningWeightReachesTheRoll) {
     EXPECT_EQ(Group("空", 1.0f, {}).PickItemByWeight(), "");
 }
 
+TEST_F(BagRefreshTest, EntriesAndGroupsWithoutWeightTakeNoPartInTheWalkAtEitherEnd) {
+    // A used-up piece first and last, a zeroed group first and last: total 3 in both walks.
+    PlacedItemGroup group = Group("合成角色", 3.0f, {{SHOVEL, 0.0f}, {SOLDIER_A, 1.0f}, {SOLDIER_B, 2.0f}, {SHOVEL, 0.0f}});
+    PlacedItemGroupConfig config;
+    config.groups = {Group("零", 0.0f, {{SHOVEL, 1.0f}}), Group("一", 1.0f, {{SOLDIER_A, 1.0f}}),
+                     Group("二", 2.0f, {{SOLDIER_B, 1.0f}}), Group("负", -1.0f, {{SHOVEL, 1.0f}})};
+    struct Case {
+        double roll;
+        const char* item;
+        const char* group;
+    };
+    for (const Case& c : {Case{0.0, SOLDIER_A, "一"}, Case{3.0, SOLDIER_B, "二"}}) {
+        PlacedItemGroup fresh = group;
+        ScriptRandom({c.roll, c.roll});
+        EXPECT_EQ(fresh.PickItemByWeight(), c.item) << c.roll;
+        PlacedItemGroup* picked = config.PickGroupByWeight();
+        ASSERT_NE(picked, nullptr) << c.roll;
+        EXPECT_EQ(picked->groupName, c.group) << c.roll;
+    }
+    // Only weightless entries: nothing, and the weights stay.
+    PlacedItemGroup spent = Group("合成角色", 0.0f, {{SOLDIER_A, 0.0f}, {SOLDIER_B, -1.0f}});
+    EXPECT_EQ(spent.PickItemByWeight(), "");
+    EXPECT_FLOAT_EQ(spent.items[0].weight, 0.0f);
+}
+
 TEST_F(BagRefreshTest, SeededPicksFollowTheWeights) {
     engine::Random::InitState(12345);
     PlacedItemGroup group = Group("普通", 1.0f, {{SOLDIER_A, 1.0f}, {SOLDIER_B, 3.0f}});
@@ -175,7 +201,8 @@ TEST_F(BagRefreshTest, GroupsArePickedByWeightAmongTheSelectableOnes) {
         double roll;
         const char* group;
     };
-    for (const Case& c : {Case{0.0, "零"}, Case{0.5, "一"}, Case{1.0, "一"}, Case{1.5, "二"}, Case{3.0, "二"}}) {
+    // The group of weight 0 is left out of the walk, even at a roll of 0.
+    for (const Case& c : {Case{0.0, "一"}, Case{0.5, "一"}, Case{1.0, "一"}, Case{1.5, "二"}, Case{3.0, "二"}}) {
         ScriptRandom({c.roll});
         PlacedItemGroup* picked = config.PickGroupByWeight();
         ASSERT_NE(picked, nullptr) << c.roll;
@@ -205,14 +232,28 @@ TEST_F(BagRefreshTest, TheConfigReadsItsGroupsAndReportsItemsWithoutATemplate) {
     EXPECT_TRUE(logs().Contains(LogLevel::Warning, "铲子"));
 }
 
-TEST_F(BagRefreshTest, TheShippedGroupsHoldTheFourSoldiers) {
+TEST_F(BagRefreshTest, TheShippedGroupsHoldTheSoldiersTheNamePiecesAndAnEmptyHeroGroup) {
     const auto config = engine::Assets::Load<PlacedItemGroupConfig>(PlacedItemGroupConfig::PlayerBagPath);
     ASSERT_NE(config, nullptr);
-    int soldiers = 0;
-    for (const PlacedItemGroup& group : config->groups) {
-        for (const PlacedItemEntry& entry : group.items) soldiers += entry.HasTemplate() ? 1 : 0;
-    }
-    EXPECT_EQ(soldiers, 4);
+    PlacedItemGroupConfig copy = *config;
+    const PlacedItemGroup* soldiers = PlayerItemGridParent::FindGroupByName(&copy, "士兵");
+    const PlacedItemGroup* pieces = PlayerItemGridParent::FindGroupByName(&copy, PlacedItemGroup::SynthesisGroupName);
+    const PlacedItemGroup* heroes = PlayerItemGridParent::FindGroupByName(&copy, PlacedItemGroup::HeroGroupName);
+    ASSERT_NE(soldiers, nullptr);
+    ASSERT_NE(pieces, nullptr);
+    ASSERT_NE(heroes, nullptr);
+    const auto withTemplate = [](const PlacedItemGroup& group) {
+        return std::count_if(group.items.begin(), group.items.end(), [](const PlacedItemEntry& e) { return e.HasTemplate(); });
+    };
+    EXPECT_EQ(withTemplate(*soldiers), 4);
+    EXPECT_EQ(withTemplate(*pieces), 18);
+    float pieceWeights = 0.0f;
+    for (const PlacedItemEntry& entry : pieces->items) pieceWeights += entry.weight;
+    EXPECT_FLOAT_EQ(pieces->groupWeight, pieceWeights);
+    // Soldiers stay the common pick.
+    EXPECT_GT(soldiers->groupWeight, pieces->groupWeight);
+    EXPECT_TRUE(heroes->items.empty());
+    EXPECT_GT(heroes->groupWeight, 0.0f);
     EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
 }
 
