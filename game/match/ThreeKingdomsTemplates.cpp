@@ -67,7 +67,8 @@ constexpr float CANVAS_SCALE = 0.01f;   // world canvases: 100 px per unit
 
 // The level badge, as the soldiers wear it: 36 px in the cell's lower right corner.
 constexpr float BADGE_PIXELS = 36.0f;
-constexpr Vector3 BADGE_POSITION{0.3f, -0.3f, 0.0f};
+constexpr Vector3 PIECE_LEVEL_POSITION{0.29f, -0.29f, 0.0f};
+constexpr int PIECE_LEVEL_FONT_SIZE = 20;
 constexpr int BADGE_FONT_SIZE = 28;
 constexpr Color BADGE_COLOR = Color::FromBytes(0x1B, 0x26, 0x31, 0xE6);
 constexpr Color BADGE_TEXT_COLOR = Color::FromBytes(0xFF, 0xE0, 0x82);
@@ -112,6 +113,13 @@ engine::Text* AddLabel(GameObject& parent, const std::string& text, int fontSize
     label->SetRaycastTarget(false);
     label->SetText(text);
     return label;
+}
+
+// A piece's level: a plain label in the tile's corner, so that nothing of it stays when a group
+// hides the labels.
+void AddLevelLabel(GameObject& root, const Color& color) {
+    engine::RectTransform* canvas = AddWorldCanvas(root, "LevelBadge", BADGE_PIXELS, PIECE_LEVEL_POSITION);
+    AddLabel(*canvas->gameObject(), "1", PIECE_LEVEL_FONT_SIZE, color)->gameObject()->SetName("LevelText");
 }
 
 // The unit takes the badge's label as its level label.
@@ -169,7 +177,7 @@ void BuildPiece(GameObject& root, const std::string& text, const std::string& pi
     if (!piece->recipeConfig) engine::Log::Error(std::string("缺少合成配方 ") + HeChengRecipeConfig::ResourcePath + "。");
 
     root.AddComponent<engine::BoxCollider2D>()->SetSize(HIT_BOX_SIZE);
-    AddLevelBadge(root, BADGE_POSITION);
+    AddLevelLabel(root, isSurname ? SURNAME_TEXT : GIVEN_NAME_TEXT);
     GameObject* tile = GameObject::Create("Tile", &root);
     auto* figure = tile->AddComponent<engine::SkeletonAnimation>();
     figure->SetSkeletonDataAsset(MakeTile(text, isSurname));

@@ -25,10 +25,13 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -279,6 +282,10 @@ TEST_F(ThreeKingdomsSceneTest, RefreshesBringNamePiecesThatSpellGuanYuWhoHitsMon
     manager->currentWaveMonsters.emplace_back(monster);
     StepSeconds(1.0f / hero->GetAttackSpeed() + 0.1f);
     EXPECT_FLOAT_EQ(monster->HP, 100000.0f - static_cast<float>(hero->CurrentAttackDamage()));
+
+    if (const char* out = std::getenv("KORM_NAME_PICTURE_OUT")) {
+        world().Service<engine::RenderService>().RenderToTexture()->SavePNG(out);
+    }
 
     // Moving 羽 away removes the hero.
     game::GridCell* elsewhere = nullptr;
