@@ -1,6 +1,7 @@
 #include "game/GameContent.h"
 
 #include "game/audio/AudioTemplates.h"
+#include "game/enemies/BossTemplates.h"
 #include "game/enemies/MonsterTemplates.h"
 #include "game/heroes/HeroTemplates.h"
 #include "game/heroes/SoldierTemplates.h"
@@ -23,6 +24,7 @@ void RegisterGameContent() {
     EffectTemplates::Register();
     PreviewTemplates::Register();
     MonsterTemplates::Register();
+    BossTemplates::Register();
     MatchPageTemplates::Register();
     ADouTemplates::Register();
     SoldierTemplates::Register();

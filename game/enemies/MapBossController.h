@@ -1,17 +1,147 @@
 #pragma once
-// A map boss's behaviour beside its Monster. A monster whose object carries one is a boss: it
-// pays no coin and leaves no revival record. The boss's route, skills and configuration come
-// with the boss spawner; until it configures a boss, no hit turns into health.
+// A map boss's behaviour beside its Monster; a monster whose object carries one is a boss: it
+// pays no coin and leaves no revival record. The boss spawner configures it right after making
+// it (side, health from the wave, facing, entrance sound). From its first frame the controller
+// walks the boss along its side's road at its own speed with pauses (ignoring the monster's
+// speed, stuns and slows), runs the entrance skill at the first pause after the start (extra
+// monsters for the wave, the sandstorm on its side's units), may turn hits into health, and runs
+// one timed loop per skill its record switches on. Only a boss on the player's road makes sounds.
+//
+// Skill-scheduling frame: each skill is a row of the table in MapBossController.cpp (its switch,
+// its loop kind, its period, its cast). A cast is a member routine `engine::Routine XCast()`; the
+// frame wraps it as a SkillCast and runs it in a StartSkillLoop of the row's kind. A cast may wait
+// inside itself and calls PlaySkillCastFeedback when it acted. A row without a cast starts nothing.
+
+#include "game/match/GridFaction.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+class AudioClip;
+class GameObject;
+class SkeletonAnimation;
+class Sprite;
+class Transform;
+}  // namespace engine
 
 namespace game {
 
+class Monster;
+class MonsterSpawner;
+struct MapBossDefinition;
+
 class MapBossController : public engine::Component {
 public:
-    // True when the hit healed the boss instead of hurting it; false for any hit without a boss
-    // record or of 0 or less.
+    // One cast of a skill, as a routine so that it may wait inside itself.
+    using SkillCast = std::function<engine::Routine()>;
+    enum class SkillLoopKind {
+        // Wait the cooldown, cast, again: each cast a cooldown after the previous one ended.
+        FixedWait,
+        // Casts on the grid start + k × cooldown; a cast that overruns is followed at once.
+        FixedSchedule,
+    };
+
+    // -- template settings --
+    bool immuneToKnockback = true;              // copied to the monster at set-up
+    std::string bossConfigName;                 // not blank: the record of this bossName is used
+    // Shown while the blessing runs; the direct child "BlessingEffect" when unset.
+    engine::Ref<engine::GameObject> blessingSkillEffect;
+    // The body; the first skeleton under the boss with the attack and walk animations when unset.
+    engine::Ref<engine::SkeletonAnimation> bossSkeletonAnimation;
+    std::string attackAnimationName = "atk";
+    std::string walkAnimationName = "walk";
+    std::string sealNeedlePrefab;
+    std::string sealEffectPrefab;
+    std::string sandstormEffectPrefab;          // overrides the record's sandstorm visual
+
+    // -- set-up --
+    // Before the boss's first frame: the record, side, health for the wave that begins (1 without
+    // a wave spawner), facing, and the entrance sound.
+    void Configure(std::shared_ptr<const MapBossDefinition> bossDefinition, GridFaction faction,
+                   MonsterSpawner* monsterSpawner);
+    // The record named by bossConfigName, else the fallback (with an error line when named but missing).
+    std::shared_ptr<const MapBossDefinition> ResolveOwnDefinition(std::shared_ptr<const MapBossDefinition> fallback);
+    // Mirrors the body (and every skeleton with the walk animation) through its local x scale.
+    void ApplyFacingForFaction(GridFaction faction);
+    // Through the sound player, only for a boss on the player's road and a set clip.
+    void PlayBossSound(const std::shared_ptr<engine::AudioClip>& clip);
+
+    // -- state --
+    Monster* BossMonster() const { return monster_.get(); }
+    const MapBossDefinition* Definition() const { return definition_.get(); }
+    engine::Transform* BlessingAuraTransform() const { return blessingAuraTransform_.get(); }
+    bool HasPlayedEntranceSkill() const { return hasPlayedEntranceSkill_; }
+    // Monsters that got this boss's health bonus (never emptied) and those sped up right now.
+    const std::vector<engine::Ref<Monster>>& BlessedMonsters() const { return blessedMonsters_; }
+    const std::vector<engine::Ref<Monster>>& SpeedBoostedMonsters() const { return speedBoostedMonsters_; }
+
+    // -- skills --
+    // Monster::TakeDamage asks on every positive hit: true means the hit healed the boss (by the
+    // hit's amount, up to its maximum) and is not applied.
     bool TryConvertIncomingDamageToHealth(float incomingDamage);
+    // At every route pause; acts once: extra monsters (player's road only) and the sandstorm.
+    void PlayEntranceSkillOnce();
+    // The sandstorm on every attacking unit standing on a cell of the boss's side.
+    void ApplySandstormToBattlefield();
+    void ApplyBlessing();
+    // Hides the blessing visuals and gives the sped-up monsters their speed back.
+    void EndBlessing();
+    void SetBlessingVisualActive(bool active);
+    void CreateBlessingAura();
+    // A 64 × 64 white disc at 64 pixels per unit: one world unit across.
+    static std::shared_ptr<engine::Sprite> CreateCircleSprite();
+    // Starts one skill loop; it ends for good once the boss's monster, the match manager or the
+    // match is gone, and with the boss.
+    engine::RoutineHandle StartSkillLoop(SkillLoopKind kind, float cooldown, SkillCast cast);
+    // The attack animation and the cast sound of a cast that acted.
+    void PlaySkillCastFeedback();
+
+    // -- animation helpers for every skill --
+    engine::SkeletonAnimation* ResolveBossSkeletonAnimation();
+    // The attack once, the walk queued looping behind it (a warning without the attack).
+    void PlayAttackAnimation();
+    void PlayWalkAnimation();
+    void StopBossAnimation();
+    // A one-shot effect at a position, destroyed when its animation completes (or after 1 s).
+    void PlayOneShotSpineEffect(const std::string& effectPrefab, const engine::Vector3& position);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    struct SkillRow;
+    // The skills with a timed loop after the blessing, in the order they start.
+    static std::span<const SkillRow> SkillRows();
+    void StartSkillRoutines();
+    // The loops' check: the boss's monster, the match manager and a running match.
+    bool CanKeepCasting() const;
+
+    engine::Routine PlaySpawnSkillThenMove();
+    engine::Routine MoveAlongBossRoute();
+    engine::Routine WalkTo(engine::Vector3 target);
+    void ReachRoadEnd();
+    engine::Routine FixedWaitSkillLoop(float cooldown, SkillCast cast);
+    engine::Routine FixedScheduleSkillLoop(float cooldown, SkillCast cast);
+    engine::Routine BlessingSkillLoop();
+
+    engine::Ref<Monster> monster_;
+    std::shared_ptr<const MapBossDefinition> definition_;
+    engine::Ref<engine::Transform> blessingAuraTransform_;
+    bool hasPlayedEntranceSkill_ = false;
+    std::vector<engine::Ref<Monster>> blessedMonsters_;
+    std::vector<engine::Ref<Monster>> speedBoostedMonsters_;
+    std::vector<engine::Vector3> route_;   // the side's road, copied when the walk starts
 };
 
 }  // namespace game

@@ -100,6 +100,8 @@ engine::Slider* MakeHealthBar(GameObject& root, float height) {
     return slider;
 }
 
+}  // namespace
+
 void BuildMonster(GameObject& root, const MonsterTemplateEntry& entry,
                   const std::shared_ptr<const engine::SkeletonData>& skeleton) {
     GameObject* body = GameObject::Create("Body", &root);
@@ -126,8 +128,6 @@ void BuildMonster(GameObject& root, const MonsterTemplateEntry& entry,
     monster->SetStunEffectWorldOffset(entry.stunEffectWorldOffset);
     monster->SetHealthSlider(MakeHealthBar(root, entry.healthBarY));
 }
-
-}  // namespace
 
 void Register() {
     const auto list = engine::Assets::Load<MonsterTemplateList>(MonsterTemplateList::ResourcePath);

@@ -8,8 +8,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class GameObject;
+class SkeletonData;
+}  // namespace engine
 
 namespace game {
 
@@ -42,6 +48,10 @@ inline constexpr const char* WalkAnimation = "walk";
 
 // Registers every template of the list in the current world; an error line when it is missing.
 void Register();
+// Builds one monster on a template's root: the Monster, the body (when the skeleton is given),
+// the trigger circle, the kinematic body and the health bar. The boss templates build on it.
+void BuildMonster(engine::GameObject& root, const MonsterTemplateEntry& entry,
+                  const std::shared_ptr<const engine::SkeletonData>& skeleton);
 
 }  // namespace MonsterTemplates
 

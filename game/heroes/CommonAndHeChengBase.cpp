@@ -1,6 +1,7 @@
 #include "game/heroes/CommonAndHeChengBase.h"
 
 #include "game/enemies/Monster.h"
+#include "game/enemies/SandstormStatus.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponBase.h"
 #include "game/heroes/WeaponLibrarySO.h"
@@ -328,15 +329,22 @@ void CommonAndHeChengBase::ClearSeal() {
     sealEffectInstance_.Reset();
 }
 
-// No sandstorm status component exists yet, so a sandstorm cannot take hold of a unit.
 bool CommonAndHeChengBase::ApplySandstormAttackReduction(float reductionPercent, const std::string& effectTemplate,
                                                          std::shared_ptr<const engine::SkeletonData> fallbackSkeleton) {
-    return false;
+    if (!(reductionPercent > 0.0f)) return false;
+    if (!sandstormStatus_) sandstormStatus_ = gameObject()->AddComponent<SandstormStatus>();
+    return sandstormStatus_->Apply(reductionPercent, effectTemplate, std::move(fallbackSkeleton));
 }
 
-void CommonAndHeChengBase::ClearSandstormAttackReduction() {}
+void CommonAndHeChengBase::ClearSandstormAttackReduction() {
+    if (SandstormStatus* status = sandstormStatus_.get()) status->Clear();
+    sandstormStatus_.Reset();
+}
 
-float CommonAndHeChengBase::SandstormAttackMultiplier() const { return 1.0f; }
+float CommonAndHeChengBase::SandstormAttackMultiplier() const {
+    const SandstormStatus* status = sandstormStatus_.get();
+    return status != nullptr ? status->AttackMultiplier() : 1.0f;
+}
 
 // -- bonuses --
 

@@ -27,6 +27,7 @@ class Transform;
 namespace game {
 
 class Monster;
+class SandstormStatus;
 class WeaponBase;
 
 class CommonAndHeChengBase : public PlacedItemBase {
@@ -97,11 +98,15 @@ public:
     // Seals the unit, with one "SealEffect" made from the template (none for an empty path).
     void SealAttack(const std::string& sealEffectTemplate);
     void ClearSeal();
-    // The sandstorm debuff; false while no sandstorm status can be put on the unit.
+    // The sandstorm debuff: adds the status on first use; false at 0 % or less, or when its
+    // visual could not be made (the reduction holds then too).
     bool ApplySandstormAttackReduction(float reductionPercent, const std::string& effectTemplate,
                                        std::shared_ptr<const engine::SkeletonData> fallbackSkeleton);
+    // Removes the status (only a level gain does).
     void ClearSandstormAttackReduction();
+    // The status's multiplier; 1 without one.
     float SandstormAttackMultiplier() const;
+    SandstormStatus* sandstormStatus() const { return sandstormStatus_.get(); }
     // The attack-speed charm, once per unit: adds bonusPercent / 100 to the personal factor.
     bool TryApplyWindFireWheel(float bonusPercent);
     bool HasReceivedWindFireWheel() const { return hasReceivedWindFireWheel_; }
@@ -175,6 +180,7 @@ private:
     PooledSpineEffectHandle stunEffectHandle_;
     bool isSealed_ = false;
     engine::Ref<engine::GameObject> sealEffectInstance_;
+    engine::Ref<SandstormStatus> sandstormStatus_;
     std::vector<engine::Ref<Monster>> enemiesInRangeOrdered_;
     std::vector<Monster*> inRangeScratch_;   // reused by each refresh
     int lastEnemyRefreshFrame_ = -1;

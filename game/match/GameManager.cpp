@@ -1,6 +1,7 @@
 #include "game/match/GameManager.h"
 
 #include "game/audio/MusicController.h"
+#include "game/enemies/MapBossAutoSpawner.h"
 #include "game/match/ADouController.h"
 #include "game/heroes/CommonAndHeChengBase.h"
 #include "game/heroes/PlayerGameInDataSO.h"
@@ -85,6 +86,7 @@ void GameManager::Awake() {
     engine::World::Current()->Service<GameManagerSlot>().instance = this;
     developerKeys_ = engine::Settings::GetBool(DeveloperKeysSetting, false);
     InitializeBattleTipPool();
+    MapBossAutoSpawner::EnsureExists();
     RoadPathReady.Add(this, &GameManager::OnRoadPathReady);
     CacheSharedPreviewState();
     LoadPlayerItems();

@@ -1,5 +1,6 @@
 #include "game/scenes/KORMScene.h"
 
+#include "game/enemies/MapBossAutoSpawner.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/enemies/MonsterWaveConfig.h"
 #include "game/heroes/HeroTemplates.h"
@@ -26,6 +27,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
@@ -132,6 +134,8 @@ void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag) {
     manager->characterLibrary = engine::Assets::Load<CharacterLibrarySO>(CharacterLibrarySO::ResourcePath);
     manager->itemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::PropLibraryPath);
     manager->weaponitemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::WeaponItemLibraryPath);
+    // The development switch that brings the first boss at wave 1.
+    manager->bossTest = engine::Settings::GetBool(MapBossAutoSpawner::BossTestSetting, false);
     PreviewTemplates::ApplyTo(*manager);
 }
 

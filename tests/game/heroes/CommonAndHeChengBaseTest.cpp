@@ -467,10 +467,23 @@ TEST_F(CommonAndHeChengBaseTest, TheUnitFacesItsFirstTargetOrElseTheRoadsStart) 
     EXPECT_EQ(unit->CurrentFacingRight(), true);
 }
 
-TEST_F(CommonAndHeChengBaseTest, ASandstormCannotTakeHoldYet) {
+TEST_F(CommonAndHeChengBaseTest, ASandstormLowersTheAttackDamageUntilTheNextLevel) {
     CountingUnit* unit = MakeUnit<CountingUnit>();
+    unit->attackDamage = {10.0f, 20.0f};
+    EXPECT_FALSE(unit->ApplySandstormAttackReduction(0.0f, "", nullptr));
+    EXPECT_EQ(unit->sandstormStatus(), nullptr);
+    // Without a visual to show the call fails, but the reduction holds.
     EXPECT_FALSE(unit->ApplySandstormAttackReduction(30.0f, "", nullptr));
+    EXPECT_FLOAT_EQ(unit->SandstormAttackMultiplier(), 0.7f);
+    EXPECT_FLOAT_EQ(unit->GetCurrentLevelBaseAttackDamage(), 7.0f);
+    EXPECT_FLOAT_EQ(unit->GetAttackDamage(), 7.0f);
+    EXPECT_EQ(unit->CurrentAttackDamage(), 10);
+    unit->Downgrade();
+    unit->SetLevel(1);
+    EXPECT_FLOAT_EQ(unit->SandstormAttackMultiplier(), 0.7f);
+    unit->Upgrade();
     EXPECT_FLOAT_EQ(unit->SandstormAttackMultiplier(), 1.0f);
+    EXPECT_EQ(unit->sandstormStatus(), nullptr);
 }
 
 }  // namespace
