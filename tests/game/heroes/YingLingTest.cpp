@@ -8,6 +8,9 @@
 #include "tests/game/heroes/HeroTestSupport.h"
 
 #include "engine/anim/AnimationState.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -17,6 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,12 +81,13 @@ TEST_F(YingLingTest, EachAttackTypeRunsTheWeaponHooksInItsOrder) {
         Place(hero, 2, 1);
         Monster* nearMonster = AddMonster("Near", 2, 0, GridFaction::Player, 3.0f);
         Monster* farMonster = AddMonster("Far", 3, 0, GridFaction::Player, 100.0f);
+        const engine::Ref<Monster> nearRef(nearMonster);
         StepFrames(1, FRAME);
         hero->AttackWithType(row.type, false);
         EXPECT_EQ(weapon->calls, row.atOnce);
         StepFrames(20, FRAME);
         EXPECT_EQ(weapon->calls, row.afterward);
-        EXPECT_TRUE(nearMonster->IsDead());
+        EXPECT_FALSE(nearRef) << "killed and gone";
         EXPECT_FLOAT_EQ(farMonster->HP, row.type == WeaponType::枪 ? 100.0f : 95.0f);
         engine::Object::Destroy(hero->gameObject());
         engine::Object::Destroy(farMonster->gameObject());
@@ -607,6 +612,25 @@ TEST_F(YingLingTest, ADraggedHeroShowsTheFreeBuildableCellsAndMergesIntoItsTwin)
     EXPECT_EQ(Cell(2, 1)->CurrentItem(), top);
     EXPECT_EQ(Cell(3, 1)->CurrentItem(), twin);
     EXPECT_EQ(twin->level, 2);
+}
+
+TEST_F(YingLingTest, AttacksAndSkillsPlayTheirSoundsWhenTheHeroHasThem) {
+    const auto silence = [](const std::string& name) {
+        return engine::AudioClip::FromSamples(name, std::vector<std::int16_t>(800, 0), 1, 8000);
+    };
+    engine::NullAudioBackend& backend = *engine::AudioSystem::Current()->nullBackend();
+    TestHero* hero = MakeHero(1.0f, 1.0f, 2.0f);
+    Place(hero, 2, 1);
+    AddMonster("M", 2, 0);
+    StepSeconds(1.0f, FRAME);
+    EXPECT_TRUE(backend.EventsOf(engine::NullAudioBackend::EventKind::Play).empty()) << "no clips, no sound";
+    hero->normalAttackAudioClip = silence("hero_attack");
+    hero->skillCastAudioClip = silence("hero_skill");
+    StepSeconds(1.0f, FRAME);
+    hero->BeginSkillAnimation();
+    StepFrames(1, FRAME);
+    EXPECT_EQ(backend.EventsOf(engine::NullAudioBackend::EventKind::Play, "hero_attack").size(), 1u);
+    EXPECT_EQ(backend.EventsOf(engine::NullAudioBackend::EventKind::Play, "hero_skill").size(), 1u);
 }
 
 }  // namespace

@@ -112,11 +112,12 @@ TEST_F(YingLingWeaponProjectileTest, AHomingShotFollowsItsTargetAndFliesOnWhenIt
 
 TEST_F(YingLingWeaponProjectileTest, WithItsOwnerGoneAHomingShotStillHitsButReportsNothing) {
     Monster* target = AddMonster("Target", 2, 0, GridFaction::Player, 5.0f);
+    const engine::Ref<Monster> targetRef(target);
     YingLingWeaponProjectile* shot = NewProjectile();
     shot->LaunchTargeted(hero, Origin(), target, SPEED, 7.0f);
     engine::Object::Destroy(hero->gameObject());
     StepFrames(10, FRAME);
-    EXPECT_TRUE(target->IsDead()) << "the damage lands without a killer";
+    EXPECT_FALSE(targetRef) << "killed: the damage lands without a killer";
 }
 
 TEST_F(YingLingWeaponProjectileTest, ASpearHitsEachMonsterOfItsSideOnceAndFliesOn) {

@@ -96,6 +96,7 @@ TEST_F(KORMSceneTest, TheMatchManagerStartsWithTheSceneAndItsMusicAndLibraries) 
     EXPECT_NE(manager->ItemLibrary(), nullptr);
     EXPECT_NE(manager->WeaponitemLibrary(), nullptr);
     EXPECT_NE(manager->WeaponLibrary(), nullptr);
+    EXPECT_TRUE(engine::Templates::Exists(manager->WeaponFragmentDropPrefab())) << "fragment drops show a pickup";
     EXPECT_FALSE(manager->IsBattleStarted());
     EXPECT_FALSE(manager->IsGameOver());
     ASSERT_TRUE(game::MusicController::HasInstance());
