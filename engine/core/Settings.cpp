@@ -1,12 +1,16 @@
 #include "engine/core/Settings.h"
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
+#include <sstream>
 
 namespace engine {
 
@@ -58,10 +62,18 @@ std::string Settings::DefaultFilePath() {
 
 SettingsState::SettingsState() {
     const std::string path = Settings::DefaultFilePath();
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (!json::DepthWithin(text)) {
+        Log::Error("Settings file " + path + " is nested more than " + std::to_string(json::MAX_OUTSIDE_DEPTH) +
+                   " levels deep and was ignored");
+        return;
+    }
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        const nlohmann::json j = nlohmann::json::parse(text);
         Flatten(j, "", fileValues);
         filePath = path;
     } catch (const std::exception& e) {
@@ -90,9 +102,14 @@ int Settings::GetInt(const std::string& key, int fallback) {
     auto v = s->Find(key);
     if (!v) return fallback;
     char* end = nullptr;
+    errno = 0;
     const long n = std::strtol(v->c_str(), &end, 10);
     if (end == v->c_str() || *end != '\0') {
         Log::Warning("Setting " + key + " is not a whole number; using the default");
+        return fallback;
+    }
+    if (errno == ERANGE || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+        Log::Warning("Setting " + key + " does not fit a 32-bit whole number; using the default");
         return fallback;
     }
     return static_cast<int>(n);
