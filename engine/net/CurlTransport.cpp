@@ -7,15 +7,12 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
 
 namespace {
-
-// A reply larger than this is cut off as an error: the game's replies are a few kilobytes, and
-// a broken or hostile server must not fill the memory.
-constexpr size_t MAX_RESPONSE_BYTES = 32u * 1024u * 1024u;
 
 std::once_flag g_curlInit;   // curl_global_init must run once per process
 
@@ -53,7 +50,9 @@ HttpErrorKind KindOf(CURLcode code) {
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
     case CURLE_SSL_CONNECT_ERROR: return HttpErrorKind::Connect;
+    case CURLE_FILESIZE_EXCEEDED: return HttpErrorKind::TooLarge;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
@@ -72,7 +71,11 @@ struct CurlTransport::Impl {
         CURL* easy = nullptr;
         curl_slist* headers = nullptr;
         std::string body;
+        size_t maxBytes = 0;
         bool tooLarge = false;
+        // False until the blank line that ends a header block: a reply cut inside its headers
+        // must not pass for a complete one.
+        bool headersComplete = false;
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
 
@@ -83,11 +86,21 @@ struct CurlTransport::Impl {
     static size_t OnData(char* data, size_t size, size_t count, void* user) {
         auto* transfer = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
-        if (transfer->body.size() + bytes > MAX_RESPONSE_BYTES) {
+        if (transfer->body.size() + bytes > transfer->maxBytes) {
             transfer->tooLarge = true;
             return 0;   // makes curl stop with CURLE_WRITE_ERROR
         }
         transfer->body.append(data, bytes);
+        return bytes;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        const size_t bytes = size * count;
+        const std::string_view line(data, bytes);
+        // A status line opens a block (another follows a "100 Continue"); the blank line closes it.
+        if (line.substr(0, 5) == "HTTP/") transfer->headersComplete = false;
+        else if (line == "\r\n" || line == "\n") transfer->headersComplete = true;
         return bytes;
     }
 
@@ -130,6 +143,10 @@ struct CurlTransport::Impl {
         set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
         set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnData));
         set(curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
+        set(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader));
+        set(curl_easy_setopt(e, CURLOPT_HEADERDATA, &t));
+        // Refused before the body comes when the reply announces its size.
+        set(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes)));
 
         if (LooksLikePem(settings.caBundle)) {
             curl_blob blob;
@@ -174,14 +191,19 @@ struct CurlTransport::Impl {
         done.id = t.id;
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (result == CURLE_OK && !t.headersComplete) {
+            done.response.error = "The reply ended inside its headers.";
+            done.response.errorKind = HttpErrorKind::Protocol;
+            return done;
+        }
+        if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            done.response.error = ReplyTooLargeText(t.maxBytes);
+            done.response.errorKind = HttpErrorKind::TooLarge;
+            return done;   // without the part that came: it is of no use and may be large
+        }
         done.response.body = std::move(t.body);
         if (result == CURLE_OK) {
             done.response.status = static_cast<int>(status);
-            return done;
-        }
-        if (t.tooLarge) {
-            done.response.error = "The reply is larger than " + std::to_string(MAX_RESPONSE_BYTES) + " bytes.";
-            done.response.errorKind = HttpErrorKind::TooLarge;
             return done;
         }
         done.response.error = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : curl_easy_strerror(result);
@@ -207,6 +229,7 @@ void CurlTransport::Start(HttpRequestId id, const HttpRequest& request, const Ht
     }
     auto transfer = std::make_unique<Impl::Transfer>();
     transfer->id = id;
+    transfer->maxBytes = settings.maxReplyBytes;
     transfer->easy = curl_easy_init();
     if (!transfer->easy) {
         impl_->FailToStart(id, "The HTTP request could not be created.", HttpErrorKind::Other);

@@ -1,6 +1,8 @@
 #pragma once
 // HttpTransport over libcurl's multi interface: non-blocking, advanced by Poll once per frame.
 // Certificates are always verified (peer and host name); only https is allowed; TLS 1.2 or newer.
+// A reply is refused as TooLarge past the request's maxReplyBytes, and as a Protocol error when the
+// connection ends inside its headers.
 
 #include "engine/net/HttpTransport.h"
 

@@ -13,6 +13,9 @@ namespace {
 
 constexpr float DEFAULT_CONNECT_TIMEOUT_SECONDS = 10.0f;
 constexpr float DEFAULT_TOTAL_TIMEOUT_SECONDS = 30.0f;
+// The service's replies are a few kilobytes; a larger one is a fault or an attack, and parsing it
+// would stall the frame that receives it.
+constexpr int DEFAULT_MAX_REPLY_BYTES = 1024 * 1024;
 
 HttpClientState* State() {
     World* world = World::Current();
@@ -26,6 +29,10 @@ float PositiveSetting(const std::string& key, float fallback) {
 }
 
 }  // namespace
+
+std::string ReplyTooLargeText(size_t maxReplyBytes) {
+    return "The reply is larger than " + std::to_string(maxReplyBytes) + " bytes.";
+}
 
 std::string HttpReasonPhrase(int status) {
     switch (status) {
@@ -109,6 +116,8 @@ HttpTransferSettings HttpClient::CurrentTransferSettings() {
     settings.connectTimeoutSeconds = PositiveSetting("net.connectTimeoutSeconds", DEFAULT_CONNECT_TIMEOUT_SECONDS);
     settings.totalTimeoutSeconds = PositiveSetting("net.timeoutSeconds", DEFAULT_TOTAL_TIMEOUT_SECONDS);
     settings.caBundle = Settings::GetString("net.caBundle");
+    const int maxReply = Settings::GetInt("net.maxReplyBytes", DEFAULT_MAX_REPLY_BYTES);
+    settings.maxReplyBytes = static_cast<size_t>(maxReply > 0 ? maxReply : DEFAULT_MAX_REPLY_BYTES);
     return settings;
 }
 
@@ -131,11 +140,13 @@ HttpTransport& HttpClientState::transport() {
 
 HttpRequestId HttpClientState::Send(const HttpRequest& request, HttpCallback onDone, const Object* owner) {
     const HttpRequestId id = nextId_++;
+    const HttpTransferSettings settings = HttpClient::CurrentTransferSettings();
     Pending entry;
     entry.onDone = std::move(onDone);
+    entry.maxReplyBytes = settings.maxReplyBytes;
     if (owner) entry.owner = owner->lifeToken();
     pending_.emplace(id, std::move(entry));
-    transport().Start(id, request, HttpClient::CurrentTransferSettings());
+    transport().Start(id, request, settings);
     return id;
 }
 
@@ -179,6 +190,12 @@ void HttpClientState::Poll() {
         pending_.erase(it);
         if (entry.owner && !entry.owner->alive) continue;
         if (!entry.onDone) continue;
+        // The cap holds whatever transport delivered the reply.
+        if (done.response.body.size() > entry.maxReplyBytes) {
+            done.response = HttpResponse{};
+            done.response.error = ReplyTooLargeText(entry.maxReplyBytes);
+            done.response.errorKind = HttpErrorKind::TooLarge;
+        }
         try {
             entry.onDone(done.response);
         } catch (const std::exception& e) {

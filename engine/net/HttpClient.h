@@ -7,7 +7,9 @@
 //   "net.connectTimeoutSeconds" (10), "net.timeoutSeconds" (30): a request that passes either
 //       ends in its callback with a Timeout error;
 //   "net.caBundle": extra trusted certificates, as a PEM text or a file path; empty uses the
-//       system's store. Certificate checks cannot be switched off.
+//       system's store. Certificate checks cannot be switched off;
+//   "net.maxReplyBytes" (1048576): a longer reply body ends in the callback with a TooLarge
+//       error and no body.
 //
 // A request bound to an owner object is cancelled (its callback never runs) once the owner is
 // destroyed. When the world ends, pending requests are cancelled without callbacks.
@@ -61,6 +63,7 @@ public:
 private:
     struct Pending {
         HttpCallback onDone;
+        size_t maxReplyBytes = 0;
         std::shared_ptr<LifeToken> owner;   // null when not bound to an object
     };
 

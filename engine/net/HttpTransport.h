@@ -4,6 +4,8 @@
 
 #include "engine/net/HttpMessage.h"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -12,9 +14,14 @@ namespace engine {
 struct HttpTransferSettings {
     float connectTimeoutSeconds = 10.0f;
     float totalTimeoutSeconds = 30.0f;
+    // A reply body larger than this (after decompression) ends the transfer as TooLarge.
+    size_t maxReplyBytes = 1024 * 1024;
     // Extra trusted certificates: a PEM text, a file path, or empty for the system's store.
     std::string caBundle;
 };
+
+// The error text of a reply refused for its size.
+std::string ReplyTooLargeText(size_t maxReplyBytes);
 
 struct HttpCompletion {
     HttpRequestId id = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
+#include "tests/engine/net/RawTlsServer.h"
 #include "tests/engine/net/TestCertificate.h"
 #include "tests/support/EngineFixture.h"
 
@@ -17,10 +18,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using engine::HttpClient;
@@ -327,3 +330,97 @@ TEST_F(CurlTransportTest, UnreachablePortFailsWithAConnectError) {
     ASSERT_EQ(outcome->calls, 1);
     EXPECT_EQ(outcome->response.errorKind, HttpErrorKind::Connect) << outcome->response.error;
 }
+
+namespace {
+
+// Replies no server library would send, from a raw TLS server.
+class BrokenReplyTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(cert_.valid());
+        ASSERT_TRUE(server_.valid());
+        engine::Settings::Set("net.caBundle", cert_.certificatePem());
+        engine::Settings::Set("net.timeoutSeconds", "5");
+    }
+
+    HttpResponse Fetch() {
+        auto outcome = std::make_shared<std::optional<HttpResponse>>();
+        HttpRequest request;
+        request.url = "https://127.0.0.1:" + std::to_string(server_.port()) + "/";
+        HttpClient::Send(request, [outcome](const HttpResponse& r) { *outcome = r; });
+        const auto start = std::chrono::steady_clock::now();
+        while (!outcome->has_value() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(outcome->has_value());
+        return outcome->value_or(HttpResponse{});
+    }
+
+    nettest::TestCertificate cert_;
+    nettest::RawTlsServer server_{cert_};
+};
+
+std::string Chunked(const std::string& body) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+    return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(size) + body + "\r\n0\r\n\r\n";
+}
+
+TEST_F(BrokenReplyTest, EveryBrokenReplyEndsInTheErrorPathAndAWholeOneStillCounts) {
+    engine::Settings::Set("net.maxReplyBytes", "4096");
+    const std::string atCap(4096, 'a');
+    const std::string pastCap(4097, 'b');
+    struct Row {
+        const char* name;
+        std::string reply;
+        bool completes;
+        HttpErrorKind kind;
+    };
+    const Row rows[] = {
+        {"a whole reply", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true, HttpErrorKind::None},
+        {"a reply exactly at the cap", "HTTP/1.1 200 OK\r\nContent-Length: 4096\r\n\r\n" + atCap, true,
+         HttpErrorKind::None},
+        {"the server closes with no bytes", "", false, HttpErrorKind::Connect},
+        {"cut inside the status line", "HTTP/1.1 20", false, HttpErrorKind::Connect},
+        {"cut inside the headers", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Len", false,
+         HttpErrorKind::Protocol},
+        {"cut after a header line", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", false,
+         HttpErrorKind::Protocol},
+        {"cut inside the body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part", false,
+         HttpErrorKind::Connect},
+        {"announced past the cap", "HTTP/1.1 200 OK\r\nContent-Length: 4097\r\n\r\n" + pastCap, false,
+         HttpErrorKind::TooLarge},
+        {"chunked past the cap", Chunked(pastCap), false, HttpErrorKind::TooLarge},
+        {"chunked at the cap", Chunked(atCap), true, HttpErrorKind::None},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server_.SetReply(row.reply);
+        const HttpResponse response = Fetch();
+        EXPECT_EQ(response.completed(), row.completes) << response.error;
+        EXPECT_EQ(response.errorKind, row.kind) << response.error;
+        if (row.completes) {
+            EXPECT_EQ(response.status, 200);
+            EXPECT_TRUE(response.succeeded());
+        } else {
+            EXPECT_EQ(response.status, 0);
+            EXPECT_FALSE(response.error.empty());
+        }
+        if (row.kind == HttpErrorKind::TooLarge) {
+            EXPECT_EQ(response.error, "The reply is larger than 4096 bytes.");
+            EXPECT_TRUE(response.body.empty());
+        }
+    }
+}
+
+TEST_F(BrokenReplyTest, RepliesAreCappedAtOneMebibyteByDefault) {
+    const std::string body(1024 * 1024 + 1, 'x');
+    server_.SetReply("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    const HttpResponse response = Fetch();
+    EXPECT_EQ(response.errorKind, HttpErrorKind::TooLarge);
+    EXPECT_EQ(response.error, "The reply is larger than 1048576 bytes.");
+}
+
+}  // namespace

@@ -106,6 +106,28 @@ TEST_F(HttpClientTest, TimeoutsDefaultToTenAndThirtySecondsAndIgnoreNonsense) {
     EXPECT_FLOAT_EQ(settings.totalTimeoutSeconds, 30.0f);
 }
 
+TEST_F(HttpClientTest, ARepliesBodyPastTheCapIsRefusedWhateverTheTransport) {
+    EXPECT_EQ(HttpClient::CurrentTransferSettings().maxReplyBytes, 1024u * 1024u);
+    engine::Settings::Set("net.maxReplyBytes", "0");
+    EXPECT_EQ(HttpClient::CurrentTransferSettings().maxReplyBytes, 1024u * 1024u) << "nonsense keeps the default";
+    engine::Settings::Set("net.maxReplyBytes", "10");
+    http().Answer("", "/big", {200, std::string(11, 'x')});
+    http().Answer("", "/fits", {200, std::string(10, 'y')});
+    auto big = std::make_shared<Outcome>();
+    auto fits = std::make_shared<Outcome>();
+    HttpClient::Get("https://example.test/big", Record(big));
+    HttpClient::Get("https://example.test/fits", Record(fits));
+    StepFrames(1);
+    ASSERT_EQ(big->calls, 1);
+    EXPECT_EQ(big->response.errorKind, HttpErrorKind::TooLarge);
+    EXPECT_EQ(big->response.ErrorDescription(), "The reply is larger than 10 bytes.");
+    EXPECT_TRUE(big->response.body.empty());
+    EXPECT_EQ(big->response.status, 0);
+    ASSERT_EQ(fits->calls, 1);
+    EXPECT_TRUE(fits->response.succeeded());
+    EXPECT_EQ(fits->response.body, std::string(10, 'y'));
+}
+
 TEST_F(HttpClientTest, TransportFailureReachesTheCallbackWithItsText) {
     ScriptedHttpTransport::Reply reply;
     reply.error = "Operation timed out after 30000 milliseconds";
