@@ -8,7 +8,11 @@
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <utility>
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
@@ -19,7 +23,9 @@ namespace {
 
 constexpr const char* BIND_HOST = "127.0.0.1";   // never reachable from other machines
 constexpr std::size_t MAX_BODY_BYTES = 256 * 1024;
+constexpr std::size_t MAX_DRAINED_BYTES = 4 * MAX_BODY_BYTES;
 constexpr std::size_t MAX_LOGGED_PATH = 64;
+constexpr int LISTEN_BACKLOG = 512;
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
 
 // A path as the log shows it: printable ASCII only, cut short. The path is the caller's text.
@@ -33,6 +39,32 @@ std::string LoggablePath(const std::string& path) {
         out += (c >= 0x21 && c <= 0x7E) ? c : '?';
     }
     return out;
+}
+
+// Splits a timeout for the library, which takes whole seconds and microseconds.
+std::pair<time_t, time_t> SecondsAndMicros(float seconds) {
+    const auto micros = static_cast<long long>(static_cast<double>(seconds) * 1e6 + 0.5);
+    return {static_cast<time_t>(micros / 1000000), static_cast<time_t>(micros % 1000000)};
+}
+
+bool ContainsIgnoringCase(const std::string& text, const std::string& lowerWord) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(lowerWord) != std::string::npos;
+}
+
+// True when the body must be refused before any of it is read: chunked (its size is unknown until
+// all of it has come) or announced past what the library may drain. A body above MAX_BODY_BYTES
+// but within MAX_DRAINED_BYTES is read to its end and dropped by the library, so a client that
+// sends its whole body before reading still gets the 413 reply; nothing of it is kept.
+bool BodyRefused(const httplib::Request& req) {
+    if (ContainsIgnoringCase(req.get_header_value("Transfer-Encoding"), "chunked")) return true;
+    const std::string length = req.get_header_value("Content-Length");
+    if (length.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long bytes = std::strtoull(length.c_str(), &end, 10);
+    return end == length.c_str() || *end != '\0' || errno == ERANGE || length[0] == '-' || bytes > MAX_DRAINED_BYTES;
 }
 
 std::string OpenSslReason() {
@@ -136,15 +168,38 @@ bool GameService::Start(std::string& error) {
 
     // Only SO_REUSEADDR: the library's default SO_REUSEPORT would let a second service share
     // the port and take half of the requests.
-    server->set_socket_options([](socket_t sock) {
+    socket_t listening = INVALID_SOCKET;
+    server->set_socket_options([&listening](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
     });
     // A reply goes out in several small TLS writes; without this each one waits for the
     // client's delayed ACK (about 40 ms per request).
     server->set_tcp_nodelay(true);
     server->set_keep_alive_timeout(config.keepAliveSeconds);
+    const auto [ioSeconds, ioMicros] = SecondsAndMicros(config.ioTimeoutSeconds);
+    server->set_read_timeout(ioSeconds, ioMicros);
+    server->set_write_timeout(ioSeconds, ioMicros);
+    const auto workers = static_cast<size_t>(config.workers);
+    server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     server->set_payload_max_length(MAX_BODY_BYTES);
+    // Runs once the headers are in and before the body is read. The library would read a chunked
+    // body whole and read through an oversized one of any length; those are refused here instead,
+    // and the connection ends with the reply, so the unread rest is never taken for a request.
+    server->set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
+        if (!BodyRefused(req)) return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 413;
+        const std::string body = ErrorReply(413, "Request body too large.", 413).body;
+        // A provider that reports failure after writing everything makes the library close the
+        // connection once the reply is out.
+        res.set_content_provider(body.size(), JSON_TYPE, [body](size_t, size_t, httplib::DataSink& sink) {
+            sink.write(body.data(), body.size());
+            return false;
+        });
+        impl->LogRequest(req, 413, 413, 0, "Request body too large.", std::chrono::steady_clock::now());
+        return httplib::Server::HandlerResponse::Handled;
+    });
     for (const Route& route : ServiceCore::Routes()) {
         auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
         if (std::string(route.method) == "GET") {
@@ -156,7 +211,7 @@ bool GameService::Start(std::string& error) {
     // Unknown paths and verbs, oversized bodies: the library's own refusals get an envelope too.
     server->set_error_handler(httplib::Server::HandlerWithResponse([impl](const httplib::Request& req,
                                                                           httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        if (!res.body.empty() || res.content_provider_) return httplib::Server::HandlerResponse::Unhandled;
         const std::string message = res.status == 404 ? "Unknown path." : "Request refused.";
         res.set_content(ErrorReply(res.status, message, res.status).body, JSON_TYPE);
         impl->LogRequest(req, res.status, res.status, 0, message, std::chrono::steady_clock::now());
@@ -179,6 +234,10 @@ bool GameService::Start(std::string& error) {
                 " (is another service running there?)";
         return false;
     }
+    // The library listens with a backlog of 5: a burst of connections (idle ones included) would
+    // have the next client's handshake dropped and retried a second later. Listening again on the
+    // bound socket only widens the queue.
+    if (listening != INVALID_SOCKET) ::listen(listening, LISTEN_BACKLOG);
     port_ = bound;
     impl_->server = server.get();
     impl_->serverOwner = std::move(server);

@@ -1,7 +1,9 @@
 #pragma once
 // The local game service over HTTPS, bound to 127.0.0.1 only. Start() returns once the port
 // is bound and listening, so a client may connect at once; requests are served on a pool of
-// threads until Stop().
+// `workers` threads until Stop(). Reads and writes time out after `ioTimeoutSeconds`. A body longer
+// than 256 KiB is refused with HTTP 413: a chunked one or one announced above 1 MiB before any
+// of it is read, and with the connection closed; a smaller one after it was read and dropped.
 //
 // In a test:
 //     gameservice::ServiceConfig config;            // fill login secrets, key secret,

@@ -2,6 +2,7 @@
 
 #include "tools/game-service/PrivateFile.h"
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Settings.h"
 #include "engine/crypto/Crypto.h"
 
@@ -68,6 +69,9 @@ std::string ServiceConfig::Problem() const {
     if (certFile.empty() || keyFile.empty()) return "no certificate or key file is set";
     if (databasePath.empty()) return "no database file is set";
     if (port < 0 || port > 65535) return "the port is out of range";
+    if (!(ioTimeoutSeconds > 0.0f) || ioTimeoutSeconds > 600.0f) return "the read and write timeout is out of range";
+    if (keepAliveSeconds < 1) return "the keep-alive time is out of range";
+    if (workers < 1 || workers > 4096) return "the number of workers is out of range";
     return {};
 }
 
@@ -100,6 +104,9 @@ ServiceConfig LoadServiceConfig() {
     r.dailyRewardCoins = Settings::GetInt(setting::DAILY_REWARD_COINS, r.dailyRewardCoins);
     r.leaderboardSize = Settings::GetInt(setting::LEADERBOARD_SIZE, r.leaderboardSize);
     r.dayOffsetMinutes = Settings::GetInt(setting::DAY_OFFSET_MINUTES, LocalUtcOffsetMinutes());
+    c.ioTimeoutSeconds = Settings::GetFloat(setting::IO_TIMEOUT_SECONDS, c.ioTimeoutSeconds);
+    c.keepAliveSeconds = Settings::GetInt(setting::KEEP_ALIVE_SECONDS, c.keepAliveSeconds);
+    c.workers = Settings::GetInt(setting::WORKERS, c.workers);
     return c;
 }
 
@@ -107,7 +114,7 @@ bool EnsureSharedSettings(const std::string& path, std::string& error) {
     nlohmann::json root = nlohmann::json::object();
     std::string text;
     if (ReadWholeFile(path, text) && !text.empty()) {
-        root = nlohmann::json::parse(text, nullptr, false);
+        root = engine::json::ParseBounded<nlohmann::json>(text);
         if (!root.is_object()) {
             error = "the settings file " + path + " is not a JSON object; leaving it alone";
             return false;

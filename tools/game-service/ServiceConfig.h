@@ -29,6 +29,9 @@ inline constexpr const char* START_ENERGY = "service.startEnergy";
 inline constexpr const char* DAILY_REWARD_COINS = "service.dailyRewardCoins";
 inline constexpr const char* LEADERBOARD_SIZE = "service.leaderboardSize";
 inline constexpr const char* DAY_OFFSET_MINUTES = "service.dayOffsetMinutes";
+inline constexpr const char* IO_TIMEOUT_SECONDS = "service.ioTimeoutSeconds";
+inline constexpr const char* KEEP_ALIVE_SECONDS = "service.keepAliveSeconds";
+inline constexpr const char* WORKERS = "service.workers";
 inline constexpr const char* LOGIN_PASSPHRASE = "login.passphrase";
 inline constexpr const char* LOGIN_ENC_LABEL = "login.encLabel";
 inline constexpr const char* LOGIN_MAC_LABEL = "login.macLabel";
@@ -47,7 +50,13 @@ struct ServiceConfig {
     std::string loginKeySecret;          // login keys are derived from it; never sent
     std::string loginNotice;             // sent with every login when not empty
     ServiceRules rules;
-    int keepAliveSeconds = 5;            // Stop() waits up to this long for idle connections
+    // A connection is dropped once a read or a write waits this long (a stalled or idle client must
+    // not hold a worker), or once it has been idle this long between requests.
+    float ioTimeoutSeconds = 2.0f;
+    int keepAliveSeconds = 2;            // Stop() waits up to this long for idle connections
+    // Connections served at once; more wait for a free worker. Well above what idle or slow
+    // clients can hold within one timeout on a local machine.
+    int workers = 128;
     std::function<std::int64_t()> clock; // unix seconds; the system clock when empty
     std::function<void(const std::string&)> log;   // one line per request; silent when empty
 

@@ -2,6 +2,7 @@
 
 #include "tools/game-service/ServiceOperations.h"
 
+#include "engine/core/JsonDepth.h"
 #include "engine/crypto/Crypto.h"
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::size_t LOGIN_KEY_HEX_LENGTH = 64;
 constexpr int FIRST_PLAYER_NUMBER = 10000;   // names read 玩家10001, 玩家10002, ...
+constexpr const char* TOO_DEEP_MESSAGE = "The request body is nested too deeply.";
 
 std::string HashHex(const std::string& text) { return crypto::ToHex(crypto::Sha256(text)); }
 
@@ -103,6 +105,7 @@ std::string ServiceCore::LoginKeyFor(const Account& account) const {
 }
 
 ServiceReply ServiceCore::Login(const std::string& body) {
+    if (!engine::json::DepthWithin(body)) return ErrorReply(CODE_BAD_REQUEST, TOO_DEEP_MESSAGE);
     const Json parsed = Json::parse(body, nullptr, false);
     if (!parsed.is_string()) return ErrorReply(CODE_BAD_REQUEST, "The login body must be a JSON string.");
     // One answer for every kind of bad payload, so a caller learns nothing about which check failed.
@@ -156,9 +159,11 @@ ServiceReply ServiceCore::Authorized(const std::string& method, const std::strin
     // GET requests carry an empty body and Heartbeat an empty text; every other write a JSON body.
     Json parsed = Json::object();
     if (method == "POST" && path != "/Heartbeat") {
-        parsed = Json::parse(body, nullptr, false);
-        if (parsed.is_discarded()) {
-            ServiceReply bad = ErrorReply(CODE_BAD_REQUEST, "The request body is not valid JSON.");
+        const bool shallow = engine::json::DepthWithin(body);
+        if (shallow) parsed = Json::parse(body, nullptr, false);
+        if (!shallow || parsed.is_discarded()) {
+            ServiceReply bad =
+                ErrorReply(CODE_BAD_REQUEST, shallow ? "The request body is not valid JSON." : TOO_DEEP_MESSAGE);
             bad.accountId = account->id;
             return bad;
         }

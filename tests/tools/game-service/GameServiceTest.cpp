@@ -11,7 +11,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <openssl/ssl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -276,6 +285,142 @@ TEST_F(GameServiceWithGameClientTest, LogsInAndSpendsEnergyThroughTheGamesClient
     EXPECT_EQ(25, spent["currentEnergy"]);
     const json heartbeat = json::parse(Send("POST", "/Heartbeat", key, "").body);
     EXPECT_EQ(200, heartbeat["code"]);
+}
+
+}  // namespace
+
+namespace {
+
+// A TLS connection that sends raw bytes, for requests no client library would make.
+class RawTlsClient {
+public:
+    explicit RawTlsClient(int port) {
+        context_ = SSL_CTX_new(TLS_client_method());
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const timeval limit{5, 0};   // longer than any answer the tests wait for
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        if (!context_ || fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        ssl_ = SSL_new(context_);   // the service's certificate is not what these tests check
+        SSL_set_fd(ssl_, fd_);
+        connected_ = SSL_connect(ssl_) == 1;
+    }
+    ~RawTlsClient() {
+        if (ssl_) SSL_free(ssl_);
+        if (fd_ >= 0) ::close(fd_);
+        if (context_) SSL_CTX_free(context_);
+    }
+    RawTlsClient(const RawTlsClient&) = delete;
+    RawTlsClient& operator=(const RawTlsClient&) = delete;
+
+    bool connected() const { return connected_; }
+    bool Send(const std::string& bytes) { return SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())) > 0; }
+    // Everything until the service closes the connection; `closed` tells whether it did within
+    // the socket's timeout.
+    std::string ReadToClose(bool& closed) {
+        std::string got;
+        char buffer[4096];
+        closed = false;
+        while (true) {
+            const int n = SSL_read(ssl_, buffer, sizeof buffer);
+            if (n > 0) {
+                got.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            const bool timedOut = errno == EAGAIN || errno == EWOULDBLOCK;
+            // A clean close, a reset or a cut TLS stream all end the connection; a timeout does not.
+            closed = SSL_get_error(ssl_, n) == SSL_ERROR_ZERO_RETURN || !timedOut;
+            return got;
+        }
+    }
+
+private:
+    SSL_CTX* context_ = nullptr;
+    SSL* ssl_ = nullptr;
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+TEST_F(GameServiceTest, ChunkedAndOversizedBodiesAreRefusedBeforeTheyAreRead) {
+    // Long timeouts: a service that waited for the bodies would not answer before the client gives up.
+    config_.ioTimeoutSeconds = 30.0f;
+    StartService();
+    struct Row {
+        const char* name;
+        std::string headers;
+        std::string someBody;
+    };
+    const std::string first = std::string(64 * 1024, '[');
+    const Row rows[] = {
+        {"chunked, one chunk of many sent", "Transfer-Encoding: chunked\r\n", "10000\r\n" + first + "\r\n"},
+        {"chunked in other letter case", "Transfer-Encoding: Chunked\r\n", "10\r\n"},
+        {"300 MB announced, nothing sent", "Content-Length: 300000000\r\n", ""},
+        {"2 MB announced, a part sent", "Content-Length: 2000000\r\n", first},
+        {"a length no number can hold", "Content-Length: 99999999999999999999999\r\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RawTlsClient client(service_->port());
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.Send("POST /UpdateCoins HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " +
+                                std::string(JSON_TYPE) + "\r\n" + row.headers + "\r\n" + row.someBody));
+        bool closed = false;
+        const std::string reply = client.ReadToClose(closed);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 413", 0), 0u) << reply.substr(0, 200);
+        const size_t bodyAt = reply.find("\r\n\r\n");
+        ASSERT_NE(bodyAt, std::string::npos);
+        EXPECT_EQ(413, json::parse(reply.substr(bodyAt + 4), nullptr, false).value("code", 0));
+        EXPECT_TRUE(closed) << "the rest of the body must not be read as another request";
+    }
+    auto client = Client(files_.caFile);
+    EXPECT_EQ(200, Body(client->Get("/Health"))["code"]);
+}
+
+TEST_F(GameServiceTest, ANestedLoginIsABadRequestAndTheServiceGoesOn) {
+    StartService();
+    auto client = Client(files_.caFile);
+    const std::string bomb = std::string(100000, '[') + std::string(100000, ']');
+    const json refused = Body(client->Post("/Login", bomb, JSON_TYPE));
+    EXPECT_EQ(400, refused["code"]);
+    EXPECT_EQ("The request body is nested too deeply.", refused["message"]);
+    EXPECT_EQ(200, Body(client->Get("/Health"))["code"]);
+}
+
+TEST_F(GameServiceTest, IdleConnectionsNeitherHoldTheWorkersNorStayOpen) {
+    config_.ioTimeoutSeconds = 0.5f;
+    config_.keepAliveSeconds = 1;
+    StartService();
+    // Connections that never start their TLS handshake, more than the machine has cores.
+    constexpr int IDLE = 64;
+    std::vector<int> idle;
+    for (int i = 0; i < IDLE; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(service_->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        idle.push_back(fd);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto client = Client(files_.caFile);
+    EXPECT_EQ(200, Body(client->Get("/Health"))["code"]);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Served beside them, not behind them (64 idle connections once held it for about 19 s).
+    EXPECT_LT(waited, 2.0);
+    // And each of them is dropped once its read times out.
+    int closed = 0;
+    for (const int fd : idle) {
+        pollfd waiting{fd, POLLIN, 0};
+        char byte = 0;
+        if (::poll(&waiting, 1, 5000) == 1 && ::recv(fd, &byte, 1, 0) <= 0) ++closed;
+        ::close(fd);
+    }
+    EXPECT_EQ(closed, IDLE);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include "tests/support/service/ServiceTestSupport.h"
 
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Fuzz.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <random>
 
 using namespace gameservice;
 using nlohmann::json;
@@ -348,6 +350,85 @@ TEST_F(ServiceCoreTest, SendsTheLoginNoticeWhenOneIsSet) {
     config_.loginNotice = "今晚维护";
     Reopen();
     EXPECT_EQ("今晚维护", Login("open-1")["notice"]);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST_F(ServiceCoreTest, DeeplyNestedBodiesAreRefusedAsBadRequests) {
+    const std::string key = LoginKey("open-deep");
+    ASSERT_EQ(200, Post("/UpdateCoins", key, {{"coins", 55}})["code"]);
+    struct Row {
+        const char* name;
+        const char* path;
+        std::string key;
+        std::string body;
+    };
+    const Row rows[] = {
+        {"a login of 100,000 nested arrays", "/Login", "", Nested(100000)},
+        {"a login string inside nesting", "/Login", "", std::string(40, '[') + "\"x\"" + std::string(40, ']')},
+        {"an authorised write", "/UpdateCoins", key, Nested(100000)},
+        {"nesting inside an object", "/SetItemInventory", key, R"([{"name":"x","quantity":)" + Nested(50) + "}]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const json reply = Call("POST", row.path, row.key, row.body);
+        EXPECT_EQ(400, reply["code"]);
+        EXPECT_EQ("The request body is nested too deeply.", reply["message"]);
+    }
+    // Up to the limit a body is read as usual.
+    EXPECT_EQ(400, Call("POST", "/UpdateCoins", key, Nested(32))["code"]);
+    EXPECT_EQ(55, Get("/GetUpdateUserData", key)["coins"]);
+    EXPECT_EQ(200, Get("/Health", "")["code"]);
+}
+
+// Damaged copies of every request the game sends: each gets an envelope, and each refused one
+// leaves the account as it was.
+TEST_F(ServiceCoreTest, RandomlyDamagedRequestsGetAnEnvelopeAndRefusedOnesChangeNothing) {
+    const std::string key = LoginKey("open-fuzz");
+    const std::string payload = json(servicetest::EncodePayload("open-fuzz", config_.login)).dump();
+    struct Sample {
+        const char* path;
+        std::string body;
+    };
+    const Sample samples[] = {
+        {"/Login", payload},
+        {"/UpdateCoins", R"({"coins":1234})"},
+        {"/SetItemInventory", R"([{"name":"火尖枪","quantity":2},{"name":"x","quantity":1}])"},
+        {"/SetCharacterWeaponConfigs", R"([{"characterId":"hero_1","weaponId":"火尖枪"}])"},
+        {"/SetNickName", R"({"nickname":"小明"})"},
+        {"/ConsumeEnergy", R"({"Amount":5})"},
+        {"/UpdateRank", R"({"seasonId":202507,"rankName":"00020003","rankStars":2})"},
+        {"/SetCurrentAvatar", R"({"avatarId":"avatar_001","unlockedAvatarIds":["avatar_001"]})"},
+        {"/RecordGameResult", R"({"Key":")" + key + R"(","IsWin":true})"},
+    };
+    const auto profile = [&] {
+        json p = Get("/GetUpdateUserData", key);
+        p.erase("currentServerTimeUtc");
+        return p.dump();
+    };
+    std::string before = profile();
+    std::mt19937 random(62202);
+    constexpr int CASES_PER_PATH = 250;
+    for (const Sample& sample : samples) {
+        for (int i = 0; i < CASES_PER_PATH; ++i) {
+            const std::string damaged = fuzz::Mutate(sample.body, random);
+            const ServiceReply reply = core_->Handle("POST", sample.path, "Bearer " + key, damaged);
+            ASSERT_EQ(200, reply.httpStatus) << sample.path << " case " << i;
+            const json envelope = json::parse(reply.body, nullptr, false);
+            ASSERT_TRUE(envelope.is_object()) << sample.path << " case " << i;
+            ASSERT_TRUE(envelope["code"].is_number_integer()) << sample.path << " case " << i;
+            if (envelope["code"] == 200) {
+                before = profile();
+                continue;
+            }
+            EXPECT_FALSE(envelope.value("message", "").empty());
+            ASSERT_EQ(profile(), before) << sample.path << " case " << i << ": " << damaged.substr(0, 200);
+        }
+    }
 }
 
 }  // namespace
