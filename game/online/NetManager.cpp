@@ -7,6 +7,7 @@
 #include "game/ui/UINotice.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
@@ -30,6 +31,7 @@ constexpr const char* DEFAULT_HOST = "127.0.0.1";
 constexpr int DEFAULT_PORT = 9031;
 constexpr const char* CONTENT_TYPE = "application/json; charset=utf-8";
 constexpr const char* SKIPPED_TEXT = "Request skipped because newer POST requests were queued.";
+constexpr const char* TOO_DEEP_TEXT = "The reply is nested too deeply to be read.";
 
 struct NetManagerSlot : engine::WorldService {
     engine::Ref<NetManager> instance;
@@ -88,6 +90,44 @@ int CodeOf(const nlohmann::json& code) {
     if (code.is_string() && servicetext::TryParseInt32(code.get<std::string>(), value)) return value;
     return -1;
 }
+
+int BusinessCodeOf(const nlohmann::json& parsed) {
+    if (!parsed.is_object()) return -1;
+    const auto it = parsed.find("code");
+    return it != parsed.end() ? CodeOf(*it) : -1;
+}
+
+std::string BusinessErrorOf(const nlohmann::json& parsed, const std::string& reply) {
+    if (IsBlank(reply)) return "Empty response.";
+    if (parsed.is_object()) {
+        const auto it = parsed.find("message");
+        if (it != parsed.end() && !it->is_null()) return servicetext::ShownReply(servicetext::TextForm(*it));
+    }
+    return servicetext::ShownReply(reply);
+}
+
+// Makes a parsed reply the one ParsedReply hands out for its text while callbacks run.
+class DeliveredReply {
+public:
+    DeliveredReply(const std::string*& text, std::shared_ptr<const nlohmann::json>& json, const std::string& body,
+                   std::shared_ptr<const nlohmann::json> parsed)
+        : text_(text), json_(json), previousText_(text), previousJson_(json) {
+        text_ = &body;
+        json_ = std::move(parsed);
+    }
+    ~DeliveredReply() {
+        text_ = previousText_;
+        json_ = std::move(previousJson_);
+    }
+    DeliveredReply(const DeliveredReply&) = delete;
+    DeliveredReply& operator=(const DeliveredReply&) = delete;
+
+private:
+    const std::string*& text_;
+    std::shared_ptr<const nlohmann::json>& json_;
+    const std::string* previousText_;
+    std::shared_ptr<const nlohmann::json> previousJson_;
+};
 
 }  // namespace
 
@@ -202,25 +242,25 @@ size_t NetManager::WaitingCount(const std::string& path) const {
 
 int NetManager::GetBusinessCode(const std::string& reply) {
     if (IsBlank(reply)) return -1;
-    const nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, false);
-    if (!parsed.is_object()) return -1;
-    const auto it = parsed.find("code");
-    return it != parsed.end() ? CodeOf(*it) : -1;
+    return BusinessCodeOf(*ParsedReply(reply));
 }
 
 std::string NetManager::GetBusinessError(const std::string& reply) {
     if (IsBlank(reply)) return "Empty response.";
-    const nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, false);
-    if (parsed.is_object()) {
-        const auto it = parsed.find("message");
-        if (it != parsed.end() && !it->is_null()) return servicetext::ShownReply(servicetext::TextForm(*it));
+    return BusinessErrorOf(*ParsedReply(reply), reply);
+}
+
+std::shared_ptr<const nlohmann::json> NetManager::ParsedReply(const std::string& reply) {
+    if (const NetManager* net = Instance(); net != nullptr && net->deliveredText_ == &reply && net->deliveredJson_) {
+        return net->deliveredJson_;
     }
-    return servicetext::ShownReply(reply);
+    return std::make_shared<const nlohmann::json>(engine::json::ParseBounded<nlohmann::json>(reply));
 }
 
 std::optional<std::string> NetManager::GetResponseValue(const std::string& reply, const std::string& key) {
     if (IsBlank(reply)) return std::nullopt;
-    const nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, false);
+    const std::shared_ptr<const nlohmann::json> document = ParsedReply(reply);
+    const nlohmann::json& parsed = *document;
     if (!parsed.is_object()) return std::nullopt;
     const auto it = parsed.find(key);
     if (it == parsed.end() || it->is_null()) return std::nullopt;
@@ -230,13 +270,21 @@ std::optional<std::string> NetManager::GetResponseValue(const std::string& reply
 void NetManager::HandleResponse(const engine::HttpResponse& response, const TextCallback& onSuccess,
                                 const TextCallback& onError) {
     if (response.succeeded()) {
-        const int code = GetBusinessCode(response.body);
-        if (code == 200 || code == 0) {
-            CacheResponse(response.body);
-            Call(onSuccess, response.body);
+        const std::string& body = response.body;
+        // Read once, here: the envelope, the cache and the operation's own callback share it.
+        if (!engine::json::DepthWithin(body)) {
+            InvokeError(onError, TOO_DEEP_TEXT);
             return;
         }
-        InvokeError(onError, GetBusinessError(response.body));
+        auto parsed = std::make_shared<const nlohmann::json>(nlohmann::json::parse(body, nullptr, false));
+        const int code = IsBlank(body) ? -1 : BusinessCodeOf(*parsed);
+        if (code != 200 && code != 0) {
+            InvokeError(onError, BusinessErrorOf(*parsed, body));
+            return;
+        }
+        const DeliveredReply delivered(deliveredText_, deliveredJson_, body, std::move(parsed));
+        CacheResponse(body);
+        Call(onSuccess, body);
         return;
     }
     std::string error = response.ErrorDescription();
@@ -256,7 +304,8 @@ void NetManager::InvokeError(const TextCallback& onError, const std::string& err
 void NetManager::CacheResponse(const std::string& reply) {
     dataStorage_["raw"] = reply;
     if (IsBlank(reply)) return;
-    const nlohmann::json parsed = nlohmann::json::parse(reply, nullptr, false);
+    const std::shared_ptr<const nlohmann::json> document = ParsedReply(reply);
+    const nlohmann::json& parsed = *document;
     if (!parsed.is_object()) return;
     for (const auto& [name, value] : parsed.items()) dataStorage_[name] = servicetext::TextForm(value);
     SyncGameStats();

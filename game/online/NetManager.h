@@ -86,6 +86,10 @@ public:
     static std::string GetBusinessError(const std::string& reply);
     // Text form of a top-level value; nullopt for a blank text, no object, an absent key or null.
     static std::optional<std::string> GetResponseValue(const std::string& reply, const std::string& key);
+    // The parsed form of a reply text. While a success callback runs, its own reply text comes back
+    // as parsed once for the envelope; any other text is parsed here. Discarded (is_discarded())
+    // for a text that is not JSON or is nested too deeply to be read safely.
+    static std::shared_ptr<const nlohmann::json> ParsedReply(const std::string& reply);
 
     // Fills the reply cache from a successful reply, then hands the statistics on.
     void CacheResponse(const std::string& reply);
@@ -225,6 +229,9 @@ private:
     void TakeDailyReward();
 
     bool isDuplicate_ = false;
+    // The reply whose success callback is running, and its parsed form (see ParsedReply).
+    const std::string* deliveredText_ = nullptr;
+    std::shared_ptr<const nlohmann::json> deliveredJson_;
     std::unique_ptr<PlayerNetworkInfo> networkinfo_;
     std::map<std::string, std::string> dataStorage_;
     std::map<std::string, std::deque<PostRequest>> postRequestQueues_;

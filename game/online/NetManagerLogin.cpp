@@ -15,6 +15,7 @@
 #include "game/ui/UINotice.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
@@ -78,7 +79,8 @@ std::string ReplyText(const std::string& reply, const char* key) {
 
 std::string NetManager::ExtractLoginNoticeContent(const std::string& reply) {
     if (IsBlank(reply)) return {};
-    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(reply, nullptr, false);
+    // The notice search needs the members in the reply's own order, hence a parse of its own.
+    const nlohmann::ordered_json parsed = engine::json::ParseBounded<nlohmann::ordered_json>(reply);
     if (!parsed.is_object()) return {};
     return FindNoticeContent(parsed).value_or("");
 }

@@ -101,10 +101,12 @@ void NetManager::GetLeaderboard(const std::string&, DoneCallback onSuccess, Text
     SendGet(
         "GetLeaderboard", "",
         [this, onSuccess, onError](const std::string& reply) {
-            Log::Info("获取排行榜数据返回: " + servicetext::ShownReply(reply));
+            const std::shared_ptr<const nlohmann::json> document = ParsedReply(reply);
+            const nlohmann::json& parsed = *document;
+            Log::Info("获取排行榜数据返回: " + servicetext::ShownReply(parsed, reply));
             LeaderboardResponse board;
             try {
-                const nlohmann::json parsed = nlohmann::json::parse(reply);
+                if (parsed.is_discarded()) throw std::runtime_error("the reply is not readable JSON");
                 const auto rows = parsed.is_object() ? parsed.find("topPlayers") : parsed.end();
                 if (!parsed.is_object() || rows == parsed.end() || rows->is_null()) {
                     InvokeError(onError, "GetLeaderboard response does not contain topPlayers.");
@@ -139,7 +141,9 @@ void NetManager::GetUnlockedAvatars(const std::string& key,
         [this, onSuccess, onError](const std::string& reply) {
             std::vector<std::string> ids;
             try {
-                const nlohmann::json parsed = nlohmann::json::parse(reply);
+                const std::shared_ptr<const nlohmann::json> document = ParsedReply(reply);
+                const nlohmann::json& parsed = *document;
+                if (parsed.is_discarded()) throw std::runtime_error("the reply is not readable JSON");
                 const auto value = parsed.find("unlockedAvatarIds");
                 if (value == parsed.end() || value->is_null()) {
                     InvokeError(onError, "Response does not contain unlockedAvatarIds.");

@@ -40,7 +40,9 @@ bool CarriesInt(const nlohmann::json& reply, const char* name) {
 
 bool NetManager::UpdateNetworkInfo(const std::string& reply, std::string& error) {
     try {
-        const nlohmann::json parsed = nlohmann::json::parse(reply);
+        const std::shared_ptr<const nlohmann::json> document = ParsedReply(reply);
+        const nlohmann::json& parsed = *document;
+        if (parsed.is_discarded()) throw std::runtime_error("the reply is not readable JSON");
         if (parsed.is_null()) {
             error = "UpdateUserData response is not a JSON object.";
             return false;

@@ -1,5 +1,7 @@
 #include "game/online/ServiceText.h"
 
+#include "engine/core/JsonDepth.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -57,8 +59,18 @@ std::string TextForm(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string ShownReply(const nlohmann::json& parsed, const std::string& body) {
+    if (parsed.is_object()) {
+        for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+            if (EqualsIgnoringCase(it.key(), "key")) return ShownReply(body);
+        }
+    }
+    return CutUtf8(body, MAX_SHOWN_REPLY_BYTES);
+}
+
 std::string ShownReply(const std::string& body) {
-    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(body, nullptr, false);
+    // The members stay in the reply's order, hence the ordered form.
+    nlohmann::ordered_json parsed = engine::json::ParseBounded<nlohmann::ordered_json>(body);
     if (parsed.is_object()) {
         bool removed = false;
         for (auto it = parsed.begin(); it != parsed.end();) {

@@ -22,6 +22,8 @@ std::string TextForm(const nlohmann::json& value);
 // A reply body made fit for a toast or a log line: a JSON object loses its "key" members (any
 // letter case), and the text is cut to a bounded length on a character boundary.
 std::string ShownReply(const std::string& body);
+// The same for a body already parsed into `parsed`; parses again only when it carries a "key".
+std::string ShownReply(const nlohmann::json& parsed, const std::string& body);
 
 // The text with every occurrence of `secret` replaced by "***"; unchanged for a secret too short
 // to tell from ordinary words.

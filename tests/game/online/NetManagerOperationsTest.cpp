@@ -10,9 +10,12 @@
 #include "game/ui/CurLevelInfo.h"
 
 #include "NetTestSupport.h"
+#include "tests/support/Fuzz.h"
 
 #include "engine/core/Settings.h"
 #include "engine/net/HttpClient.h"
+
+#include <random>
 
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -43,6 +46,47 @@ protected:
     std::vector<std::string> errors;
     int done = 0;
 };
+
+// Damaged profile replies: each ends in exactly one callback, and a refused one leaves the held
+// profile and the local data as they were.
+TEST_F(OperationsTest, RandomlyDamagedProfileRepliesFailCleanlyAndChangeNothing) {
+    const std::string good = R"({"code":200,"coins":120,"energy":25,"username":"玩家10001","rankName":"10203",)"
+                             R"("rankStars":2,"totalWins":3,"totalLosses":1,"unlockedAvatarIds":["avatar_001"],)"
+                             R"("itemInventory":[{"name":"火尖枪","quantity":1}],"seasonId":7,)"
+                             R"("currentServerTimeUtc":"2025-07-01T09:50:00Z"})";
+    const auto snapshot = [this] {
+        const PlayerNetworkInfo& p = *net->NetWorkInfo();
+        ordered_json s = {{"coins", p.coins},         {"energy", p.energy},       {"username", p.username},
+                          {"rankName", p.rankName},   {"rankStars", p.rankStars}, {"wins", p.totalWins},
+                          {"losses", p.totalLosses},  {"avatars", p.unlockedAvatarIds},
+                          {"items", p.itemInventory.size()}, {"season", p.seasonId},
+                          {"bag", PlayerBag::Instance()->GoldNum()}, {"data", GameData::Instance()->CurrentEnergy()}};
+        return s.dump();
+    };
+    http->Answer("GET", "/GetUpdateUserData", {200, good});
+    net->GetUpdateUserData(key, [this] { ++done; }, Failure());
+    StepFrames(1);
+    ASSERT_EQ(done, 1);
+    std::string before = snapshot();
+
+    std::mt19937 random(61101);
+    constexpr int CASES = 2000;
+    for (int i = 0; i < CASES; ++i) {
+        const std::string damaged = fuzz::Mutate(good, random);
+        http->Answer("GET", "/GetUpdateUserData", {200, damaged});
+        const int doneBefore = done;
+        const size_t errorsBefore = errors.size();
+        net->GetUpdateUserData(key, [this] { ++done; }, Failure());
+        StepFrames(1);
+        const int outcomes = (done - doneBefore) + static_cast<int>(errors.size() - errorsBefore);
+        ASSERT_EQ(outcomes, 1) << "case " << i << ": " << damaged.substr(0, 200);
+        if (done == doneBefore) {
+            ASSERT_EQ(snapshot(), before) << "case " << i << ": " << damaged.substr(0, 200);
+        } else {
+            before = snapshot();
+        }
+    }
+}
 
 TEST_F(OperationsTest, NicknameIsTrimmedAndABlankOneSendsNothing) {
     http->Answer("POST", "/SetNickName", {200, R"({"code":200})"});

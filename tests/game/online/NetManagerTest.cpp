@@ -10,6 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
 
+#include <optional>
+#include <string>
+
 using namespace game;
 using testsupport::ScriptedHttpTransport;
 
@@ -88,6 +91,12 @@ TEST_F(NetManagerTest, EnvelopeDecidesSuccessAndTheErrorText) {
         {"connection refused", failure("Could not connect", engine::HttpErrorKind::Connect), "Could not connect"},
         {"timeout", failure("Timeout was reached", engine::HttpErrorKind::Timeout), "Timeout was reached"},
         {"transport text blank", failure(" ", engine::HttpErrorKind::Other), "Network request failed."},
+        {"nested past the limit", {200, std::string(200000, '[') + std::string(200000, ']')},
+         "The reply is nested too deeply to be read."},
+        {"a nested error body", {500, std::string(200000, '{')},
+         "HTTP/1.1 500 Internal Server Error | Response: {{{"},
+        {"past the reply cap", {200, R"({"code":200,"pad":")" + std::string(1024 * 1024, 'x') + "\"}"},
+         "The reply is larger than 1048576 bytes."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -105,11 +114,38 @@ TEST_F(NetManagerTest, EnvelopeDecidesSuccessAndTheErrorText) {
         } else {
             EXPECT_TRUE(successes.empty());
             ASSERT_EQ(errors.size(), 1u);
-            EXPECT_EQ(errors[0], row.error);
+            // A cut body ends in "…"; the rows give the start of such texts.
+            EXPECT_EQ(errors[0].substr(0, std::string(row.error).size()), row.error);
+            EXPECT_LT(errors[0].size(), 400u);
             ASSERT_EQ(Toasts().size(), toastsBefore + 1);
-            EXPECT_EQ(Toasts().back(), row.error);
+            EXPECT_EQ(Toasts().back(), errors[0]);
         }
     }
+}
+
+TEST_F(NetManagerTest, AReplyIsParsedOnceForTheEnvelopeTheCacheAndItsCallback) {
+    http->Answer("GET", "/Probe", {200, R"({"code":200,"coins":5})"});
+    bool sameDocument = false;
+    std::optional<std::string> coins;
+    net->SendGet(
+        "Probe", "",
+        [&](const std::string& reply) {
+            const auto first = NetManager::ParsedReply(reply);
+            const auto second = NetManager::ParsedReply(reply);
+            sameDocument = first == second;
+            coins = NetManager::GetResponseValue(reply, "coins");
+        },
+        Failure());
+    StepFrames(1);
+    EXPECT_TRUE(sameDocument);
+    EXPECT_EQ(coins, "5");
+    std::string cached;
+    EXPECT_TRUE(net->TryGetData("coins", cached));
+    EXPECT_EQ(cached, "5");
+    // Outside a delivery every text gets a parse of its own, bounded like the rest.
+    const std::string text = R"({"code":200})";
+    EXPECT_NE(NetManager::ParsedReply(text), NetManager::ParsedReply(text));
+    EXPECT_TRUE(NetManager::ParsedReply(std::string(100, '[')).get()->is_discarded());
 }
 
 TEST_F(NetManagerTest, LongReplyBodiesAreCutForTheToast) {
