@@ -4,21 +4,22 @@
 #include "game/scenes/LoginScene.h"
 
 #include "engine/app/App.h"
+#include "engine/app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Window.h"
 
-#include <cstring>
-#include <string>
+#include <climits>
+#include <optional>
 
 int main(int argc, char** argv) {
     engine::AppOptions options;
     options.headless = false;
     int maxFrames = -1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) options.headless = true;
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) maxFrames = std::stoi(argv[++i]);
-    }
+    engine::CommandLine args("game", "KORM, the merge-defense game: a window, or headless for tests and checks.");
+    args.AddFlag("--headless", "no window and no audio device; frames of a fixed 1/60 s", options.headless);
+    args.AddInt("--frames", "N", "stop after N frames (headless runs)", maxFrames, 1, INT_MAX);
+    if (const std::optional<int> status = args.Parse(argc, argv)) return *status;
     engine::App app(options);
     if (!options.headless && !engine::Window::Open(app)) return 1;   // the reason is in the log
     game::RegisterGameContent();

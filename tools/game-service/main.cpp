@@ -11,6 +11,7 @@
 #include "tools/game-service/PrivateFile.h"
 #include "tools/game-service/ServiceConfig.h"
 
+#include "engine/app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
@@ -20,28 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
-
-void PrintUsage() {
-    std::fprintf(stderr,
-                 "usage: game-service [--settings FILE] [--port N] [--ready-file FILE] [--init]\n"
-                 "  --settings FILE  the settings file shared with the game (default: $KORM_SETTINGS or\n"
-                 "                   ~/.config/korm/settings.json)\n"
-                 "  --port N         the port on 127.0.0.1 (default: the setting service.port, else 9031)\n"
-                 "  --ready-file F   once listening, write the port into F (for scripts that wait for it)\n"
-                 "  --init           add missing login secrets to the settings file, make the certificates\n"
-                 "                   when needed, print the CA file's path and exit\n");
-}
-
-bool ParsePort(const char* text, int& port) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 1 || value > 65535) return false;
-    port = static_cast<int>(value);
-    return true;
-}
 
 int Init() {
     std::string error;
@@ -114,20 +97,20 @@ int main(int argc, char** argv) {
     bool init = false;
     int port = 0;
     std::string readyFile;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--init") {
-            init = true;
-        } else if (arg == "--port" && i + 1 < argc && ParsePort(argv[i + 1], port)) {
-            ++i;
-        } else if (arg == "--ready-file" && i + 1 < argc) {
-            readyFile = argv[++i];
-        } else if (arg == "--settings" && i + 1 < argc) {
-            setenv("KORM_SETTINGS", argv[++i], 1);
-        } else {
-            PrintUsage();
-            return arg == "--help" || arg == "-h" ? 0 : 2;
-        }
-    }
+    std::string settingsFile;
+    engine::CommandLine args("game-service", "The local game service: HTTPS on 127.0.0.1, accounts in SQLite.");
+    args.AddString("--settings", "FILE",
+                   "the settings file shared with the game\n(default: $KORM_SETTINGS or ~/.config/korm/settings.json)",
+                   settingsFile);
+    args.AddInt("--port", "N", "the port on 127.0.0.1 (default: the setting service.port, else 9031)", port, 1,
+                65535);
+    args.AddString("--ready-file", "FILE", "once listening, write the port into FILE (for scripts that wait)",
+                   readyFile);
+    args.AddFlag("--init",
+                 "add missing login secrets to the settings file, make the certificates when needed,\n"
+                 "print the CA file's path and exit",
+                 init);
+    if (const std::optional<int> status = args.Parse(argc, argv)) return *status;
+    if (!settingsFile.empty()) setenv("KORM_SETTINGS", settingsFile.c_str(), 1);
     return init ? Init() : Serve(port, readyFile);
 }
