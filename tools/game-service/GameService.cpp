@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <utility>
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
+#include <utility>
 
 namespace gameservice {
 
@@ -64,7 +64,8 @@ bool BodyRefused(const httplib::Request& req) {
     char* end = nullptr;
     errno = 0;
     const unsigned long long bytes = std::strtoull(length.c_str(), &end, 10);
-    return end == length.c_str() || *end != '\0' || errno == ERANGE || length[0] == '-' || bytes > MAX_DRAINED_BYTES;
+    const bool unreadable = end == length.c_str() || *end != '\0' || errno == ERANGE || length[0] == '-';
+    return unreadable || bytes > MAX_DRAINED_BYTES;
 }
 
 std::string OpenSslReason() {
@@ -167,7 +168,7 @@ bool GameService::Start(std::string& error) {
     }
 
     // Only SO_REUSEADDR: the library's default SO_REUSEPORT would let a second service share
-    // the port and take half of the requests.
+    // the port and take half of the requests. The library calls this only while binding below.
     socket_t listening = INVALID_SOCKET;
     server->set_socket_options([&listening](socket_t sock) {
         int yes = 1;
