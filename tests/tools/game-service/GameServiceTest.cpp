@@ -354,9 +354,11 @@ TEST_F(GameServiceTest, ChunkedAndOversizedBodiesAreRefusedBeforeTheyAreRead) {
         std::string headers;
         std::string someBody;
     };
-    const std::string first = std::string(64 * 1024, '[');
+    // Small enough to go out in one TLS record with the headers: a later write could meet the
+    // connection already closed by the refusal.
+    const std::string first = std::string(1024, '[');
     const Row rows[] = {
-        {"chunked, one chunk of many sent", "Transfer-Encoding: chunked\r\n", "10000\r\n" + first + "\r\n"},
+        {"chunked, one chunk of many sent", "Transfer-Encoding: chunked\r\n", "400\r\n" + first + "\r\n"},
         {"chunked in other letter case", "Transfer-Encoding: Chunked\r\n", "10\r\n"},
         {"300 MB announced, nothing sent", "Content-Length: 300000000\r\n", ""},
         {"2 MB announced, a part sent", "Content-Length: 2000000\r\n", first},
