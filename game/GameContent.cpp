@@ -11,6 +11,8 @@
 #include "game/match/EffectTemplates.h"
 #include "game/match/PreviewTemplates.h"
 #include "game/match/ThreeKingdomsTemplates.h"
+#include "game/online/AdSdkManager.h"
+#include "game/online/TapTapSdkManager.h"
 #include "game/scenes/KORMScene.h"
 #include "game/scenes/LoginScene.h"
 #include "game/ui/MatchPageTemplates.h"
@@ -36,6 +38,8 @@ void RegisterGameContent() {
     LoginScene::Register();
     UITemplates::Register();
     AudioTemplates::Register();
+    AdSdkManager::RegisterBootHook();
+    TapTapSdkManager::RegisterBootHook();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace engine {
 
@@ -46,7 +47,42 @@ bool MainThreadQueue::Cancel(Id id) {
     return false;
 }
 
+void MainThreadQueue::RunOnMainThread(std::function<void()> fn, const void* owner) {
+    if (!fn) return;
+    if (IsMainThread()) {
+        fn();
+        return;
+    }
+    Entry entry;
+    entry.postedFrame = std::numeric_limits<int>::min();   // due at the next Input stage
+    entry.owner = owner;
+    entry.fn = std::move(fn);
+    const std::lock_guard<std::mutex> lock(handedOverMutex_);
+    handedOver_.push_back(std::move(entry));
+    hasHandedOver_.store(true, std::memory_order_release);
+}
+
+void MainThreadQueue::TakeHandedOver() {
+    if (!hasHandedOver_.load(std::memory_order_acquire)) return;
+    std::vector<Entry> taken;
+    {
+        const std::lock_guard<std::mutex> lock(handedOverMutex_);
+        taken.swap(handedOver_);
+        hasHandedOver_.store(false, std::memory_order_relaxed);
+    }
+    for (Entry& entry : taken) {
+        entry.id = nextId_++;
+        entries_.push_back(std::move(entry));
+    }
+}
+
 void MainThreadQueue::CancelOwner(const void* owner) {
+    if (hasHandedOver_.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> lock(handedOverMutex_);
+        handedOver_.erase(std::remove_if(handedOver_.begin(), handedOver_.end(),
+                                         [owner](const Entry& e) { return e.owner == owner; }),
+                          handedOver_.end());
+    }
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [owner](const Entry& e) { return e.owner == owner; }),
                    entries_.end());
     for (Entry& entry : running_) {
@@ -60,6 +96,7 @@ size_t MainThreadQueue::PendingCount(const void* owner) const {
 }
 
 void MainThreadQueue::RunDue() {
+    TakeHandedOver();
     const int frame = Time::frameCount();
     // A small tolerance, so a delay of exactly N frames of time is due on the Nth frame.
     const double now = Time::unscaledTimeAsDouble() + 1e-6;

@@ -164,6 +164,9 @@ public:
     // Runs once on the scene load that CompleteLogin started.
     void OpenGameStartAfterSceneLoaded();
     bool HasLoginNotice() const;
+    // The platform took the account back: a login still on its way ends without the start page
+    // (its reply is dropped); a profile already held stays.
+    void AbandonLogin();
     // Raised with the reason when a started login ends without a key (empty open id, encryption
     // failure, a failed "Login", a reply without "key"); the login button comes back on it.
     engine::CallbackList<std::string> ServiceLoginFailed;
@@ -239,6 +242,8 @@ private:
     float heartbeatTimer_ = 0.0f;
     float userDataUpdateTimer_ = 0.0f;
     bool waitingForLoginScene_ = false;
+    int loginAttempt_ = 0;               // counts OnTapTapLoginSuccess calls
+    int abandonedLoginAttempt_ = -1;     // the last attempt AbandonLogin ended
 };
 
 }  // namespace game

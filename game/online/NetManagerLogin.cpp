@@ -89,6 +89,11 @@ bool NetManager::HasLoginNotice() const { return !IsBlank(LoginNoticeContent); }
 
 void NetManager::FailServiceLogin(const std::string& reason) { ServiceLoginFailed.Invoke(reason); }
 
+void NetManager::AbandonLogin() {
+    abandonedLoginAttempt_ = loginAttempt_;
+    StopWaitingForLoginScene();
+}
+
 void NetManager::OnTapTapLoginSuccess(const std::string& openId, const std::string& nickname) {
     if (openId.empty()) {
         const std::string reason = "TapTap login succeeded, but open_id is empty.";
@@ -107,11 +112,19 @@ void NetManager::OnTapTapLoginSuccess(const std::string& openId, const std::stri
         FailServiceLogin(reason);
         return;
     }
+    const int attempt = ++loginAttempt_;
     Post(
-        "Login", nlohmann::json(*payload).dump(), [this](const std::string& reply) { HandleServerLoginResponse(reply); },
-        [this](const std::string& failure) {
+        "Login", nlohmann::json(*payload).dump(),
+        [this, attempt](const std::string& reply) {
+            if (attempt <= abandonedLoginAttempt_) {
+                Log::Info("[Network] 登录已取消，忽略本次登录返回。");
+                return;
+            }
+            HandleServerLoginResponse(reply);
+        },
+        [this, attempt](const std::string& failure) {
             Log::Error("Failed_Post_Login: " + failure);
-            FailServiceLogin(failure);
+            if (attempt > abandonedLoginAttempt_) FailServiceLogin(failure);
         },
         true);
 }
@@ -159,6 +172,7 @@ void NetManager::HandleServerLoginResponse(const std::string& reply) {
 }
 
 void NetManager::CompleteLogin() {
+    if (loginAttempt_ == abandonedLoginAttempt_) return;   // the account was taken back meanwhile
     GetLeaderboard(
         PlayerKey(), [] { Log::Info("获取排行榜数据成功"); },
         [](const std::string& failure) { Log::Error("获取排行榜数据失败: " + failure); });

@@ -1,79 +1,73 @@
 #include "game/online/TapTapLoginButton.h"
 
-#include "game/online/NetManager.h"
+#include "game/online/TapTapSdkManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 
 namespace game {
 
 using engine::Log;
 
-namespace {
-constexpr const char* LOGIN_SCOPE = "public_profile";
-constexpr const char* NO_ACCOUNT_TEXT = "TapTap 未返回有效账号。";
-}  // namespace
-
 void TapTapLoginButton::Awake() {
     button = gameObject()->GetComponent<engine::Button>();
     if (button) button->onClick.Add(this, &TapTapLoginButton::Login);
+    if (TapTapSdkManager* manager = TapTapSdkManager::Instance()) {
+        manager->LoggedOut.Add(this, &TapTapLoginButton::OnLoggedOut);
+        logoutSource_ = manager;
+    }
 }
 
-void TapTapLoginButton::OnEnable() { ListenToServiceLogin(); }
+void TapTapLoginButton::OnEnable() {
+    TapTapSdkManager* manager = TapTapSdkManager::Instance();
+    if (manager == nullptr) return;
+    if (manager->CurrentAccount()) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    if (listeningTo_) return;
+    manager->LoginSucceeded.Add(this, &TapTapLoginButton::OnLoginSucceeded);
+    manager->LoginFailed.Add(this, &TapTapLoginButton::OnLoginFailed);
+    listeningTo_ = manager;
+}
 
 void TapTapLoginButton::OnDisable() { StopListening(); }
 
 void TapTapLoginButton::OnDestroy() {
     StopListening();
     if (button) button->onClick.Remove(this, &TapTapLoginButton::Login);
-}
-
-void TapTapLoginButton::ListenToServiceLogin() {
-    if (listening_) return;
-    if (NetManager* net = NetManager::Instance()) {
-        net->ServiceLoginFailed.Add(this, &TapTapLoginButton::OnServiceLoginFailed);
-        listening_ = true;
-    }
+    if (TapTapSdkManager* manager = logoutSource_.get()) manager->LoggedOut.Remove(this, &TapTapLoginButton::OnLoggedOut);
+    logoutSource_ = nullptr;
 }
 
 void TapTapLoginButton::StopListening() {
-    if (!listening_) return;
-    if (NetManager* net = NetManager::Instance()) net->ServiceLoginFailed.Remove(this, &TapTapLoginButton::OnServiceLoginFailed);
-    listening_ = false;
+    if (TapTapSdkManager* manager = listeningTo_.get()) {
+        manager->LoginSucceeded.Remove(this, &TapTapLoginButton::OnLoginSucceeded);
+        manager->LoginFailed.Remove(this, &TapTapLoginButton::OnLoginFailed);
+    }
+    listeningTo_ = nullptr;
 }
 
 void TapTapLoginButton::Login() {
+    TapTapSdkManager* manager = TapTapSdkManager::Instance();
+    if (manager == nullptr) {
+        Log::Warning("[TapTap] SDK 管理器尚未创建。");
+        return;
+    }
     if (button) button->SetInteractable(false);
-    ListenToServiceLogin();
-    engine::LoginSdk& sdk = engine::Platform::loginSdk();
-    if (!sdk.initialized()) sdk.Initialize(engine::LoginSdkOptions{});
-    const engine::Ref<TapTapLoginButton> self(this);
-    sdk.Login({LOGIN_SCOPE}, [self](const engine::LoginResult& result) {
-        if (self) self->OnPlatformLogin(result);
-    });
+    manager->Login();
 }
 
-void TapTapLoginButton::OnPlatformLogin(const engine::LoginResult& result) {
-    const bool hasAccount = result.ok && result.account && !result.account->openId.empty();
-    if (!hasAccount) {
-        Log::Error(std::string("[TapTap] 登录失败：") + (result.ok ? NO_ACCOUNT_TEXT : result.error));
-        if (button) button->SetInteractable(true);
-        return;
-    }
-    NetManager* net = NetManager::Instance();
-    if (net == nullptr) {
-        Log::Error("[Network] NetManager has not been initialized.");
-        if (button) button->SetInteractable(true);
-        return;
-    }
-    net->OnTapTapLoginSuccess(result.account->openId, result.account->name);
-}
+void TapTapLoginButton::OnLoginSucceeded(const engine::LoginAccount&) { gameObject()->SetActive(false); }
 
-void TapTapLoginButton::OnServiceLoginFailed(std::string) {
-    gameObject()->SetActive(true);
+void TapTapLoginButton::OnLoginFailed(const std::string&) {
     if (button) button->SetInteractable(true);
+}
+
+void TapTapLoginButton::OnLoggedOut() {
+    if (button) button->SetInteractable(true);
+    gameObject()->SetActive(true);
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 // The login button of the login scene, beside a UI button. A click makes the button
-// non-interactable and logs in through the platform's login SDK ("public_profile"); the account
-// goes to NetManager's service login. A failed platform or service login makes it usable again.
-// The login flow hides every login button once the player is in.
+// non-interactable and starts TapTapSdkManager's login; a failed login makes it usable again, and
+// an account hides it. When the platform account is dropped (a failed service login, a refused
+// age check) it shows and works again. The login flow hides every login button once the player
+// is in.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -11,10 +12,12 @@
 
 namespace engine {
 class Button;
-struct LoginResult;
+struct LoginAccount;
 }  // namespace engine
 
 namespace game {
+
+class TapTapSdkManager;
 
 class TapTapLoginButton : public engine::Component {
 public:
@@ -30,12 +33,15 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnPlatformLogin(const engine::LoginResult& result);
-    void OnServiceLoginFailed(std::string reason);
-    void ListenToServiceLogin();
+    void OnLoginSucceeded(const engine::LoginAccount& account);
+    void OnLoginFailed(const std::string& message);
+    void OnLoggedOut();
     void StopListening();
 
-    bool listening_ = false;
+    // The manager whose events this button follows while enabled.
+    engine::Ref<TapTapSdkManager> listeningTo_;
+    // The manager whose logout brings the button back; followed while hidden too.
+    engine::Ref<TapTapSdkManager> logoutSource_;
 };
 
 }  // namespace game

@@ -53,6 +53,10 @@ protected:
         engine::Settings::Set("platform.login.openId", "scene-test-player");
         engine::Settings::Set("platform.login.nickname", " 场景测试 ");
         engine::Settings::Set("platform.login.delaySeconds", "0");
+        engine::Settings::Set("platform.login.complianceDelaySeconds", "0");
+        engine::Settings::Set("platform.login.clientId", "scene-test-client");
+        engine::Settings::Set("platform.login.clientToken", "scene-test-token");
+        app().RunBootHooks();   // the platform login wrapper the button logs in through
     }
     void TearDown() override {
         if (service) engine::HttpClient::SetTransport(nullptr);   // close kept-alive connections first
