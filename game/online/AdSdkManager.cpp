@@ -302,8 +302,10 @@ void AdSdkManager::OnVideoFailed(int code, const std::string& message) {
     CompletePending(false);
 }
 
+// Only the close of the ad on screen answers a request: after a reward, the close of that ad must
+// not fail a request that a reward callback has already made.
 void AdSdkManager::OnVideoClosed(const std::string& placementId) {
-    if (!MatchesPlacement(placementId) || !HasPendingRequest()) return;
+    if (!MatchesPlacement(placementId) || !HasPendingRequest() || !isShowingRewardedVideo_) return;
     Log::Warning(std::string(TAG) + "激励广告已关闭，但未收到激励回调，不发放奖励。");
     CompletePending(false);
 }

@@ -3,6 +3,8 @@
 #include "tests/support/EngineFixture.h"
 
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 using engine::MainThreadQueue;
@@ -72,4 +74,31 @@ TEST_F(MainThreadQueueTest, AThrowingCallbackIsLoggedAndTheRestRun) {
     StepFrames(1);
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(logs().Contains(engine::LogLevel::Error, "broken"));
+}
+
+TEST_F(MainThreadQueueTest, WorkFromAnotherThreadRunsOnTheMainThreadAtTheNextFrame) {
+    EXPECT_TRUE(queue().IsMainThread());
+    std::vector<std::string> ran;
+    queue().RunOnMainThread([&] { ran.push_back("here"); });   // on the main thread: at once
+    EXPECT_EQ(ran, (std::vector<std::string>{"here"}));
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    bool onMain = false;
+    bool offMainSeen = true;
+    const int owner = 0;
+    std::thread sdk([&] {
+        offMainSeen = queue().IsMainThread();
+        queue().RunOnMainThread([&] {
+            onMain = std::this_thread::get_id() == mainThread;
+            ran.push_back("handed over");
+        });
+        queue().RunOnMainThread([&] { ran.push_back("cancelled"); }, &owner);
+    });
+    sdk.join();
+    EXPECT_FALSE(offMainSeen);
+    EXPECT_EQ(ran.size(), 1u);
+    queue().CancelOwner(&owner);
+    StepFrames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"here", "handed over"}));
+    EXPECT_TRUE(onMain);
 }
