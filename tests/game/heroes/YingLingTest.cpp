@@ -633,4 +633,41 @@ TEST_F(YingLingTest, AttacksAndSkillsPlayTheirSoundsWhenTheHeroHasThem) {
     EXPECT_EQ(backend.EventsOf(engine::NullAudioBackend::EventKind::Play, "hero_skill").size(), 1u);
 }
 
+// A deactivated object's routines end; the hero must not be left waiting for a hit that never comes.
+TEST_F(YingLingTest, AHeroDeactivatedDuringThePreDelayAttacksAgainOnceBack) {
+    TestHero* hero = MakeHeroWithBody(5.0f, 0.5f, 2.0f, 1.0f);
+    hero->attackPreDelayNormalized = 0.5f;
+    Place(hero, 2, 1);
+    Monster* monster = AddMonster("M", 2, 0);
+    StepSeconds(2.0f, FRAME);
+    ASSERT_TRUE(hero->IsAttackPreDelaying());
+    hero->gameObject()->SetActive(false);
+    EXPECT_FALSE(hero->IsAttackPreDelaying());
+    StepSeconds(1.0f, FRAME);
+    hero->gameObject()->SetActive(true);
+    StepSeconds(2.6f, FRAME);
+    EXPECT_FLOAT_EQ(monster->HP, monster->MaxHP() - 5.0f);
+}
+
+TEST_F(YingLingTest, TheAIPlacesAHeroDirectlyAndMergesItIntoItsTwin) {
+    TestHero* placed = MakeHero(1.0f, 1.0f, 1.0f, WeaponType::剑, "Placed", GridFaction::Enemy);
+    placed->gameObject()->SetActive(false);   // waiting in the AI's bag
+    EXPECT_TRUE(placed->AIPlaceDirect(Cell(2, 4)));
+    EXPECT_EQ(Cell(2, 4)->CurrentItem(), placed);
+    EXPECT_TRUE(placed->gameObject()->activeSelf());
+
+    TestHero* second = MakeHero(1.0f, 1.0f, 1.0f, WeaponType::剑, "Second", GridFaction::Enemy);
+    second->gameObject()->SetActive(false);
+    const engine::Ref<TestHero> secondRef(second);
+    EXPECT_TRUE(second->AIPlaceDirect(Cell(2, 4)));
+    StepSeconds(0.35f, FRAME);
+    EXPECT_EQ(placed->level, 2);
+    EXPECT_FALSE(secondRef);
+
+    TestHero* stray = MakeHero(1.0f, 1.0f, 1.0f, WeaponType::剑, "Stray", GridFaction::Enemy);
+    stray->gameObject()->SetActive(false);
+    EXPECT_FALSE(stray->AIPlaceDirect(Cell(2, 1))) << "not on the player's half";
+    EXPECT_FALSE(stray->gameObject()->activeSelf());
+}
+
 }  // namespace
