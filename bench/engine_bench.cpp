@@ -1,5 +1,9 @@
 // Core engine costs: a frame of many empty Updates, routines waiting on scaled time, and
-// building plus destroying objects from a template.
+// building plus destroying objects from a template. Beside each figure its baseline of the same
+// run: virtual calls over the same number of objects, bare coroutines resumed in a loop, and the
+// fixed yardstick (x_... = figure / baseline).
+
+#include "bench/support/Baseline.h"
 
 #include "engine/app/App.h"
 #include "engine/core/GameObject.h"
@@ -8,9 +12,42 @@
 
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
+#include <memory>
+#include <vector>
+
 using namespace engine;
 
 namespace {
+
+// -- bare loops --
+
+struct Updatable {
+    virtual ~Updatable() = default;
+    virtual void Update() = 0;
+};
+struct EmptyUpdatable final : Updatable {
+    void Update() override {}
+};
+
+// A coroutine and nothing else: resumed, it goes round its loop once and suspends again.
+struct BareCoroutine {
+    struct promise_type {
+        BareCoroutine get_return_object() { return BareCoroutine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+BareCoroutine BareLoop(int* resumes) {
+    while (true) {
+        co_await std::suspend_always{};
+        ++*resumes;
+    }
+}
 
 class Empty : public Component {
 protected:
@@ -35,6 +72,16 @@ void BM_FrameWithEmptyUpdates(benchmark::State& state) {
     app.Step();
     for (auto _ : state) app.Step();
     state.SetItemsProcessed(state.iterations() * count);   // items/s = component updates per second
+
+    std::vector<std::unique_ptr<Updatable>> objects;
+    for (int i = 0; i < count; ++i) objects.push_back(std::make_unique<EmptyUpdatable>());
+    std::vector<Updatable*> list;
+    for (auto& o : objects) list.push_back(o.get());
+    benchmark::DoNotOptimize(list.data());
+    benchsupport::ReportBaseline(state, "virtual_calls", benchsupport::MedianSeconds([&] {
+        for (Updatable* u : list) u->Update();
+        benchmark::ClobberMemory();
+    }));
 }
 BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(10000);
 
@@ -48,6 +95,15 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
     app.Step();
     for (auto _ : state) app.Step();
     state.SetItemsProcessed(state.iterations() * count);   // items/s = routine resumes per second
+
+    int bareResumes = 0;
+    std::vector<BareCoroutine> bare;
+    for (int i = 0; i < count; ++i) bare.push_back(BareLoop(&bareResumes));
+    benchsupport::ReportBaseline(state, "bare_resumes", benchsupport::MedianSeconds([&] {
+        for (BareCoroutine& c : bare) c.handle.resume();
+        benchmark::ClobberMemory();
+    }));
+    for (BareCoroutine& c : bare) c.handle.destroy();
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000);
 
@@ -67,6 +123,7 @@ void BM_InstantiateAndDestroy(benchmark::State& state) {
         app.Step();
     }
     state.SetItemsProcessed(state.iterations() * count);
+    benchsupport::ReportBaseline(state, "yardstick", benchsupport::MedianSeconds([] { benchsupport::Yardstick(); }));
 }
 BENCHMARK(BM_InstantiateAndDestroy)->Arg(1000);
 

@@ -1,6 +1,10 @@
 // Costs of the motion layers in scenes the size of a busy match: a frame of tweens, a physics step
 // with moving monsters in trigger areas, and circle queries. Per-item times are in the counters
-// (ns_per_tween, us_per_step, ns_per_query).
+// (ns_per_tween, us_per_step, ns_per_query). Beside each its baseline of the same run: a bare loop
+// moving the same transforms, and brute-force pair and query tests over the same shapes
+// (x_... = figure / baseline).
+
+#include "bench/support/Baseline.h"
 
 #include "engine/app/App.h"
 #include "engine/core/GameObject.h"
@@ -9,6 +13,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/Shape2D.h"
 #include "engine/physics/TriggerHandler2D.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenCore.h"
@@ -106,8 +111,70 @@ void BM_TweenFrame(benchmark::State& state) {
     for (auto _ : state) tweens->Update(1.0f / 60.0f, 1.0f / 60.0f);
     state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * TWEENS * 1e-9,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+
+    // Bare: each transform moved to its eased point between two ends, its own clock going round.
+    struct Mover {
+        Transform* transform;
+        Vector3 from;
+        Vector3 to;
+        float elapsed;
+        float duration;
+    };
+    std::vector<Mover> movers;
+    for (int i = 0; i < TWEENS; ++i) {
+        Transform* t = GameObject::Create("bare")->transform();
+        movers.push_back({t, t->position(), {5, 5, 0}, 0.0f, 0.7f + 0.001f * static_cast<float>(i)});
+    }
+    benchsupport::ReportBaseline(state, "bare_moves", benchsupport::MedianSeconds([&] {
+        for (Mover& m : movers) {
+            m.elapsed += 1.0f / 60.0f;
+            if (m.elapsed > m.duration) m.elapsed -= m.duration;
+            const float f = m.elapsed / m.duration;
+            const float eased = 1.0f - (1.0f - f) * (1.0f - f);   // out-quad, the default ease
+            m.transform->SetPosition(Vector3::Lerp(m.from, m.to, eased));
+        }
+    }), 1e9 / TWEENS, "ns_per_tween");
 }
 BENCHMARK(BM_TweenFrame);
+
+// Every collider's world shape from its transform, the bodies moved, then every pair tested: the
+// brute-force form of a step, without the notifications.
+void ReportBruteForceStep(benchmark::State& state) {
+    struct Entry {
+        Transform* transform;
+        Rigidbody2D* body;
+        Vector2 offset;
+        float radius;
+        Vector2 half;
+        bool circle;
+    };
+    std::vector<Entry> entries;
+    for (CircleCollider2D* c : FindObjectsOfType<CircleCollider2D>()) {
+        entries.push_back({c->transform(), c->GetComponent<Rigidbody2D>(), c->offset(), c->radius(), {}, true});
+    }
+    for (BoxCollider2D* b : FindObjectsOfType<BoxCollider2D>()) {
+        entries.push_back({b->transform(), nullptr, b->offset(), 0.0f, b->size() * 0.5f, false});
+    }
+    std::vector<Shape2D> shapes(entries.size());
+    size_t overlapping = 0;
+    benchsupport::ReportBaseline(state, "brute_force", benchsupport::MedianSeconds([&] {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = entries[i];
+            Vector3 p = e.transform->position();
+            if (e.body != nullptr) {
+                const Vector2 step = e.body->velocity() * 0.02f;
+                p = p + Vector3(step.x, step.y, 0.0f);
+                e.transform->SetPosition(p);
+            }
+            const Vector2 c{p.x + e.offset.x, p.y + e.offset.y};
+            shapes[i] = e.circle ? Shape2D::Circle(c, e.radius) : Shape2D::Box(c, e.half, 0.0f);
+        }
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            for (size_t j = i + 1; j < shapes.size(); ++j) overlapping += shapes[i].Overlaps(shapes[j]) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(overlapping);
+    }));
+}
 
 void StepScene(benchmark::State& state, bool moversListen) {
     App app(Headless());
@@ -127,6 +194,7 @@ void StepScene(benchmark::State& state, bool moversListen) {
     int contacts = 0;   // each pair of listeners counts twice
     for (CountingArea* a : FindObjectsOfType<CountingArea>()) contacts += a->contacts;
     state.counters["heard_contacts"] = contacts;
+    ReportBruteForceStep(state);
 }
 
 void BM_PhysicsStep(benchmark::State& state) { StepScene(state, false); }
@@ -156,6 +224,24 @@ void BM_OverlapCircleAll(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["hits_per_query"] =
         static_cast<double>(total) / (static_cast<double>(state.iterations()) * QUERIES);
+
+    // Brute force: every query tests every collider's world shape.
+    std::vector<Shape2D> shapes;
+    for (CircleCollider2D* c : FindObjectsOfType<CircleCollider2D>()) {
+        const Vector3 p = c->transform()->position();
+        shapes.push_back(Shape2D::Circle({p.x + c->offset().x, p.y + c->offset().y}, c->radius()));
+    }
+    for (BoxCollider2D* b : FindObjectsOfType<BoxCollider2D>()) {
+        const Vector3 p = b->transform()->position();
+        shapes.push_back(Shape2D::Box({p.x + b->offset().x, p.y + b->offset().y}, b->size() * 0.5f, 0.0f));
+    }
+    size_t bruteHits = 0;
+    benchsupport::ReportBaseline(state, "brute_force", benchsupport::MedianSeconds([&] {
+        for (const Vector2& c : centres) {
+            for (const Shape2D& s : shapes) bruteHits += s.OverlapsCircle(c, 1.0f) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(bruteHits);
+    }, 5), 1e3, "ms");
 }
 BENCHMARK(BM_OverlapCircleAll)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,10 @@
 // Costs of drawing and of UI hit tests in scenes the size of a busy screen: one frame in the
 // software renderer at the reference 1080 x 1920 with 200 sprites, 100 cached texts and three
-// canvases of 50 elements each; one UI raycast over 500 elements.
+// canvases of 50 elements each; one UI raycast over 500 elements. Beside each its baseline of the
+// same run: one blended pass over every pixel of the picture, and a brute-force point test of the
+// same rectangles (x_... = figure / baseline).
+
+#include "bench/support/Baseline.h"
 
 #include "engine/app/App.h"
 #include "engine/core/GameObject.h"
@@ -124,6 +128,20 @@ void AddPages() {
     }
 }
 
+// One pass over the whole picture blending a half-transparent colour into every pixel, on one
+// thread: what the cheapest full-screen layer costs.
+void ReportBlendPass(benchmark::State& state) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT, 0xFF336699u);
+    benchsupport::ReportBaseline(state, "blend_pass", benchsupport::MedianSeconds([&] {
+        for (uint32_t& p : pixels) {
+            const uint32_t rb = ((p & 0x00FF00FFu) + 0x00800080u) >> 1 & 0x00FF00FFu;
+            const uint32_t g = ((p & 0x0000FF00u) + 0x00008000u) >> 1 & 0x0000FF00u;
+            p = 0xFF000000u | rb | g;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }, 15, true), 1e3, "ms");
+}
+
 void BM_SoftwareFrame(benchmark::State& state) {
     App app(Headless());
     Screen::SetResolution(WIDTH, HEIGHT);
@@ -143,6 +161,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     for (auto _ : state) render.RenderFrame(*device);
     state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportBlendPass(state);
 }
 BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();   // the raster uses helper threads
 
@@ -169,6 +188,23 @@ void BM_UiRaycast(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["us_per_raycast"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+
+    // Brute force: the point against each cell's screen rectangle.
+    std::vector<Rect> cells;
+    for (RectTransform* rt : FindObjectsOfType<RectTransform>()) {
+        if (rt->gameObject()->name() != "cell") continue;
+        const Vector3 at = rt->position();
+        const Rect r = rt->rect();
+        cells.push_back(Rect(at.x + r.x, at.y + r.y, r.width, r.height));
+    }
+    size_t bruteHits = 0;
+    constexpr int ROUNDS = 100;   // one round is too short to time alone
+    benchsupport::ReportBaseline(state, "brute_force", benchsupport::MedianSeconds([&] {
+        for (int round = 0; round < ROUNDS; ++round) {
+            for (const Rect& r : cells) bruteHits += r.Contains(point) ? 1 : 0;
+            benchmark::DoNotOptimize(bruteHits);
+        }
+    }) / ROUNDS);
 }
 BENCHMARK(BM_UiRaycast)->Unit(benchmark::kMicrosecond);
 

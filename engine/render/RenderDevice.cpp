@@ -149,6 +149,10 @@ void RenderDevice::Finish() {
     if (raster_ != nullptr) raster_->Flush();
 }
 
+void RenderDevice::Discard() {
+    if (raster_ != nullptr) raster_->Discard();
+}
+
 std::shared_ptr<Texture2D> RenderDevice::ReadPixels() const {
     if (raster_ != nullptr) {
         raster_->Flush();

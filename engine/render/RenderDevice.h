@@ -50,6 +50,8 @@ public:
 
     // Ends the frame's drawing: the software raster runs what was recorded.
     void Finish();
+    // Drops what the software raster recorded without drawing it (timing the preparation alone).
+    void Discard();
     // Reads what was drawn (before Present) into a picture of the target's size.
     std::shared_ptr<Texture2D> ReadPixels() const;
     void Present();

@@ -74,11 +74,15 @@ void RenderService::OnRenderStage() {
 }
 
 void RenderService::RenderFrame(RenderDevice& device) {
+    PrepareFrame(device);
+    device.Finish();
+}
+
+void RenderService::PrepareFrame(RenderDevice& device) {
     RunPreRender();
     if (!device.valid()) return;
     RenderContext context(device, Screen::width(), Screen::height());
     Draw(context);
-    device.Finish();
 }
 
 std::shared_ptr<Texture2D> RenderService::RenderToTexture() {

@@ -38,6 +38,9 @@ public:
     std::shared_ptr<Texture2D> RenderToTexture();
     // Draws the current world now into `device` (the window, a benchmark surface).
     void RenderFrame(RenderDevice& device);
+    // RenderFrame without its last step: every draw call is recorded, none is run yet (Finish or
+    // Discard on the device ends the frame).
+    void PrepareFrame(RenderDevice& device);
 
     // -- used by renderers and other engine parts --
     void AddRenderer(Renderer* r);

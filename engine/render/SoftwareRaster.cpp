@@ -192,6 +192,10 @@ void SoftwareRaster::Flush() {
     for (int i = 1; i < threads; ++i) helpers.emplace_back(work, std::ref(workers_[static_cast<size_t>(i)]));
     work(workers_[0]);
     for (std::thread& t : helpers) t.join();
+    Discard();
+}
+
+void SoftwareRaster::Discard() {
     commands_.clear();
     vertices_.clear();
     indices_.clear();

@@ -43,6 +43,8 @@ public:
     const std::vector<uint32_t>& pixels() const { return pixels_; }
     // Runs the recorded draw calls.
     void Flush();
+    // Forgets the recorded draw calls; the pixels stay as they were.
+    void Discard();
 
     // Drawing stays inside [x0, x1) x [y0, y1) (and the target).
     void SetClip(int x0, int y0, int x1, int y1);
