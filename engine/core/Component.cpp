@@ -6,7 +6,28 @@
 #include "engine/core/World.h"
 #include "engine/time/RoutineScheduler.h"
 
+#include <atomic>
+
 namespace engine {
+
+namespace detail {
+
+constinit CastTable g_componentCasts;
+
+uint32_t NextClassId() {
+    static std::atomic<uint32_t> next{1};
+    return next.fetch_add(1);
+}
+
+void RememberCast(uint32_t made, uint32_t asked, int32_t offset) {
+    auto& rows = g_componentCasts.rows;
+    if (made >= rows.size()) rows.resize(made + 1);
+    std::vector<int32_t>& row = rows[made];
+    if (asked >= row.size()) row.resize(asked + 1, CAST_UNKNOWN);
+    row[asked] = offset;
+}
+
+}  // namespace detail
 
 Component::Component() = default;
 Component::~Component() = default;

@@ -3,6 +3,7 @@
 // creation, or first activation), OnEnable, Start (before the first Update), Update / LateUpdate /
 // FixedUpdate while enabled and active, OnDisable, OnDestroy. Inactive objects get no calls.
 
+#include "engine/core/ClassId.h"
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
 
@@ -22,6 +23,9 @@ public:
     Transform* transform() const;
     const std::string& name() const override;
     void SetName(std::string name) override;
+
+    // The number of the class the component was made as (see ClassId.h); 0 when not known.
+    uint32_t classId() const { return classId_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -69,6 +73,7 @@ private:
     bool CanUpdate() const;
 
     GameObject* gameObject_ = nullptr;
+    uint32_t classId_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool onEnableCalled_ = false;
@@ -82,6 +87,46 @@ private:
     int fixedIndex_ = -1;
     int startIndex_ = -1;
 };
+
+}  // namespace engine
+
+namespace engine {
+
+namespace detail {
+template <class T>
+T* LearnCast(Component* c, uint32_t made, uint32_t asked) {
+    T* t = dynamic_cast<T*>(c);
+    if (made != 0) {
+        // Where the asked base sits from the Component base; the same for every object of the class.
+        const auto offset = t == nullptr ? intptr_t{0}
+                                         : static_cast<intptr_t>(reinterpret_cast<uintptr_t>(t) -
+                                                                 reinterpret_cast<uintptr_t>(c));
+        RememberCast(made, asked, t == nullptr ? CAST_NONE : static_cast<int32_t>(offset));
+    }
+    return t;
+}
+}  // namespace detail
+
+template <class T>
+T* ComponentCast(Component* c) {
+    using Asked = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<Asked, Component>) {
+        return c;
+    } else {
+        if (c == nullptr) return nullptr;
+        const uint32_t made = c->classId();
+        const uint32_t asked = detail::ClassId<Asked>();
+        const int32_t known = made != 0 ? detail::KnownCast(made, asked) : detail::CAST_UNKNOWN;
+        if (known == detail::CAST_UNKNOWN) return detail::LearnCast<T>(c, made, asked);
+        if (known == detail::CAST_NONE) return nullptr;
+        if constexpr (detail::StaticFromComponent<T>) {
+            return static_cast<T*>(c);
+        } else {
+            return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(c) +
+                                        static_cast<uintptr_t>(static_cast<intptr_t>(known)));
+        }
+    }
+}
 
 }  // namespace engine
 

@@ -10,7 +10,18 @@
 
 namespace engine {
 
+namespace {
+uint64_t g_hierarchyStamp = 0;   // see GameObject::hierarchyStamp; only ever compared for equality
+}  // namespace
+
 GameObject::GameObject(const std::string& name) : Object(name) {}
+
+uint64_t GameObject::hierarchyStamp() { return g_hierarchyStamp; }
+
+void GameObject::TouchSubtree() {
+    const uint64_t stamp = ++g_hierarchyStamp;
+    for (GameObject* g = this; g != nullptr; g = g->parent_) g->subtreeVersion_ = stamp;
+}
 
 GameObject::~GameObject() {
     // Children and components go with us; callbacks already ran in World::DestroyNow.
@@ -19,7 +30,9 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
-    return CreateInternal(name, parent, std::make_unique<Transform>());
+    auto transform = std::make_unique<Transform>();
+    transform->classId_ = detail::ClassId<Transform>();
+    return CreateInternal(name, parent, std::move(transform));
 }
 
 GameObject* GameObject::CreateInternal(const std::string& name, GameObject* parent, std::unique_ptr<Transform> t) {
@@ -42,6 +55,7 @@ GameObject* GameObject::CreateInternal(const std::string& name, GameObject* pare
         go->scene_ = parent->scene_;
         go->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(owned));
+        go->TouchSubtree();
         if (parent->IsPendingDestroy()) go->MarkPendingDestroy();
         // A RectTransform places itself in its parent's rect from the start.
         tr->OnParentChanged();
@@ -49,6 +63,7 @@ GameObject* GameObject::CreateInternal(const std::string& name, GameObject* pare
         Scene& scene = world->ActiveScene();
         go->scene_ = &scene;
         scene.roots_.push_back(std::move(owned));
+        go->TouchSubtree();
     }
     return go;
 }
@@ -65,6 +80,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, b
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
     ++Component::stateStamp_;
+    TouchSubtree();
     if (world == nullptr) return;
     world->RegisterComponent(raw, hasUpdate, hasLateUpdate, hasFixedUpdate);
     if (IsPendingDestroy()) raw->pendingDestroy_ = true;
@@ -159,6 +175,7 @@ void GameObject::SetParentInternal(GameObject* newParent) {
             return;
         }
     }
+    if (parent_ != nullptr) parent_->TouchSubtree();
     auto owned = DetachFromOwner();
     if (!owned) return;
     if (newParent != nullptr) {
@@ -170,6 +187,7 @@ void GameObject::SetParentInternal(GameObject* newParent) {
         parent_ = nullptr;
         scene_->roots_.push_back(std::move(owned));
     }
+    TouchSubtree();
     transform_->OnParentChanged();
     RefreshActive(parent_ == nullptr ? true : parent_->activeInHierarchy_);
 }
@@ -190,6 +208,7 @@ void GameObject::SetSiblingIndexInternal(int index) {
     std::unique_ptr<GameObject> owned = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(owned));
+    TouchSubtree();
     if (parent_ != nullptr) parent_->transform_->OnParentChanged();
 }
 

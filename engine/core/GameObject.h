@@ -53,6 +53,13 @@ public:
     // Self first, then each parent up to the root.
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
+    // Goes up whenever an object is made, reordered, given a new parent or destroyed, or a component
+    // is added or destroyed, anywhere: caches of what sits where compare it.
+    static uint64_t hierarchyStamp();
+    // The hierarchy stamp of the last such change inside this object's subtree, itself included
+    // (a destroy counts from the call on): a cached lookup among the children holds while it stays.
+    uint64_t subtreeVersion() const { return subtreeVersion_; }
+
     size_t ComponentCount() const { return components_.size(); }
     Component* ComponentAt(size_t i) const { return components_[i].get(); }
     size_t ChildCount() const { return children_.size(); }
@@ -81,16 +88,23 @@ private:
     void ActivateComponents();
     void DeactivateComponents();
     void MarkPendingDestroy();
+    // Records a change of this subtree on it and on every object above.
+    void TouchSubtree();
     static bool IsSubclassTransform(const Component* c);
 
     template <class T>
-    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out, bool firstOnly);
+    static T* LiveAs(Component* c);
+    template <class T>
+    static T* FindInChildren(const GameObject* go, bool includeInactive);
+    template <class T>
+    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out);
 
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    uint64_t subtreeVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;   // [0] is the Transform
     std::vector<std::unique_ptr<GameObject>> children_;
 };
@@ -151,7 +165,9 @@ constexpr bool HasFixedUpdateHook() {
 template <class TTransform>
 GameObject* GameObject::CreateWith(const std::string& name, GameObject* parent) {
     static_assert(std::is_base_of_v<Transform, TTransform>);
-    return CreateInternal(name, parent, std::make_unique<TTransform>());
+    auto transform = std::make_unique<TTransform>();
+    transform->classId_ = detail::ClassId<TTransform>();
+    return CreateInternal(name, parent, std::move(transform));
 }
 
 template <class T, class... A>
@@ -160,16 +176,24 @@ T* GameObject::AddComponent(A&&... args) {
     static_assert(!std::is_base_of_v<Transform, T>, "an object has one Transform; use CreateWith");
     auto owned = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = owned.get();
+    static_cast<Component*>(raw)->classId_ = detail::ClassId<T>();
     AttachComponent(std::move(owned), HasUpdateHook<T>(), HasLateUpdateHook<T>(), HasFixedUpdateHook<T>());
     return raw;
+}
+
+// A component that a lookup may return: not on its way out. (A destroyed one is always marked
+// pending first, so the life token is only read for a match.)
+template <class T>
+T* GameObject::LiveAs(Component* c) {
+    if (c->IsPendingDestroy()) return nullptr;
+    T* t = ComponentCast<T>(c);
+    return t != nullptr && c->IsAlive() ? t : nullptr;
 }
 
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (c->IsAlive() && !c->IsPendingDestroy()) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        }
+        if (T* t = LiveAs<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -177,7 +201,9 @@ T* GameObject::GetComponent() const {
 template <class T>
 T* GameObject::GetComponentExact() const {
     for (const auto& c : components_) {
-        if (c->IsAlive() && !c->IsPendingDestroy() && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        if (c->IsPendingDestroy() || !c->IsAlive()) continue;
+        const bool exact = c->classId() != 0 ? c->classId() == detail::ClassId<T>() : typeid(*c) == typeid(T);
+        if (exact) return static_cast<T*>(c.get());
     }
     return nullptr;
 }
@@ -186,40 +212,39 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (c->IsAlive() && !c->IsPendingDestroy()) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        }
+        if (T* t = LiveAs<T>(c.get())) out.push_back(t);
     }
     return out;
 }
 
 template <class T>
-void GameObject::CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out, bool firstOnly) {
+T* GameObject::FindInChildren(const GameObject* go, bool includeInactive) {
+    if (!includeInactive && !go->activeInHierarchy_) return nullptr;
+    if (T* t = go->GetComponent<T>()) return t;
+    for (const auto& child : go->children_) {
+        if (T* t = FindInChildren<T>(child.get(), includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+void GameObject::CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
     if (!includeInactive && !go->activeInHierarchy_) return;
     for (const auto& c : go->components_) {
-        if (!c->IsAlive() || c->IsPendingDestroy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
-            out.push_back(t);
-            if (firstOnly) return;
-        }
+        if (T* t = LiveAs<T>(c.get())) out.push_back(t);
     }
-    for (const auto& child : go->children_) {
-        CollectInChildren(child.get(), includeInactive, out, firstOnly);
-        if (firstOnly && !out.empty()) return;
-    }
+    for (const auto& child : go->children_) CollectInChildren(child.get(), includeInactive, out);
 }
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    CollectInChildren(this, includeInactive, out, true);
-    return out.empty() ? nullptr : out.front();
+    return FindInChildren<T>(this, includeInactive);
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    CollectInChildren(this, includeInactive, out, false);
+    CollectInChildren(this, includeInactive, out);
     return out;
 }
 
@@ -242,7 +267,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     for (Component* c : world->AllComponents()) {
         if (c == nullptr || !c->IsAlive()) continue;
         if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     }
     return out;
 }
@@ -255,7 +280,7 @@ T* FindObjectOfType(bool includeInactive = false) {
     for (Component* c : world->AllComponents()) {
         if (c == nullptr || !c->IsAlive()) continue;
         if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = ComponentCast<T>(c)) return t;
     }
     return nullptr;
 }

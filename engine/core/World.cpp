@@ -214,8 +214,12 @@ void World::QueueDestroy(Object* object, float delaySeconds) {
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         if (go->pendingDestroy_) return;
         go->MarkPendingDestroy();
+        go->TouchSubtree();
     } else {
         object->pendingDestroy_ = true;
+        if (auto* c = dynamic_cast<Component*>(object); c != nullptr && c->gameObject_ != nullptr) {
+            c->gameObject_->TouchSubtree();
+        }
     }
     destroyQueue_.emplace_back(object, object->lifeToken());
 }
@@ -283,6 +287,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
             if (c->awoken_ && c != g->transform_) c->OnDestroy();
         }
     });
+    go->TouchSubtree();
     // Whatever is under the object now (teardown may have added children) goes with it.
     ForEachPostOrder(go, [&](GameObject* g) {
         for (auto& c : g->components_) {
@@ -309,6 +314,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->token_->alive = false;
     UnregisterComponent(c);
+    go->TouchSubtree();
     auto& list = go->components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == c) {

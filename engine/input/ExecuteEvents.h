@@ -22,7 +22,7 @@ public:
         for (size_t i = 0; i < go->ComponentCount(); ++i) {
             Component* c = go->ComponentAt(i);
             if (!c->IsAlive() || c->IsPendingDestroy() || !c->enabled()) continue;
-            if (T* h = dynamic_cast<T*>(c)) out.push_back(h);
+            if (T* h = ComponentCast<T>(c)) out.push_back(h);
         }
         return out;
     }

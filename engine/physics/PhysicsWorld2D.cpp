@@ -564,7 +564,7 @@ void PhysicsWorld2D::CollectHandlers(int slot, const GameObject* bodyObject) {
     auto collect = [&l](const GameObject* go) {
         for (size_t i = 0; i < go->ComponentCount(); ++i) {
             Component* c = go->ComponentAt(i);
-            if (auto* handler = dynamic_cast<TriggerHandler2D*>(c)) l.handlers.push_back({Ref<Component>(c), handler});
+            if (auto* handler = ComponentCast<TriggerHandler2D>(c)) l.handlers.push_back({Ref<Component>(c), handler});
         }
     };
     collect(own);

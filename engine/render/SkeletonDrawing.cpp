@@ -120,7 +120,7 @@ void SkeletonDrawing::Draw(RenderContext& context, const SkeletonComponent& skel
 
 void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
     SkeletonComponent::ForEachEnabled([&items](SkeletonComponent& c) {
-        auto* skeleton = dynamic_cast<SkeletonAnimation*>(&c);
+        auto* skeleton = ComponentCast<SkeletonAnimation>(&c);
         if (skeleton == nullptr || !skeleton->IsAlive() || skeleton->IsPendingDestroy() || !skeleton->isActiveAndEnabled() ||
             !skeleton->valid()) {
             return;

@@ -15,7 +15,7 @@
 namespace engine {
 
 namespace {
-Canvas* ParentCanvas(const GameObject* go) {
+Canvas* FindParentCanvas(const GameObject* go) {
     for (GameObject* p = go->parent(); p != nullptr; p = p->parent()) {
         if (auto* c = p->GetComponent<Canvas>(); c != nullptr && c->enabled()) return c;
     }
@@ -27,7 +27,21 @@ bool Near(float a, float b) { return std::fabs(a - b) < 1e-5f; }
 
 void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
+
+// Asked many times a frame (placement, sorting, cameras); a canvas above can only change when an
+// object moves or is destroyed, or a component comes, goes or is switched, and each of those moves
+// one of the two stamps (which also keeps the pointer from outliving its canvas).
+Canvas* Canvas::parentCanvas() const {
+    const uint64_t hierarchy = GameObject::hierarchyStamp();
+    const uint64_t state = Component::stateStamp();
+    if (hierarchy != parentSeenHierarchy_ || state != parentSeenState_) {
+        parentCanvas_ = FindParentCanvas(gameObject());
+        parentSeenHierarchy_ = hierarchy;
+        parentSeenState_ = state;
+    }
+    return parentCanvas_;
+}
 
 void Canvas::Awake() {
     if (rectTransform() == nullptr) {
@@ -76,21 +90,21 @@ void Canvas::SetScaleFactor(float f) {
     scaleFactor_ = f;
 }
 
-bool Canvas::isRootCanvas() const { return ParentCanvas(gameObject()) == nullptr; }
+bool Canvas::isRootCanvas() const { return parentCanvas() == nullptr; }
 
 Canvas* Canvas::rootCanvas() const {
     const Canvas* c = this;
-    while (Canvas* p = ParentCanvas(c->gameObject())) c = p;
+    while (Canvas* p = c->parentCanvas()) c = p;
     return const_cast<Canvas*>(c);
 }
 
 int Canvas::sortingOrder() const {
-    if (!overrideSorting_ && !isRootCanvas()) return ParentCanvas(gameObject())->sortingOrder();
+    if (!overrideSorting_ && !isRootCanvas()) return parentCanvas()->sortingOrder();
     return sortingOrder_;
 }
 
 const std::string& Canvas::sortingLayerName() const {
-    if (!overrideSorting_ && !isRootCanvas()) return ParentCanvas(gameObject())->sortingLayerName();
+    if (!overrideSorting_ && !isRootCanvas()) return parentCanvas()->sortingLayerName();
     return sortingLayerName_;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/RenderMode.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -63,6 +64,9 @@ protected:
     void OnDisable() override;
 
 private:
+    // The nearest enabled canvas above; remembered until an object moves or a component changes.
+    Canvas* parentCanvas() const;
+
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera_;
     float planeDistance_ = 100.0f;
@@ -73,6 +77,9 @@ private:
     float referencePixelsPerUnit_ = 100.0f;
     uint64_t creationIndex_ = 0;
     int placedScreenVersion_ = -1;
+    mutable Canvas* parentCanvas_ = nullptr;
+    mutable uint64_t parentSeenHierarchy_ = ~uint64_t{0};
+    mutable uint64_t parentSeenState_ = ~uint64_t{0};
 };
 
 }  // namespace engine

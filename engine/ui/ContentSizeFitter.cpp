@@ -14,7 +14,7 @@ void ContentSizeFitter::SetLayoutDirty() {
 }
 
 void ContentSizeFitter::Fit(int axis) {
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = ComponentCast<RectTransform>(transform());
     if (rt == nullptr) return;
     const FitMode mode = axis == 0 ? horizontalFit_ : verticalFit_;
     if (mode == FitMode::Unconstrained) return;

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 
 Canvas* Graphic::canvas() const {
     for (GameObject* go = gameObject(); go != nullptr; go = go->parent()) {

@@ -26,7 +26,7 @@ unsigned long long MixF(unsigned long long h, float f) {
 }
 }  // namespace
 
-RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* LayoutGroup::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 
 void LayoutGroup::OnEnable() { SetLayoutDirty(); }
 void LayoutGroup::OnDisable() { SetLayoutDirty(); }
@@ -64,7 +64,7 @@ void LayoutGroup::CollectChildren() {
     for (size_t i = 0; i < go->ChildCount(); ++i) {
         GameObject* child = go->ChildAt(i);
         if (!child->activeInHierarchy() || child->IsPendingDestroy()) continue;
-        auto* rt = dynamic_cast<RectTransform*>(child->transform());
+        auto* rt = ComponentCast<RectTransform>(child->transform());
         if (rt == nullptr || LayoutUtility::IgnoresLayout(child)) continue;
         rectChildren_.push_back(rt);
     }

@@ -23,7 +23,7 @@ std::vector<T*> EnabledOf(const GameObject* go) {
     for (size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
         if (!Usable(c)) continue;
-        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (T* t = ComponentCast<T>(c)) out.push_back(t);
     }
     return out;
 }
@@ -33,7 +33,7 @@ LayoutGroup* GroupOf(const GameObject* go) {
     return groups.empty() ? nullptr : groups.front();
 }
 
-RectTransform* RectOf(GameObject* go) { return dynamic_cast<RectTransform*>(go->transform()); }
+RectTransform* RectOf(GameObject* go) { return ComponentCast<RectTransform>(go->transform()); }
 
 // Children first: a group's size comes from its children's.
 void Calculate(RectTransform* rect, int axis) {

@@ -11,7 +11,7 @@ void Changed() {
 }
 }  // namespace
 
-RectTransform* Mask::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Mask::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 void Mask::SetShowMaskGraphic(bool s) {
     showMaskGraphic_ = s;
     Changed();
@@ -19,7 +19,7 @@ void Mask::SetShowMaskGraphic(bool s) {
 void Mask::OnEnable() { Changed(); }
 void Mask::OnDisable() { Changed(); }
 
-RectTransform* RectMask2D::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* RectMask2D::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 void RectMask2D::OnEnable() { Changed(); }
 void RectMask2D::OnDisable() { Changed(); }
 

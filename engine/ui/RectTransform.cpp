@@ -16,7 +16,7 @@ void SetAxisOf(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = va
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = parent();
-    return p ? dynamic_cast<RectTransform*>(p) : nullptr;
+    return p ? ComponentCast<RectTransform>(p) : nullptr;
 }
 
 Rect RectTransform::ParentRect() const {
@@ -61,7 +61,7 @@ void RectTransform::PropagateToChildren() {
     lastPivot_ = pivot_;
     if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty();
     for (int i = 0; i < childCount(); ++i) {
-        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i))) child->UpdateLocalPosition();
+        if (auto* child = ComponentCast<RectTransform>(GetChild(i))) child->UpdateLocalPosition();
     }
 }
 

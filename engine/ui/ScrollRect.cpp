@@ -38,7 +38,7 @@ void ScrollRect::SetViewport(RectTransform* v) { viewport_ = v; }
 
 RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = viewport_.get()) return v;
-    return dynamic_cast<RectTransform*>(transform());
+    return ComponentCast<RectTransform>(transform());
 }
 
 Rect ScrollRect::ViewBounds() const {

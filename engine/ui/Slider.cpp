@@ -106,7 +106,7 @@ void Slider::UpdateVisuals() {
 
 void Slider::UpdateDrag(const PointerEventData& eventData) {
     RectTransform* area = handleRect_ ? handleRect_->parentRect() : (fillRect_ ? fillRect_->parentRect() : nullptr);
-    if (area == nullptr) area = dynamic_cast<RectTransform*>(transform());
+    if (area == nullptr) area = ComponentCast<RectTransform>(transform());
     if (area == nullptr) return;
     Vector2 local;
     if (!RectTransform::ScreenPointToLocalPointInRectangle(area, eventData.position, eventData.pressEventCamera(), local)) return;

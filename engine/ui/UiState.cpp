@@ -30,7 +30,7 @@ T* Enabled(const GameObject* go) {
     for (size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
         if (!c->IsAlive() || c->IsPendingDestroy() || !c->enabled()) continue;
-        if (T* t = dynamic_cast<T*>(c)) return t;
+        if (T* t = ComponentCast<T>(c)) return t;
     }
     return nullptr;
 }
@@ -234,7 +234,7 @@ void UiState::Flatten(GameObject* go, const Affine2D& parentWorld, int batch, in
     }
     Node n;
     n.object = go;
-    n.rect = dynamic_cast<RectTransform*>(go->transform());
+    n.rect = ComponentCast<RectTransform>(go->transform());
     n.graphic = Enabled<Graphic>(go);
     n.skeleton = go->GetComponent<SkeletonGraphic>();
     n.componentCount = go->ComponentCount();

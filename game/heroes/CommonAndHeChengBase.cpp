@@ -401,7 +401,15 @@ void CommonAndHeChengBase::ShowLevel() {
 
 WeaponBase* CommonAndHeChengBase::Weapon() const {
     if (WeaponBase* cached = cachedWeapon_.get(); cached != nullptr && !cached->IsPendingDestroy()) return cached;
+    // Most units carry none: the search is only worth repeating once something under the unit changed.
+    const uint64_t version = gameObject()->subtreeVersion();
+    if (!cachedWeapon_ && weaponAbsentAt_ == version) return nullptr;
     cachedWeapon_ = GetComponentInChildren<WeaponBase>(true);
+    if (cachedWeapon_) {
+        weaponAbsentAt_.reset();
+    } else {
+        weaponAbsentAt_ = version;
+    }
     return cachedWeapon_.get();
 }
 
@@ -417,7 +425,7 @@ void CommonAndHeChengBase::LoadWeaponFromConfig() {
 void CommonAndHeChengBase::ApplyWeapon(const std::string& weaponTemplate) {
     if (weaponTemplate.empty()) return;
     if (WeaponBase* current = Weapon()) engine::Object::Destroy(current->gameObject());
-    cachedWeapon_.Reset();
+    RefreshWeapon();
     MountWeapon(weaponTemplate);
 }
 

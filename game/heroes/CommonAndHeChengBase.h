@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,10 +133,14 @@ public:
     std::optional<bool> CurrentFacingRight() const { return currentFacingRight_; }
 
     // -- weapon --
-    // The mounted weapon; looked up among the children when the cached one is gone.
+    // The mounted weapon; looked up among the children when the cached one is gone, unless none
+    // was found there and nothing under the unit changed since.
     WeaponBase* Weapon() const;
     // Forgets the cached weapon, so the next read searches the children again.
-    void RefreshWeapon() { cachedWeapon_.Reset(); }
+    void RefreshWeapon() {
+        cachedWeapon_.Reset();
+        weaponAbsentAt_.reset();
+    }
     // Mounts the loadout's weapon for this unit's Id (run at creation).
     void LoadWeaponFromConfig();
     // Replaces the mounted weapon by an instance of the template.
@@ -175,6 +180,7 @@ private:
     bool hasReceivedWindFireWheel_ = false;
     bool isAttackRangeDoubled_ = false;
     mutable engine::Ref<WeaponBase> cachedWeapon_;   // a cache refilled by the const Weapon()
+    mutable std::optional<uint64_t> weaponAbsentAt_;  // the subtree version at which none was found
     float attackTimer_ = 0.0f;
     float attackStunRemaining_ = 0.0f;
     PooledSpineEffectHandle stunEffectHandle_;

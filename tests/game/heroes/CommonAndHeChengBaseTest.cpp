@@ -487,3 +487,24 @@ TEST_F(CommonAndHeChengBaseTest, ASandstormLowersTheAttackDamageUntilTheNextLeve
 }
 
 }  // namespace
+
+TEST_F(CommonAndHeChengBaseTest, AWeaponPutUnderAUnitThatHadNoneCountsFromTheNextAttackAndGoesWithIt) {
+    CountingUnit* unit = PlacedUnit(1.0f);   // one attack a second
+    AddMonster("M", 1, 1);
+    StepFrames(32, FRAME);                   // half a period of reads that find no weapon
+    ASSERT_EQ(unit->Weapon(), nullptr);
+    ASSERT_EQ(unit->attacks, 0);
+
+    GameObject* holder = GameObject::Create("Weapon", unit->gameObject());
+    auto* weapon = holder->AddComponent<TestWeapon>();
+    weapon->speedMultiplier = 4.0f;          // the period shrinks to a quarter second, already over
+    StepFrames(1, FRAME);
+    EXPECT_EQ(unit->attacks, 1) << "the next frame's attack runs at the weapon's speed";
+    EXPECT_EQ(unit->Weapon(), weapon);
+
+    engine::Object::Destroy(holder);
+    EXPECT_EQ(unit->Weapon(), nullptr) << "a weapon on its way out is not used";
+    StepFrames(32, FRAME);
+    EXPECT_EQ(unit->attacks, 1) << "back to one attack a second";
+    EXPECT_FLOAT_EQ(unit->GetAttackSpeed(), 1.0f);
+}
