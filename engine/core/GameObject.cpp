@@ -105,6 +105,7 @@ void GameObject::RefreshActive(bool parentActive) {
     activeInHierarchy_ = now;
     ++Component::stateStamp_;
     if (destroying_) return;
+    transform_->OnHierarchyActiveChanged();
     if (now) {
         ActivateComponents();
     } else {

@@ -67,6 +67,8 @@ public:
     // Raised after the local pose changes (UI layout listens).
     virtual void OnTransformChanged() {}
     virtual void OnParentChanged() {}
+    // Raised when the object's activeInHierarchy flips, before its children follow.
+    virtual void OnHierarchyActiveChanged() {}
 
     // Goes up whenever any transform's local pose or parent changes; caches of world poses (the 2D
     // physics) compare it to know when to refresh.

@@ -79,6 +79,11 @@ void RectTransform::OnTransformChanged() {
     anchoredPosition_ = {localPosition().x - ref.x, localPosition().y - ref.y};
 }
 
+// What is shown changes with it, also for objects with nothing of their own that tells the UI.
+void RectTransform::OnHierarchyActiveChanged() {
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+}
+
 void RectTransform::OnParentChanged() {
     rectValid_ = false;
     if (UiState* ui = CurrentUiState()) {

@@ -67,6 +67,7 @@ public:
 
     void OnTransformChanged() override;
     void OnParentChanged() override;
+    void OnHierarchyActiveChanged() override;
 
 private:
     void UpdateLocalPosition();

@@ -54,8 +54,14 @@ Affine2D Affine2D::FromTransformLocal(const Transform& t) {
     const Vector3& p = t.localPosition();
     const Quaternion& q = t.localRotation();
     const Vector3& s = t.localScale();
-    const float angle = 2.0f * std::atan2(q.z, q.w);   // the z turn of a flat UI transform
-    const float cs = std::cos(angle), sn = std::sin(angle);
+    // The z turn of a flat UI transform; most are not turned, and their exact cos 1, sin 0 needs no trig.
+    float cs = 1.0f;
+    float sn = 0.0f;
+    if (q.z != 0.0f || !(q.w > 0.0f)) {
+        const float angle = 2.0f * std::atan2(q.z, q.w);
+        cs = std::cos(angle);
+        sn = std::sin(angle);
+    }
     Affine2D m;
     m.a = cs * s.x;
     m.b = sn * s.x;
@@ -109,7 +115,7 @@ UiState* CurrentUiState() {
 
 UiState::UiState(World& world) : world_(world) {
     RenderService& rs = world_.Service<RenderService>();
-    preRenderId_ = rs.AddPreRender([this] { Refresh(); });
+    preRenderId_ = rs.AddPreRender([this] { RefreshLayout(); });
     passId_ = rs.AddScreenPass([this](RenderContext& c) { Draw(c); });
 }
 
@@ -146,46 +152,98 @@ void UiState::RunLayout(bool force) {
     }
 }
 
+void UiState::RefreshLayout() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    PlaceScreenCanvases();
+    RunLayout(false);
+    refreshing_ = false;
+}
+
 void UiState::Refresh() {
     if (refreshing_) return;
     refreshing_ = true;
     PlaceScreenCanvases();
     RunLayout(false);
-    const uint64_t sig = Signature();
-    if (sig != builtSignature_) {
+    const uint64_t structure = StructureSignature();
+    if (structure != builtStructure_) {
         Rebuild();
-        builtSignature_ = sig;
+        builtStructure_ = structure;
+        builtPlacement_ = PlacementSignature();
+    } else if (const uint64_t placement = PlacementSignature(); RootsMoved() || placement != builtPlacement_) {
+        Replace();
+        builtPlacement_ = placement;
     }
     refreshing_ = false;
 }
 
-uint64_t UiState::Signature() const {
-    uint64_t h = Mix(structureVersion_, transformVersion_);
-    h = Mix(h, static_cast<uint64_t>(world_.Service<ScreenState>().version));
+uint64_t UiState::StructureSignature() const {
+    uint64_t h = Mix(structureVersion_, static_cast<uint64_t>(world_.Service<ScreenState>().version));
     for (const Canvas* c : canvases_) {
-        if (!c->isRootCanvas() || c->renderMode() == RenderMode::ScreenSpaceOverlay) continue;
-        // Cameras and the plain transforms above world canvases move without telling the UI.
-        if (const Camera* cam = c->eventCamera()) {
-            const Vector3 p = cam->transform()->position();
-            h = MixFloat(MixFloat(MixFloat(h, p.x), p.y), cam->orthographicSize());
-            h = Mix(h, cam->GetInstanceID());
-        }
-        const Vector3 p = c->transform()->position();
-        const Vector3 s = c->transform()->lossyScale();
-        const Quaternion q = c->transform()->rotation();
-        h = MixFloat(MixFloat(MixFloat(MixFloat(MixFloat(h, p.x), p.y), s.x), s.y), q.z);
+        if (c->renderMode() == RenderMode::ScreenSpaceOverlay || !c->isRootCanvas()) continue;
+        const Camera* cam = c->eventCamera();
+        h = Mix(h, cam != nullptr ? cam->GetInstanceID() : 0);
     }
     return h;
 }
 
+// Cameras move without telling the UI; so do the plain transforms above world canvases, which
+// RootsMoved compares one by one.
+uint64_t UiState::PlacementSignature() const {
+    uint64_t h = transformVersion_;
+    for (const RootRecord& r : roots_) {
+        if (const Camera* cam = r.camera.get()) {
+            const Vector3 p = cam->transform()->position();
+            h = MixFloat(MixFloat(MixFloat(h, p.x), p.y), cam->orthographicSize());
+        }
+    }
+    return h;
+}
+
+bool UiState::RootsMoved() {
+    bool moved = false;
+    for (RootRecord& r : roots_) {
+        const Canvas* canvas = r.canvas.get();
+        if (canvas == nullptr) continue;
+        const Affine2D now = ParentWorld(*canvas);
+        if (std::memcmp(&now, &r.parentWorld, sizeof now) != 0) {
+            r.parentWorld = now;
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+Affine2D UiState::ParentWorld(const Canvas& canvas) {
+    Affine2D parentWorld;
+    chain_.clear();
+    for (const Transform* t = canvas.transform()->parent(); t != nullptr; t = t->parent()) chain_.push_back(t);
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) parentWorld = parentWorld * Affine2D::FromTransformLocal(**it);
+    return parentWorld;
+}
+
+UiState::Batch& UiState::AddBatch() {
+    Batch& b = batches_.emplace_back();
+    if (!spareNodeLists_.empty()) {
+        b.nodes = std::move(spareNodeLists_.back());
+        spareNodeLists_.pop_back();
+    }
+    return b;
+}
+
 void UiState::Rebuild() {
+    for (Batch& b : batches_) {
+        b.nodes.clear();
+        spareNodeLists_.push_back(std::move(b.nodes));
+    }
     batches_.clear();
     nodes_.clear();
     groups_.clear();
     clips_.clear();
+    roots_.clear();
     for (Canvas* c : canvases_) {
         if (!c->IsAlive() || c->IsPendingDestroy() || !c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
-        Batch b;
+        Batch& b = AddBatch();
         b.canvas = c;
         b.rootCanvas = c;
         b.mode = c->renderMode();
@@ -193,15 +251,17 @@ void UiState::Rebuild() {
         b.sortingOrder = c->sortingOrder();
         b.creation = c->GetInstanceID();
         b.camera = c->eventCamera();
-        batches_.push_back(std::move(b));
         // The root's world transform: its parents are plain transforms (or none).
-        Affine2D parentWorld;
-        std::vector<const Transform*> chain;
-        for (const Transform* t = c->transform()->parent(); t != nullptr; t = t->parent()) chain.push_back(t);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) parentWorld = parentWorld * Affine2D::FromTransformLocal(**it);
-        Flatten(c->gameObject(), parentWorld, static_cast<int>(batches_.size()) - 1, -1, -1, true);
+        RootRecord& root = roots_.emplace_back();
+        root.canvas = c;
+        root.parentWorld = ParentWorld(*c);
+        root.mode = b.mode;
+        root.camera = b.camera;
+        Flatten(c->gameObject(), -1, static_cast<int>(roots_.size()) - 1, static_cast<int>(batches_.size()) - 1, -1, -1,
+                true);
     }
-    std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+    // Creation numbers differ between canvases, so the order is total and any sort gives it.
+    std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
         if (ModeRank(a.mode) != ModeRank(b.mode)) return ModeRank(a.mode) < ModeRank(b.mode);
         if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
@@ -209,14 +269,17 @@ void UiState::Rebuild() {
     });
 }
 
-void UiState::Flatten(GameObject* go, const Affine2D& parentWorld, int batch, int group, int clip, bool rootOfBatch) {
+void UiState::Flatten(GameObject* go, int parent, int root, int batch, int group, int clip, bool rootOfBatch) {
     if (!go->activeInHierarchy()) return;
+    const Affine2D& parentWorld = parent >= 0 ? nodes_[static_cast<size_t>(parent)].world
+                                              : roots_[static_cast<size_t>(root)].parentWorld;
     const Affine2D world = parentWorld * Affine2D::FromTransformLocal(*go->transform());
     if (!rootOfBatch) {
         Canvas* nested = Enabled<Canvas>(go);
         if (nested != nullptr && nested->overrideSorting()) {
-            const Batch& outer = batches_[static_cast<size_t>(batch)];
-            Batch b;
+            const int outerIndex = batch;
+            Batch& b = AddBatch();
+            const Batch& outer = batches_[static_cast<size_t>(outerIndex)];
             b.canvas = nested;
             b.rootCanvas = outer.rootCanvas;
             b.mode = outer.mode;
@@ -224,7 +287,6 @@ void UiState::Flatten(GameObject* go, const Affine2D& parentWorld, int batch, in
             b.sortingLayer = nested->sortingLayerValue();
             b.sortingOrder = nested->sortingOrder();
             b.creation = nested->GetInstanceID();
-            batches_.push_back(std::move(b));
             batch = static_cast<int>(batches_.size()) - 1;
         }
     }
@@ -232,14 +294,16 @@ void UiState::Flatten(GameObject* go, const Affine2D& parentWorld, int batch, in
         groups_.push_back({g, group});
         group = static_cast<int>(groups_.size()) - 1;
     }
-    Node n;
+    const int index = static_cast<int>(nodes_.size());
+    Node& n = nodes_.emplace_back();
     n.object = go;
     n.rect = ComponentCast<RectTransform>(go->transform());
     n.graphic = Enabled<Graphic>(go);
     n.skeleton = go->GetComponent<SkeletonGraphic>();
     n.componentCount = go->ComponentCount();
     n.world = world;
-    n.inverse = world.Inverse();
+    n.parent = parent;
+    n.root = root;
     n.group = group;
     n.clip = clip;
     Mask* mask = Enabled<Mask>(go);
@@ -247,35 +311,60 @@ void UiState::Flatten(GameObject* go, const Affine2D& parentWorld, int batch, in
     n.hiddenByMask = mask != nullptr && !mask->showMaskGraphic();
     int childClip = clip;
     if ((mask != nullptr || rectMask != nullptr) && n.rect != nullptr) {
-        const Rect r = n.rect->rect();
-        const Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
-        const Batch& b = batches_[static_cast<size_t>(batch)];
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        for (int i = 0; i < 4; ++i) {
-            const Vector2 w = world.Apply(corners[i]);
-            Vector2 s = w;
-            if (b.mode != RenderMode::ScreenSpaceOverlay && b.camera) {
-                const Vector3 sp = b.camera->WorldToScreenPoint({w.x, w.y, world.z});
-                s = {sp.x, sp.y};
-            }
-            if (i == 0 || s.x < x0) x0 = s.x;
-            if (i == 0 || s.y < y0) y0 = s.y;
-            if (i == 0 || s.x > x1) x1 = s.x;
-            if (i == 0 || s.y > y1) y1 = s.y;
-        }
-        Rect screen = Rect::MinMax(x0, y0, x1, y1);
-        if (clip >= 0) {
-            const Rect& outer = clips_[static_cast<size_t>(clip)].screenRect;
-            const float ix0 = std::max(screen.xMin(), outer.xMin()), iy0 = std::max(screen.yMin(), outer.yMin());
-            const float ix1 = std::min(screen.xMax(), outer.xMax()), iy1 = std::min(screen.yMax(), outer.yMax());
-            screen = Rect(ix0, iy0, std::max(0.0f, ix1 - ix0), std::max(0.0f, iy1 - iy0));
-        }
-        clips_.push_back({screen});
+        ClipRecord record;
+        record.node = index;
+        record.outer = clip;
+        record.screenRect = ClipRect(n, record);
+        clips_.push_back(record);
         childClip = static_cast<int>(clips_.size()) - 1;
     }
-    nodes_.push_back(n);
-    batches_[static_cast<size_t>(batch)].nodes.push_back(static_cast<int>(nodes_.size()) - 1);
-    for (size_t i = 0; i < go->ChildCount(); ++i) Flatten(go->ChildAt(i), world, batch, group, childClip, false);
+    batches_[static_cast<size_t>(batch)].nodes.push_back(index);
+    for (size_t i = 0; i < go->ChildCount(); ++i) Flatten(go->ChildAt(i), index, root, batch, group, childClip, false);
+}
+
+// The masking node's rect on the screen, inside the clip it lies in.
+Rect UiState::ClipRect(const Node& n, const ClipRecord& clip) const {
+    const Rect r = n.rect->rect();
+    const Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    const RootRecord& root = roots_[static_cast<size_t>(n.root)];
+    const Affine2D& world = n.world;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 w = world.Apply(corners[i]);
+        Vector2 s = w;
+        if (root.mode != RenderMode::ScreenSpaceOverlay && root.camera) {
+            const Vector3 sp = root.camera->WorldToScreenPoint({w.x, w.y, world.z});
+            s = {sp.x, sp.y};
+        }
+        if (i == 0 || s.x < x0) x0 = s.x;
+        if (i == 0 || s.y < y0) y0 = s.y;
+        if (i == 0 || s.x > x1) x1 = s.x;
+        if (i == 0 || s.y > y1) y1 = s.y;
+    }
+    Rect screen = Rect::MinMax(x0, y0, x1, y1);
+    if (clip.outer >= 0) {
+        const Rect& outer = clips_[static_cast<size_t>(clip.outer)].screenRect;
+        const float ix0 = std::max(screen.xMin(), outer.xMin()), iy0 = std::max(screen.yMin(), outer.yMin());
+        const float ix1 = std::min(screen.xMax(), outer.xMax()), iy1 = std::min(screen.yMax(), outer.yMax());
+        screen = Rect(ix0, iy0, std::max(0.0f, ix1 - ix0), std::max(0.0f, iy1 - iy0));
+    }
+    return screen;
+}
+
+// The same arithmetic as the flattening, in the same order: parents come before their children
+// and outer clips before inner ones. A destroyed object keeps its last pose (it draws no more).
+void UiState::Replace() {
+    for (Node& n : nodes_) {
+        const GameObject* go = n.object.get();
+        if (go == nullptr) continue;
+        const Affine2D& parentWorld = n.parent >= 0 ? nodes_[static_cast<size_t>(n.parent)].world
+                                                    : roots_[static_cast<size_t>(n.root)].parentWorld;
+        n.world = parentWorld * Affine2D::FromTransformLocal(*go->transform());
+    }
+    for (ClipRecord& clip : clips_) {
+        const Node& n = nodes_[static_cast<size_t>(clip.node)];
+        if (n.object) clip.screenRect = ClipRect(n, clip);
+    }
 }
 
 void UiState::DrawSkeleton(RenderContext& context, Node& n, float alpha) {

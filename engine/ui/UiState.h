@@ -1,8 +1,11 @@
 #pragma once
 // The world's UI bookkeeping (engine-internal): the canvases, a flattened copy of their trees in
-// draw order with each object's world transform, group and clip, rebuilt when something changed,
-// and the per-frame steps: place screen canvases, run layout, draw. The raycaster reads the same
-// copy, so it hits what was drawn.
+// draw order with each object's world transform, group and clip, and the per-frame steps: place
+// screen canvases, run layout, draw. The copy is flattened again only when what is drawn or its
+// order changed; when only something moved (a world canvas riding on a monster, a tweened label)
+// the world transforms and clips are worked out again over the same copy. Frames without a draw
+// run the layout only: the copy is brought up to date when something reads it (a draw, a raycast).
+// The raycaster reads the same copy, so it hits what was drawn.
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -35,7 +38,8 @@ public:
         RectTransform* rect = nullptr;      // nullptr for plain transforms
         Graphic* graphic = nullptr;          // the object's enabled graphic, if any
         Affine2D world;
-        Affine2D inverse;
+        int parent = -1;                     // the parent's node; -1 for a root canvas
+        int root = -1;                       // the root canvas's record
         int group = -1;                      // nearest canvas group record
         int clip = -1;                       // innermost clip record that applies
         bool hiddenByMask = false;           // a Mask without showMaskGraphic
@@ -48,6 +52,8 @@ public:
     };
     struct ClipRecord {
         Rect screenRect;   // already intersected with the outer clips
+        int node = -1;     // the masking node
+        int outer = -1;    // the clip it lies in
     };
     struct Batch {
         Ref<Canvas> canvas;
@@ -67,8 +73,10 @@ public:
     void MarkTransformChanged() { ++transformVersion_; }
     void MarkLayoutDirty() { layoutDirty_ = true; }
 
-    // Places screen canvases, runs layout and rebuilds the flattened trees when needed.
+    // Places screen canvases, runs layout and brings the flattened trees up to date.
     void Refresh();
+    // Places screen canvases and runs layout (the step before drawing, also when nothing is drawn).
+    void RefreshLayout();
     // The batches in draw order (after Refresh).
     const std::vector<Batch>& batches() { Refresh(); return batches_; }
     const std::vector<Node>& nodes() const { return nodes_; }
@@ -88,11 +96,27 @@ public:
     void RunLayout(bool force);
 
 private:
+    // A root canvas of the flattened copy and where its tree is placed from.
+    struct RootRecord {
+        Ref<Canvas> canvas;
+        Affine2D parentWorld;                // the plain transforms above it
+        RenderMode mode = RenderMode::ScreenSpaceOverlay;
+        Ref<Camera> camera;
+    };
+
     void PlaceScreenCanvases();
     void Rebuild();
+    // Works the world transforms and clips out again over the flattened copy.
+    void Replace();
     void DrawSkeleton(RenderContext& context, Node& n, float alpha);
-    void Flatten(GameObject* go, const Affine2D& parentWorld, int batch, int group, int clip, bool rootOfBatch);
-    uint64_t Signature() const;
+    void Flatten(GameObject* go, int parent, int root, int batch, int group, int clip, bool rootOfBatch);
+    Batch& AddBatch();
+    Affine2D ParentWorld(const Canvas& canvas);
+    Rect ClipRect(const Node& n, const ClipRecord& clip) const;
+    // What decides the flattened copy's content and order, and what decides where it is drawn.
+    uint64_t StructureSignature() const;
+    uint64_t PlacementSignature() const;
+    bool RootsMoved();
 
     World& world_;
     int preRenderId_ = 0;
@@ -102,9 +126,13 @@ private:
     std::vector<Node> nodes_;
     std::vector<GroupRecord> groups_;
     std::vector<ClipRecord> clips_;
+    std::vector<RootRecord> roots_;
+    std::vector<std::vector<int>> spareNodeLists_;   // batches' lists kept for the next flattening
+    std::vector<const Transform*> chain_;            // scratch: the transforms above a root canvas
     uint64_t structureVersion_ = 1;
     uint64_t transformVersion_ = 1;
-    uint64_t builtSignature_ = 0;
+    uint64_t builtStructure_ = 0;
+    uint64_t builtPlacement_ = 0;
     bool layoutDirty_ = true;
     bool refreshing_ = false;
 };

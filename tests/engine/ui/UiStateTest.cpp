@@ -1,0 +1,175 @@
+// The UI's flattened copy is kept between frames: whatever moved, changed order or came and went
+// must be drawn (and hit) where and how it is now.
+
+#include "engine/ui/UiState.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/EventSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace engine;
+
+const Color32 BACKGROUND{20, 40, 60, 255};
+const Color RED = Color::red();
+const Color GREEN = Color::green();
+
+class UiStateTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::SetResolution(270, 480);
+        GameObject* go = GameObject::Create("Main Camera");
+        go->tag = "MainCamera";
+        go->transform()->SetPosition({0, 0, -10});
+        auto* camera = go->AddComponent<Camera>();
+        camera->SetOrthographicSize(4.8f);   // 50 px per unit, the screen's centre at world (0, 0)
+        camera->SetBackgroundColor(Color::FromBytes(BACKGROUND.r, BACKGROUND.g, BACKGROUND.b));
+        GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    }
+
+    // A world canvas of 100 x 100 canvas units at 1/100 world unit each (50 x 50 px), under
+    // `parent`, filled by an image: like a monster's health bar on the monster.
+    Image* WorldPanel(const std::string& name, GameObject* parent, Color color, int sortingOrder = 0) {
+        GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
+        auto* canvas = go->AddComponent<Canvas>();
+        canvas->SetRenderMode(RenderMode::WorldSpace);
+        canvas->SetSortingOrder(sortingOrder);
+        auto* rect = static_cast<RectTransform*>(go->transform());
+        rect->SetSizeDelta({100, 100});
+        rect->SetLocalPosition({0, 0, 0});
+        rect->SetLocalScale({0.01f, 0.01f, 1.0f});
+        return Fill(name + " image", go, color);
+    }
+
+    static Image* Fill(const std::string& name, GameObject* parent, Color color) {
+        GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
+        auto* rect = static_cast<RectTransform*>(go->transform());
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({1, 1});
+        rect->SetSizeDelta({0, 0});
+        auto* image = go->AddComponent<Image>();
+        image->SetSprite(Sprites::White());
+        image->SetColor(color);
+        return image;
+    }
+
+    static Vector2 ScreenOf(Vector2 world) { return {135.0f + world.x * 50.0f, 240.0f + world.y * 50.0f}; }
+
+    Color32 At(Vector2 world) {
+        const Vector2 s = ScreenOf(world);
+        return ScreenCapture::Capture()->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    GameObject* HitAt(Vector2 world) {
+        const auto hits = FindObjectOfType<EventSystem>()->RaycastAll(ScreenOf(world));
+        return hits.empty() ? nullptr : hits.front().gameObject;
+    }
+
+    static bool Near(Color32 a, Color32 b) {
+        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+    }
+    static Color32 Of(Color c) { return Color32::FromColor(c); }
+};
+
+TEST_F(UiStateTest, ACanvasRidingOnAMovingObjectIsDrawnAndHitWhereItIsNow) {
+    GameObject* monster = GameObject::Create("Monster");
+    Image* bar = WorldPanel("HealthBar", monster, RED);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0, 0}), Of(RED)));
+    EXPECT_EQ(HitAt({0, 0}), bar->gameObject());
+
+    for (float x : {1.0f, 2.0f, -1.5f}) {
+        SCOPED_TRACE(x);
+        monster->transform()->SetPosition({x, 0.5f, 0});
+        StepFrames(3);   // frames without a draw in between
+        EXPECT_TRUE(Near(At({x, 0.5f}), Of(RED)));
+        EXPECT_TRUE(Near(At({0, 0}), BACKGROUND));
+        EXPECT_EQ(HitAt({x, 0.5f}), bar->gameObject());
+        EXPECT_EQ(HitAt({0, 0}), nullptr);
+    }
+
+    // Only the bar's fill moving: it shrinks to its left half.
+    auto* fill = static_cast<RectTransform*>(bar->transform());
+    fill->SetAnchorMax({0.5f, 1.0f});
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({-1.5f - 0.25f, 0.5f}), Of(RED)));
+    EXPECT_TRUE(Near(At({-1.5f + 0.25f, 0.5f}), BACKGROUND));
+}
+
+TEST_F(UiStateTest, ACanvasReparentedOrResortedIsDrawnInItsNewPlaceAndOrder) {
+    GameObject* left = GameObject::Create("Left");
+    left->transform()->SetPosition({-1, 0, 0});
+    GameObject* right = GameObject::Create("Right");
+    right->transform()->SetPosition({1, 0, 0});
+    Image* red = WorldPanel("Red", left, RED, 1);
+    Image* green = WorldPanel("Green", left, GREEN, 2);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({-1, 0}), Of(GREEN))) << "the higher sorting order on top";
+
+    red->canvas()->SetSortingOrder(3);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({-1, 0}), Of(RED)));
+    EXPECT_EQ(HitAt({-1, 0}), red->gameObject());
+
+    green->canvas()->transform()->SetParent(right->transform(), false);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({1, 0}), Of(GREEN)));
+    EXPECT_TRUE(Near(At({-1, 0}), Of(RED)));
+    EXPECT_EQ(HitAt({1, 0}), green->gameObject());
+
+    // Inside one canvas, sibling order is draw order.
+    Image* under = Fill("Under", right->transform()->GetChild(0)->gameObject(), Color::blue());
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({1, 0}), Of(Color::blue())));
+    under->transform()->SetAsFirstSibling();
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({1, 0}), Of(GREEN)));
+}
+
+TEST_F(UiStateTest, ObjectsThatComeGoOrMoveUnderAMaskAreDrawnAsTheyAreNow) {
+    GameObject* holder = GameObject::Create("Holder");
+    Image* panel = WorldPanel("Panel", holder, GREEN);
+    GameObject* window = panel->gameObject();
+    window->AddComponent<RectMask2D>();
+    GameObject* group = GameObject::CreateWith<RectTransform>("Group", window);   // nothing of its own to draw
+    auto* groupRect = static_cast<RectTransform*>(group->transform());
+    groupRect->SetSizeDelta({100, 100});
+    Image* inner = Fill("Inner", group, RED);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0, 0}), Of(RED)));
+
+    group->SetActive(false);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0, 0}), Of(GREEN)));
+    group->SetActive(true);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0, 0}), Of(RED)));
+
+    // Half of the red slides out of the window and is cut off there; then the window follows.
+    groupRect->SetAnchoredPosition({50, 0});
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0.25f, 0}), Of(RED)));
+    EXPECT_TRUE(Near(At({0.75f, 0}), BACKGROUND)) << "clipped by the mask";
+    holder->transform()->SetPosition({0.5f, 0, 0});
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0.75f, 0}), Of(RED)));
+    EXPECT_TRUE(Near(At({1.25f, 0}), BACKGROUND));
+    EXPECT_EQ(inner->gameObject()->activeInHierarchy(), true);
+}
+
+}  // namespace
