@@ -189,6 +189,7 @@ void GameObject::SetParentInternal(GameObject* newParent) {
         scene_->roots_.push_back(std::move(owned));
     }
     TouchSubtree();
+    transform_->InvalidateWorld();
     transform_->OnParentChanged();
     RefreshActive(parent_ == nullptr ? true : parent_->activeInHierarchy_);
 }

@@ -2,19 +2,26 @@
 
 #include "engine/core/Object.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <utility>
 
 namespace engine {
 
 namespace {
+using SinkList = std::vector<std::pair<int, Log::Sink>>;
+
+// The sink list is replaced, never changed in place, so a line takes it by one count under the
+// lock and runs it outside (a sink may add or remove sinks).
 struct LogState {
     std::mutex mutex;
-    std::vector<std::pair<int, Log::Sink>> sinks;
+    std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
     int nextId = 1;
-    bool consoleInfo = std::getenv("KORM_QUIET_LOG") == nullptr;
+    std::atomic<bool> consoleInfo{std::getenv("KORM_QUIET_LOG") == nullptr};
+    std::atomic<int> sinkCount{0};
 };
 
 LogState& State() {
@@ -37,47 +44,61 @@ void Log::Warning(const std::string& text, const Object* context) { Write(LogLev
 void Log::Error(const std::string& text, const Object* context) { Write(LogLevel::Error, text, context); }
 
 void Log::Write(LogLevel level, const std::string& text, const Object* context) {
-    LogEntry entry{level, text, context ? context->name() : std::string()};
-    std::vector<std::pair<int, Sink>> sinks;
-    bool consoleInfo;
+    LogState& state = State();
+    const bool toConsole = level != LogLevel::Info || state.consoleInfo.load(std::memory_order_relaxed);
+    if (!toConsole && state.sinkCount.load(std::memory_order_relaxed) == 0) return;
+    std::shared_ptr<const SinkList> sinks;
     {
-        std::lock_guard<std::mutex> lock(State().mutex);
-        sinks = State().sinks;
-        consoleInfo = State().consoleInfo;
+        std::lock_guard<std::mutex> lock(state.mutex);
+        sinks = state.sinks;
     }
-    if (level != LogLevel::Info || consoleInfo) {
+    static const std::string noContext;
+    const std::string& contextName = context ? context->name() : noContext;
+    if (toConsole) {
         FILE* out = level == LogLevel::Info ? stdout : stderr;
-        if (entry.context.empty()) {
+        if (contextName.empty()) {
             std::fprintf(out, "[%s] %s\n", LevelName(level), text.c_str());
         } else {
-            std::fprintf(out, "[%s] %s (%s)\n", LevelName(level), text.c_str(), entry.context.c_str());
+            std::fprintf(out, "[%s] %s (%s)\n", LevelName(level), text.c_str(), contextName.c_str());
         }
         std::fflush(out);
     }
-    for (auto& [id, sink] : sinks) sink(entry);
+    if (sinks->empty()) return;
+    const LogEntry entry{level, text, contextName};
+    for (const auto& [id, sink] : *sinks) sink(entry);
 }
 
 int Log::AddSink(Sink sink) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    const int id = State().nextId++;
-    State().sinks.emplace_back(id, std::move(sink));
+    LogState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const int id = state.nextId++;
+    auto sinks = std::make_shared<SinkList>(*state.sinks);
+    sinks->emplace_back(id, std::move(sink));
+    state.sinkCount.store(static_cast<int>(sinks->size()), std::memory_order_relaxed);
+    state.sinks = std::move(sinks);
     return id;
 }
 
 void Log::RemoveSink(int id) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    auto& sinks = State().sinks;
-    for (auto it = sinks.begin(); it != sinks.end(); ++it) {
+    LogState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto sinks = std::make_shared<SinkList>(*state.sinks);
+    for (auto it = sinks->begin(); it != sinks->end(); ++it) {
         if (it->first == id) {
-            sinks.erase(it);
+            sinks->erase(it);
+            state.sinkCount.store(static_cast<int>(sinks->size()), std::memory_order_relaxed);
+            state.sinks = std::move(sinks);
             return;
         }
     }
 }
 
-void Log::SetConsoleInfo(bool enabled) {
-    std::lock_guard<std::mutex> lock(State().mutex);
-    State().consoleInfo = enabled;
+void Log::SetConsoleInfo(bool enabled) { State().consoleInfo.store(enabled, std::memory_order_relaxed); }
+
+bool Log::InfoEnabled() {
+    const LogState& state = State();
+    return state.consoleInfo.load(std::memory_order_relaxed) ||
+           state.sinkCount.load(std::memory_order_relaxed) > 0;
 }
 
 LogCapture::LogCapture() {

@@ -31,6 +31,9 @@ public:
     static void RemoveSink(int id);
     // Console output of info lines can be silenced (warnings and errors always print).
     static void SetConsoleInfo(bool enabled);
+    // Whether an info line goes anywhere (the console, a sink): a line built on every hit is only
+    // worth building when it does.
+    static bool InfoEnabled();
 };
 
 // Collects every line written while it lives; tests assert on it.

@@ -47,9 +47,20 @@ Vector3 Transform::InverseTransformVector(const Vector3& world) const {
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const { return Quaternion::Inverse(rotation()) * world; }
 
+// Worked out the same way every time (through the parents' TransformPoint), so a remembered value
+// is exactly what a fresh one would be.
 Vector3 Transform::position() const {
+    if (positionValid_) return position_;
     const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    position_ = p ? p->TransformPoint(localPosition_) : localPosition_;
+    positionValid_ = true;
+    return position_;
+}
+
+void Transform::InvalidateWorld() {
+    positionValid_ = false;
+    const GameObject* go = gameObject();
+    for (size_t i = 0; i < go->ChildCount(); ++i) go->ChildAt(i)->transform()->InvalidateWorld();
 }
 
 void Transform::SetPosition(const Vector3& pos) {
@@ -77,18 +88,21 @@ uint64_t Transform::changeStamp() { return g_changeStamp; }
 void Transform::SetLocalPosition(const Vector3& p) {
     ++g_changeStamp;
     localPosition_ = p;
+    InvalidateWorld();
     OnTransformChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
     ++g_changeStamp;
     localRotation_ = q.Normalized();
+    InvalidateWorld();
     OnTransformChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     ++g_changeStamp;
     localScale_ = s;
+    InvalidateWorld();
     OnTransformChanged();
 }
 
@@ -107,6 +121,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localPosition_ = p ? p->InverseTransformPoint(pos) : pos;
     localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * rot : rot).Normalized();
     localScale_ = p ? DivideScale(scale, p->lossyScale()) : scale;
+    InvalidateWorld();
     OnTransformChanged();
 }
 

@@ -14,7 +14,7 @@ class Transform : public Component {
 public:
     Transform() = default;
 
-    // World space.
+    // World space. The position is remembered until this transform or one above it changes.
     Vector3 position() const;
     void SetPosition(const Vector3& p);
     Quaternion rotation() const;
@@ -75,9 +75,16 @@ public:
     static uint64_t changeStamp();
 
 private:
+    friend class GameObject;
+
+    // Forgets the remembered world position here and in every transform below.
+    void InvalidateWorld();
+
     Vector3 localPosition_ = Vector3::zero();
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one();
+    mutable Vector3 position_;
+    mutable bool positionValid_ = false;
 };
 
 }  // namespace engine

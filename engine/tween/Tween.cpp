@@ -396,22 +396,22 @@ Tween& Tween::SetTarget(const Object* target) {
 }
 
 Tween& Tween::OnStart(std::function<void()> callback) {
-    if (core_ && !core_->killed) core_->EditCallbacks().onStart = std::move(callback);
+    if (core_ && !core_->killed) core_->EditCallbacks().onStart = tweening::ShareCallback(std::move(callback));
     return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-    if (core_ && !core_->killed) core_->EditCallbacks().onUpdate = std::move(callback);
+    if (core_ && !core_->killed) core_->EditCallbacks().onUpdate = tweening::ShareCallback(std::move(callback));
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (core_ && !core_->killed) core_->EditCallbacks().onComplete = std::move(callback);
+    if (core_ && !core_->killed) core_->EditCallbacks().onComplete = tweening::ShareCallback(std::move(callback));
     return *this;
 }
 
 Tween& Tween::OnKill(std::function<void()> callback) {
-    if (core_ && !core_->killed) core_->EditCallbacks().onKill = std::move(callback);
+    if (core_ && !core_->killed) core_->EditCallbacks().onKill = tweening::ShareCallback(std::move(callback));
     return *this;
 }
 

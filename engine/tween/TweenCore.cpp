@@ -58,14 +58,19 @@ TweenCore::Callbacks& TweenCore::EditCallbacks() {
     return *callbacks;
 }
 
-bool TweenCore::Fire(std::function<void()> Callbacks::*which) {
+SharedCallback ShareCallback(std::function<void()> callback) {
+    if (!callback) return nullptr;
+    return std::make_shared<const std::function<void()>>(std::move(callback));
+}
+
+bool TweenCore::Fire(SharedCallback Callbacks::*which) {
     return callbacks ? Fire(callbacks.get()->*which) : !RootKilled();
 }
 
-bool TweenCore::Fire(const std::function<void()>& callback) {
+bool TweenCore::Fire(const SharedCallback& callback) {
     if (callback) {
-        const std::function<void()> copy = callback;
-        copy();
+        const SharedCallback held = callback;
+        (*held)();
     }
     return !RootKilled();
 }
@@ -186,8 +191,8 @@ void TweenCore::KillNow(bool callOnKill) {
     killed = true;
     ++g_listEdits;
     if (callOnKill && callbacks && callbacks->onKill) {
-        const std::function<void()> copy = callbacks->onKill;
-        copy();
+        const SharedCallback held = callbacks->onKill;
+        (*held)();
     }
 }
 
@@ -248,7 +253,7 @@ void SequenceCore::AddCallback(double at, std::function<void()> callback) {
     if (!callback || !CanEdit()) return;
     at = std::max(0.0, at);
     duration = std::max(duration, static_cast<float>(at));
-    Insert(Entry{at, nullptr, std::move(callback)});
+    Insert(Entry{at, nullptr, ShareCallback(std::move(callback))});
 }
 
 void SequenceCore::Shift(double seconds) {

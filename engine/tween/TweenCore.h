@@ -19,6 +19,11 @@ class SequenceCore;
 // has nothing to compact.
 uint64_t ListEdits();
 
+// A callback as tweens keep it: shared, so a call holds it alive (it may replace or drop itself)
+// by a count, without copying what it captured.
+using SharedCallback = std::shared_ptr<const std::function<void()>>;
+SharedCallback ShareCallback(std::function<void()> callback);   // nullptr for an empty one
+
 class TweenCore {
 public:
     virtual ~TweenCore() = default;
@@ -51,10 +56,10 @@ public:
     std::shared_ptr<LifeToken> targetToken;
     std::shared_ptr<LifeToken> linkToken;
     struct Callbacks {
-        std::function<void()> onStart;
-        std::function<void()> onUpdate;
-        std::function<void()> onComplete;
-        std::function<void()> onKill;
+        SharedCallback onStart;
+        SharedCallback onUpdate;
+        SharedCallback onComplete;
+        SharedCallback onKill;
     };
     std::unique_ptr<Callbacks> callbacks;   // made when the first one is set
     const Object* target = nullptr;
@@ -89,9 +94,9 @@ protected:
     // Sets the property for this moment: `fraction` is the linear progress within the loop (already
     // turned around on a backward yoyo loop), `eased` the eased one.
     virtual void Apply(int loopIndex, float fraction, float eased) = 0;
-    // Calls a callback (a copy, so it may replace itself); false when that killed the root.
-    bool Fire(std::function<void()> Callbacks::*which);
-    bool Fire(const std::function<void()>& callback);
+    // Calls a callback (held for the call, so it may replace itself); false when that killed the root.
+    bool Fire(SharedCallback Callbacks::*which);
+    bool Fire(const SharedCallback& callback);
 
     Ease defaultEase_ = Ease::OutQuad;
 
@@ -108,7 +113,7 @@ public:
     struct Entry {
         double at = 0.0;
         std::shared_ptr<TweenCore> tween;     // or
-        std::function<void()> callback;
+        SharedCallback callback;
     };
 
     SequenceCore() { defaultEase_ = Ease::Linear; }

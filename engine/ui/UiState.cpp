@@ -218,7 +218,9 @@ Affine2D UiState::ParentWorld(const Canvas& canvas) {
     Affine2D parentWorld;
     chain_.clear();
     for (const Transform* t = canvas.transform()->parent(); t != nullptr; t = t->parent()) chain_.push_back(t);
-    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) parentWorld = parentWorld * Affine2D::FromTransformLocal(**it);
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+        parentWorld = parentWorld * Affine2D::FromTransformLocal(**it);
+    }
     return parentWorld;
 }
 
@@ -257,8 +259,8 @@ void UiState::Rebuild() {
         root.parentWorld = ParentWorld(*c);
         root.mode = b.mode;
         root.camera = b.camera;
-        Flatten(c->gameObject(), -1, static_cast<int>(roots_.size()) - 1, static_cast<int>(batches_.size()) - 1, -1, -1,
-                true);
+        const int rootIndex = static_cast<int>(roots_.size()) - 1;
+        Flatten(c->gameObject(), -1, rootIndex, static_cast<int>(batches_.size()) - 1, -1, -1, true);
     }
     // Creation numbers differ between canvases, so the order is total and any sort gives it.
     std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
@@ -319,7 +321,9 @@ void UiState::Flatten(GameObject* go, int parent, int root, int batch, int group
         childClip = static_cast<int>(clips_.size()) - 1;
     }
     batches_[static_cast<size_t>(batch)].nodes.push_back(index);
-    for (size_t i = 0; i < go->ChildCount(); ++i) Flatten(go->ChildAt(i), index, root, batch, group, childClip, false);
+    for (size_t i = 0; i < go->ChildCount(); ++i) {
+        Flatten(go->ChildAt(i), index, root, batch, group, childClip, false);
+    }
 }
 
 // The masking node's rect on the screen, inside the clip it lies in.

@@ -74,8 +74,10 @@ void Monster::TakeDamage(float damage, CommonAndHeChengBase* killer) {
     PlayHurtEffect();
     HP = std::max(0.0f, HP - damage);
     RefreshHealthBar();
-    engine::Log::Info(engine::Format("{0} 受到 {1} 点伤害，剩余生命：{2}", gameObject()->name(), damage, HP),
-                      this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info(engine::Format("{0} 受到 {1} 点伤害，剩余生命：{2}", gameObject()->name(), damage, HP),
+                          this);
+    }
 
     if (HP <= 0.0f) {
         NotifyKiller(killer);

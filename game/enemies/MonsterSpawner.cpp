@@ -120,7 +120,7 @@ void MonsterSpawner::PublishWave() const {
 
 void MonsterSpawner::OnMonsterDead() {
     SetCurrentMonsterCount(currentMonsterCount_ - 1);
-    engine::Log::Info(engine::Format("当前敌人数量 {0}", currentMonsterCount_), this);
+    if (engine::Log::InfoEnabled()) engine::Log::Info(engine::Format("当前敌人数量 {0}", currentMonsterCount_), this);
     if (currentMonsterCount_ <= 0) SetCurrentMonsterCount(0);
 }
 

@@ -13,8 +13,10 @@ void Dao::AttackOnce() {
     Monster* target = inRange.front().get();
     const int damage = CurrentAttackDamage();
     target->TakeDamage(damage);
-    engine::Log::Info("刀 " + name() + " 攻击怪物 " + target->name() + "，" + engine::Format("造成 {0} 点伤害", damage),
-                      this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info(
+            "刀 " + name() + " 攻击怪物 " + target->name() + "，" + engine::Format("造成 {0} 点伤害", damage), this);
+    }
     PlaySpineAttackAnimation();
 }
 

@@ -81,9 +81,11 @@ Monster* Gong::FindFirstMonsterInAttackRange() {
     if (road.empty()) return nullptr;
 
     const std::vector<engine::Ref<Monster>> inRange = FindEnemiesInRange();
-    engine::Log::Info(engine::Format("[Gong:{0}] 阵营={1} 范围内怪物数={2} activeCellPath长度={3}", name(),
-                                     GridFactionName(Faction), inRange.size(), road.size()),
-                      this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info(engine::Format("[Gong:{0}] 阵营={1} 范围内怪物数={2} activeCellPath长度={3}", name(),
+                                         GridFactionName(Faction), inRange.size(), road.size()),
+                          this);
+    }
     Monster* furthest = nullptr;
     int furthestIndex = -1;
     for (const engine::Ref<Monster>& entry : inRange) {
@@ -96,9 +98,11 @@ Monster* Gong::FindFirstMonsterInAttackRange() {
         }
         const auto at = std::find(road.begin(), road.end(), GridPoint(cell->x(), cell->y()));
         const int index = at == road.end() ? -1 : static_cast<int>(at - road.begin());
-        engine::Log::Info(engine::Format("[Gong:{0}] 怪物={1} 格子={2} pathIndex={3}", name(), monster->name(),
-                                         CellText(*cell), index),
-                          this);
+        if (engine::Log::InfoEnabled()) {
+            engine::Log::Info(engine::Format("[Gong:{0}] 怪物={1} 格子={2} pathIndex={3}", name(), monster->name(),
+                                             CellText(*cell), index),
+                              this);
+        }
         if (index >= 0 && index > furthestIndex) {
             furthest = monster;
             furthestIndex = index;
@@ -154,7 +158,7 @@ void Gong::LaunchArrow(Monster* target) {
         return;
     }
     arrow->Launch(target, CurrentAttackDamage(), start);
-    engine::Log::Info("弓 " + name() + " 瞄准 " + target->name() + " 后发射箭", this);
+    if (engine::Log::InfoEnabled()) engine::Log::Info("弓 " + name() + " 瞄准 " + target->name() + " 后发射箭", this);
 }
 
 // A stun breaks the aim off: that arrow never flies and the bow snaps home. Arrows in flight land.

@@ -43,7 +43,9 @@ void Qiang::AttackOnce() {
     attackTargetCell_ = target->CurrentGridCell();
     if (!attackTargetCell_) return;
     hitMonstersThisThrust_.clear();
-    engine::Log::Info("枪 " + name() + " 向最近的敌人 " + target->name() + " 出枪", this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info("枪 " + name() + " 向最近的敌人 " + target->name() + " 出枪", this);
+    }
     ThrustAt(target->transform()->position());
 }
 
@@ -99,8 +101,10 @@ void Qiang::CheckThrustHits() {
         hitMonstersThisThrust_.emplace_back(monster);
         const int damage = CurrentAttackDamage();
         monster->TakeDamage(damage);
-        engine::Log::Info("枪 " + name() + " 刺中 " + monster->name() + "，" + engine::Format("造成 {0} 点伤害", damage),
-                          this);
+        if (engine::Log::InfoEnabled()) {
+            engine::Log::Info(
+                "枪 " + name() + " 刺中 " + monster->name() + "，" + engine::Format("造成 {0} 点伤害", damage), this);
+        }
     }
 }
 

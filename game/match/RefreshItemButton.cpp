@@ -51,9 +51,18 @@ void RefreshItemButton::UpdateButtonText() {
     const bool canAfford = manager != nullptr && manager->Coin() >= cost;
     RefreshAffordableSoundState(canAfford);
     if (!coinText) return;
+    if (coinText == shownOn_ && cost == shownCost_ && canAfford == shownAffordable_ && colorTextStr == shownTemplate_ &&
+        coinText->text() == shownText_) {
+        return;
+    }
     const std::string price =
         engine::Format("<color={0}>{1}</color>", canAfford ? AFFORDABLE_COLOR : UNAFFORDABLE_COLOR, cost);
-    coinText->SetText(ReplaceAll(colorTextStr, COIN_PLACEHOLDER, price));
+    shownText_ = ReplaceAll(colorTextStr, COIN_PLACEHOLDER, price);
+    coinText->SetText(shownText_);
+    shownOn_ = coinText;
+    shownTemplate_ = colorTextStr;
+    shownCost_ = cost;
+    shownAffordable_ = canAfford;
 }
 
 void RefreshItemButton::RefreshAffordableSoundState(bool canAfford) {

@@ -42,6 +42,14 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+
+private:
+    // What the label was last given, so an unchanged price is not built again every frame.
+    engine::Ref<engine::Text> shownOn_;
+    std::string shownTemplate_;
+    std::string shownText_;
+    int shownCost_ = 0;
+    bool shownAffordable_ = false;
 };
 
 }  // namespace game
