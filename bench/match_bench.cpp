@@ -103,7 +103,6 @@ public:
         engine::Screen::SetResolution(SCREEN_WIDTH, SCREEN_HEIGHT);
         game::RegisterGameContent();
         app_->RunBootHooks();
-        game::CreatePersistentObjects();
         engine::SceneManager::LoadScene(game::KORMScene::Name);
         app_->Step();
     }
