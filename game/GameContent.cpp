@@ -13,6 +13,7 @@
 #include "game/match/ThreeKingdomsTemplates.h"
 #include "game/online/AdSdkManager.h"
 #include "game/online/TapTapSdkManager.h"
+#include "game/props/PropContent.h"
 #include "game/scenes/KORMScene.h"
 #include "game/scenes/LoginScene.h"
 #include "game/ui/MatchPageTemplates.h"
@@ -33,6 +34,7 @@ void RegisterGameContent() {
     HeroTemplates::Register();
     ThreeKingdomsTemplates::Register();
     BagTemplates::Register();
+    PropContent::Register();
     StartPageTemplates::Register();
     KORMScene::Register();
     LoginScene::Register();

@@ -1,6 +1,7 @@
 #include "game/props/ActiveItemBase.h"
 
 #include "game/heroes/CommonAndHeChengBase.h"
+#include "game/match/GameManager.h"
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Transform.h"
@@ -39,10 +40,12 @@ bool ActiveItemBase::CanAIUse() {
     return isObtained && OwnerFaction() == GridFaction::Enemy && !IsCoolingDown() && CanAIUseInternal();
 }
 
-// The target is chosen afresh by CanAIUse; a use that reports no effect leaves the prop ready.
+// The target is chosen afresh by CanAIUse; a use that reports no effect leaves the prop ready and
+// tells the player nothing.
 bool ActiveItemBase::AIUse() {
     if (!CanAIUse() || !OnAIUse()) return false;
     StartCooldown();
+    if (GameManager* manager = GameManager::Instance()) manager->ShowAIItemUsedTip(itemName);
     return true;
 }
 

@@ -35,6 +35,7 @@ public:
     // copy that was never initialised.
     void TriggerActivate();
     // The AI's two calls: whether it can use the prop now (choosing its target), then the use.
+    // A use that took effect starts the cooldown and shows the player the opponent's tip.
     bool CanAIUse();
     bool AIUse();
     // The HUD's calls on click, on drag begin and every drag move, and at the drop.

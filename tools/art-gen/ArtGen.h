@@ -38,5 +38,7 @@ void WriteAudioWidgetArt(Output& out);
 void WriteWeaponArt(Output& out);
 // Head icons and portraits of the soldiers under Art/Heroes.
 void WriteHeroArt(Output& out);
+// Prop icons and the drag visuals' pictures under Art/Props.
+void WritePropArt(Output& out);
 
 }  // namespace artgen

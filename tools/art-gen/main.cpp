@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     artgen::WriteAudioWidgetArt(out);
     artgen::WriteWeaponArt(out);
     artgen::WriteHeroArt(out);
+    artgen::WritePropArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "game/props/PassiveItemBase.h"
 
 #include "game/heroes/CommonAndHeChengBase.h"
+#include "tests/game/props/PropTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 #include "engine/core/GameObject.h"
@@ -168,6 +169,27 @@ TEST_F(PropContractTest, APassivePropTicksOnlyOnceInitialised) {
     prop.OnInit(GridFaction::Enemy);
     prop.TriggerPassiveUpdate();
     EXPECT_EQ(prop.ticks, 1);
+}
+
+
+// ---- the AI's use as the player sees it ----
+
+class AIUseTipTest : public proptest::PropSceneTest {};
+
+TEST_F(AIUseTipTest, AUseThatTookEffectShowsTheOpponentsTipAndAFailedSecondStepShowsNone) {
+    LoadBattleScene();
+    ScriptedActiveProp prop;
+    prop.itemName = "神兵符";
+    prop.cooldownDuration = 4.0f;
+    prop.OnInit(GridFaction::Enemy);
+    prop.aiUseTakesEffect = false;
+    EXPECT_FALSE(prop.AIUse());
+    EXPECT_TRUE(ShownTips().empty());
+    prop.aiUseTakesEffect = true;
+    EXPECT_TRUE(prop.AIUse());
+    EXPECT_EQ(ShownTips(), (std::vector<std::string>{"敌方使用：神兵符"}));
+    EXPECT_FALSE(prop.AIUse()) << "cooling down";
+    EXPECT_EQ(ShownTips().size(), 1u);
 }
 
 }  // namespace

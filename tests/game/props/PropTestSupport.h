@@ -1,0 +1,138 @@
+#pragma once
+// The props' battlefield: the shipped battle scene with the loadout a test names, helpers that
+// turn world points into screen points, find cells by kind, put units on the board or into the
+// bag, read the battle tips, and an AI controller with a bag for the Enemy copies.
+
+#include "game/GameContent.h"
+#include "game/heroes/CommonAndHeChengBase.h"
+#include "game/heroes/PlayerGameInDataSO.h"
+#include "game/match/BagSlot.h"
+#include "game/match/GameManager.h"
+#include "game/match/GridCell.h"
+#include "game/match/GridMap.h"
+#include "game/match/GridMapData.h"
+#include "game/match/PlayerItemGridParent.h"
+#include "game/props/ActiveItemBase.h"
+#include "game/props/ItemLibrarySO.h"
+#include "game/scenes/KORMScene.h"
+#include "tests/support/EngineFixture.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace proptest {
+
+class PropSceneTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game::RegisterGameContent();
+    }
+
+    // Loads the battle scene with these carried props and runs frames until both escorted heroes
+    // stand at the start of their roads.
+    void LoadBattleScene(const std::vector<std::string>& activeIds = {},
+                         const std::vector<std::string>& passiveIds = {}) {
+        game::PlayerGameInDataSO* loadout = game::PlayerGameInDataSO::Instance();
+        loadout->activeItemIds = activeIds;
+        loadout->passiveItemIds = passiveIds;
+        ASSERT_TRUE(engine::SceneManager::LoadScene(game::KORMScene::Name));
+        StepFrames(2);
+        manager = game::GameManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        board = engine::FindObjectOfType<game::GridMap>();
+        ASSERT_NE(board, nullptr);
+        bag = manager->playerItemGridParent.get();
+        ASSERT_NE(bag, nullptr);
+    }
+
+    // The player's copy of a carried active prop.
+    template <class TProp>
+    TProp* PlayerProp(size_t index = 0) const {
+        const auto& items = manager->ActiveItems();
+        return index < items.size() ? dynamic_cast<TProp*>(items[index].get()) : nullptr;
+    }
+    // An initialised Enemy copy of the shipped library's prop.
+    template <class TProp>
+    std::shared_ptr<TProp> EnemyCopy(const std::string& itemId) {
+        const game::ItemBase* asset = manager->ItemLibrary()->GetItemById(itemId);
+        auto copy = asset != nullptr ? std::dynamic_pointer_cast<TProp>(std::shared_ptr<game::ItemBase>(engine::Assets::Copy(*asset)))
+                                     : nullptr;
+        if (copy) copy->OnInit(game::GridFaction::Enemy);
+        return copy;
+    }
+
+    engine::Vector2 Screen(const engine::Vector3& world) const {
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    engine::Vector3 CellCentre(const game::GridCell* cell) const { return cell->transform()->position(); }
+
+    // Every cell of this kind and side, by columns then rows.
+    std::vector<game::GridCell*> Cells(game::GridCellType type, game::GridFaction side) const {
+        std::vector<game::GridCell*> found;
+        const game::GridMapData* map = board->GetGridMapData();
+        for (int column = 0; column < map->Width(); ++column) {
+            for (int row = 0; row < map->Height(); ++row) {
+                if (board->GetCellData(column, row) == game::GridCellData(type, side)) {
+                    found.push_back(board->GetCellView(column, row));
+                }
+            }
+        }
+        return found;
+    }
+    game::GridCell* FirstCell(game::GridCellType type, game::GridFaction side) const {
+        const auto cells = Cells(type, side);
+        return cells.empty() ? nullptr : cells.front();
+    }
+
+    // A unit made from its template for a side, at a level.
+    template <class TUnit = game::CommonAndHeChengBase>
+    TUnit* MakeUnit(const std::string& templatePath, game::GridFaction side = game::GridFaction::Player, int level = 1) {
+        engine::GameObject* object = engine::Templates::Instantiate(templatePath);
+        TUnit* unit = object != nullptr ? object->GetComponent<TUnit>() : nullptr;
+        if (unit == nullptr) return nullptr;
+        unit->Faction = side;
+        unit->SetLevel(level);
+        return unit;
+    }
+    template <class TUnit = game::CommonAndHeChengBase>
+    TUnit* UnitOnCell(const std::string& templatePath, game::GridCell* cell, int level = 1) {
+        TUnit* unit = MakeUnit<TUnit>(templatePath, cell->CellData().Faction, level);
+        if (unit != nullptr) cell->PutItem(unit);
+        return unit;
+    }
+    template <class TUnit = game::CommonAndHeChengBase>
+    TUnit* UnitInBag(const std::string& templatePath, size_t slot, int level = 1) {
+        TUnit* unit = MakeUnit<TUnit>(templatePath, game::GridFaction::Player, level);
+        if (unit != nullptr) bag->Slots()[slot]->PutItem(unit);
+        return unit;
+    }
+    engine::Vector2 BagSlotScreen(size_t slot) const { return Screen(bag->Slots()[slot]->transform()->position()); }
+
+    // The texts of the battle tips showing now.
+    std::vector<std::string> ShownTips() const {
+        std::vector<std::string> texts;
+        for (engine::Text* text : engine::FindObjectsOfType<engine::Text>()) {
+            engine::Transform* tip = text->transform();
+            while (tip != nullptr && tip->name() != "BattleTip") tip = tip->parent();
+            if (tip != nullptr) texts.push_back(text->text());
+        }
+        return texts;
+    }
+
+    game::GameManager* manager = nullptr;
+    game::GridMap* board = nullptr;
+    game::PlayerItemGridParent* bag = nullptr;
+};
+
+}  // namespace proptest
