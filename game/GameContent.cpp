@@ -4,6 +4,7 @@
 #include "game/enemies/BossTemplates.h"
 #include "game/enemies/MonsterTemplates.h"
 #include "game/heroes/HeroTemplates.h"
+#include "game/heroes/MythHeroTemplates.h"
 #include "game/heroes/SoldierTemplates.h"
 #include "game/match/ADouTemplates.h"
 #include "game/match/BagTemplates.h"
@@ -32,6 +33,7 @@ void RegisterGameContent() {
     ADouTemplates::Register();
     SoldierTemplates::Register();
     HeroTemplates::Register();
+    MythHeroTemplates::Register();
     ThreeKingdomsTemplates::Register();
     BagTemplates::Register();
     PropContent::Register();

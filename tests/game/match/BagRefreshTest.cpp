@@ -232,7 +232,7 @@ TEST_F(BagRefreshTest, TheConfigReadsItsGroupsAndReportsItemsWithoutATemplate) {
     EXPECT_TRUE(logs().Contains(LogLevel::Warning, "铲子"));
 }
 
-TEST_F(BagRefreshTest, TheShippedGroupsHoldTheSoldiersTheNamePiecesAndAnEmptyHeroGroup) {
+TEST_F(BagRefreshTest, TheShippedGroupsHoldTheSoldiersTheNamePiecesAndTheHeroes) {
     const auto config = engine::Assets::Load<PlacedItemGroupConfig>(PlacedItemGroupConfig::PlayerBagPath);
     ASSERT_NE(config, nullptr);
     PlacedItemGroupConfig copy = *config;
@@ -252,8 +252,12 @@ TEST_F(BagRefreshTest, TheShippedGroupsHoldTheSoldiersTheNamePiecesAndAnEmptyHer
     EXPECT_FLOAT_EQ(pieces->groupWeight, pieceWeights);
     // Soldiers stay the common pick.
     EXPECT_GT(soldiers->groupWeight, pieces->groupWeight);
-    EXPECT_TRUE(heroes->items.empty());
-    EXPECT_GT(heroes->groupWeight, 0.0f);
+    EXPECT_GE(withTemplate(*heroes), 7);
+    EXPECT_EQ(withTemplate(*heroes), static_cast<long>(heroes->items.size()));
+    // About one slot in five is a hero.
+    float allWeights = 0.0f;
+    for (const PlacedItemGroup& group : copy.groups) allWeights += group.groupWeight;
+    EXPECT_NEAR(heroes->groupWeight / allWeights, 0.2f, 0.03f);
     EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
 }
 

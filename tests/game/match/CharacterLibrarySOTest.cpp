@@ -127,10 +127,13 @@ TEST_F(CharacterLibrarySOTest, AnEmptyRosterWarnsOnRandomPicks) {
     EXPECT_TRUE(Library(R"({"maoBiCommonCharacters": [null]})")->HasMaoBiCharacterCandidates());
 }
 
-TEST_F(CharacterLibrarySOTest, TheShippedRosterHoldsTheFourSoldiersForTheBrush) {
+TEST_F(CharacterLibrarySOTest, TheShippedRosterHoldsTheMythHeroesAndTheFourSoldiersForTheBrush) {
     const auto library = engine::Assets::Load<CharacterLibrarySO>(CharacterLibrarySO::ResourcePath);
     ASSERT_NE(library, nullptr);
-    EXPECT_TRUE(library->Characters().empty());
+    EXPECT_GE(library->Characters().size(), 7u);
+    for (const char* id : {"敖丙", "姜子牙", "雷震子", "女娲", "申公豹", "太上老君", "闻仲"}) {
+        EXPECT_NE(library->GetCharacterById(id), nullptr) << id;
+    }
     ASSERT_EQ(library->maoBiCommonCharacters.size(), 4u);
     for (const char* id : {"Dao", "Qi", "Gong", "Qiang"}) {
         const auto* soldier = dynamic_cast<const game::CommonCharacter*>(library->GetAnyCharacterById(id));

@@ -55,7 +55,11 @@ protected:
     }
     // Warnings besides the one of a hero deck dealt from a hero group without heroes, which the
     // shipped bag has until heroes join it.
-    int UnexpectedWarnings() { return logs().Count(LogLevel::Warning) - logs().CountContaining("英雄牌库初始化失败"); }
+    // The deck's own notes on its size are expected: it is dealt from however many hero kinds ship.
+    int UnexpectedWarnings() {
+        return logs().Count(LogLevel::Warning) - logs().CountContaining("英雄牌库初始化失败") -
+               logs().CountContaining("英雄牌库总数");
+    }
     // Loads the scene and runs its first frame, on which the board is built.
     GridMap* LoadScene() {
         EXPECT_TRUE(engine::SceneManager::LoadScene(game::KORMScene::Name));
