@@ -4,8 +4,13 @@
 // bag, read the battle tips, and an AI controller with a bag for the Enemy copies.
 
 #include "game/GameContent.h"
+#include "game/ai/GameAIController.h"
+#include "game/enemies/MonsterSpawner.h"
 #include "game/heroes/CommonAndHeChengBase.h"
 #include "game/heroes/PlayerGameInDataSO.h"
+#include "game/heroes/UnitTemplateParts.h"
+#include "game/heroes/WeaponType.h"
+#include "game/heroes/YingLing.h"
 #include "game/match/BagSlot.h"
 #include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
@@ -27,15 +32,38 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace proptest {
+
+// Mythological heroes for the props' tests: one that throws (ranged) and one with a sword, both
+// with three levels, made as the scene's units are (press box and level badge).
+inline constexpr const char* ThrowingHero = "Test/ThrowingHero";
+inline constexpr const char* SwordHero = "Test/SwordHero";
+
+inline void RegisterTestHeroes() {
+    for (const auto& [path, type] : {std::pair{ThrowingHero, game::WeaponType::投掷}, std::pair{SwordHero, game::WeaponType::剑}}) {
+        const std::string id = path;
+        engine::Templates::Register(path, [id, type](engine::GameObject& root) {
+            game::UnitTemplateParts::AddHitBox(root);
+            game::UnitTemplateParts::AddLevelBadge(root);
+            auto* hero = root.AddComponent<game::YingLing>();
+            hero->Id = id;
+            hero->ItemName = id;
+            hero->defaultAttackType = type;
+            hero->maxLevel = 3;
+            hero->attackRadius = {1.5f};
+        });
+    }
+}
 
 class PropSceneTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         game::RegisterGameContent();
+        RegisterTestHeroes();
     }
 
     // Loads the battle scene with these carried props and runs frames until both escorted heroes
@@ -55,6 +83,12 @@ protected:
         ASSERT_NE(bag, nullptr);
     }
 
+    // No waves: for tests that let much match time pass.
+    void StopWaves() {
+        for (auto* spawner : engine::FindObjectsOfType<game::MonsterSpawner>()) engine::Object::Destroy(spawner->gameObject());
+        StepFrames(1);
+    }
+
     // The player's copy of a carried active prop.
     template <class TProp>
     TProp* PlayerProp(size_t index = 0) const {
@@ -69,6 +103,14 @@ protected:
                                      : nullptr;
         if (copy) copy->OnInit(game::GridFaction::Enemy);
         return copy;
+    }
+
+    // The AI opponent, made here because the scene has none yet, with an empty bag of `slots`.
+    game::GameAIController* MakeAI(int slots = 5) {
+        ai = engine::GameObject::Create("GameAIController")->AddComponent<game::GameAIController>();
+        ai->aiBag.assign(static_cast<size_t>(slots), nullptr);
+        manager->gameAIController = ai;
+        return ai;
     }
 
     engine::Vector2 Screen(const engine::Vector3& world) const {
@@ -117,6 +159,15 @@ protected:
         if (unit != nullptr) bag->Slots()[slot]->PutItem(unit);
         return unit;
     }
+    // An Enemy unit waiting hidden in the AI bag.
+    template <class TUnit = game::CommonAndHeChengBase>
+    TUnit* UnitInAIBag(const std::string& templatePath, size_t slot, int level = 1) {
+        TUnit* unit = MakeUnit<TUnit>(templatePath, game::GridFaction::Enemy, level);
+        if (unit == nullptr) return nullptr;
+        unit->gameObject()->SetActive(false);
+        ai->aiBag[slot] = unit;
+        return unit;
+    }
     engine::Vector2 BagSlotScreen(size_t slot) const { return Screen(bag->Slots()[slot]->transform()->position()); }
 
     // The texts of the battle tips showing now.
@@ -133,6 +184,7 @@ protected:
     game::GameManager* manager = nullptr;
     game::GridMap* board = nullptr;
     game::PlayerItemGridParent* bag = nullptr;
+    game::GameAIController* ai = nullptr;
 };
 
 }  // namespace proptest
