@@ -1,13 +1,16 @@
 #include "game/props/PropContent.h"
 
 #include "game/props/ActiveItemTest.h"
+#include "game/props/ActiveItem_BaoZi.h"
 #include "game/props/ActiveItem_GongSuFu.h"
 #include "game/props/ActiveItem_LianBingFu.h"
 #include "game/props/ActiveItem_MaoBi.h"
 #include "game/props/ActiveItem_ShenBingFu.h"
+#include "game/props/ActiveItem_YanTai.h"
 #include "game/props/ActiveItem_YuDiQianLi.h"
 #include "game/props/ItemBase.h"
 #include "game/props/Item_XingJunWan.h"
+#include "game/props/SlowZone.h"
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
@@ -15,6 +18,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -33,6 +38,9 @@ constexpr int EFFECT_SORTING_ORDER = 200;
 // Drag visuals, in canvas units of the HUD's reference resolution.
 constexpr float DRAG_VISUAL_SIZE = 150.0f;
 constexpr float DRAG_VISUAL_ALPHA = 0.9f;
+// The ink's puddle: about half a cell across its trigger, drawn on the road under the monsters.
+constexpr float SLOW_ZONE_RADIUS = 0.45f;
+constexpr int SLOW_ZONE_SORTING_ORDER = 5;
 
 template <class TItem>
 void RegisterItemType() {
@@ -57,6 +65,20 @@ void RegisterEffect(const char* path) {
     engine::Templates::Register(path, [path](GameObject& root) { AddSkeletonChild(root, path); });
 }
 
+// A body the physics never moves, so the zone's trigger hears every monster that walks in.
+void BuildSlowZone(GameObject& root) {
+    auto* trigger = root.AddComponent<engine::CircleCollider2D>();
+    trigger->SetRadius(SLOW_ZONE_RADIUS);
+    trigger->SetIsTrigger(true);
+    auto* body = root.AddComponent<engine::Rigidbody2D>();
+    body->SetIsKinematic(true);
+    body->SetGravityScale(0.0f);
+    root.AddComponent<SlowZone>();
+    if (engine::SkeletonAnimation* puddle = AddSkeletonChild(root, YanTaiSlowZone)) {
+        puddle->SetSortingOrder(SLOW_ZONE_SORTING_ORDER);
+    }
+}
+
 void RegisterDragVisual(const char* path, const char* picture) {
     engine::Templates::RegisterWithRoot<engine::RectTransform>(path, [picture](GameObject& root) {
         static_cast<engine::RectTransform*>(root.transform())->SetSizeDelta({DRAG_VISUAL_SIZE, DRAG_VISUAL_SIZE});
@@ -78,11 +100,14 @@ void Register() {
     RegisterItemType<ActiveItem_MaoBi>();
     RegisterItemType<ActiveItem_YuDiQianLi>();
     RegisterItemType<ActiveItem_GongSuFu>();
+    RegisterItemType<ActiveItem_BaoZi>();
+    RegisterItemType<ActiveItem_YanTai>();
 
     for (const char* path : {ShenBingFuEffect, LianBingFuEffect, MaoBiEffect, YuDiQianLiEffect, YanTaiInkEffect,
                              LaJiTongStorageBox}) {
         RegisterEffect(path);
     }
+    engine::Templates::Register(YanTaiSlowZone, BuildSlowZone);
     RegisterDragVisual(MaoBiDragVisual, "Art/Props/Drag/DrawLot");
     RegisterDragVisual(YanTaiBrushVisual, "Art/Props/Drag/Brush");
 }

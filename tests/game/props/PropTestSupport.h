@@ -95,14 +95,27 @@ protected:
         const auto& items = manager->ActiveItems();
         return index < items.size() ? dynamic_cast<TProp*>(items[index].get()) : nullptr;
     }
+    // A fresh copy of the shipped library's prop, not yet initialised.
+    template <class TProp>
+    std::shared_ptr<TProp> CopyOf(const std::string& itemId) const {
+        const game::ItemBase* asset = manager->ItemLibrary()->GetItemById(itemId);
+        return asset != nullptr ? std::dynamic_pointer_cast<TProp>(std::shared_ptr<game::ItemBase>(engine::Assets::Copy(*asset)))
+                                : nullptr;
+    }
     // An initialised Enemy copy of the shipped library's prop.
     template <class TProp>
     std::shared_ptr<TProp> EnemyCopy(const std::string& itemId) {
-        const game::ItemBase* asset = manager->ItemLibrary()->GetItemById(itemId);
-        auto copy = asset != nullptr ? std::dynamic_pointer_cast<TProp>(std::shared_ptr<game::ItemBase>(engine::Assets::Copy(*asset)))
-                                     : nullptr;
+        auto copy = CopyOf<TProp>(itemId);
         if (copy) copy->OnInit(game::GridFaction::Enemy);
         return copy;
+    }
+    // Runs the match until the player's escorted hero has reached its road's end (at 0.1 s a
+    // frame), with the waves stopped so nothing reaches the heroes.
+    void WalkHeroesToTheirEnds() {
+        StopWaves();
+        for (int i = 0; i < 600 && !manager->IsBattleStarted(); ++i) StepFrames(1, 0.1f);
+        ASSERT_TRUE(manager->IsBattleStarted());
+        StepFrames(10, 0.1f);
     }
 
     // The AI opponent, made here because the scene has none yet, with an empty bag of `slots`.
