@@ -96,7 +96,7 @@ TEST_F(ActiveItem_YanTaiTest, InkDroppedOnTheRoadLeavesAZoneAtThePointer) {
     ASSERT_NE(puddle->animationState()->GetCurrent(0), nullptr);
     EXPECT_EQ(puddle->animationState()->GetCurrent(0)->animationName(), "animation2");
     EXPECT_TRUE(puddle->animationState()->GetCurrent(0)->loop());
-    EXPECT_EQ(logs().Count(LogLevel::Warning), logs().CountContaining("英雄牌库初始化失败")) << logs().Dump();
+    EXPECT_EQ(UnexpectedWarnings(), 0) << logs().Dump();
 }
 
 TEST_F(ActiveItem_YanTaiTest, InkOffTheOwnRoadOrOnTheHerosCellDoesNothing) {

@@ -51,7 +51,7 @@ TEST_F(PropEffectsTest, TheEffectDrawsAboveTheUnitAndGoesWhenItHasPlayed) {
     EXPECT_TRUE(ref);
     StepSeconds(0.1f);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(logs().Count(LogLevel::Warning), logs().CountContaining("英雄牌库初始化失败")) << logs().Dump();
+    EXPECT_EQ(UnexpectedWarnings(), 0) << logs().Dump();
 }
 
 TEST_F(PropEffectsTest, AUnitWithoutARendererGetsTheEffectAtOrder100) {

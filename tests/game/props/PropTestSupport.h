@@ -183,6 +183,15 @@ protected:
     }
     engine::Vector2 BagSlotScreen(size_t slot) const { return Screen(bag->Slots()[slot]->transform()->position()); }
 
+    // Warnings besides the hero deck's notes on the shipped bag's hero group.
+    int UnexpectedWarnings() {
+        int count = 0;
+        for (const engine::LogEntry& entry : logs().Entries()) {
+            if (entry.level == engine::LogLevel::Warning && entry.text.find("英雄牌库") == std::string::npos) ++count;
+        }
+        return count;
+    }
+
     // The texts of the battle tips showing now.
     std::vector<std::string> ShownTips() const {
         std::vector<std::string> texts;
