@@ -30,56 +30,8 @@ const SkeletonClip& EmptyClip() {
     return clip;
 }
 
-float Fraction(float v) { return v - std::floor(v); }
-
 // How close to a point of track time counts as having reached it.
 float ReachTolerance(float at) { return std::max(TIME_EPSILON, std::fabs(at) * RELATIVE_TIME_EPSILON); }
-
-// Adds one motion at `time` seconds into its animation to the pose.
-void AddMotion(const SkeletonMotion& m, float time, float duration, MotionPose& pose) {
-    const float progress = duration > 0.0f ? Mathf::Clamp01(time / duration) : 1.0f;
-    const float ws = Mathf::Clamp01(m.start);
-    const float we = std::max(ws, Mathf::Clamp01(m.end));
-    const float u = we > ws ? Mathf::Clamp01((progress - ws) / (we - ws)) : (progress >= ws ? 1.0f : 0.0f);
-    const float f = u * std::max(0.0f, m.cycles);
-    const float swing = std::sin(Mathf::PI * Fraction(f));   // 0 → 1 → 0 once per cycle
-    const float wave = std::sin(2.0f * Mathf::PI * f);       // 0 → 1 → 0 → −1 → 0 once per cycle
-    const bool noDirection = m.direction.x == 0.0f && m.direction.y == 0.0f;
-    switch (m.kind) {
-        case MotionKind::Bob: {
-            const Vector2 dir = noDirection ? Vector2::up() : m.direction;
-            pose.offset += dir * (m.amount * 0.5f * (1.0f - std::cos(2.0f * Mathf::PI * f)));
-            break;
-        }
-        case MotionKind::Lunge:
-            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * swing);
-            break;
-        case MotionKind::Shake:
-            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * wave * (1.0f - u));
-            break;
-        case MotionKind::Sway: pose.rotation += m.amount * wave; break;
-        case MotionKind::Spin: pose.rotation += m.amount * f; break;
-        case MotionKind::Scale: {
-            const float k = m.from + (m.to - m.from) * EaseCurve::Evaluate(Ease::OutQuad, u);
-            pose.scale = {pose.scale.x * k, pose.scale.y * k};
-            break;
-        }
-        case MotionKind::Pulse: {
-            const float k = 1.0f + m.amount * swing;
-            pose.scale = {pose.scale.x * k, pose.scale.y * k};
-            break;
-        }
-        case MotionKind::Fade: pose.alpha *= m.from + (m.to - m.from) * u; break;
-        case MotionKind::Flash: {
-            const float k = Mathf::Clamp01(m.amount * swing);
-            if (k >= pose.flash) {
-                pose.flash = k;
-                pose.flashColor = m.color;
-            }
-            break;
-        }
-    }
-}
 
 }  // namespace
 
@@ -316,14 +268,11 @@ void AnimationState::Apply(Skeleton& skeleton) const {
     bool any = false;
     for (const TrackEntryPtr& e : tracks_) any = any || static_cast<bool>(e);
     if (!any) return;   // a cleared track leaves the pose as it was
-    skeleton.ResetMotion();
+    skeleton.ClearMotionSources();
     for (const TrackEntryPtr& e : tracks_) {
         if (!e || e->delay_ > 0.0f) continue;
-        const SkeletonClip& clip = *e->animation_;
-        const float time = e->animationTime();
-        for (const SkeletonMotion& m : clip.motions) AddMotion(m, time, clip.duration, skeleton.MotionOf(m.partIndex));
+        skeleton.AddMotionSource(*e->animation_, e->animationTime(), e);
     }
-    skeleton.MotionChanged();
 }
 
 // -- awaiting --

@@ -1,11 +1,63 @@
 #include "engine/anim/Skeleton.h"
 
+#include "engine/tween/Ease.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 namespace {
+
+float Fraction(float v) { return v - std::floor(v); }
+
+// Adds one motion at `time` seconds into its animation to the pose.
+void AddMotion(const SkeletonMotion& m, float time, float duration, MotionPose& pose) {
+    const float progress = duration > 0.0f ? Mathf::Clamp01(time / duration) : 1.0f;
+    const float ws = Mathf::Clamp01(m.start);
+    const float we = std::max(ws, Mathf::Clamp01(m.end));
+    const float u = we > ws ? Mathf::Clamp01((progress - ws) / (we - ws)) : (progress >= ws ? 1.0f : 0.0f);
+    const float f = u * std::max(0.0f, m.cycles);
+    const float swing = std::sin(Mathf::PI * Fraction(f));   // 0 → 1 → 0 once per cycle
+    const float wave = std::sin(2.0f * Mathf::PI * f);       // 0 → 1 → 0 → −1 → 0 once per cycle
+    const bool noDirection = m.direction.x == 0.0f && m.direction.y == 0.0f;
+    switch (m.kind) {
+        case MotionKind::Bob: {
+            const Vector2 dir = noDirection ? Vector2::up() : m.direction;
+            pose.offset += dir * (m.amount * 0.5f * (1.0f - std::cos(2.0f * Mathf::PI * f)));
+            break;
+        }
+        case MotionKind::Lunge:
+            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * swing);
+            break;
+        case MotionKind::Shake:
+            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * wave * (1.0f - u));
+            break;
+        case MotionKind::Sway: pose.rotation += m.amount * wave; break;
+        case MotionKind::Spin: pose.rotation += m.amount * f; break;
+        case MotionKind::Scale: {
+            const float k = m.from + (m.to - m.from) * EaseCurve::Evaluate(Ease::OutQuad, u);
+            pose.scale = {pose.scale.x * k, pose.scale.y * k};
+            break;
+        }
+        case MotionKind::Pulse: {
+            const float k = 1.0f + m.amount * swing;
+            pose.scale = {pose.scale.x * k, pose.scale.y * k};
+            break;
+        }
+        case MotionKind::Fade: pose.alpha *= m.from + (m.to - m.from) * u; break;
+        case MotionKind::Flash: {
+            const float k = Mathf::Clamp01(m.amount * swing);
+            if (k >= pose.flash) {
+                pose.flash = k;
+                pose.flashColor = m.color;
+            }
+            break;
+        }
+    }
+}
+
+
 Color Tinted(const Color& base, const Color& toward, float amount) {
     const float k = Mathf::Clamp01(amount);
     return {base.r + (toward.r - base.r) * k, base.g + (toward.g - base.g) * k, base.b + (toward.b - base.b) * k,
@@ -35,16 +87,38 @@ void Skeleton::SetColor(const Color& color) {
 }
 
 void Skeleton::SetToSetupPose() {
+    sources_.clear();
+    motionPending_ = false;
     ResetMotion();
     dirty_ = true;
 }
 
-void Skeleton::ResetMotion() {
+void Skeleton::ClearMotionSources() {
+    sources_.clear();
+    motionPending_ = true;
+    dirty_ = true;
+}
+
+void Skeleton::AddMotionSource(const SkeletonClip& clip, float time, std::shared_ptr<const void> keepAlive) {
+    sources_.push_back({&clip, time, std::move(keepAlive)});
+}
+
+void Skeleton::ApplyMotionSources() const {
+    motionPending_ = false;
+    ResetMotion();
+    for (const MotionSource& source : sources_) {
+        for (const SkeletonMotion& m : source.clip->motions) {
+            AddMotion(m, source.time, source.clip->duration, MotionOf(m.partIndex));
+        }
+    }
+}
+
+void Skeleton::ResetMotion() const {
     root_ = MotionPose{};
     std::fill(parts_.begin(), parts_.end(), MotionPose{});
 }
 
-MotionPose& Skeleton::MotionOf(int partIndex) {
+MotionPose& Skeleton::MotionOf(int partIndex) const {
     if (partIndex < 0 || partIndex >= static_cast<int>(parts_.size())) return root_;
     return parts_[partIndex];
 }
@@ -55,6 +129,7 @@ const std::vector<SkeletonPartPose>& Skeleton::pose() const {
 }
 
 void Skeleton::Rebuild() const {
+    if (motionPending_) ApplyMotionSources();
     dirty_ = false;
     pose_.clear();
     if (!data_) return;

@@ -55,19 +55,32 @@ public:
     Rect LocalBounds() const;
 
     // -- used by AnimationState::Apply --
-    void ResetMotion();                     // every part back to no motion
-    MotionPose& MotionOf(int partIndex);    // -1: the whole figure
-    void MotionChanged() { dirty_ = true; }
+    // The clips that pose the figure and how far into each, in track order; `keepAlive` holds
+    // what owns the clip. The motion is worked out from them when the pose is next read, as if
+    // then: a figure nobody draws costs nothing.
+    void ClearMotionSources();
+    void AddMotionSource(const SkeletonClip& clip, float time, std::shared_ptr<const void> keepAlive);
 
 private:
+    struct MotionSource {
+        const SkeletonClip* clip = nullptr;
+        float time = 0.0f;
+        std::shared_ptr<const void> keepAlive;
+    };
+
     void Rebuild() const;
+    void ApplyMotionSources() const;
+    void ResetMotion() const;                     // every part back to no motion
+    MotionPose& MotionOf(int partIndex) const;    // -1: the whole figure
 
     std::shared_ptr<const SkeletonData> data_;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     Color color_ = Color::white();
-    MotionPose root_;
-    std::vector<MotionPose> parts_;
+    std::vector<MotionSource> sources_;
+    mutable bool motionPending_ = false;
+    mutable MotionPose root_;
+    mutable std::vector<MotionPose> parts_;
     mutable std::vector<SkeletonPartPose> pose_;
     mutable bool dirty_ = true;
 };

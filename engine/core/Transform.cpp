@@ -8,6 +8,7 @@ namespace engine {
 
 namespace {
 uint64_t g_changeStamp = 0;   // see Transform::changeStamp; only ever compared for equality
+uint64_t g_worldVersion = 0;  // the last value handed out as a worldVersion
 
 float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vector3 DivideScale(const Vector3& v, const Vector3& s) { return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)}; }
@@ -57,10 +58,13 @@ Vector3 Transform::position() const {
     return position_;
 }
 
-void Transform::InvalidateWorld() {
+void Transform::InvalidateWorld() { InvalidateWorld(++g_worldVersion); }
+
+void Transform::InvalidateWorld(uint64_t version) {
     positionValid_ = false;
+    worldVersion_ = version;
     const GameObject* go = gameObject();
-    for (size_t i = 0; i < go->ChildCount(); ++i) go->ChildAt(i)->transform()->InvalidateWorld();
+    for (size_t i = 0; i < go->ChildCount(); ++i) go->ChildAt(i)->transform()->InvalidateWorld(version);
 }
 
 void Transform::SetPosition(const Vector3& pos) {

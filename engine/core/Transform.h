@@ -73,18 +73,23 @@ public:
     // Goes up whenever any transform's local pose or parent changes; caches of world poses (the 2D
     // physics) compare it to know when to refresh.
     static uint64_t changeStamp();
+    // Changes whenever this transform's world pose may have: its own or a parent's local pose, or
+    // a parent, changed. A cache of something worked out from the world pose holds while it stays.
+    uint64_t worldVersion() const { return worldVersion_; }
 
 private:
     friend class GameObject;
 
     // Forgets the remembered world position here and in every transform below.
     void InvalidateWorld();
+    void InvalidateWorld(uint64_t version);
 
     Vector3 localPosition_ = Vector3::zero();
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one();
     mutable Vector3 position_;
     mutable bool positionValid_ = false;
+    uint64_t worldVersion_ = 0;
 };
 
 }  // namespace engine

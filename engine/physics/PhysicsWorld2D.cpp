@@ -245,12 +245,14 @@ void PhysicsWorld2D::Sync() {
             ReadSettings(s);
             s.poseKept = false;
         }
-        // At the root a circle's or box's shape comes from its own local pose alone: while that
-        // stays, so does the shape. Kept for colliders without a body, which seldom move.
+        // A circle's or box's shape comes from its world pose alone: while the transform's world
+        // version stays (or, at the root, its local pose), so does the shape. Kept for colliders
+        // without a body, which seldom move.
         const Transform& t = *s.transform;
         const bool root = s.object->parent() == nullptr && s.form != Form::Other;
-        const bool keep = root && s.body == nullptr;
-        if (keep && s.poseKept && SamePose(t, s)) {
+        const bool keep = s.form != Form::Other && s.body == nullptr;
+        if (keep && s.poseKept &&
+            (t.worldVersion() == s.keptWorldVersion || (root && s.keptAtRoot && SamePose(t, s)))) {
             layoutFits = broad_.Fits(i) && layoutFits;
             continue;
         }
@@ -260,7 +262,9 @@ void PhysicsWorld2D::Sync() {
             s.shape = ShapeOf(s);
         }
         s.poseKept = keep;
-        if (keep) {
+        s.keptAtRoot = keep && root;
+        s.keptWorldVersion = t.worldVersion();
+        if (s.keptAtRoot) {
             s.keptPosition = t.localPosition();
             s.keptRotation = t.localRotation();
             s.keptScale = t.localScale();

@@ -80,8 +80,11 @@ private:
         Vector2 offset;
         Vector2 size;                     // boxes
         float radius = 0.0f;              // circles
-        // The local pose `shape` was worked out from, when at the root (where nothing else moves it).
+        // The pose `shape` was worked out from: the transform's world version, and its local pose
+        // when at the root (where nothing else moves it).
         bool poseKept = false;
+        bool keptAtRoot = false;
+        uint64_t keptWorldVersion = 0;
         Vector3 keptPosition;
         Quaternion keptRotation;
         Vector3 keptScale;

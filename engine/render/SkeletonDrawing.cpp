@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -71,6 +74,34 @@ void DrawShape(RenderContext& context, ShapeSprites& sprites, const SkeletonPart
     }
 }
 
+// The pictures of the figures' labels by text and size: a label never changes, and every figure
+// on the board draws its labels every frame.
+class LabelPictures : public WorldService {
+public:
+    std::shared_ptr<Texture2D> Get(World& world, const std::string& label, int fontSize) {
+        auto it = byLabel_.find(label);
+        if (it == byLabel_.end()) it = byLabel_.emplace(label, std::vector<Sized>()).first;
+        for (const Sized& s : it->second) {
+            if (s.fontSize == fontSize) return s.picture;
+        }
+        TextService& text = world.Service<TextService>();
+        TextStyle style;
+        style.fontSize = fontSize;
+        style.richText = false;
+        const TextLayoutResult layout = text.Layout(label, style, -1.0f);
+        auto picture = text.Render(layout, style, HorizontalAlign::Center, 1.0f, Color::white(), false);
+        if (picture) it->second.push_back({fontSize, picture});   // a failed one is tried again next time
+        return picture;
+    }
+
+private:
+    struct Sized {
+        int fontSize;
+        std::shared_ptr<Texture2D> picture;
+    };
+    std::unordered_map<std::string, std::vector<Sized>> byLabel_;
+};
+
 void DrawLabel(RenderContext& context, const SkeletonPart& part, const SkeletonPartPose& pose,
                const SkeletonDrawing::ToScreen& toScreen, float unitPixels, float fade) {
     World* world = World::Current();
@@ -78,13 +109,10 @@ void DrawLabel(RenderContext& context, const SkeletonPart& part, const SkeletonP
     if (world == nullptr || part.label.empty() || pixels < MIN_LABEL_PIXELS) return;
     const Color color = part.labelColor.WithAlpha(part.labelColor.a * fade);
     if (color.a <= 0.0f) return;
-    TextService& text = world->Service<TextService>();
     TextStyle style;
     style.fontSize = std::clamp(static_cast<int>(std::ceil(pixels / LABEL_SIZE_STEP)) * LABEL_SIZE_STEP, LABEL_SIZE_STEP,
                                 MAX_LABEL_PIXELS);
-    style.richText = false;
-    const TextLayoutResult layout = text.Layout(part.label, style, -1.0f);
-    const auto texture = text.Render(layout, style, HorizontalAlign::Center, 1.0f, Color::white(), false);
+    const auto texture = world->Service<LabelPictures>().Get(*world, part.label, style.fontSize);
     if (!texture) return;
     // The label's axes on screen follow the part's turn; a mirrored mapping is undone so it reads.
     const Vector2 center = toScreen(pose.position);
@@ -127,9 +155,21 @@ void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
         }
         items.push_back({SortingLayer::GetLayerValueFromName(skeleton->sortingLayerName()), skeleton->sortingOrder(),
                          skeleton->GetInstanceID(), [skeleton](RenderContext& context) {
+                             // The figure's plane in the world, worked out once rather than per point.
+                             struct Plane {
+                                 const RenderContext* context;
+                                 Vector3 origin;
+                                 Vector3 x;
+                                 Vector3 y;
+                             };
                              const Transform* t = skeleton->transform();
+                             Plane plane{&context, t->TransformPoint(Vector3::zero()), {}, {}};
+                             plane.x = t->TransformPoint({1.0f, 0.0f, 0.0f}) - plane.origin;
+                             plane.y = t->TransformPoint({0.0f, 1.0f, 0.0f}) - plane.origin;
+                             const Plane* on = &plane;
                              Draw(context, *skeleton,
-                                  [&](Vector2 p) { return context.Project(t->TransformPoint({p.x, p.y, 0.0f})); }, 1.0f);
+                                  [on](Vector2 p) { return on->context->Project(on->origin + on->x * p.x + on->y * p.y); },
+                                  1.0f);
                          }});
     });
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -143,11 +145,76 @@ inline int FirstCentre(float edge) { return static_cast<int>(std::ceil(edge - 0.
 
 }  // namespace
 
+// Threads that wait for a frame's bands: each Run hands every helper the same task and returns
+// once all of them have finished it.
+class SoftwareRaster::Helpers {
+public:
+    using Task = void (*)(void* context, int helper);
+
+    explicit Helpers(int count) {
+        threads_.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this, i] { Loop(i); });
+    }
+    ~Helpers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    int count() const { return static_cast<int>(threads_.size()); }
+
+    void Start(Task task, void* context) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            task_ = task;
+            context_ = context;
+            busy_ = count();
+            ++round_;
+        }
+        wake_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    void Loop(int helper) {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+            if (quit_) return;
+            seen = round_;
+            const Task task = task_;
+            void* context = context_;
+            lock.unlock();
+            task(context, helper);
+            lock.lock();
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    Task task_ = nullptr;
+    void* context_ = nullptr;
+    uint64_t round_ = 0;
+    int busy_ = 0;
+    bool quit_ = false;
+};
+
 SoftwareRaster::SoftwareRaster(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u) {
     ResetClip();
 }
+
+SoftwareRaster::~SoftwareRaster() = default;
 
 void SoftwareRaster::ToTexels(const Color32* pixels, size_t count, bool grey, uint32_t* out) {
     for (size_t i = 0; i < count; ++i) {
@@ -182,16 +249,27 @@ void SoftwareRaster::Flush() {
     if (static_cast<size_t>(width_) * static_cast<size_t>(height_) >= PARALLEL_MIN_PIXELS) {
         threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(MAX_THREADS, bands));
     }
-    workers_.resize(static_cast<size_t>(threads));
+    if (workers_.size() < static_cast<size_t>(threads)) workers_.resize(static_cast<size_t>(threads));
     // Bands never share a pixel, so whichever thread takes one, the picture is the same.
-    std::atomic<int> next{0};
-    auto work = [this, bands, &next](Worker& w) {
-        for (int band = next++; band < bands; band = next++) RunBand(w, band);
-    };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) helpers.emplace_back(work, std::ref(workers_[static_cast<size_t>(i)]));
-    work(workers_[0]);
-    for (std::thread& t : helpers) t.join();
+    struct Shared {
+        SoftwareRaster* raster;
+        int bands;
+        std::atomic<int> next{0};
+        void Work(Worker& w) {
+            for (int band = next++; band < bands; band = next++) raster->RunBand(w, band);
+        }
+    } shared{this, bands};
+    if (threads > 1) {
+        if (!helpers_ || helpers_->count() != threads - 1) helpers_ = std::make_unique<Helpers>(threads - 1);
+        helpers_->Start(
+            [](void* context, int helper) {
+                auto* work = static_cast<Shared*>(context);
+                work->Work(work->raster->workers_[static_cast<size_t>(helper) + 1]);
+            },
+            &shared);
+    }
+    shared.Work(workers_[0]);
+    if (threads > 1) helpers_->Wait();
     Discard();
 }
 

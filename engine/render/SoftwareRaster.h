@@ -6,11 +6,13 @@
 // Coordinates are device pixels from the top left; a pixel is covered when its centre is inside.
 // Draw calls are recorded and run at Flush, band of rows by band, so each band stays in the cache
 // while everything over it is blended, and a large target's bands are shared out to a few threads;
-// the texels the calls name must live until then. One thread draws at a time.
+// the texels the calls name must live until then. The helper threads are started at the first
+// large Flush and wait between frames. One thread draws at a time.
 
 #include "engine/render/Texture2D.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -33,6 +35,9 @@ struct RasterVertex {
 class SoftwareRaster {
 public:
     SoftwareRaster(int width, int height);
+    ~SoftwareRaster();
+    SoftwareRaster(const SoftwareRaster&) = delete;
+    SoftwareRaster& operator=(const SoftwareRaster&) = delete;
 
     // RGBA pixels in the raster's texel form (grey when asked), for RasterTexture.
     static void ToTexels(const Color32* pixels, size_t count, bool grey, uint32_t* out);
@@ -110,7 +115,10 @@ private:
     std::vector<Command> commands_;
     std::vector<RasterVertex> vertices_;
     std::vector<int> indices_;
+    class Helpers;
+
     std::vector<Worker> workers_;
+    std::unique_ptr<Helpers> helpers_;
 };
 
 }  // namespace engine

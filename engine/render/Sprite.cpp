@@ -13,20 +13,39 @@ namespace engine {
 
 namespace {
 
-// Sprites already loaded or generated in this world, by path or shape key.
+// A generated shape: its kind and numbers, compared without building a name (drawing code asks
+// for its shapes every frame).
+struct ShapeKey {
+    char kind = 0;
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    float pixelsPerUnit = 0.0f;
+    bool operator<(const ShapeKey& o) const {
+        if (kind != o.kind) return kind < o.kind;
+        if (a != o.a) return a < o.a;
+        if (b != o.b) return b < o.b;
+        if (c != o.c) return c < o.c;
+        return pixelsPerUnit < o.pixelsPerUnit;
+    }
+};
+
+// Sprites already loaded or generated in this world, by path or shape.
 class SpriteCache : public WorldService {
 public:
     std::map<std::string, std::shared_ptr<Sprite>> sprites;
     std::map<std::string, bool> missing;
+    std::map<ShapeKey, std::shared_ptr<Sprite>> shapes;
 };
 
 // Coverage of a pixel whose centre lies `distance` outside an edge (negative inside).
 float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
-std::shared_ptr<Sprite> Cached(const std::string& key, const std::function<std::shared_ptr<Sprite>()>& make) {
+template <class Make>
+std::shared_ptr<Sprite> Cached(const ShapeKey& key, const Make& make) {
     World* world = World::Current();
     if (world == nullptr) return make();
-    auto& cache = world->Service<SpriteCache>().sprites;
+    auto& cache = world->Service<SpriteCache>().shapes;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     std::shared_ptr<Sprite> s = make();
@@ -101,8 +120,7 @@ std::shared_ptr<Sprite> Sprites::Load(const std::string& resourcePath, float pix
 std::shared_ptr<Sprite> Sprites::Box(int width, int height, float pixelsPerUnit) {
     width = std::max(1, width);
     height = std::max(1, height);
-    const std::string key = "box:" + std::to_string(width) + "x" + std::to_string(height) + "@" + std::to_string(pixelsPerUnit);
-    return Cached(key, [&] {
+    return Cached({'b', width, height, 0, pixelsPerUnit}, [&] {
         auto tex = Texture2D::Create(width, height);
         tex->Fill(Color::white());
         auto s = Sprite::Create(tex, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), {0.5f, 0.5f},
@@ -116,9 +134,7 @@ std::shared_ptr<Sprite> Sprites::RoundedBox(int width, int height, int radius, f
     width = std::max(1, width);
     height = std::max(1, height);
     radius = std::clamp(radius, 0, std::min(width, height) / 2);
-    const std::string key = "rbox:" + std::to_string(width) + "x" + std::to_string(height) + "r" + std::to_string(radius) +
-                            "@" + std::to_string(pixelsPerUnit);
-    return Cached(key, [&] {
+    return Cached({'r', width, height, radius, pixelsPerUnit}, [&] {
         const float w = static_cast<float>(width);
         const float h = static_cast<float>(height);
         const float r = static_cast<float>(radius);
@@ -131,8 +147,7 @@ std::shared_ptr<Sprite> Sprites::RoundedBox(int width, int height, int radius, f
 
 std::shared_ptr<Sprite> Sprites::Circle(int diameter, float pixelsPerUnit) {
     diameter = std::max(1, diameter);
-    const std::string key = "circle:" + std::to_string(diameter) + "@" + std::to_string(pixelsPerUnit);
-    return Cached(key, [&] {
+    return Cached({'c', diameter, 0, 0, pixelsPerUnit}, [&] {
         const float r = static_cast<float>(diameter) * 0.5f;
         auto tex = Shape(diameter, diameter, [&](float x, float y) { return std::hypot(x - r, y - r) - r; });
         auto s = Sprite::Create(tex, Rect(0, 0, 2 * r, 2 * r), {0.5f, 0.5f}, pixelsPerUnit);
@@ -144,9 +159,7 @@ std::shared_ptr<Sprite> Sprites::Circle(int diameter, float pixelsPerUnit) {
 std::shared_ptr<Sprite> Sprites::Ring(int diameter, int thickness, float pixelsPerUnit) {
     diameter = std::max(1, diameter);
     thickness = std::clamp(thickness, 1, std::max(1, diameter / 2));
-    const std::string key = "ring:" + std::to_string(diameter) + "t" + std::to_string(thickness) + "@" +
-                            std::to_string(pixelsPerUnit);
-    return Cached(key, [&] {
+    return Cached({'o', diameter, thickness, 0, pixelsPerUnit}, [&] {
         const float r = static_cast<float>(diameter) * 0.5f;
         const float half = static_cast<float>(thickness) * 0.5f;
         auto tex = Shape(diameter, diameter,

@@ -138,21 +138,22 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     routines_.push_back(state);
     ++owner->routineCount_;
     RoutineHandle handle{std::weak_ptr<RoutineState>(state)};
-    Resume(state);   // the first step runs now
+    Resume(*state);   // the first step runs now
     return handle;
 }
 
-void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
-    state->running = true;
-    state->wait = RoutineState::Wait::None;
-    state->predicate = nullptr;
-    state->leaf.resume();
-    state->running = false;
-    if (state->done || state->stopRequested) Finish(*state);
+void RoutineScheduler::Resume(RoutineState& state) {
+    state.running = true;
+    state.wait = RoutineState::Wait::None;
+    if (state.predicate) state.predicate = nullptr;
+    state.leaf.resume();
+    state.running = false;
+    if (state.done || state.stopRequested) Finish(state);
 }
 
 void RoutineScheduler::Finish(RoutineState& state) {
     if (!state.stopRequested && state.owner) --state.owner->routineCount_;
+    ++finished_;
     state.done = true;
     state.owner = nullptr;
     if (state.root) {
@@ -201,15 +202,19 @@ void RoutineScheduler::Tick() {
     const double nowReal = Time::unscaledTimeAsDouble();
     const size_t n = routines_.size();   // routines started during the tick wait for the next frame
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> state = routines_[i];
-        if (state->done || state->stopRequested || state->running) continue;
-        if (!IsDue(*state, frame, now, nowReal)) continue;
-        if (state->owner == nullptr || !state->owner->IsAlive() || !state->owner->gameObject()->activeInHierarchy()) continue;
-        const RoutineState::Wait wait = state->wait;
-        state->logicalTime = wait == RoutineState::Wait::Scaled ? state->deadline : now;
-        state->logicalRealtime = wait == RoutineState::Wait::Realtime ? state->deadline : nowReal;
+        // The list holds the state through the step (only this sweep removes entries; starts append).
+        RoutineState& state = *routines_[i];
+        if (state.done || state.stopRequested || state.running) continue;
+        if (!IsDue(state, frame, now, nowReal)) continue;
+        const Component* owner = state.owner;
+        if (owner == nullptr || !owner->IsAlive() || !owner->gameObject()->activeInHierarchy()) continue;
+        const RoutineState::Wait wait = state.wait;
+        state.logicalTime = wait == RoutineState::Wait::Scaled ? state.deadline : now;
+        state.logicalRealtime = wait == RoutineState::Wait::Realtime ? state.deadline : nowReal;
         Resume(state);
     }
+    if (finished_ == 0) return;
+    finished_ = 0;
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const std::shared_ptr<RoutineState>& s) { return s->done; }),
                     routines_.end());

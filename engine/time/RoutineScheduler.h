@@ -45,11 +45,12 @@ public:
     static RoutineState* StateOf(Routine::Handle h) { return h.promise().state; }
 
 private:
-    void Resume(const std::shared_ptr<RoutineState>& state);
+    void Resume(RoutineState& state);
     void Finish(RoutineState& state);
     bool IsDue(RoutineState& state, int frame, double now, double nowReal) const;
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    size_t finished_ = 0;   // ended since the list was last swept
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "tests/support/EngineFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -113,6 +114,36 @@ TEST_F(Physics2DTest, CollidersFollowOffsetScaleRotationAndParent) {
     circle->transform()->SetLocalScale({1, 3, 1});   // the larger scale wins
     EXPECT_TRUE(circle->ContainsPoint({1.5f, -5}));
     EXPECT_FALSE(circle->ContainsPoint({1.6f, -5}));
+}
+
+// Shapes of colliders without a body are kept between steps while nothing above them moved.
+TEST_F(Physics2DTest, AColliderDeepUnderMovingObjectsIsFoundWhereItIsAfterEveryStep) {
+    GameObject* board = GameObject::Create("board");
+    GameObject* row = GameObject::Create("row", board);
+    BoxCollider2D* cell = Box("cell", {0, 0}, {1, 1}, row);
+    GameObject* elsewhere = GameObject::Create("elsewhere");
+    elsewhere->transform()->SetPosition({-20, 0, 0});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vector2 at;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, {0, 0}},
+        {"the board moved", [&] { board->transform()->SetPosition({5, 0, 0}); }, {5, 0}},
+        {"the row moved", [&] { row->transform()->SetLocalPosition({0, 3, 0}); }, {5, 3}},
+        {"the board turned", [&] { board->transform()->SetEulerAngles({0, 0, 90}); }, {2, 0}},
+        {"the row moved to another parent", [&] { row->transform()->SetParent(elsewhere->transform(), false); },
+         {-20, 3}},
+        {"nothing changed", [] {}, {-20, 3}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        StepFrames(2);
+        EXPECT_EQ(Physics2D::OverlapPoint(step.at), cell);
+        EXPECT_EQ(Physics2D::OverlapPoint(step.at + Vector2(0.75f, 0.0f)), nullptr);
+    }
 }
 
 TEST_F(Physics2DTest, OverlapColliderFillsTheCallersBufferAndSkipsItself) {
