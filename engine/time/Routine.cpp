@@ -13,10 +13,10 @@ namespace engine {
 namespace {
 constexpr double TIME_EPSILON = 1e-6;   // float steps summed over a wait land a hair short of it
 
+// The frame it suspended in is noted by the scheduler once the step returns.
 void Suspend(RoutineState* state, std::coroutine_handle<> h, RoutineState::Wait wait) {
     state->leaf = h;
     state->wait = wait;
-    state->suspendFrame = Time::frameCount();
 }
 }  // namespace
 
@@ -129,6 +129,8 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     }
     auto state = std::make_shared<RoutineState>();
     state->owner = owner;
+    state->ownerToken = owner->lifeToken();
+    state->ownerObject = owner->gameObject();
     state->root = routine.Release();
     state->root.promise().state = state.get();
     state->leaf = state->root;
@@ -138,16 +140,17 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     routines_.push_back(state);
     ++owner->routineCount_;
     RoutineHandle handle{std::weak_ptr<RoutineState>(state)};
-    Resume(*state);   // the first step runs now
+    Resume(*state, state->suspendFrame);   // the first step runs now
     return handle;
 }
 
-void RoutineScheduler::Resume(RoutineState& state) {
+void RoutineScheduler::Resume(RoutineState& state, int frame) {
     state.running = true;
     state.wait = RoutineState::Wait::None;
     if (state.predicate) state.predicate = nullptr;
     state.leaf.resume();
     state.running = false;
+    state.suspendFrame = frame;
     if (state.done || state.stopRequested) Finish(state);
 }
 
@@ -206,12 +209,11 @@ void RoutineScheduler::Tick() {
         RoutineState& state = *routines_[i];
         if (state.done || state.stopRequested || state.running) continue;
         if (!IsDue(state, frame, now, nowReal)) continue;
-        const Component* owner = state.owner;
-        if (owner == nullptr || !owner->IsAlive() || !owner->gameObject()->activeInHierarchy()) continue;
+        if (state.owner == nullptr || !state.ownerToken->alive || !state.ownerObject->activeInHierarchy()) continue;
         const RoutineState::Wait wait = state.wait;
         state.logicalTime = wait == RoutineState::Wait::Scaled ? state.deadline : now;
         state.logicalRealtime = wait == RoutineState::Wait::Realtime ? state.deadline : nowReal;
-        Resume(state);
+        Resume(state, frame);
     }
     if (finished_ == 0) return;
     finished_ = 0;

@@ -11,23 +11,29 @@
 namespace engine {
 
 class Component;
+class GameObject;
 
 struct RoutineState {
     enum class Wait { None, NextFrame, Scaled, Realtime, Until, While, Routine };
 
-    Component* owner = nullptr;          // valid while the routine runs: stopped before the owner dies
-    Routine::Handle root;
-    std::coroutine_handle<> leaf;        // innermost coroutine, the one to resume
+    // What every frame's check reads, side by side.
     Wait wait = Wait::None;
-    double deadline = 0.0;
-    std::function<bool()> predicate;
-    std::weak_ptr<RoutineState> awaited;
-    double logicalTime = 0.0;            // when the routine was due last; waits count from here
-    double logicalRealtime = 0.0;
-    int suspendFrame = 0;
     bool done = false;
     bool running = false;
     bool stopRequested = false;
+    int suspendFrame = 0;
+    double deadline = 0.0;
+    Component* owner = nullptr;          // valid while the routine runs: stopped before the owner dies
+    // The owner's life token and object, so the check need not go to the owner.
+    std::shared_ptr<LifeToken> ownerToken;
+    const GameObject* ownerObject = nullptr;
+    std::coroutine_handle<> leaf;        // innermost coroutine, the one to resume
+    double logicalTime = 0.0;            // when the routine was due last; waits count from here
+    double logicalRealtime = 0.0;
+
+    Routine::Handle root;
+    std::function<bool()> predicate;
+    std::weak_ptr<RoutineState> awaited;
 };
 
 class RoutineScheduler : public WorldService {
@@ -45,7 +51,8 @@ public:
     static RoutineState* StateOf(Routine::Handle h) { return h.promise().state; }
 
 private:
-    void Resume(RoutineState& state);
+    // One step; `frame` is the frame it runs in.
+    void Resume(RoutineState& state, int frame);
     void Finish(RoutineState& state);
     bool IsDue(RoutineState& state, int frame, double now, double nowReal) const;
 
