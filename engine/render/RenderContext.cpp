@@ -13,6 +13,8 @@ namespace engine {
 
 namespace {
 
+constexpr int QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};   // a quad as two triangles
+
 constexpr float AXIS_EPSILON = 0.001f;        // corners closer than this count as aligned
 constexpr int DARKNESS_SEGMENTS = 96;          // circle smoothness of the darkness pass
 constexpr float DARKNESS_EDGE_PIXELS = 3.0f;   // soft edge of the visible circle
@@ -138,8 +140,8 @@ void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRec
     const float tw = static_cast<float>(texture.width());
     const float u0 = uvRect.x / tw, u1 = (uvRect.x + uvRect.width) / tw;
     const float v0 = uvRect.y / th, v1 = (uvRect.y + uvRect.height) / th;
-    std::vector<DrawVertex> v{{c[0], color, {u0, v0}}, {c[1], color, {u0, v1}}, {c[2], color, {u1, v1}}, {c[3], color, {u1, v0}}};
-    DrawTriangles(&texture, v, {0, 1, 2, 0, 2, 3}, material);
+    const DrawVertex v[4] = {{c[0], color, {u0, v0}}, {c[1], color, {u0, v1}}, {c[2], color, {u1, v1}}, {c[3], color, {u1, v0}}};
+    DrawTriangles(&texture, v, 4, QUAD_INDICES, 6, material);
 }
 
 void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
@@ -199,38 +201,44 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
 
 void RenderContext::DrawTriangles(const Texture2D* texture, const std::vector<DrawVertex>& vertices,
                                   const std::vector<int>& indices, const Material* material) {
+    DrawTriangles(texture, vertices.data(), vertices.size(), indices.data(), indices.size(), material);
+}
+
+void RenderContext::DrawTriangles(const Texture2D* texture, const DrawVertex* vertices, size_t vertexCount,
+                                  const int* indices, size_t indexCount, const Material* material) {
+    if (vertexCount == 0 || indexCount == 0) return;
+    const float h = static_cast<float>(height_);
     if (SoftwareRaster* raster = device_.raster()) {
-        if (vertices.empty() || indices.empty()) return;
-        std::vector<RasterVertex> rv(vertices.size());
-        const float h = static_cast<float>(height_);
-        for (size_t i = 0; i < vertices.size(); ++i) {
+        std::vector<RasterVertex>& rv = device_.rasterVertices();
+        rv.resize(vertexCount);
+        for (size_t i = 0; i < vertexCount; ++i) {
             const DrawVertex& v = vertices[i];
             rv[i] = {v.position.x, h - v.position.y, Color32::FromColor(v.color), v.uv.x, 1.0f - v.uv.y};
         }
         if (texture == nullptr) {
-            raster->Triangles(nullptr, rv.data(), rv.size(), indices.data(), indices.size());
+            raster->Triangles(nullptr, rv.data(), rv.size(), indices, indexCount);
         } else {
             const RasterTexture t = device_.RasterTextureFor(*texture, Greyed(material));
-            raster->Triangles(&t, rv.data(), rv.size(), indices.data(), indices.size());
+            raster->Triangles(&t, rv.data(), rv.size(), indices, indexCount);
         }
         return;
     }
     SDL_Renderer* r = device_.renderer();
-    if (r == nullptr || vertices.empty() || indices.empty()) return;
+    if (r == nullptr) return;
     SDL_Texture* tex = texture ? TextureFor(*texture, material) : nullptr;
     if (tex != nullptr) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
-    std::vector<SDL_Vertex> sv(vertices.size());
-    const float h = static_cast<float>(height_);
-    for (size_t i = 0; i < vertices.size(); ++i) {
+    std::vector<SDL_Vertex>& sv = device_.sdlVertices();
+    sv.resize(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) {
         const DrawVertex& v = vertices[i];
         sv[i].position = {v.position.x, h - v.position.y};
         sv[i].color = ToSdl(v.color);
         sv[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
     }
-    SDL_RenderGeometry(r, tex, sv.data(), static_cast<int>(sv.size()), indices.data(), static_cast<int>(indices.size()));
+    SDL_RenderGeometry(r, tex, sv.data(), static_cast<int>(vertexCount), indices, static_cast<int>(indexCount));
 }
 
 void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
@@ -252,8 +260,8 @@ void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
         SDL_RenderFillRectF(r, &rect);
         return;
     }
-    std::vector<DrawVertex> v{{c[0], color, {}}, {c[1], color, {}}, {c[2], color, {}}, {c[3], color, {}}};
-    DrawTriangles(nullptr, v, {0, 1, 2, 0, 2, 3});
+    const DrawVertex v[4] = {{c[0], color, {}}, {c[1], color, {}}, {c[2], color, {}}, {c[3], color, {}}};
+    DrawTriangles(nullptr, v, 4, QUAD_INDICES, 6);
 }
 
 void RenderContext::DrawDarkness(Vector2 center, float radius, const Color& dark) {

@@ -67,6 +67,8 @@ public:
     // Triangles of vertices; no texture draws plain colour.
     void DrawTriangles(const Texture2D* texture, const std::vector<DrawVertex>& vertices,
                        const std::vector<int>& indices, const Material* material = nullptr);
+    void DrawTriangles(const Texture2D* texture, const DrawVertex* vertices, size_t vertexCount, const int* indices,
+                       size_t indexCount, const Material* material = nullptr);
     void FillQuad(const Vector2 corners[4], const Color& color);
     // Darkens everything but the circle (the screen-darkness pass).
     void DrawDarkness(Vector2 centerPixels, float radiusPixels, const Color& dark);

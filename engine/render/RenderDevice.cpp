@@ -117,7 +117,11 @@ SDL_Texture* RenderDevice::WhiteTexture() {
 
 RasterTexture RenderDevice::RasterTextureFor(const Texture2D& texture, bool grayscale) {
     const auto& px = texture.rowsFromTop();
-    RasterCopy& copy = rasterTextures_[texture.id() * 2 + (grayscale ? 1 : 0)];
+    // Runs of draw calls name the same texture (the nine parts of a sliced sprite, a figure's shapes).
+    const uint64_t key = texture.id() * 2 + (grayscale ? 1 : 0);
+    RasterCopy& copy = key == lastRasterKey_ && lastRasterCopy_ != nullptr ? *lastRasterCopy_ : rasterTextures_[key];
+    lastRasterKey_ = key;
+    lastRasterCopy_ = &copy;
     if (copy.version != texture.version() || copy.texels.size() != px.size()) {
         copy.texels.resize(px.size());
         SoftwareRaster::ToTexels(px.data(), px.size(), grayscale, copy.texels.data());
@@ -140,6 +144,7 @@ void RenderDevice::Collect() {
             }
         }
     }
+    lastRasterCopy_ = nullptr;
     for (auto it = rasterTextures_.begin(); it != rasterTextures_.end();) {
         it = it->second.alive.expired() ? rasterTextures_.erase(it) : std::next(it);
     }

@@ -15,6 +15,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 struct SDL_Window;
 
 namespace engine {
@@ -56,6 +57,10 @@ public:
     std::shared_ptr<Texture2D> ReadPixels() const;
     void Present();
 
+    // Scratch for the vertices of one draw call in the device's own form, kept between calls.
+    std::vector<RasterVertex>& rasterVertices() { return rasterVertices_; }
+    std::vector<SDL_Vertex>& sdlVertices() { return sdlVertices_; }
+
 private:
     RenderDevice() = default;
     struct Entry {
@@ -76,6 +81,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SoftwareRaster> raster_;
     std::unordered_map<uint64_t, RasterCopy> rasterTextures_;   // by texture id × 2 (+1 for grey)
+    uint64_t lastRasterKey_ = 0;                                 // the last one asked for, while Collect
+    RasterCopy* lastRasterCopy_ = nullptr;                       // has not erased any
     int width_ = 0;
     int height_ = 0;
     bool software_ = true;
@@ -84,6 +91,8 @@ private:
     std::unordered_map<uint64_t, Entry> greyTextures_;
     SDL_Texture* white_ = nullptr;
     int collectCountdown_ = 0;
+    std::vector<RasterVertex> rasterVertices_;
+    std::vector<SDL_Vertex> sdlVertices_;
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ void GraphicRaycaster::RaycastAt(Vector2 screenPoint, std::vector<RaycastResult>
             GameObject* go = n.object.get();
             if (go == nullptr || !n.graphic->enabled()) continue;
             if (n.clip >= 0 && !clips[static_cast<size_t>(n.clip)].screenRect.Contains(screenPoint)) continue;
-            const Vector2 local = n.world.Inverse().Apply(world);
+            const Vector2 local = n.inverse.Apply(world);
             const Rect r = n.rect->rect();
             if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax()) continue;
             if (!ui->GroupBlocksRaycasts(n.group)) continue;

@@ -11,6 +11,7 @@
 namespace engine {
 
 namespace {
+
 constexpr int CACHED_LAYOUTS = 4;          // widths remembered per text (preferred, drawn, best fit steps)
 constexpr float FIT_TOLERANCE = 1.0f;      // canvas units a line may stick out and still count as fitting
 
@@ -24,17 +25,30 @@ struct Text::Cache {
     struct Entry {
         float width = 0.0f;
         int size = 0;
+        uint64_t serial = 0;      // which layout this is, so a picture drawn from it can be told
         TextLayoutResult layout;
     };
     std::vector<Entry> layouts;   // most recent last
     TextLayoutResult truncated;
+    uint64_t nextSerial = 1;
+    // The picture last drawn and what it was drawn from, so an unchanged label is not looked up
+    // again by its whole text every frame.
+    std::shared_ptr<Texture2D> picture;
+    uint64_t pictureLayout = 0;   // the layout's serial; 0 for none kept
+    long pixelSize = 0;           // the font size times the pixel scale, rounded
+    int alignment = 0;
+    bool colored = false;
+    Color32 base;                 // the text colour, which a coloured picture bakes in
 };
 
 Text::Text() = default;
 Text::~Text() = default;
 
 void Text::Changed() {
-    if (cache_) cache_->layouts.clear();
+    if (cache_) {
+        cache_->layouts.clear();
+        cache_->picture.reset();
+    }
     SetLayoutDirty();
 }
 
@@ -121,6 +135,7 @@ const TextLayoutResult& Text::LayoutFor(float width, int size) const {
     Cache::Entry e;
     e.width = width;
     e.size = size;
+    e.serial = cache_->nextSerial++;
     if (World* w = World::Current()) e.layout = w->Service<TextService>().Layout(text_, Style(size), width);
     if (list.size() >= CACHED_LAYOUTS) list.erase(list.begin());
     list.push_back(std::move(e));
@@ -180,6 +195,7 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     const float wrapWidth = horizontalOverflow_ == HorizontalWrapMode::Wrap ? r.width : -1.0f;
     const TextLayoutResult* layout = &LayoutFor(wrapWidth, size);
     if (layout->lines.empty()) return;
+    uint64_t layoutSerial = cache_->layouts.back().serial;
     if (verticalOverflow_ == VerticalWrapMode::Truncate && layout->height() > r.height + FIT_TOLERANCE) {
         // Only whole lines that fit are drawn.
         TextLayoutResult& cut = cache_->truncated;
@@ -189,6 +205,7 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
         cut.width = 0.0f;
         for (const TextLine& l : cut.lines) cut.width = std::max(cut.width, l.width);
         layout = &cut;
+        layoutSerial = 0;   // the cut depends on the rect's height: not kept
     }
     const Vector2 origin = ToScreen(context, world, {0.0f, 0.0f});
     const float pixelScale = Vector2::Distance(origin, ToScreen(context, world, {0.0f, 1.0f}));
@@ -197,8 +214,20 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     for (const TextLine& l : layout->lines) {
         for (const TextRun& run : l.runs) colored = colored || run.colored;
     }
-    const TextStyle style = Style(size);
-    auto tex = w->Service<TextService>().Render(*layout, style, AlignOf(alignment_), pixelScale, color(), colored);
+    Cache& cache = *cache_;
+    const long pixelSize = std::lround(static_cast<float>(size) * pixelScale);
+    const Color32 base = Color32::FromColor(color());
+    if (!cache.picture || layoutSerial == 0 || cache.pictureLayout != layoutSerial || cache.pixelSize != pixelSize ||
+        cache.alignment != static_cast<int>(alignment_) || cache.colored != colored || (colored && !(cache.base == base))) {
+        cache.picture = w->Service<TextService>().Render(*layout, Style(size), AlignOf(alignment_), pixelScale, color(),
+                                                         colored);
+        cache.pictureLayout = layoutSerial;
+        cache.pixelSize = pixelSize;
+        cache.alignment = static_cast<int>(alignment_);
+        cache.colored = colored;
+        cache.base = base;
+    }
+    const std::shared_ptr<Texture2D>& tex = cache.picture;
     if (!tex) return;
     const float blockW = static_cast<float>(tex->width()) / pixelScale;
     const float blockH = static_cast<float>(tex->height()) / pixelScale;

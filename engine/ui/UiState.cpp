@@ -304,6 +304,7 @@ void UiState::Flatten(GameObject* go, int parent, int root, int batch, int group
     n.skeleton = go->GetComponent<SkeletonGraphic>();
     n.componentCount = go->ComponentCount();
     n.world = world;
+    if (n.graphic != nullptr && n.rect != nullptr) n.inverse = world.Inverse();
     n.parent = parent;
     n.root = root;
     n.group = group;
@@ -364,6 +365,7 @@ void UiState::Replace() {
         const Affine2D& parentWorld = n.parent >= 0 ? nodes_[static_cast<size_t>(n.parent)].world
                                                     : roots_[static_cast<size_t>(n.root)].parentWorld;
         n.world = parentWorld * Affine2D::FromTransformLocal(*go->transform());
+        if (n.graphic != nullptr && n.rect != nullptr) n.inverse = n.world.Inverse();
     }
     for (ClipRecord& clip : clips_) {
         const Node& n = nodes_[static_cast<size_t>(clip.node)];

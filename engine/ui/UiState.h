@@ -38,6 +38,7 @@ public:
         RectTransform* rect = nullptr;      // nullptr for plain transforms
         Graphic* graphic = nullptr;          // the object's enabled graphic, if any
         Affine2D world;
+        Affine2D inverse;                    // of world, for nodes with a graphic on a rect (raycasts)
         int parent = -1;                     // the parent's node; -1 for a root canvas
         int root = -1;                       // the root canvas's record
         int group = -1;                      // nearest canvas group record
