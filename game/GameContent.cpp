@@ -3,6 +3,7 @@
 #include "game/audio/AudioTemplates.h"
 #include "game/enemies/BossTemplates.h"
 #include "game/enemies/MonsterTemplates.h"
+#include "game/heroes/HeavenlyHostTemplates.h"
 #include "game/heroes/HeroTemplates.h"
 #include "game/heroes/MythHeroTemplates.h"
 #include "game/heroes/SoldierTemplates.h"
@@ -34,6 +35,7 @@ void RegisterGameContent() {
     SoldierTemplates::Register();
     HeroTemplates::Register();
     MythHeroTemplates::Register();
+    HeavenlyHostTemplates::Register();
     ThreeKingdomsTemplates::Register();
     BagTemplates::Register();
     PropContent::Register();

@@ -258,6 +258,13 @@ TEST_F(BagRefreshTest, TheShippedGroupsHoldTheSoldiersTheNamePiecesAndTheHeroes)
     float allWeights = 0.0f;
     for (const PlacedItemGroup& group : copy.groups) allWeights += group.groupWeight;
     EXPECT_NEAR(heroes->groupWeight / allWeights, 0.2f, 0.03f);
+    // The heavenly heroes are among them.
+    for (const char* kind : {"MoLiQing", "MoLiShou", "NeZha", "TuoTaTianWang", "YangJian"}) {
+        EXPECT_EQ(std::count_if(heroes->items.begin(), heroes->items.end(),
+                                [kind](const PlacedItemEntry& e) { return e.prefab == std::string("Characters/Heroes/") + kind; }),
+                  1)
+            << kind;
+    }
     EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
 }
 

@@ -131,7 +131,7 @@ TEST_F(CharacterLibrarySOTest, TheShippedRosterHoldsTheMythHeroesAndTheFourSoldi
     const auto library = engine::Assets::Load<CharacterLibrarySO>(CharacterLibrarySO::ResourcePath);
     ASSERT_NE(library, nullptr);
     EXPECT_GE(library->Characters().size(), 7u);
-    for (const char* id : {"敖丙", "姜子牙", "雷震子", "女娲", "申公豹", "太上老君", "闻仲"}) {
+    for (const char* id : {"敖丙", "姜子牙", "雷震子", "女娲", "申公豹", "太上老君", "闻仲", "魔礼青", "魔礼寿", "哪吒", "托塔天王", "杨戬"}) {
         EXPECT_NE(library->GetCharacterById(id), nullptr) << id;
     }
     ASSERT_EQ(library->maoBiCommonCharacters.size(), 4u);
