@@ -68,7 +68,8 @@ bool YingLing_LeiZhenZi::IsCanAttack() {
 // While the timer is full every frame rolls again, so a failed roll is retried in the next one.
 void YingLing_LeiZhenZi::TryCastSkill() {
     if (!TickSkillCooldown(skillTimer_, skillInterval)) return;
-    if (isRapidAttacking_ || !IsCanSkill()) return;
+    // The in-range list is kept per frame; the ordered targets are built only when one is there.
+    if (isRapidAttacking_ || !IsCanSkill() || !HasSkillTargetInRange()) return;
     const std::vector<engine::Ref<Monster>> ordered = FindEnemiesOrderedByPathProgress();
     if (ordered.empty() || !ordered.front()) return;
     const engine::Vector3 targetPoint = ordered.front()->transform()->position();
