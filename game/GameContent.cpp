@@ -9,9 +9,11 @@
 #include "game/heroes/SoldierTemplates.h"
 #include "game/match/ADouTemplates.h"
 #include "game/match/BagTemplates.h"
+#include "game/match/BoardPropTemplates.h"
 #include "game/match/BoardTemplates.h"
 #include "game/match/EffectTemplates.h"
 #include "game/match/PreviewTemplates.h"
+#include "game/match/ProducerTemplates.h"
 #include "game/match/ThreeKingdomsTemplates.h"
 #include "game/online/AdSdkManager.h"
 #include "game/online/TapTapSdkManager.h"
@@ -40,6 +42,8 @@ void RegisterGameContent() {
     BagTemplates::Register();
     PropContent::Register();
     StartPageTemplates::Register();
+    BoardPropTemplates::Register();
+    ProducerTemplates::Register();
     KORMScene::Register();
     LoginScene::Register();
     UITemplates::Register();

@@ -28,4 +28,9 @@ bool GameAIController::TryAddItemToFirstEmptySlot(PlacedItemBase* item) {
     return true;
 }
 
+void GameAIController::AddAICoin(int amount) {
+    if (amount <= 0) return;
+    aiCoin_ += amount;
+}
+
 }  // namespace game

@@ -23,6 +23,11 @@ public:
     const std::vector<engine::Ref<PlacedItemBase>>& AIBag() const { return aiBag; }
     // The match's copy of the AI's item groups; nullptr while the AI has none.
     PlacedItemGroupConfig* AIRuntimeConfig() const { return aiRuntimeConfig_.get(); }
+    // The AI's in-match coin.
+    int AICoin() const { return aiCoin_; }
+
+    // Adds a positive amount to the AI's coin; nothing for 0 or less. No notification.
+    void AddAICoin(int amount);
 
     // Puts the item into the first free slot as the Enemy's, through the match manager's
     // before-added hooks, hidden, and announces it as generated. False for no item, a full bag or
@@ -33,6 +38,7 @@ public:
 
 private:
     std::shared_ptr<PlacedItemGroupConfig> aiRuntimeConfig_;
+    int aiCoin_ = 0;
 };
 
 }  // namespace game

@@ -40,5 +40,7 @@ void WriteWeaponArt(Output& out);
 void WriteHeroArt(Output& out);
 // Prop icons and the drag visuals' pictures under Art/Props.
 void WritePropArt(Output& out);
+// The board props' pictures under Art/Items.
+void WriteBoardPropArt(Output& out);
 
 }  // namespace artgen

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     artgen::WriteWeaponArt(out);
     artgen::WriteHeroArt(out);
     artgen::WritePropArt(out);
+    artgen::WriteBoardPropArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }

@@ -64,4 +64,14 @@ TEST_F(GameAIControllerTest, NoItemOrNoFreeSlotIsRefused) {
     EXPECT_EQ(ai->AIRuntimeConfig(), nullptr);
 }
 
+TEST_F(GameAIControllerTest, OnlyPositiveAmountsAddToTheAIsCoin) {
+    game::GameAIController* ai = MakeAI(0);
+    EXPECT_EQ(ai->AICoin(), 0);
+    ai->AddAICoin(10);
+    ai->AddAICoin(0);
+    ai->AddAICoin(-4);
+    ai->AddAICoin(1);
+    EXPECT_EQ(ai->AICoin(), 11);
+}
+
 }  // namespace

@@ -268,6 +268,25 @@ TEST_F(BagRefreshTest, TheShippedGroupsHoldTheSoldiersTheNamePiecesAndTheHeroes)
     EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
 }
 
+// The shovel: the guarantee of the first refreshes, and now and then a pick beside it.
+TEST_F(BagRefreshTest, TheShippedShovelGroupHoldsTheShovelAsAnOccasionalPick) {
+    const auto config = engine::Assets::Load<PlacedItemGroupConfig>(PlacedItemGroupConfig::PlayerBagPath);
+    ASSERT_NE(config, nullptr);
+    PlacedItemGroupConfig copy = *config;
+    const PlacedItemGroup* shovels = PlayerItemGridParent::FindGroupByName(&copy, PlacedItemGroup::ShovelGroupName);
+    ASSERT_NE(shovels, nullptr);
+    ASSERT_EQ(shovels->items.size(), 1u);
+    EXPECT_EQ(shovels->items[0].prefab, "Items/ChanZi");
+    EXPECT_FLOAT_EQ(shovels->items[0].weight, 1.0f);
+    EXPECT_TRUE(engine::Templates::Exists(shovels->items[0].prefab));
+    float total = 0.0f;
+    for (const PlacedItemGroup& group : copy.groups) total += group.groupWeight;
+    // A few in a hundred picks.
+    EXPECT_GT(shovels->groupWeight / total, 0.02f);
+    EXPECT_LT(shovels->groupWeight / total, 0.1f);
+    EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
+}
+
 // ---- the refresh ----
 
 TEST_F(BagRefreshTest, ARefreshReplacesTheWholeBagFromTheMatchCopy) {

@@ -284,21 +284,28 @@ TEST_F(KORMSceneTest, TheRefreshButtonFillsTheBagWithSoldiersForRisingCoin) {
     click();
     EXPECT_EQ(manager->Coin(), 90);
     EXPECT_EQ(bag->EmptySlotCount(), 0);
+    // The match's first refreshes start with a shovel; soldiers fill the rest (a shovel may turn up too).
+    ASSERT_NE(bag->Slots()[0]->CurrentItem(), nullptr);
+    EXPECT_TRUE(bag->Slots()[0]->CurrentItem()->IsShovel());
+    game::PlacedItemBase* soldier = nullptr;
     for (const auto& slot : bag->Slots()) {
-        EXPECT_NE(dynamic_cast<game::CommonAndHeChengBase*>(slot->CurrentItem()), nullptr) << "soldiers or name pieces";
+        game::PlacedItemBase* item = slot->CurrentItem();
+        EXPECT_TRUE(dynamic_cast<game::CommonAndHeChengBase*>(item) != nullptr || (item != nullptr && item->IsShovel()))
+            << "soldiers, name pieces or a shovel";
+        if (soldier == nullptr && dynamic_cast<game::CommonAndHeChengBase*>(item) != nullptr) soldier = item;
     }
+    ASSERT_NE(soldier, nullptr);
     EXPECT_EQ(refresh->coinText->text(), "刷新 <color=#FFFF00>12</color>");
 
     int column = 0, row = 0;
     ASSERT_TRUE(FindCell(*board, GridCellType::Buildable, GridFaction::Player, column, row));
     game::GridCell* cell = board->GetCellView(column, row);
-    game::PlacedItemBase* soldier = bag->Slots()[0]->CurrentItem();
     const engine::Camera* camera = engine::Camera::main();
     const auto screen = [camera](const engine::Vector3& world) {
         const engine::Vector3 s = camera->WorldToScreenPoint(world);
         return engine::Vector2{s.x, s.y};
     };
-    engine::Input::InjectPointerDown(screen(bag->Slots()[0]->Anchor()->position()));
+    engine::Input::InjectPointerDown(screen(soldier->transform()->position()));
     StepFrames(1);
     engine::Input::InjectPointerMove(screen(cell->Anchor()->position()));
     StepFrames(1);
