@@ -108,10 +108,11 @@ TEST_F(AlchemyFurnaceTest, APlacedFurnaceMergesButNeverMoves) {
     EXPECT_EQ(Cell(5, 1)->CurrentItem(), nullptr);
 
     AlchemyFurnace* other = MakeFurnace();
+    const engine::Ref<AlchemyFurnace> otherRef(other);
     Cell(5, 1)->PutItem(other);
     DragOnBoard(other, CellCentre(0, 1));
     StepSeconds(0.5f, FRAME);
-    EXPECT_FALSE(other->IsAlive());
+    EXPECT_FALSE(otherRef);
     EXPECT_EQ(furnace->level, 2);
     EXPECT_EQ(Cell(0, 1)->CurrentItem(), furnace);
 }

@@ -78,20 +78,22 @@ TEST_F(ChanZiTest, AnOccupiedGrassCellIsNotDug) {
 
 TEST_F(ChanZiTest, TheAIsShovelIsUsedUpOnItsGrassAndKeptWhenTheCellIsTaken) {
     ChanZi* shovel = MakeShovel(GridFaction::Enemy);
+    const engine::Ref<ChanZi> used(shovel);
     shovel->gameObject()->SetActive(false);
     ASSERT_TRUE(shovel->AIPlaceDirect(Cell(0, 3)));
     StepFrames(1);
-    EXPECT_FALSE(shovel->IsAlive());
+    EXPECT_FALSE(used);
     EXPECT_EQ(board->GetCellData(0, 3).Type, GridCellType::Buildable);
 
     auto* farmer = engine::Templates::Instantiate(game::ProducerTemplates::NongFu)->GetComponent<game::Farmer>();
     farmer->Faction = GridFaction::Enemy;
     Cell(0, 4)->PutItem(farmer);
     ChanZi* second = MakeShovel(GridFaction::Enemy);
+    const engine::Ref<ChanZi> kept(second);
     second->gameObject()->SetActive(false);
     EXPECT_FALSE(second->AIPlaceDirect(Cell(0, 4)));
     StepFrames(1);
-    EXPECT_TRUE(second->IsAlive());
+    ASSERT_TRUE(kept);
     EXPECT_FALSE(second->gameObject()->activeSelf());
     EXPECT_EQ(board->GetCellData(0, 4).Type, GridCellType::Grass);
 }

@@ -153,6 +153,7 @@ TEST_F(FarmerTest, TheGaugeRestsOffTheBoardAndWhileDragged) {
 TEST_F(FarmerTest, AMergeKeepsTheTargetsGauge) {
     Farmer* target = MakeFarmer(GridFaction::Player, 4.0f);
     Farmer* dragged = MakeFarmer(GridFaction::Player, 4.0f);
+    const engine::Ref<Farmer> draggedRef(dragged);
     Cell(0, 1)->PutItem(target);
     Cell(5, 1)->PutItem(dragged);
     StepSeconds(1.0f, FRAME);
@@ -161,7 +162,7 @@ TEST_F(FarmerTest, AMergeKeepsTheTargetsGauge) {
 
     DragOnBoard(dragged, CellCentre(0, 1));
     StepSeconds(0.5f, FRAME);
-    EXPECT_FALSE(dragged->IsAlive());
+    EXPECT_FALSE(draggedRef);
     EXPECT_EQ(target->level, 2);
     // Level 2 has the same 4 s interval in this list; half a second added a little.
     EXPECT_NEAR(target->productionProgress, 0.75f + 0.5f / 4.0f, 0.01f);

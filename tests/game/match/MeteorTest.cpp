@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(MeteorTest, InitDisarmsItForHalfASecondThenItStrikesLethallyAndGoes) {
-    Monster* monster = AddMonster(CellCentre(3, 0));
+    const engine::Ref<Monster> monster(AddMonster(CellCentre(3, 0)));
     Meteor* meteor = MakeMeteor();
     const engine::Ref<Meteor> alive(meteor);
     meteor->Init(GridFaction::Player);
@@ -36,8 +36,9 @@ TEST_F(MeteorTest, InitDisarmsItForHalfASecondThenItStrikesLethallyAndGoes) {
     StepSeconds(0.1f, FRAME);
     EXPECT_TRUE(meteor->Collider()->enabled());
     EXPECT_TRUE(meteor->HasTriggered());
+    EXPECT_TRUE(monster);
     StepSeconds(0.15f, FRAME);
-    EXPECT_TRUE(monster->IsDead());
+    EXPECT_FALSE(monster) << "killed and gone";
     StepSeconds(0.3f, FRAME);
     EXPECT_TRUE(alive);
     StepSeconds(0.25f, FRAME);
@@ -48,12 +49,13 @@ TEST_F(MeteorTest, WithoutInitItIsLiveForThePlayerSide) {
     Meteor* meteor = MakeMeteor();
     EXPECT_EQ(meteor->OwnerFaction(), GridFaction::Player);
     EXPECT_EQ(meteor->damage, 999);
-    Monster* enemy = AddMonster(CellCentre(3, 0), GridFaction::Enemy);
-    Monster* player = AddMonster(CellCentre(3, 0), GridFaction::Player);
+    const engine::Ref<Monster> enemy(AddMonster(CellCentre(3, 0), GridFaction::Enemy));
+    const engine::Ref<Monster> player(AddMonster(CellCentre(3, 0), GridFaction::Player));
     StepSeconds(0.3f, FRAME);
     EXPECT_TRUE(meteor->HasTriggered());
-    EXPECT_TRUE(player->IsDead());
-    EXPECT_FALSE(enemy->IsDead());
+    EXPECT_FALSE(player) << "killed and gone";
+    ASSERT_TRUE(enemy);
+    EXPECT_FLOAT_EQ(enemy->HP, 100.0f);
 }
 
 TEST_F(MeteorTest, AnEnemyMeteorSparesThePlayersMonsters) {
