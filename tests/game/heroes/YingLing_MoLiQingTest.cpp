@@ -184,6 +184,28 @@ TEST_F(MoLiQingTest, TheReleaseWaitsForThePreDelayAndKeepsTheCastsStartAndDirect
     EXPECT_NEAR(Vector3::Dot(flight.Normalized(), direction), 1.0f, 1e-5f);
 }
 
+TEST_F(MoLiQingTest, AHeroSwitchedOffDuringThePreDelayLosesThatCastButNotTheNext) {
+    Hero* hero = MakeKindWithBody<YingLing_MoLiQing>(5.0f, 3.0f, 0.5f, 1.0f);
+    hero->skillPreDelayNormalized = 0.5f;
+    hero->swordQiPrefab = game::HeavenlyHostTemplates::SwordQi;
+    Place(hero, 2, 1);
+    AddMonster("M", 3, 0);
+    StepFrames(1, FRAME);
+    Attack(hero, 6);
+    ASSERT_TRUE(hero->IsSkillPending());
+    // Its routines end with it, the pending release among them.
+    hero->gameObject()->SetActive(false);
+    EXPECT_FALSE(hero->IsSkillPending());
+    StepSeconds(0.6f, FRAME);
+    EXPECT_TRUE(SwordQis().empty());
+    hero->gameObject()->SetActive(true);
+    StepFrames(1, FRAME);
+    Attack(hero, 6);
+    EXPECT_TRUE(hero->IsSkillPending()) << "the next cast is not blocked";
+    StepSeconds(0.6f, FRAME);
+    EXPECT_EQ(SwordQis().size(), 1u);
+}
+
 TEST_F(MoLiQingTest, WithoutATemplateABareSwordQiStillHits) {
     Hero* hero = MakeKind<YingLing_MoLiQing>(5.0f, 2.0f);
     Arm(hero, game::WeaponType::剑)->replaceAttack = true;
