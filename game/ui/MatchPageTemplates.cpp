@@ -26,13 +26,6 @@ namespace {
 using engine::GameObject;
 using engine::RectTransform;
 
-const engine::Color SHADE(0.0f, 0.0f, 0.0f, 0.72f);
-const engine::Color VICTORY_COLOR = engine::Color::FromBytes(0xFF, 0xD8, 0x6A);
-const engine::Color DEFEAT_COLOR = engine::Color::FromBytes(0xC8, 0xD0, 0xDC);
-constexpr int TITLE_FONT_SIZE = 120;
-constexpr float TITLE_HEIGHT = 200.0f;
-constexpr float TITLE_Y = 260.0f;
-
 RectTransform* Rect(GameObject& go) { return static_cast<RectTransform*>(go.transform()); }
 
 void Stretch(RectTransform& rect) {
@@ -40,31 +33,6 @@ void Stretch(RectTransform& rect) {
     rect.SetAnchorMax({1.0f, 1.0f});
     rect.SetOffsetMin({0.0f, 0.0f});
     rect.SetOffsetMax({0.0f, 0.0f});
-}
-
-engine::Text* AddTitle(GameObject& parent, const engine::Color& color) {
-    GameObject* go = GameObject::CreateWith<RectTransform>("Title", &parent);
-    RectTransform* rect = Rect(*go);
-    rect->SetAnchorMin({0.0f, 0.5f});
-    rect->SetAnchorMax({1.0f, 0.5f});
-    rect->SetSizeDelta({0.0f, TITLE_HEIGHT});
-    rect->SetAnchoredPosition({0.0f, TITLE_Y});
-    auto* text = go->AddComponent<engine::Text>();
-    text->SetFontSize(TITLE_FONT_SIZE);
-    text->SetAlignment(engine::TextAnchor::MiddleCenter);
-    text->SetColor(color);
-    text->SetRaycastTarget(false);
-    return text;
-}
-
-// A full-screen shade that takes every click, so the board cannot be played under the result.
-template <class TPage>
-void ResultPage(GameObject& root, const engine::Color& titleColor) {
-    Stretch(*Rect(root));
-    auto* shade = root.AddComponent<engine::Image>();
-    shade->SetColor(SHADE);
-    auto* page = root.AddComponent<TPage>();
-    page->titleText = AddTitle(root, titleColor);
 }
 
 // The HUD: the wave counter at the top, the coin counter with its coin at the lower left. It sits
@@ -217,9 +185,9 @@ void Register() {
     engine::Templates::RegisterWithRoot<RectTransform>(GameHud, Hud);
     engine::Templates::RegisterWithRoot<RectTransform>(CharacterDetail, CharacterDetailPanel);
     engine::Templates::RegisterWithRoot<RectTransform>(
-        GameVictory, [](GameObject& root) { ResultPage<UIGameVictory>(root, VICTORY_COLOR); });
+        GameVictory, [](GameObject& root) { BuildResultPage(root, true); });
     engine::Templates::RegisterWithRoot<RectTransform>(
-        GameFail, [](GameObject& root) { ResultPage<UIGameFail>(root, DEFEAT_COLOR); });
+        GameFail, [](GameObject& root) { BuildResultPage(root, false); });
 }
 
 std::vector<PageTemplate> Pages() {

@@ -1,11 +1,15 @@
 #pragma once
-// The templates of the battle scene's pages and HUD: the two result pages (a dark shade with a
-// title), the in-match HUD (wave counter, coin counter, the hidden unit-detail panel) and the
-// unit-detail panel. Placeholder looks.
+// The templates of the battle scene's pages and HUD: the two result pages (ResultPageTemplate.cpp),
+// the in-match HUD (wave counter, coin counter, the hidden unit-detail panel) and the unit-detail
+// panel.
 
 #include "game/ui/UIManager.h"
 
 #include <vector>
+
+namespace engine {
+class GameObject;
+}
 
 namespace game::MatchPageTemplates {
 
@@ -16,6 +20,9 @@ inline constexpr const char* GameHud = "UI/GameInUI";
 inline constexpr const char* CharacterDetail = "UI/角色详情弹窗";
 // Children of the HUD by path.
 inline constexpr const char* HudCoinText = "CoinBar/CoinText";
+
+// Builds a result page (UIGameVictory or UIGameFail) into a template root.
+void BuildResultPage(engine::GameObject& root, bool victory);
 
 // Registers the templates above in the current world.
 void Register();

@@ -52,6 +52,8 @@ engine::Text* AddLabel(GameObject& parent, const std::string& name, const std::s
     label->SetAlignment(engine::TextAnchor::MiddleCenter);
     label->SetColor(color);
     label->SetRaycastTarget(false);
+    // A line taller than its rect still shows.
+    label->SetVerticalOverflow(engine::Text::VerticalWrapMode::Overflow);
     label->SetText(text);
     return label;
 }
@@ -70,5 +72,37 @@ engine::Button* AddButton(GameObject& parent, const std::string& name, const std
     Stretch(*Rect(*label->gameObject()));
     return button;
 }
+
+engine::Button* AddRoundButton(GameObject& parent, const std::string& name, const std::string& text,
+                               engine::Vector2 position, float diameter, const engine::Color& color, int fontSize) {
+    GameObject* go = GameObject::CreateWith<RectTransform>(name, &parent);
+    Centre(*Rect(*go), position, {diameter, diameter});
+    auto* image = go->AddComponent<engine::Image>();
+    image->SetSprite(engine::Sprites::Circle(static_cast<int>(diameter)));
+    image->SetColor(color);
+    auto* button = go->AddComponent<engine::Button>();
+    button->SetTargetGraphic(image);
+    engine::Text* label = AddLabel(*go, "Text", text, fontSize, BUTTON_TEXT, {0.0f, 0.0f}, {diameter, diameter});
+    Stretch(*Rect(*label->gameObject()));
+    return button;
+}
+
+RectTransform* AddRect(GameObject& parent, const std::string& name, engine::Vector2 position, engine::Vector2 size) {
+    GameObject* go = GameObject::CreateWith<RectTransform>(name, &parent);
+    Centre(*Rect(*go), position, size);
+    return Rect(*go);
+}
+
+engine::Image* AddImage(GameObject& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
+                        const engine::Color& color, engine::Vector2 position, engine::Vector2 size) {
+    RectTransform* rect = AddRect(parent, name, position, size);
+    auto* image = rect->gameObject()->AddComponent<engine::Image>();
+    image->SetSprite(std::move(sprite));
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+RectTransform* RectOf(GameObject& go) { return Rect(go); }
 
 }  // namespace game::UIWidgets

@@ -42,5 +42,7 @@ void WriteHeroArt(Output& out);
 void WritePropArt(Output& out);
 // The board props' pictures under Art/Items.
 void WriteBoardPropArt(Output& out);
+// Stars, coin, energy bolt, padlock, banner, glow and ad mark of the pages under Art/UI.
+void WritePageArt(Output& out);
 
 }  // namespace artgen

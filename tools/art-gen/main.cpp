@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     artgen::WriteHeroArt(out);
     artgen::WritePropArt(out);
     artgen::WriteBoardPropArt(out);
+    artgen::WritePageArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }

@@ -179,7 +179,7 @@ TEST_F(LoginSceneTest, LoginReloadsWithTheStartPageAndAMatchIsRecorded) {
 
     UIGameStart* start = nullptr;
     ASSERT_TRUE(UIManager::Instance()->TryGetPage(start));
-    start->startButton->Press();
+    start->StartGameBn->Press();
     ASSERT_TRUE(StepUntil([] { return GameManager::Instance() != nullptr; }));
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), KORMScene::Name);
     GameManager::Instance()->GameWin();

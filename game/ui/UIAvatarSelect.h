@@ -1,0 +1,11 @@
+#pragma once
+// The avatar selection page, opened from the start page. Bare for now: it has no template yet, so
+// opening it logs that the page was not found.
+
+#include "game/ui/PageBase.h"
+
+namespace game {
+
+class UIAvatarSelect : public PageBase {};
+
+}  // namespace game

@@ -1,0 +1,184 @@
+// The game's main road headless, against the local game service over HTTPS: login, the start
+// page, matching, the battle (ended by the test), the result page and back to the start page, with
+// energy, coins and rank as the service holds them afterwards.
+#include "game/GameContent.h"
+#include "game/match/GameManager.h"
+#include "game/online/GameData.h"
+#include "game/online/NetManager.h"
+#include "game/online/PlayerBag.h"
+#include "game/online/PlayerNetworkInfo.h"
+#include "game/online/TapTapLoginButton.h"
+#include "game/scenes/KORMScene.h"
+#include "game/scenes/LoginScene.h"
+#include "game/ui/CurLevelInfo.h"
+#include "game/ui/LevelData.h"
+#include "game/ui/UIEnergy.h"
+#include "game/ui/UIGameStart.h"
+#include "game/ui/UIGameVictory.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIPiPei.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/service/ServiceTestSupport.h"
+#include "tools/game-service/Certificates.h"
+#include "tools/game-service/GameService.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
+#include "engine/net/HttpClient.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace game;
+
+namespace {
+
+class MainLoopTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterGameContent();
+        const gameservice::LoginSecrets secrets = servicetest::TestSecrets();
+        engine::Settings::Set("login.markerStart", secrets.markerStart);
+        engine::Settings::Set("login.markerEnd", secrets.markerEnd);
+        engine::Settings::Set("login.passphrase", secrets.passphrase);
+        engine::Settings::Set("login.encLabel", secrets.encLabel);
+        engine::Settings::Set("login.macLabel", secrets.macLabel);
+        engine::Settings::Set("platform.login.openId", "main-loop-player");
+        engine::Settings::Set("platform.login.nickname", "主线玩家");
+        engine::Settings::Set("platform.login.delaySeconds", "0");
+        engine::Settings::Set("platform.login.complianceDelaySeconds", "0");
+        engine::Settings::Set("platform.login.clientId", "main-loop-client");
+        engine::Settings::Set("platform.login.clientToken", "main-loop-token");
+        app().RunBootHooks();
+        StartService();
+    }
+    void TearDown() override {
+        engine::HttpClient::SetTransport(nullptr);   // close kept-alive connections first
+        if (service) service->Stop();
+        service.reset();
+        EngineTest::TearDown();
+    }
+
+    void StartService() {
+        const std::string folder = tempDir() + "/service";
+        std::filesystem::create_directories(folder);
+        const gameservice::CertificateFiles files = gameservice::CertificateFilesIn(folder);
+        std::string error;
+        ASSERT_TRUE(gameservice::CreateCertificates(files, 1, error)) << error;
+        service = std::make_unique<gameservice::GameService>(servicetest::TestConfig(folder));
+        ASSERT_TRUE(service->Start(error)) << error;
+        engine::Settings::Set("service.host", "127.0.0.1");
+        engine::Settings::Set("service.port", std::to_string(service->port()));
+        engine::Settings::Set("service.healthPort", std::to_string(service->port()));
+        engine::Settings::Set("net.caBundle", files.caFile);
+    }
+
+    // Steps frames (sleeping a little between them) until the predicate holds or 20 s pass.
+    bool StepUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            StepFrames(1);
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool StepUntilIdle() {
+        return StepUntil([] { return engine::HttpClient::PendingCount() == 0; });
+    }
+
+    static UIGameStart* StartPage() {
+        UIGameStart* page = nullptr;
+        const UIManager* pages = UIManager::Instance();
+        return pages != nullptr && pages->TryGetPage(page) && page->gameObject()->activeInHierarchy() ? page : nullptr;
+    }
+
+    std::unique_ptr<gameservice::GameService> service;
+};
+
+struct Snapshot {
+    int energy = 0;
+    int coins = 0;
+    std::string rankName;
+    int rankStars = 0;
+};
+
+Snapshot FromProfile() {
+    const PlayerNetworkInfo* info = NetManager::Instance()->NetWorkInfo();
+    return {info->energy, info->coins, info->rankName, info->rankStars};
+}
+
+TEST_F(MainLoopTest, LoginMatchResultAndBackWithTheServicesValues) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(LoginScene::Name));
+    StepFrames(1);
+    TapTapLoginButton* login = engine::FindObjectOfType<TapTapLoginButton>(true);
+    ASSERT_NE(login, nullptr);
+    login->button->Press();
+    ASSERT_TRUE(StepUntil([] { return StartPage() != nullptr; })) << logs().Dump();
+    ASSERT_TRUE(StepUntilIdle());
+    const Snapshot before = FromProfile();
+    const CurLevelInfo rankBefore(before.rankName, before.rankStars);
+    ASSERT_NE(rankBefore.data, nullptr);
+    ASSERT_GE(before.energy, 5);
+    EXPECT_EQ(GameData::Instance()->CurrentEnergy(), before.energy);
+    EXPECT_EQ(StartPage()->coinText->text(), std::to_string(PlayerBag::Instance()->GoldNum()));
+
+    // Start: the energy goes to the service, the matching page shows, the battle scene follows.
+    StartPage()->StartGameBn->Press();
+    EXPECT_FALSE(StartPage()->StartGameBn->interactable());
+    ASSERT_TRUE(StepUntil([] { return StartPage() != nullptr && StartPage()->ActiveMatchPage() != nullptr; }))
+        << logs().Dump();
+    EXPECT_TRUE(logs().Contains("开始匹配，等待 1.5 秒后进入战斗场景。"));
+    EXPECT_EQ(GameData::Instance()->CurrentEnergy(), before.energy - 5);
+    ASSERT_TRUE(StepUntil([] { return GameManager::Instance() != nullptr; })) << logs().Dump();
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), KORMScene::Name);
+
+    // The battle, ended here as the enemy's hero falling would end it.
+    StepFrames(30);
+    GameManager::Instance()->GameWin();
+    StepFrames(1);
+    UIGameVictory* victory = nullptr;
+    ASSERT_TRUE(UIManager::Instance()->TryGetPage(victory));
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    ASSERT_TRUE(StepUntil([victory] { return !victory->IsSequencePlaying(); }));
+    ASSERT_TRUE(StepUntilIdle());
+    EXPECT_TRUE(logs().Contains("段位数据同步成功")) << logs().Dump();
+
+    // The reward, then back on the start page of a new login scene.
+    victory->ReceiveBn->Press();
+    ASSERT_TRUE(StepUntil([] {
+        return engine::SceneManager::ActiveSceneName() == LoginScene::Name && StartPage() != nullptr;
+    })) << logs().Dump();
+    ASSERT_TRUE(StepUntilIdle());
+    StepFrames(2);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(logs().Contains("未找到页面：UIMystericalShop"));
+
+    const Snapshot after = FromProfile();
+    CurLevelInfo expectedRank = rankBefore;
+    expectedRank.Change(true, 1);
+    EXPECT_EQ(after.energy, before.energy - 5);
+    EXPECT_EQ(after.coins, before.coins + 20);
+    EXPECT_EQ(after.rankName, expectedRank.CreateNetrankName());
+    EXPECT_EQ(after.rankStars, expectedRank.CurStars);
+    // What the page shows is what the service sent.
+    UIGameStart* start = StartPage();
+    EXPECT_EQ(GameData::Instance()->CurrentEnergy(), after.energy);
+    EXPECT_EQ(PlayerBag::Instance()->GoldNum(), after.coins);
+    EXPECT_EQ(start->coinText->text(), std::to_string(after.coins));
+    EXPECT_EQ(start->rankNameText->text(), expectedRank.data->GetDisplayName());
+    ASSERT_TRUE(start->uienergy);
+    EXPECT_NE(start->uienergy->energyText->text().find(std::to_string(after.energy) + "</color>/30"), std::string::npos);
+    EXPECT_TRUE(start->StartGameBn->interactable());
+    EXPECT_FALSE(logs().Contains(NetManager::Instance()->PlayerKey()));
+}
+
+}  // namespace
