@@ -35,7 +35,7 @@ constexpr Vector2 ENTRY_SIZE{200.0f, 290.0f};
 constexpr float ENTRY_PICTURE = 180.0f;
 constexpr float ENTRY_SPACING = 30.0f;
 constexpr Vector2 HIGHLIGHT_SIZE{232.0f, 318.0f};
-const engine::Color HIGHLIGHT = engine::Color(1.0f, 0.82f, 0.29f, 0.9f);
+const engine::Color HIGHLIGHT = engine::Color(1.0f, 0.82f, 0.29f, 0.5f);
 const engine::Color VIEW_BACKGROUND = engine::Color(0.02f, 0.03f, 0.06f, 0.55f);
 const engine::Color LOCK_SHADE = engine::Color(0.0f, 0.0f, 0.0f, 0.55f);
 

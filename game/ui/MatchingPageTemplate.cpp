@@ -24,11 +24,11 @@ using game::UIWidgets::AddImage;
 using game::UIWidgets::AddLabel;
 using game::UIWidgets::AddRect;
 
-constexpr Vector2 CARD_SIZE{440.0f, 600.0f};
-constexpr float CARD_X = 270.0f;
+constexpr Vector2 CARD_SIZE{420.0f, 600.0f};
+constexpr float CARD_X = 280.0f;
 constexpr float CARD_Y = 230.0f;
 constexpr float HEAD_SIZE = 220.0f;
-constexpr Vector2 ROW_SIZE{440.0f, 72.0f};
+constexpr Vector2 ROW_SIZE{420.0f, 72.0f};
 constexpr float ACTIVE_ROW_Y = -130.0f;
 constexpr float PASSIVE_ROW_Y = -215.0f;
 const engine::Color PLAYER_FRAME = engine::Color::FromBytes(0x5D, 0xA9, 0xE9);

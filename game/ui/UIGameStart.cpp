@@ -267,6 +267,15 @@ void UIGameStart::SyncAvatarDisplay() {
     }
 }
 
+void UIGameStart::ShowProfileAvatar(const std::shared_ptr<engine::Sprite>& avatar) {
+    if (!avatar || avatarManuallySet) return;
+    engine::Image* image = profile ? profile->gameObject()->GetComponentInChildren<engine::Image>(true) : nullptr;
+    if (image == nullptr) image = avatarImage.get();
+    if (image == nullptr) return;
+    image->SetSprite(avatar);
+    image->SetOverrideSprite(avatar);
+}
+
 void UIGameStart::SetAvatar(const std::shared_ptr<engine::Sprite>& avatar) {
     if (!avatarImage || !avatar) return;
     avatarImage->SetOverrideSprite(avatar);

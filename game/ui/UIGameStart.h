@@ -47,6 +47,9 @@ public:
     // Called by the avatar page after the player saved a new avatar: the profile's avatar no
     // longer replaces it on this page instance. Nothing without the image or the sprite.
     void SetAvatar(const std::shared_ptr<engine::Sprite>& avatar);
+    // The avatar panel's picture of the profile's current avatar: shown unless an avatar was set
+    // by hand on this page instance.
+    void ShowProfileAvatar(const std::shared_ptr<engine::Sprite>& avatar);
 
     // Parts of the page's display, run on every show.
     void UpdateRank();

@@ -68,11 +68,6 @@ PlayerNetworkInfo* LoggedInProfile() {
     return info != nullptr && !info->key.empty() ? info : nullptr;
 }
 
-void ShowPicture(engine::Image& image, const std::shared_ptr<engine::Sprite>& picture) {
-    image.SetSprite(picture);
-    image.SetOverrideSprite(picture);
-}
-
 }  // namespace
 
 // ---- creation ----
@@ -445,7 +440,8 @@ void UISelectProfile::SetProfile() {
         return;
     }
     const int index = CurrentIndex();
-    if (index >= 0) ShowOnStartPage(pictures_[static_cast<size_t>(index)]);
+    // The player's own choice: it stays on the start page whatever the service answers.
+    if (index >= 0 && gameStart) gameStart->SetAvatar(pictures_[static_cast<size_t>(index)]);
     if (const PlayerNetworkInfo* info = LoggedInProfile()) {
         const engine::Ref<UISelectProfile> self = this;
         const std::string id = copy->profileId;
@@ -461,10 +457,7 @@ void UISelectProfile::SetProfile() {
 }
 
 void UISelectProfile::ShowOnStartPage(const std::shared_ptr<engine::Sprite>& picture) const {
-    if (!gameStart || !gameStart->profile || !picture) return;
-    if (engine::Image* image = gameStart->profile->gameObject()->GetComponentInChildren<engine::Image>(true)) {
-        ShowPicture(*image, picture);
-    }
+    if (gameStart) gameStart->ShowProfileAvatar(picture);
 }
 
 }  // namespace game

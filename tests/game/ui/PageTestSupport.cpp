@@ -51,9 +51,9 @@ game::UIGameStart* PageTest::OpenStartPage() {
 
 std::vector<std::string> PageTest::Toasts() const {
     std::vector<std::string> texts;
-    for (const engine::GameObject* go : engine::FindObjectsOfType<engine::GameObject>()) {
-        if (go->name() != "FailedTip" || go->IsPendingDestroy()) continue;
-        if (const auto* label = go->GetComponentInChildren<engine::Text>(true)) texts.push_back(label->text());
+    for (const engine::Text* label : engine::FindObjectsOfType<engine::Text>(true)) {
+        const engine::GameObject* toast = label->gameObject()->parent();
+        if (toast != nullptr && toast->name() == "FailedTip" && !toast->IsPendingDestroy()) texts.push_back(label->text());
     }
     return texts;
 }
