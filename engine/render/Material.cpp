@@ -3,6 +3,8 @@
 #include "engine/core/World.h"
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -20,10 +22,12 @@ const Shader* BuiltIn(const std::string& name) {
     return nullptr;
 }
 
-// Second names games gave to built-in shaders in this world.
+// Second names games gave to built-in shaders in this world, and the shaders they registered.
 class ShaderAliases : public WorldService {
 public:
     std::map<std::string, const Shader*> aliases;
+    // Kept for the world's life: materials of a replaced shader still point at it.
+    std::vector<std::unique_ptr<Shader>> registered;
 };
 
 }  // namespace
@@ -43,6 +47,16 @@ bool Shader::RegisterAlias(const std::string& alias, const std::string& builtInN
     if (s == nullptr || world == nullptr) return false;
     world->Service<ShaderAliases>().aliases[alias] = s;
     return true;
+}
+
+const Shader* Shader::Register(const std::string& name, ShaderPass pass, bool supported) {
+    World* world = World::Current();
+    if (BuiltIn(name) != nullptr || world == nullptr) return nullptr;
+    auto& service = world->Service<ShaderAliases>();
+    service.registered.push_back(std::make_unique<Shader>(name, pass, supported));
+    const Shader* shader = service.registered.back().get();
+    service.aliases[name] = shader;
+    return shader;
 }
 
 Material::Material(const Shader* shader) : shader_(shader ? shader : &DefaultSprites()) {}

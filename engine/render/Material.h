@@ -6,7 +6,8 @@
 //   "UI/ScreenDarkness"             darkens everything but a circle: "_Center" (x, y as fractions
 //                                   of the screen width and height), "_Radius" (fraction of the
 //                                   screen height), "_DarkColor"
-// Games may give a built-in shader a second name with Shader::RegisterAlias. Materials are
+// Games may give a built-in shader a second name with Shader::RegisterAlias, or register a shader
+// of their own for one world (a device-only pass, or one the device cannot draw). Materials are
 // shared values (std::shared_ptr<Material>); dropping the last pointer destroys one.
 
 #include "engine/core/Math.h"
@@ -26,6 +27,9 @@ public:
     static const Shader* Find(const std::string& name);
     // Makes `alias` find the built-in shader `builtInName`; false when that does not exist.
     static bool RegisterAlias(const std::string& alias, const std::string& builtInName);
+    // A shader of this world drawn by `pass`; Find gives it for `name` from then on. A built-in
+    // name is refused (nullptr), as is a call without a world.
+    static const Shader* Register(const std::string& name, ShaderPass pass, bool supported);
 
     const std::string& name() const { return name_; }
     bool isSupported() const { return supported_; }

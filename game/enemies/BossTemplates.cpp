@@ -1,5 +1,6 @@
 #include "game/enemies/BossTemplates.h"
 
+#include "game/enemies/HighMingDarknessController.h"
 #include "game/enemies/MapBossController.h"
 
 #include "engine/anim/SkeletonAnimation.h"
@@ -8,6 +9,7 @@
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/render/Material.h"
 
 #include <memory>
 
@@ -16,6 +18,8 @@ namespace game {
 void BossTemplateEntry::Read(const nlohmann::json& j) {
     monster.Read(j);
     engine::json::Read(j, "blessingEffect", blessingEffect);
+    engine::json::Read(j, "sealNeedlePrefab", sealNeedlePrefab);
+    engine::json::Read(j, "sealEffectPrefab", sealEffectPrefab);
 }
 
 void BossTemplateList::Read(const nlohmann::json& j) { engine::json::Read(j, "bosses", bosses); }
@@ -48,7 +52,9 @@ void BuildBoss(GameObject& root, const BossTemplateEntry& entry,
         GameObject* effect = GameObject::Create(BlessingEffectName, &root);
         AddLoopingSkeleton(*effect, blessing, BLESSING_ANIMATION, BLESSING_SORTING_ORDER);
     }
-    root.AddComponent<MapBossController>();
+    auto* controller = root.AddComponent<MapBossController>();
+    controller->sealNeedlePrefab = entry.sealNeedlePrefab;
+    controller->sealEffectPrefab = entry.sealEffectPrefab;
 }
 
 std::shared_ptr<const engine::SkeletonData> LoadSkeleton(const std::string& path, const std::string& owner) {
@@ -85,6 +91,9 @@ void Register() {
     engine::Templates::Register(Sandstorm, [swirl](GameObject& root) {
         if (swirl) AddLoopingSkeleton(root, swirl, "xuanfeng", SANDSTORM_SORTING_ORDER);
     });
+    RegisterSkillEffects();
+    // The darkness is the engine's screen-darkness pass under the name the overlay asks for.
+    engine::Shader::RegisterAlias(HighMingDarknessController::ShaderName, "UI/ScreenDarkness");
 }
 
 }  // namespace BossTemplates

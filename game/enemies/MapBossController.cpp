@@ -55,7 +55,7 @@ struct MapBossController::SkillRow {
     bool (*isOn)(const MapBossDefinition&);
     SkillLoopKind kind;
     float (*cooldown)(const MapBossDefinition&);
-    engine::Routine (MapBossController::*cast)();   // nullptr: nothing to run yet
+    engine::Routine (MapBossController::*cast)();   // nullptr: nothing to run
 };
 
 std::span<const MapBossController::SkillRow> MapBossController::SkillRows() {
@@ -63,22 +63,22 @@ std::span<const MapBossController::SkillRow> MapBossController::SkillRows() {
     using D = MapBossDefinition;
     static const std::array<SkillRow, 8> ROWS{{
         {"stun", [](const D& d) { return d.stunRadius > 0 && d.stunCooldown > 0 && d.stunDuration > 0; },
-         Kind::FixedWait, [](const D& d) { return d.stunCooldown; }, nullptr},
+         Kind::FixedWait, [](const D& d) { return d.stunCooldown; }, &MapBossController::StunCast},
         {"dart", [](const D& d) { return d.dartRadius > 0 && d.dartCooldown > 0; }, Kind::FixedSchedule,
-         [](const D& d) { return d.dartCooldown; }, nullptr},
+         [](const D& d) { return d.dartCooldown; }, &MapBossController::DartCast},
         {"betrayal", [](const D& d) { return d.betrayalRadius > 0 && d.betrayalCooldown > 0; }, Kind::FixedSchedule,
-         [](const D& d) { return d.betrayalCooldown; }, nullptr},
+         [](const D& d) { return d.betrayalCooldown; }, &MapBossController::BetrayalCast},
         {"sealNeedle", [](const D& d) { return d.sealNeedleRadius > 0 && d.sealNeedleCooldown > 0; }, Kind::FixedWait,
-         [](const D& d) { return d.sealNeedleCooldown; }, nullptr},
+         [](const D& d) { return d.sealNeedleCooldown; }, &MapBossController::SealNeedleCast},
         {"swordQi", [](const D& d) { return d.swordQiRadius > 0 && d.swordQiCooldown > 0; }, Kind::FixedWait,
-         [](const D& d) { return d.swordQiCooldown; }, nullptr},
+         [](const D& d) { return d.swordQiCooldown; }, &MapBossController::SwordQiCast},
         {"revive", [](const D& d) { return d.reviveCooldown > 0; }, Kind::FixedWait,
-         [](const D& d) { return d.reviveCooldown; }, nullptr},
+         [](const D& d) { return d.reviveCooldown; }, &MapBossController::ReviveCast},
         {"darkness",
          [](const D& d) { return d.darknessCooldown > 0 && d.darknessDuration > 0 && d.darknessVisibleRadius > 0; },
-         Kind::FixedWait, [](const D& d) { return d.darknessCooldown; }, nullptr},
+         Kind::FixedWait, [](const D& d) { return d.darknessCooldown; }, &MapBossController::DarknessCast},
         {"destroyBuildable", [](const D& d) { return d.destroyBuildableCooldown > 0; }, Kind::FixedSchedule,
-         [](const D& d) { return d.destroyBuildableCooldown; }, nullptr},
+         [](const D& d) { return d.destroyBuildableCooldown; }, &MapBossController::DestroyBuildableCast},
     }};
     return ROWS;
 }

@@ -11,6 +11,8 @@
 // its loop kind, its period, its cast). A cast is a member routine `engine::Routine XCast()`; the
 // frame wraps it as a SkillCast and runs it in a StartSkillLoop of the row's kind. A cast may wait
 // inside itself and calls PlaySkillCastFeedback when it acted. A row without a cast starts nothing.
+// The casts on soldiers live in MapBossControllerAttacks.cpp, those on the battlefield in
+// MapBossControllerBattlefield.cpp. Projectiles and a destroyed cell's fade outlive the boss.
 
 #include "game/match/GridFaction.h"
 
@@ -30,11 +32,15 @@ class AudioClip;
 class GameObject;
 class SkeletonAnimation;
 class Sprite;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
 namespace game {
 
+class CommonCharacter;
+class GridCell;
+class GridMap;
 class Monster;
 class MonsterSpawner;
 struct MapBossDefinition;
@@ -105,6 +111,38 @@ public:
     // The attack animation and the cast sound of a cast that acted.
     void PlaySkillCastFeedback();
 
+    // -- attacks on soldiers (MapBossControllerAttacks.cpp) --
+    // Soldiers are Gong, Qi, Dao and Qiang of the boss's side standing on the board; the stun
+    // takes every CommonCharacter (coin producers too). Distances lie in the board plane.
+    // One stun: every unit whose cell anchor lies within stunRadius; false when none was hit.
+    bool StunNearbySoldiers();
+    // A soldier above level 1 of the highest level within dartRadius, ties at random; nullptr when none.
+    CommonCharacter* FindHighestLevelSoldierInDartRange();
+    // A soldier of the highest level within radius, ties at random; nullptr when none.
+    CommonCharacter* FindHighestLevelSoldier(float radius);
+    // The soldier nearest the boss within radius, the first found on a tie; nullptr when none.
+    CommonCharacter* FindNearestSoldier(float radius);
+
+    // -- battlefield skills (MapBossControllerBattlefield.cpp) --
+    // The cell of a soldier of the lowest level whose anchor lies within radius, ties at random;
+    // nullptr when none.
+    GridCell* FindLowestLevelSoldierCellInRange(float radius);
+    // The road point before the one nearest the boss (the first point at most); the boss's own
+    // position without a road.
+    engine::Vector3 GetPositionOneCellBehind() const;
+    // The anchor of a random cell of the side; the boss's position without one.
+    engine::Vector3 GetRandomDarknessCenter(GridFaction faction) const;
+    // A random empty Buildable cell of the boss's side; nullptr when none.
+    GridCell* FindRandomUnusedBuildable();
+    // Fades the destroyed cell's view with its crack, then lets the board turn it into grass.
+    engine::Routine FadeAndDestroyBuildable(engine::Ref<GridMap> gridMap, engine::Ref<GridCell> target);
+    // The renderers' colours; a missing renderer counts as opaque white.
+    static std::vector<engine::Color> CaptureRendererColors(
+        const std::vector<engine::Ref<engine::SpriteRenderer>>& renderers);
+    // Each renderer gets its captured colour with the alpha scaled by alphaMultiplier.
+    static void ApplyRendererAlpha(const std::vector<engine::Ref<engine::SpriteRenderer>>& renderers,
+                                   const std::vector<engine::Color>& colors, float alphaMultiplier);
+
     // -- animation helpers for every skill --
     engine::SkeletonAnimation* ResolveBossSkeletonAnimation();
     // The attack once, the walk queued looping behind it (a warning without the attack).
@@ -135,6 +173,19 @@ private:
     engine::Routine FixedScheduleSkillLoop(float cooldown, SkillCast cast);
     engine::Routine BlessingSkillLoop();
 
+    // One cast of each skill with a loop of the table.
+    engine::Routine StunCast();
+    engine::Routine DartCast();
+    engine::Routine SealNeedleCast();
+    engine::Routine SwordQiCast();
+    engine::Routine BetrayalCast();
+    engine::Routine ReviveCast();
+    engine::Routine DarknessCast();
+    engine::Routine DestroyBuildableCast();
+    // The soldiers the three finders choose from, in the scene's object order.
+    const std::vector<CommonCharacter*>& SoldiersWithin(float radius);
+    GridFaction Side() const;
+
     engine::Ref<Monster> monster_;
     std::shared_ptr<const MapBossDefinition> definition_;
     engine::Ref<engine::Transform> blessingAuraTransform_;
@@ -142,6 +193,10 @@ private:
     std::vector<engine::Ref<Monster>> blessedMonsters_;
     std::vector<engine::Ref<Monster>> speedBoostedMonsters_;
     std::vector<engine::Vector3> route_;   // the side's road, copied when the walk starts
+    // Scratch lists of the casts, kept so a cast allocates nothing once they have grown.
+    std::vector<CommonCharacter*> soldierScratch_;
+    std::vector<CommonCharacter*> candidateScratch_;
+    std::vector<GridCell*> cellScratch_;
 };
 
 }  // namespace game

@@ -307,8 +307,8 @@ private:
     // A null baseScale keeps the template's own scale.
     void PlaceOverlay(const GridMap& board, const std::string& templatePath, const engine::Vector3* baseScale, int row,
                       int column, std::vector<engine::Ref<engine::GameObject>>& previews);
-    // The darkness overlay's answer; every unit while no darkness is in the scene.
-    bool CanManuallyOperate(const CommonAndHeChengBase* character) const { return true; }
+    // The darkness overlay's answer: false for a player's unit outside its visible circle.
+    bool CanManuallyOperate(const CommonAndHeChengBase* character) const;
 
     bool isDuplicate_ = false;
     bool developerKeys_ = false;

@@ -3,6 +3,7 @@
 
 #include "game/match/GameManager.h"
 
+#include "game/enemies/HighMingDarknessController.h"
 #include "game/heroes/CommonAndHeChengBase.h"
 #include "game/match/BagSlot.h"
 #include "game/match/GridCell.h"
@@ -246,6 +247,10 @@ void GameManager::HandleCharacterClick(CommonAndHeChengBase* character) {
     if (GameInUI && GameInUI->charactorDataUI) GameInUI->charactorDataUI->Open(character);
     ToggleAttackRangePreview(character, character->transform()->position(), engine::Quaternion::identity(),
                              character->GetAttackRadius());
+}
+
+bool GameManager::CanManuallyOperate(const CommonAndHeChengBase* character) const {
+    return HighMingDarknessController::CanManuallyOperate(character);
 }
 
 void GameManager::HandleSlotClick(IItemSlot* slot) {

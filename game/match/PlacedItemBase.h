@@ -201,8 +201,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> itemDescriptionReplaceDictionary;
 
 private:
-    // Every item may be operated while no screen darkness hides it.
-    bool CanManuallyOperate() const { return true; }
+    // False for a player's item outside the circle the boss's screen darkness leaves visible.
+    bool CanManuallyOperate() const;
     BagSlot* BagSlotAt(const engine::Vector3& worldPosition) const;
     GridCell* CellAt(const engine::Vector3& worldPosition) const;
     void CompleteMerge(PlacedItemBase* targetItem, IItemSlot* targetSlot, IItemSlot* returnSlot,

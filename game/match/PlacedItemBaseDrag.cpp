@@ -4,6 +4,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/audio/MusicController.h"
+#include "game/enemies/HighMingDarknessController.h"
 #include "game/heroes/CommonAndHeChengBase.h"
 #include "game/heroes/CommonCharacter.h"
 #include "game/heroes/YingLing.h"
@@ -63,6 +64,8 @@ void PlacedItemBase::OnBeginDrag(engine::PointerEventData& eventData) {
         ShowPlacementPreviews();
     }
 }
+
+bool PlacedItemBase::CanManuallyOperate() const { return HighMingDarknessController::CanManuallyOperate(this); }
 
 void PlacedItemBase::OnDrag(engine::PointerEventData& eventData) {
     if (!isDragging) return;

@@ -9,6 +9,8 @@
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/Monster.h"
 #include "game/heroes/CommonAndHeChengBase.h"
+#include "game/heroes/CommonCharacter.h"
+#include "game/heroes/SoldierTemplates.h"
 #include "game/match/ADouTemplates.h"
 #include "game/match/GameManager.h"
 #include "game/match/GridCell.h"
@@ -39,6 +41,8 @@ inline constexpr float FRAME = 1.0f / 64.0f;
 
 // A unit that stands on its cell and never attacks.
 class StandingUnit : public game::CommonAndHeChengBase {};
+// A CommonCharacter that is no basic soldier, as the coin producers are.
+class PlainCharacter : public game::CommonCharacter {};
 
 // A body with a 0.5 s "atk" and a looping "walk".
 inline std::shared_ptr<engine::SkeletonData> MakeBodySkeleton() {
@@ -158,6 +162,26 @@ protected:
         auto* unit = engine::GameObject::Create("Unit")->AddComponent<StandingUnit>();
         unit->Faction = faction;
         unit->attackDamage = {10.0f};
+        board->GetCellView(column, row)->PutItem(unit);
+        return unit;
+    }
+
+    // A soldier of a shipped template (SoldierTemplates) on a cell, after the board's first frame.
+    game::CommonCharacter* PlaceSoldier(const char* templatePath, int column, int row, game::GridFaction faction,
+                                        int level = 1) {
+        engine::GameObject* object = engine::Templates::Instantiate(templatePath);
+        auto* soldier = object->GetComponent<game::CommonCharacter>();
+        soldier->Faction = faction;
+        soldier->SetLevel(level);
+        board->GetCellView(column, row)->PutItem(soldier);
+        return soldier;
+    }
+    // Any unit class on a cell, with a level.
+    template <class T>
+    T* PlaceOwn(int column, int row, game::GridFaction faction, int level = 1) {
+        auto* unit = engine::GameObject::Create("Own")->AddComponent<T>();
+        unit->Faction = faction;
+        unit->level = level;
         board->GetCellView(column, row)->PutItem(unit);
         return unit;
     }

@@ -1,0 +1,48 @@
+#pragma once
+// The dart of the boss 陈桐: made from the template "Effects/ChenTongDart", it flies straight at
+// its soldier's position, turned to point at it, loops its flight animation and runs onHit once
+// when it arrives. It is an object of its own, so it outlives the boss; a target that is gone
+// ends the flight without a hit.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class SkeletonAnimation;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class CommonCharacter;
+
+class BossDartProjectile : public engine::Component {
+public:
+    static constexpr const char* TemplatePath = "Effects/ChenTongDart";
+
+    engine::Ref<engine::Transform> target;   // the soldier's transform
+    float speed = 0.0f;                      // world units a second, at least 0.01 once launched
+    std::function<void()> onHit;             // run once on arrival
+    // The dart's animation; the first skeleton among the children when unset.
+    engine::Ref<engine::SkeletonAnimation> skeletonAnimation;
+    std::string flightAnimationName = "zidan";
+
+    // A dart from the template at start flying at target; nullptr (with an error line for a
+    // missing template or component) when none was made.
+    static BossDartProjectile* Launch(const engine::Vector3& start, CommonCharacter* target, float projectileSpeed,
+                                      std::function<void()> onHit);
+    // Loops the flight animation when the skeleton has it.
+    void PlayFlightAnimation();
+
+protected:
+    void Update() override;
+
+private:
+    bool arrived_ = false;
+};
+
+}  // namespace game
