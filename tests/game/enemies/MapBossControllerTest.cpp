@@ -240,6 +240,20 @@ TEST_F(MapBossControllerTest, TheRouteKeepsItsPausesAndItsEntranceAtTheSecondPoi
     }
 }
 
+TEST_F(MapBossControllerTest, TheBossWalksItsOwnSpeedWhateverItsMultiplier) {
+    WithoutEscortedHeroes();
+    auto definition = MakeDefinition();
+    definition->pauseEveryMovedCells = 0;
+    MapBossController* boss = MakeBoss(definition);
+    const float startX = X(boss);
+    const double start = Begin();
+    boss->BossMonster()->ReduceMoveSpeedPercent(50.0f);
+    boss->BossMonster()->ScaleMoveSpeedMultiplier(0.25f);
+    EXPECT_LT(boss->BossMonster()->MoveSpeedMultiplier(), 0.2f);
+    StepUntil(start + 2.0);
+    EXPECT_NEAR(X(boss) - startX, 2.0f, 2.0f / 32.0f) << "2 units a second after its 1 s pause";
+}
+
 TEST_F(MapBossControllerTest, TheRoadsEndCostsItsSideAHeartWithoutCoin) {
     StepSeconds(4.0f, FRAME);   // both escorted heroes stand at their roads' ends
     ASSERT_NE(manager->ADou(), nullptr);

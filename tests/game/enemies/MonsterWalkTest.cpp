@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 
 #include <cmath>
+#include <functional>
 
 using game::GridFaction;
 using game::Monster;
@@ -105,6 +106,72 @@ TEST_F(MonsterWalkTest, AWalkRebuiltAtAStandstillHasNoBrokenDurations) {
     monster->ScaleMoveSpeedMultiplier(100.0f);   // to 1
     StepSeconds(0.5f);
     EXPECT_NEAR(X(monster) - held, 1.0f, 0.05f);
+}
+
+// What the props and pages rely on of a monster: its side, the two speed changes on a running
+// walk, and the whole-number hit.
+TEST_F(MonsterWalkTest, TheServicesOfAMonsterBehaveAsTheirCallersRelyOn) {
+    struct Row {
+        const char* name;
+        GridFaction side;
+        std::function<void(Monster&)> change;
+        float multiplier;   // after the change
+        float walked;       // road units in the second after it
+        float health;
+        bool dead;
+    };
+    const Row rows[] = {
+        {"the player's road", GridFaction::Player, [](Monster&) {}, 1.0f, 2.0f, 10.0f, false},
+        {"the opponent's road", GridFaction::Enemy, [](Monster&) {}, 1.0f, 2.0f, 10.0f, false},
+        {"a 25 % slow rescales the walk", GridFaction::Player, [](Monster& m) { m.ReduceMoveSpeedPercent(25.0f); },
+         0.75f, 1.5f, 10.0f, false},
+        {"a slow of 0 or less is ignored", GridFaction::Player,
+         [](Monster& m) {
+             m.ReduceMoveSpeedPercent(0.0f);
+             m.ReduceMoveSpeedPercent(-40.0f);
+         },
+         1.0f, 2.0f, 10.0f, false},
+        {"a factor of 0.5 halves the walk", GridFaction::Player, [](Monster& m) { m.ScaleMoveSpeedMultiplier(0.5f); },
+         0.5f, 1.0f, 10.0f, false},
+        {"a factor of 0 or less is ignored", GridFaction::Player,
+         [](Monster& m) {
+             m.ScaleMoveSpeedMultiplier(0.0f);
+             m.ScaleMoveSpeedMultiplier(-1.0f);
+         },
+         1.0f, 2.0f, 10.0f, false},
+        {"a whole-number hit", GridFaction::Player, [](Monster& m) { m.TakeDamage(4); }, 1.0f, 2.0f, 6.0f, false},
+        {"a hit of 0 or less is ignored", GridFaction::Player,
+         [](Monster& m) {
+             m.TakeDamage(0);
+             m.TakeDamage(-3);
+         },
+         1.0f, 2.0f, 10.0f, false},
+        {"a lethal hit, then nothing more", GridFaction::Player,
+         [](Monster& m) {
+             m.TakeDamage(12);
+             m.TakeDamage(5);
+             m.ReduceMoveSpeedPercent(50.0f);
+             m.ScaleMoveSpeedMultiplier(2.0f);
+         },
+         1.0f, 0.0f, 0.0f, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Monster* monster = SpawnAt(1, row.side);
+        const engine::Ref<Monster> alive(monster);
+        EXPECT_EQ(static_cast<int>(monster->Faction), row.side == GridFaction::Enemy ? 1 : 0);
+        StepSeconds(0.25f);
+        row.change(*monster);
+        EXPECT_FLOAT_EQ(monster->MoveSpeedMultiplier(), row.multiplier);
+        EXPECT_FLOAT_EQ(monster->HP, row.health);
+        EXPECT_EQ(monster->IsDead(), row.dead);
+        if (row.dead) continue;
+        const float before = X(monster);
+        StepSeconds(1.0f);
+        EXPECT_NEAR(std::abs(X(monster) - before), row.walked, 0.05f);
+        engine::Object::Destroy(monster->gameObject());
+        StepFrames(1);
+    }
 }
 
 TEST_F(MonsterWalkTest, ShieldHoldAndResume) {
