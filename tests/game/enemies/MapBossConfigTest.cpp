@@ -157,8 +157,14 @@ TEST_F(MapBossConfigTest, TheShippedBossesFollowTheMapListAndTheirTemplatesExist
         engine::GameObject* boss = engine::Templates::Instantiate(record.bossPrefab);
         EXPECT_NE(boss->GetComponent<game::MapBossController>(), nullptr);
         EXPECT_NE(boss->GetComponent<game::Monster>(), nullptr);
-        if (!record.sandstormEffectPrefab.empty()) {
-            EXPECT_TRUE(engine::Templates::Exists(record.sandstormEffectPrefab));
+        const auto* controller = boss->GetComponent<game::MapBossController>();
+        for (const std::string* effect :
+             {&record.sandstormEffectPrefab, &record.betrayalSpawnEffectPrefab, &record.swordQiPrefab,
+              &record.swordQiSealEffectPrefab, &record.reviveEffectPrefab, &record.destroyBuildableEffectPrefab,
+              &controller->sealNeedlePrefab, &controller->sealEffectPrefab}) {
+            if (!effect->empty()) {
+                EXPECT_TRUE(engine::Templates::Exists(*effect)) << *effect;
+            }
         }
         engine::Object::Destroy(boss);
     }
@@ -168,6 +174,12 @@ TEST_F(MapBossConfigTest, TheShippedBossesFollowTheMapListAndTheirTemplatesExist
     ASSERT_EQ(raw["bosses"].size(), 6u);
     for (const auto& record : raw["bosses"]) EXPECT_EQ(record.size(), 47u) << record["bossName"];
     EXPECT_TRUE(engine::Templates::Exists(game::BossTemplates::Sandstorm));
+
+    // 余化 marks its needled units and flies the drawn needle.
+    engine::GameObject* yuHua = engine::Templates::Instantiate(config->GetForBossName("余化")->bossPrefab);
+    const auto* controller = yuHua->GetComponent<game::MapBossController>();
+    EXPECT_EQ(controller->sealEffectPrefab, game::BossTemplates::SealMark);
+    EXPECT_EQ(controller->sealNeedlePrefab, "");
 }
 
 }  // namespace
