@@ -32,7 +32,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -202,9 +201,10 @@ TEST_F(MapBossSceneTest, OnEveryMapBothBossesWalkToTheirRoadsEndCastingEverySkil
         EXPECT_GE(expected.size(), 3u);
         std::vector<engine::Ref<game::MapBossController>> bosses;
         for (Monster* monster : Live(*manager, true)) {
-            // Strong enough to outlive the soldiers, with room to heal.
-            monster->SetHealth(2000000000);
-            monster->HP = 1000000000.0f;
+            // Strong enough to outlive the soldiers, with room to heal; small enough that a float
+            // still shows a single hit.
+            monster->SetHealth(10000000);
+            monster->HP = 5000000.0f;
             bosses.emplace_back(monster->GetComponent<game::MapBossController>());
         }
         ASSERT_EQ(bosses.size(), 4u);
@@ -219,7 +219,6 @@ TEST_F(MapBossSceneTest, OnEveryMapBothBossesWalkToTheirRoadsEndCastingEverySkil
             }
             return engine::Ref<game::MapBossController>();
         };
-        std::map<const game::MapBossController*, float> lastHealth;
         int frames = 0;
         const auto anyBossLeft = [&bosses] {
             for (const auto& boss : bosses) {
@@ -248,11 +247,12 @@ TEST_F(MapBossSceneTest, OnEveryMapBothBossesWalkToTheirRoadsEndCastingEverySkil
                     boss->BlessingAuraTransform()->gameObject()->activeSelf()) {
                     note(boss, "blessing");
                 }
-                const float health = boss->BossMonster()->HP;
-                if (d.damageToHealthChance > 0 && lastHealth.count(boss.get()) != 0 && health > lastHealth[boss.get()]) {
-                    note(boss, "damageToHealth");
+                if (d.damageToHealthChance > 0) {
+                    // A hit of our own each frame: a share of them heal the boss instead.
+                    const float before = boss->BossMonster()->HP;
+                    boss->BossMonster()->TakeDamage(10.0f);
+                    if (boss->BossMonster()->HP > before) note(boss, "damageToHealth");
                 }
-                lastHealth[boss.get()] = health;
                 if (boss->HasPlayedEntranceSkill()) {
                     if (d.additionalCurrentWaveMonsterCount > 0) note(boss, "extraMonsters");
                     if (d.sandstormAttackDamageReductionPercent > 0) note(boss, "sandstorm");
