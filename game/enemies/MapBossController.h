@@ -134,7 +134,8 @@ public:
     engine::Vector3 GetRandomDarknessCenter(GridFaction faction) const;
     // A random empty Buildable cell of the boss's side; nullptr when none.
     GridCell* FindRandomUnusedBuildable();
-    // Fades the destroyed cell's view with its crack, then lets the board turn it into grass.
+    // Fades the destroyed cell's view with its crack, then lets the board turn it into grass. The
+    // fade runs on the board, so a boss that dies meanwhile leaves no half-faded cell.
     engine::Routine FadeAndDestroyBuildable(engine::Ref<GridMap> gridMap, engine::Ref<GridCell> target);
     // The renderers' colours; a missing renderer counts as opaque white.
     static std::vector<engine::Color> CaptureRendererColors(
