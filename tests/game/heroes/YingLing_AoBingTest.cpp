@@ -91,6 +91,25 @@ TEST_F(AoBingTest, APendingReleaseStartsNothingMoreAndAPickedUpHeroReleasesNothi
     EXPECT_FALSE(hero->IsDashing());
 }
 
+TEST_F(AoBingTest, AHeroDisabledDuringThePreDelayIsNotLeftPendingForGood) {
+    DrivenAoBing* hero = MakeKind<DrivenAoBing>({.speed = 0.0f, .radius = 2.5f, .withBody = true, .skillSeconds = 2.0f},
+                                                [](engine::GameObject&, DrivenAoBing& h) { h.skillPreDelayNormalized = 0.9f; });
+    PublishPlayerRoad();
+    Place(hero, 2, 1);
+    AddMonster("M", 2, 0, GridFaction::Player, 1.0e6f);
+    StepFrames(1, FRAME);
+    for (int i = 0; i < 10; ++i) hero->AttackOnce();
+    ASSERT_TRUE(hero->IsDragonSkillPending());
+    hero->gameObject()->SetActive(false);
+    hero->gameObject()->SetActive(true);
+    EXPECT_FALSE(hero->IsDragonSkillPending()) << "its wait ended with the deactivation";
+    StepSeconds(2.5f, FRAME);
+    EXPECT_EQ(Dragons(), 0);
+    for (int i = 0; i < 10; ++i) hero->AttackOnce();
+    StepSeconds(2.0f, FRAME);
+    EXPECT_EQ(Dragons(), 1) << "the next multiple of 10 releases again";
+}
+
 // ---- the dash path ----
 
 TEST_F(AoBingTest, TheDashPathRunsFromTheFirstToTheLastRoadPointInsideTheCircle) {

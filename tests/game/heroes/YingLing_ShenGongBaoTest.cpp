@@ -109,6 +109,25 @@ TEST_F(ShenGongBaoTest, NoNormalAttackBetweenTheCastAndTheRelease) {
     EXPECT_LE(Winds().size(), 1u);
 }
 
+TEST_F(ShenGongBaoTest, AHeroDisabledBeforeTheReleaseAttacksAndCastsAgain) {
+    DrivenShenGongBao* hero = MakeShenGongBao({.damage = 4.0f, .speed = 0.0f, .withBody = true, .skillSeconds = 1.0f});
+    hero->skillPreDelayNormalized = 0.5f;
+    Place(hero, 2, 1);
+    AddMonster("M", 3, 0);
+    StepFrames(1, FRAME);
+    for (int i = 0; i < 5; ++i) hero->AttackOnce();
+    while (!hero->IsCastingBlackWind()) StepFrames(1, FRAME);
+    hero->gameObject()->SetActive(false);
+    hero->gameObject()->SetActive(true);
+    EXPECT_FALSE(hero->IsCastingBlackWind()) << "its release ended with the deactivation";
+    StepSeconds(1.5f, FRAME);
+    EXPECT_TRUE(Winds().empty());
+    EXPECT_TRUE(hero->IsCanAttack());
+    for (int i = 0; i < 5; ++i) hero->AttackOnce();
+    StepSeconds(2.0f, FRAME);
+    EXPECT_EQ(Winds().size(), 1u);
+}
+
 TEST_F(ShenGongBaoTest, WithoutItsTemplateTheSkillIsOffAndNormalAttacksGoOn) {
     for (const char* windTemplate : {"", "Test/NoSuchWind"}) {
         SCOPED_TRACE(windTemplate);

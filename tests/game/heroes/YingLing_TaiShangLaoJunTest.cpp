@@ -121,6 +121,18 @@ TEST_F(TaiShangLaoJunTest, AHeroOffTheBoardDuringThePreDelayLosesThatSkill) {
     EXPECT_FALSE(hero->IsDiamondBraceletSkillPending());
     EXPECT_FALSE(hero->IsDiamondBraceletSkillReady());
     EXPECT_EQ(hero->RemainingDiamondBraceletAttacks(), 0);
+
+    // A hero disabled during the wait loses it too, and arms again ten attacks later.
+    Place(hero, 2, 1);
+    for (int i = 0; i < 10; ++i) hero->RecordAttackForSkillTrigger();
+    StepFrames(1, FRAME);
+    ASSERT_TRUE(hero->IsDiamondBraceletSkillPending());
+    hero->gameObject()->SetActive(false);
+    hero->gameObject()->SetActive(true);
+    EXPECT_FALSE(hero->IsDiamondBraceletSkillPending());
+    for (int i = 0; i < 10; ++i) hero->RecordAttackForSkillTrigger();
+    StepSeconds(2.0f, FRAME);
+    EXPECT_EQ(hero->RemainingDiamondBraceletAttacks(), 5);
 }
 
 TEST_F(TaiShangLaoJunTest, WithoutABraceletTemplateTheThrowsStillSpendTheirAttacks) {
