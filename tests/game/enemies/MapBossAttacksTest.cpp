@@ -10,6 +10,9 @@
 #include "game/enemies/BossTemplates.h"
 #include "game/heroes/Dao.h"
 #include "game/heroes/YingLing.h"
+#include "game/match/AlchemyFurnace.h"
+#include "game/match/Farmer.h"
+#include "game/match/ProducerTemplates.h"
 #include "tests/game/enemies/BossTestSupport.h"
 
 #include "engine/audio/AudioClip.h"
@@ -213,6 +216,28 @@ TEST_F(MapBossAttacksTest, TheStunLoopWaitsItsCooldownFromTheFirstFrame) {
     EXPECT_FALSE(soldier->IsAttackStunned());
     StepUntil(start + 4.0);
     EXPECT_TRUE(soldier->IsAttackStunned()) << "again a cooldown after the cast";
+}
+
+TEST_F(MapBossAttacksTest, CoinProducersAreStunnedButNeverAimedAtOrTurned) {
+    auto definition = MakeDefinition();
+    definition->stunRadius = 3.0f;
+    definition->stunDuration = 2.0f;
+    definition->dartRadius = 5.0f;
+    MapBossController* boss = StandingBoss(definition);
+    StepFrames(1, FRAME);
+    CommonCharacter* farmer = PlaceSoldier(game::ProducerTemplates::NongFu, 0, 1, GridFaction::Player, 3);
+    CommonCharacter* furnace = PlaceSoldier(game::ProducerTemplates::LianDanLu, 1, 1, GridFaction::Player, 3);
+    ASSERT_NE(dynamic_cast<game::Farmer*>(farmer), nullptr);
+    ASSERT_NE(dynamic_cast<game::AlchemyFurnace*>(furnace), nullptr);
+
+    EXPECT_EQ(boss->FindHighestLevelSoldier(5.0f), nullptr);
+    EXPECT_EQ(boss->FindNearestSoldier(5.0f), nullptr);
+    EXPECT_EQ(boss->FindHighestLevelSoldierInDartRange(), nullptr);
+    EXPECT_EQ(boss->FindLowestLevelSoldierCellInRange(5.0f), nullptr);
+    ASSERT_TRUE(boss->StunNearbySoldiers());
+    EXPECT_FLOAT_EQ(farmer->AttackStunRemaining(), 2.0f);
+    EXPECT_FLOAT_EQ(furnace->AttackStunRemaining(), 2.0f);
+    EXPECT_TRUE(logs().Contains(engine::LogLevel::Info, "[高继能] 已眩晕 Player 方 2 个小兵，持续 2 秒。"));
 }
 
 // -- the dart --

@@ -11,6 +11,7 @@
 #include "game/heroes/YingLing.h"
 #include "game/match/HeroCardPoolRuntime.h"
 #include "game/match/PlacedItemGroupConfig.h"
+#include "game/match/ProducerTemplates.h"
 #include "tests/game/enemies/BossTestSupport.h"
 
 #include "engine/core/Random.h"
@@ -397,7 +398,9 @@ TEST_F(MapBossBattlefieldTest, ARefusedFinishShowsTheCellAgainAndABossGoneMidFad
     ScriptRandom({0.0});
     StepUntil(start + 1.75);
     GridCell* first = board->GetCellView(0, 1);
-    auto* producer = PlaceOwn<PlainCharacter>(0, 1, GridFaction::Player);
+    auto* producer = engine::Templates::Instantiate(game::ProducerTemplates::NongFu)->GetComponent<CommonCharacter>();
+    ASSERT_TRUE(first->CanReceive(producer)) << "a farmer may stand on the grass the cell is now";
+    first->PutItem(producer);
     StepUntil(start + 2.6);
     EXPECT_EQ(board->GetCellView(0, 1), first);
     EXPECT_EQ(first->CurrentItem(), producer);
