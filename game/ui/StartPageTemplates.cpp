@@ -1,5 +1,6 @@
 #include "game/ui/StartPageTemplates.h"
 
+#include "game/ai/AIDifficultyPresetLibrarySO.h"
 #include "game/heroes/WeaponLibrarySO.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/ui/StartPageParts.h"
@@ -291,6 +292,8 @@ void GameStartPage(GameObject& root) {
     start->AvatarSelectBn = page.AvatarSelectBn;
     start->StartGameBn = page.StartGameBn;
     start->matchPageTemplate = PiPei;
+    start->aiDifficultyPresetLibrary =
+        engine::Assets::Load<AIDifficultyPresetLibrarySO>(AIDifficultyPresetLibrarySO::ResourcePath);
     start->itemLibrary = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::PropLibraryPath);
     start->weaponLibrary = engine::Assets::Load<WeaponLibrarySO>(WeaponLibrarySO::ResourcePath);
 }

@@ -1,7 +1,10 @@
 #include "game/ui/UIGameStart.h"
 
+#include "game/ai/AIDifficultyPresetLibrarySO.h"
+#include "game/ai/AIMatchSelection.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/MusicController.h"
+#include "game/heroes/WeaponLibrarySO.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GameManager.h"
 #include "game/online/GameAdService.h"
@@ -9,6 +12,7 @@
 #include "game/online/NetManager.h"
 #include "game/online/PlayerBag.h"
 #include "game/online/PlayerNetworkInfo.h"
+#include "game/props/ItemLibrarySO.h"
 #include "game/ui/CurLevelInfo.h"
 #include "game/ui/LevelData.h"
 #include "game/ui/PageRoutineRunner.h"
@@ -158,6 +162,8 @@ void UIGameStart::OnStartGameClicked() {
 
 void UIGameStart::OnEnergyConsumed() {
     if (GameData* data = GameData::Instance()) data->SetCurrentEnergy(data->CurrentEnergy() - data->StartGameNeedNum);
+    // Without a preset the opponent plays with its own defaults: the result does not matter here.
+    AIMatchSelection::SelectForMatch(aiDifficultyPresetLibrary.get(), itemLibrary.get(), weaponLibrary.get());
     PageRoutineRunner* runner = PageRoutineRunner::Instance();
     if (runner == nullptr) return;
     matchRoutine = runner->StartRoutine(MatchRoutine(this));

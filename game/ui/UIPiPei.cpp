@@ -1,12 +1,16 @@
 #include "game/ui/UIPiPei.h"
 
+#include "game/ai/AIAttrSO.h"
+#include "game/ai/AIMatchSelection.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/match/GameManager.h"
 #include "game/online/GameData.h"
 #include "game/online/GameStatsManager.h"
 #include "game/online/NetManager.h"
 #include "game/online/PlayerNetworkInfo.h"
+#include "game/props/ActiveItemBase.h"
 #include "game/props/ItemLibrarySO.h"
+#include "game/props/PassiveItemBase.h"
 #include "game/ui/CurLevelInfo.h"
 #include "game/ui/LevelInfoConfig.h"
 #include "game/ui/ProfileInfoConfig.h"
@@ -207,9 +211,19 @@ void UIPiPei::FillItemRows() {
     FillItemRow(playerActiveItemParent.get(), active);
     FillItemRow(playerPassiveItemParent.get(), passive);
 
-    // The opponent's props come from the preset chosen for this match; none is chosen yet.
-    FillItemRow(enemyActiveItemParent.get(), {});
-    FillItemRow(enemyPassiveItemParent.get(), {});
+    // The opponent's props are those of the preset chosen for this match.
+    std::vector<const ItemBase*> enemyActive;
+    std::vector<const ItemBase*> enemyPassive;
+    if (const std::shared_ptr<const AIAttrSO> preset = AIMatchSelection::SelectedPreset()) {
+        for (const ActiveItemBase* prop : AIPropTemplates::ActiveItems(preset->activeItemTemplates, library.get())) {
+            enemyActive.push_back(prop);
+        }
+        for (const PassiveItemBase* prop : AIPropTemplates::PassiveItems(preset->passiveItemTemplates, library.get())) {
+            enemyPassive.push_back(prop);
+        }
+    }
+    FillItemRow(enemyActiveItemParent.get(), enemyActive);
+    FillItemRow(enemyPassiveItemParent.get(), enemyPassive);
 }
 
 void UIPiPei::FillItemRow(RectTransform* row, const std::vector<const ItemBase*>& items) {

@@ -2,6 +2,8 @@
 
 #include "PageTestSupport.h"
 
+#include "game/ai/AIAttrSO.h"
+#include "game/ai/AIMatchSelection.h"
 #include "game/online/GameAdService.h"
 #include "game/online/GameData.h"
 #include "game/online/PlayerBag.h"
@@ -69,6 +71,9 @@ TEST_F(UIGameStartTest, ExactlyTheMatchsEnergyStartsAndOneLessIsRefused) {
     EXPECT_EQ(BodyOf(sent[0])["Amount"], 5);
     EXPECT_EQ(GameData::Instance()->CurrentEnergy(), 0);
     EXPECT_TRUE(page->IsMatchRoutineRunning());
+    // The opponent's preset is chosen from the shipped library once the service took the energy.
+    EXPECT_TRUE(AIMatchSelection::HasSelection());
+    EXPECT_TRUE(logs().Contains("[AI匹配] 玩家开局评分"));
     EXPECT_FALSE(page->StartGameBn->interactable());
 }
 
@@ -76,6 +81,7 @@ TEST_F(UIGameStartTest, TooLittleEnergySendsNothingAndSaysSo) {
     UIGameStart* page = PressStart(4);
     ASSERT_NE(page, nullptr);
     StepFrames(2);
+    EXPECT_FALSE(AIMatchSelection::HasSelection());
     EXPECT_TRUE(RequestsTo("/ConsumeEnergy").empty());
     EXPECT_TRUE(logs().Contains("体力不足，无法开始游戏。"));
     const std::vector<std::string> toasts = Toasts();

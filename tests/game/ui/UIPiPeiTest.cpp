@@ -2,6 +2,8 @@
 
 #include "PageTestSupport.h"
 
+#include "game/ai/AIDifficultyPresetLibrarySO.h"
+#include "game/ai/AIMatchSelection.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/online/GameData.h"
 #include "game/props/ActiveItemBase.h"
@@ -14,6 +16,7 @@
 #include "game/ui/StartPageTemplates.h"
 #include "game/ui/UIRoleDataShow.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Templates.h"
@@ -58,6 +61,9 @@ protected:
         return page;
     }
     static std::string Text(const engine::Ref<engine::Text>& text) { return text ? text->text() : ""; }
+    static std::shared_ptr<const ItemLibrarySO> ShippedLibrary() {
+        return engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::PropLibraryPath);
+    }
 
     // Sets the local rank to the ladder's level at `index`.
     static void RankAtIndex(int index) {
@@ -212,6 +218,33 @@ TEST_F(UIPiPeiTest, PropRowsShowTheLoadoutsPropsAndHideWhenEmpty) {
     EXPECT_EQ(page->playerActiveItemParent->childCount(), 1);
     EXPECT_EQ(page->playerPassiveItemParent->childCount(), 1);
     EXPECT_TRUE(page->playerPassiveItemParent->gameObject()->activeSelf());
+}
+
+TEST_F(UIPiPeiTest, TheOpponentsRowsShowTheChosenPresetsProps) {
+    LogIn();
+    PlayerGameInDataSO::Instance()->activeItemIds.clear();
+    PlayerGameInDataSO::Instance()->passiveItemIds.clear();
+    // An empty loadout scores 0: the easiest presets. The shipped library holds 砚台 but not 续命丹.
+    AIDifficultyPresetLibrarySO presets;
+    AIDifficultyPresetGroup easy;
+    easy.difficulty = AIDifficulty::极简;
+    easy.presets = {"Config/AIPresets/极简B"};
+    presets.groups = {easy};
+    ASSERT_TRUE(AIMatchSelection::SelectForMatch(&presets, nullptr, nullptr));
+    UIPiPei* page = OpenMatchingPage();
+    engine::RectTransform* active = page->enemyActiveItemParent.get();
+    ASSERT_TRUE(active->gameObject()->activeSelf());
+    ASSERT_EQ(active->childCount(), 1);
+    const std::shared_ptr<const ItemLibrarySO> library = ShippedLibrary();
+    ASSERT_TRUE(library);
+    EXPECT_EQ(active->GetChild(0)->gameObject()->GetComponent<engine::Image>()->sprite(),
+              engine::Sprites::Load(library->FindItemById("砚台")->icon));
+    EXPECT_FALSE(page->enemyPassiveItemParent->gameObject()->activeSelf()) << "a preset with no known passive prop";
+
+    // A match without a chosen preset: both rows empty and hidden again.
+    AIMatchSelection::Clear();
+    page->Open();
+    EXPECT_FALSE(page->enemyActiveItemParent->gameObject()->activeSelf());
 }
 
 TEST_F(UIPiPeiTest, CardsSlideInFromBesideTheCanvasAndOutAgain) {
