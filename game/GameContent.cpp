@@ -7,6 +7,7 @@
 #include "game/heroes/HeroTemplates.h"
 #include "game/heroes/MythHeroTemplates.h"
 #include "game/heroes/SoldierTemplates.h"
+#include "game/heroes/WeaponTemplates.h"
 #include "game/match/ADouTemplates.h"
 #include "game/match/BagTemplates.h"
 #include "game/match/BoardPropTemplates.h"
@@ -38,6 +39,7 @@ void RegisterGameContent() {
     HeroTemplates::Register();
     MythHeroTemplates::Register();
     HeavenlyHostTemplates::Register();
+    WeaponTemplates::Register();
     ThreeKingdomsTemplates::Register();
     BagTemplates::Register();
     PropContent::Register();

@@ -87,6 +87,21 @@ Monster* YingLing::FindFrontMostEnemyInAttackRange() {
     return ordered.empty() ? nullptr : ordered.front().get();
 }
 
+bool YingLing::HasFrontMostEnemyInAttackRange() {
+    bool anyInRange = false;
+    for (const engine::Ref<Monster>& entry : EnemiesInRange()) {
+        const Monster* monster = entry.get();
+        if (monster == nullptr) continue;
+        if (monster->CurrentGridCell() != nullptr) return true;
+        anyInRange = true;
+    }
+    if (!anyInRange) return false;
+    // Only monsters off the board are in range: they count when there is no road to rank by.
+    const GirdRoadPath* roadPath = engine::FindObjectOfType<GirdRoadPath>();
+    if (roadPath == nullptr) return true;
+    return Faction == GridFaction::Enemy ? roadPath->EnemyCellPath().empty() : roadPath->CellPath().empty();
+}
+
 bool YingLing::CanMergeUpgrade(const YingLing* otherHero) const {
     return otherHero != nullptr && !Id.empty() && Id == otherHero->Id && level == otherHero->level &&
            level < maxLevel;

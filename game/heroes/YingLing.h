@@ -70,6 +70,8 @@ public:
     float GetAttackRadius() const override;
     // The first monster of FindEnemiesOrderedByPathProgress; nullptr when none.
     Monster* FindFrontMostEnemyInAttackRange();
+    // Whether FindFrontMostEnemyInAttackRange would find one, without building the ordered list.
+    bool HasFrontMostEnemyInAttackRange();
     // Same non-empty Id, same level, and that level below maxLevel; false without the other hero.
     bool CanMergeUpgrade(const YingLing* otherHero) const;
     bool IsAttackPreDelaying() const { return isAttackPreDelaying_; }

@@ -417,6 +417,7 @@ TEST_F(CommonAndHeChengBaseTest, AtCreationAUnitMountsTheLoadoutsWeaponForItsIdO
     int awakes = 0;
     weapontest::RegisterWeapon("Test/Spear", "火尖枪", game::WeaponGrade::白色, &awakes);
     manager->weaponLibrary = weapontest::MakeLibrary({"Test/Spear"});
+    game::PlayerGameInDataSO::Instance()->equipList.clear();   // only this test's entry
     game::PlayerGameInDataSO::Instance()->SetWeaponId("哪吒", "fire_tip_spear");
     const auto build = [](const std::string& id, GridFaction side) {
         GameObject* object = engine::Templates::Build(id, [&](GameObject& root) {

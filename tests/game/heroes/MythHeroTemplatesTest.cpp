@@ -12,11 +12,13 @@
 #include "game/heroes/YingLing_ShenGongBao.h"
 #include "game/heroes/YingLing_TaiShangLaoJun.h"
 #include "game/heroes/YingLing_WenZhong.h"
+#include "game/heroes/WeaponLibrarySO.h"
 #include "game/heroes/YingLingWeaponProjectile.h"
 #include "tests/game/heroes/MythHeroTestSupport.h"
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -65,6 +67,8 @@ const Kind KINDS[] = {
 };
 
 TEST_F(MythHeroTemplatesTest, EveryKindIsBuiltFromItsConfigAndBody) {
+    // The shipped loadout arms each kind from the shipped library.
+    manager->weaponLibrary = engine::Assets::Load<game::WeaponLibrarySO>(game::WeaponLibrarySO::ResourcePath);
     const int warningsBefore = logs().Count(LogLevel::Warning);
     std::set<std::string> bodyColours;
     for (const Kind& row : KINDS) {

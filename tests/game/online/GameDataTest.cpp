@@ -290,6 +290,7 @@ TEST_F(GameDataTest, GainEnergyWithoutAServiceClientIsLogged) {
 
 // The starter weapons: a fresh account gets four random white weapons once, sent with one
 // SetItemInventory; the flag per account lives in the device's store.
+#include "game/GameContent.h"
 #include "game/heroes/WeaponLibrarySO.h"
 #include "game/online/NetManager.h"
 #include "tests/game/heroes/WeaponTestSupport.h"
@@ -425,6 +426,33 @@ TEST_F(StarterWeaponsTest, AnotherAccountIsJudgedAfresh) {
     EXPECT_EQ(Posts(), 2u);
     EXPECT_EQ(GameData::Instance()->initialWeaponGrantAccountId,
               GameData::GetInitialWeaponGrantAccountId(net->NetWorkInfo()));
+}
+
+// With the shipped weapon library and items, a fresh account's starter weapons are white ones.
+class ShippedStarterWeaponsTest : public onlinetest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        game::RegisterGameContent();
+        Scripted();
+        LogIn("fresh-shipped-key");
+    }
+};
+
+TEST_F(ShippedStarterWeaponsTest, AFreshAccountGetsFourWhiteWeaponsOfTheShippedLibrary) {
+    http->Answer("POST", "/SetItemInventory", {200, R"({"code":200})"});
+    std::string error;
+    ASSERT_TRUE(net->UpdateNetworkInfo(R"({"code":200})", error)) << error;
+    int total = 0;
+    for (const HasItemData& entry : PlayerBag::Instance()->BuildInventoryWireEntries()) {
+        EXPECT_TRUE(entry.itemID == "双锏" || entry.itemID == "方天画戟" || entry.itemID == "三尖两刃刀" ||
+                    entry.itemID == "蛇骨鞭")
+            << entry.itemID;
+        total += entry.itemCount;
+    }
+    EXPECT_EQ(total, 4);
+    EXPECT_EQ(http->RequestsTo("/SetItemInventory").size(), 1u);
+    EXPECT_FALSE(logs().Contains("初始武器生成失败"));
 }
 
 // FNV-1a over 16-bit units, written out for the test.

@@ -1,0 +1,93 @@
+#include "game/heroes/FlameHalberd.h"
+
+#include "game/enemies/Monster.h"
+#include "game/heroes/CommonAndHeChengBase.h"
+#include "game/heroes/FlameHalberdBurn.h"
+#include "game/match/GameManager.h"
+
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+constexpr float MIN_FACING_SQR = 0.0001f;
+const std::string TAG = "[烈焰戟]";
+
+}  // namespace
+
+FlameHalberd::FlameHalberd() {
+    weaponId = "烈焰戟";
+    weaponName = weaponId;
+    weaponDescription = "每攻击10次释放火焰，火焰攻击敌人时附着3秒，持续造成当前英雄等级攻击力的伤害。";
+    grade = WeaponGrade::蓝色;
+    element = WeaponElement::火;
+    type = WeaponType::枪;
+    attackDamage = 4;
+}
+
+void FlameHalberd::Awake() {
+    WeaponBase::Awake();
+    if (!flameEffect) flameEffect = GetComponentInChildren<engine::SkeletonAnimation>(true);
+    if (const engine::SkeletonAnimation* effect = flameEffect.get()) flameEffectBaseScale_ = effect->transform()->localScale();
+    WeaponEffectAnimation::FindAndHide(*this, flameEffect);
+}
+
+void FlameHalberd::OnAttackStarted() {
+    ++attackCount_;
+    isFlameAttack_ = attacksPerFlame != 0 && attackCount_ % attacksPerFlame == 0;
+    if (isFlameAttack_) PlayFlameEffect();
+}
+
+void FlameHalberd::PlayFlameEffect() {
+    engine::SkeletonAnimation* effect = flameEffect.get();
+    if (effect == nullptr) return;
+    FaceEffectTowardNearestEnemy();
+    effectAnimation_.Play(*this, effect, flameEffectAnimationName, TAG);
+}
+
+void FlameHalberd::FaceEffectTowardNearestEnemy() {
+    const CommonAndHeChengBase* owner = Owner();
+    const GameManager* manager = GameManager::Instance();
+    engine::SkeletonAnimation* effect = flameEffect.get();
+    if (owner == nullptr || manager == nullptr || effect == nullptr) return;
+    const float radius = owner->GetAttackRadius();
+    const engine::Vector3 origin = owner->transform()->position();
+    const Monster* nearest = nullptr;
+    float nearestSqr = 0.0f;
+    for (const engine::Ref<Monster>& entry : manager->currentWaveMonsters) {
+        const Monster* monster = entry.get();
+        if (monster == nullptr || monster->Faction != owner->Faction) continue;
+        const engine::Vector3 offset = monster->transform()->position() - origin;
+        const float sqr = offset.x * offset.x + offset.y * offset.y;
+        if (sqr > radius * radius || (nearest != nullptr && sqr >= nearestSqr)) continue;
+        nearest = monster;
+        nearestSqr = sqr;
+    }
+    if (nearest == nullptr) return;
+    const engine::Vector3 offset = nearest->transform()->position() - origin;
+    if (offset.x * offset.x + offset.y * offset.y <= MIN_FACING_SQR) return;
+    const bool facesLeft = offset.x < 0.0f;
+    engine::Vector3 scale = flameEffectBaseScale_;
+    scale.x = facesLeft ? -std::fabs(scale.x) : std::fabs(scale.x);
+    effect->transform()->SetLocalScale(scale);
+    const float angle = engine::Mathf::Atan2Deg(offset.y, offset.x) - (facesLeft ? 180.0f : 0.0f);
+    effect->transform()->SetRotation(engine::Quaternion::Euler(0.0f, 0.0f, angle));
+}
+
+void FlameHalberd::OnHitMonster(Monster* monster, bool attackHitEffectState) {
+    if (!attackHitEffectState || monster == nullptr) return;
+    const CommonAndHeChengBase* owner = Owner();
+    const float damagePerTick =
+        owner != nullptr ? std::max(1.0f, owner->GetCurrentLevelBaseAttackDamage()) : static_cast<float>(attackDamage);
+    FlameHalberdBurn* burn = monster->GetComponent<FlameHalberdBurn>();
+    if (burn == nullptr) burn = monster->gameObject()->AddComponent<FlameHalberdBurn>();
+    burn->Apply(damagePerTick, burnDuration, burnTickInterval);
+}
+
+}  // namespace game

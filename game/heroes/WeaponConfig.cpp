@@ -1,0 +1,81 @@
+#include "game/heroes/WeaponConfig.h"
+
+#include "engine/core/JsonRead.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+namespace {
+
+template <class T>
+void ReadOptional(const nlohmann::json& j, const char* key, std::optional<T>& out) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    T value{};
+    engine::json::ReadValue(*it, value, key);
+    out = std::move(value);
+}
+
+template <class T>
+void ApplyIfSet(const std::optional<T>& value, T& field) {
+    if (value) field = *value;
+}
+
+}  // namespace
+
+void WeaponConfig::Read(const nlohmann::json& j) {
+    if (!j.is_object()) throw engine::json::JsonReadError("expected an object");
+    ReadOptional(j, "weaponId", weaponId);
+    ReadOptional(j, "weaponName", weaponName);
+    ReadOptional(j, "weaponDescription", weaponDescription);
+    ReadOptional(j, "grade", grade);
+    ReadOptional(j, "element", element);
+    ReadOptional(j, "type", type);
+    ReadOptional(j, "attackDamage", attackDamage);
+    ReadOptional(j, "attackSpeed", attackSpeed);
+    ReadOptional(j, "attackRadius", attackRadius);
+    ReadOptional(j, "meleeSwingAngle", meleeSwingAngle);
+    ReadOptional(j, "meleeSwingOutDuration", meleeSwingOutDuration);
+    ReadOptional(j, "meleeSwingBackDuration", meleeSwingBackDuration);
+    members_ = std::make_shared<const nlohmann::json>(j);
+}
+
+void WeaponConfig::ApplyTo(WeaponBase& weapon) const {
+    ApplyIfSet(weaponId, weapon.weaponId);
+    ApplyIfSet(weaponName, weapon.weaponName);
+    ApplyIfSet(weaponDescription, weapon.weaponDescription);
+    ApplyIfSet(grade, weapon.grade);
+    ApplyIfSet(element, weapon.element);
+    ApplyIfSet(type, weapon.type);
+    ApplyIfSet(attackDamage, weapon.attackDamage);
+    ApplyIfSet(attackSpeed, weapon.attackSpeed);
+    ApplyIfSet(attackRadius, weapon.attackRadius);
+    ApplyIfSet(meleeSwingAngle, weapon.meleeSwingAngle);
+    ApplyIfSet(meleeSwingOutDuration, weapon.meleeSwingOutDuration);
+    ApplyIfSet(meleeSwingBackDuration, weapon.meleeSwingBackDuration);
+}
+
+bool WeaponConfig::HasTunable(const std::string& key) const {
+    if (!members_) return false;
+    const auto it = members_->find(key);
+    return it != members_->end() && !it->is_null();
+}
+
+template <class T>
+void WeaponConfig::ReadTunableValue(const std::string& key, T& value) const {
+    if (!HasTunable(key)) return;
+    T read{};
+    try {
+        engine::json::ReadValue(members_->at(key), read, key);
+    } catch (const engine::json::JsonReadError& error) {
+        engine::Log::Warning("武器配置 " + assetPath() + " 的 " + error.what() + "，使用默认值。");
+        return;
+    }
+    value = std::move(read);
+}
+
+void WeaponConfig::ReadTunable(const std::string& key, int& value) const { ReadTunableValue(key, value); }
+void WeaponConfig::ReadTunable(const std::string& key, float& value) const { ReadTunableValue(key, value); }
+void WeaponConfig::ReadTunable(const std::string& key, std::string& value) const { ReadTunableValue(key, value); }
+
+}  // namespace game

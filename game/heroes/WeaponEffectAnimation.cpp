@@ -1,0 +1,67 @@
+#include "game/heroes/WeaponEffectAnimation.h"
+
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+namespace {
+
+constexpr int EFFECT_TRACK = 0;
+
+}  // namespace
+
+void WeaponEffectAnimation::FindAndHide(engine::Component& weapon, engine::Ref<engine::SkeletonAnimation>& effect) {
+    if (!effect) effect = weapon.GetComponentInChildren<engine::SkeletonAnimation>(true);
+    if (engine::SkeletonAnimation* found = effect.get()) SetShown(weapon, *found, false);
+}
+
+void WeaponEffectAnimation::SetShown(engine::Component& weapon, engine::SkeletonAnimation& effect, bool shown) {
+    // Hiding the weapon's own object would hide the weapon with it.
+    if (effect.gameObject() == weapon.gameObject()) {
+        effect.SetEnabled(shown);
+    } else {
+        effect.gameObject()->SetActive(shown);
+    }
+}
+
+void WeaponEffectAnimation::Play(engine::Component& weapon, engine::SkeletonAnimation* effect,
+                                 const std::string& animationName, const std::string& tag) {
+    if (effect == nullptr) return;
+    SetShown(weapon, *effect, true);
+    effect->Initialize(false);
+    engine::AnimationState* state = effect->animationState();
+    if (state == nullptr || !effect->HasAnimation(animationName)) {
+        engine::Log::Warning(tag + " 特效中找不到动画：" + animationName, &weapon);
+        SetShown(weapon, *effect, false);
+        return;
+    }
+    Forget();
+    state->ClearTrack(EFFECT_TRACK);
+    entry_ = state->SetAnimation(EFFECT_TRACK, animationName, false);
+    if (!entry_) return;
+    weapon_ = &weapon;
+    effect_ = effect;
+    // The helper lives inside the weapon: it is there exactly while the weapon is.
+    handler_ = entry_->Complete.Add([self = this, owner = engine::Ref<engine::Component>(&weapon)](engine::TrackEntry* e) {
+        if (owner) self->HandleCompleted(e);
+    });
+}
+
+void WeaponEffectAnimation::Forget() {
+    if (entry_ && handler_) entry_->Complete.Remove(handler_);
+    entry_.reset();
+    handler_ = {};
+}
+
+void WeaponEffectAnimation::HandleCompleted(engine::TrackEntry* entry) {
+    if (entry == nullptr || entry != entry_.get()) return;
+    Forget();
+    engine::Component* weapon = weapon_.get();
+    engine::SkeletonAnimation* effect = effect_.get();
+    if (weapon != nullptr && effect != nullptr) SetShown(*weapon, *effect, false);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+// Small rules the weapon kinds share: chance rolls and the tests of who carries the weapon.
+
+#include "game/heroes/CommonAndHeChengBase.h"
+
+#include "engine/core/Random.h"
+
+#include <algorithm>
+#include <string>
+
+namespace game::WeaponRules {
+
+// A uniform value in [0, 1], both ends included, at most the chance.
+inline bool Roll(float chance) { return engine::Random::value() <= chance; }
+// The same with the chance clamped to [0, 1] first.
+inline bool RollClamped(float chance) { return Roll(std::clamp(chance, 0.0f, 1.0f)); }
+
+// The owner is of class THero or derives from it; false without an owner.
+template <class THero>
+bool OwnerIs(const CommonAndHeChengBase* owner) {
+    return dynamic_cast<const THero*>(owner) != nullptr;
+}
+
+// The owner's Id is exactly this text; false without an owner.
+inline bool OwnerIdIs(const CommonAndHeChengBase* owner, const std::string& id) {
+    return owner != nullptr && owner->Id == id;
+}
+
+}  // namespace game::WeaponRules
