@@ -37,6 +37,8 @@ game::PlayerNetworkInfo& PageTest::LogIn(const std::function<void(game::PlayerNe
     info->unlockedAvatarIds = {"avatar_001"};
     info->currentAvatarId = "avatar_001";
     if (edit) edit(*info);
+    // The page tester's account has had its starter weapons; their grant is tested elsewhere.
+    game::GameData::MarkInitialWeaponGrantHandled(game::GameData::GetInitialWeaponGrantAccountId(info.get()));
     game::GameData::Instance()->RefreshData(info.get());
     net->SetNetworkInfo(std::move(info));
     net->ResetTimers();
