@@ -2,7 +2,9 @@
 
 #include "game/props/ActiveItemTest.h"
 #include "game/props/ActiveItem_BaoZi.h"
+#include "game/props/ActiveItem_DiLei.h"
 #include "game/props/ActiveItem_GongSuFu.h"
+#include "game/props/ActiveItem_LaJiTong.h"
 #include "game/props/ActiveItem_LianBingFu.h"
 #include "game/props/ActiveItem_MaoBi.h"
 #include "game/props/ActiveItem_ShenBingFu.h"
@@ -102,6 +104,8 @@ void Register() {
     RegisterItemType<ActiveItem_GongSuFu>();
     RegisterItemType<ActiveItem_BaoZi>();
     RegisterItemType<ActiveItem_YanTai>();
+    RegisterItemType<ActiveItem_DiLei>();
+    RegisterItemType<ActiveItem_LaJiTong>();
 
     for (const char* path : {ShenBingFuEffect, LianBingFuEffect, MaoBiEffect, YuDiQianLiEffect, YanTaiInkEffect,
                              LaJiTongStorageBox}) {
