@@ -18,6 +18,7 @@
 #include "game/match/ThreeKingdomsTemplates.h"
 #include "game/online/AdSdkManager.h"
 #include "game/online/TapTapSdkManager.h"
+#include "game/props/PassivePropContent.h"
 #include "game/props/PropContent.h"
 #include "game/scenes/KORMScene.h"
 #include "game/scenes/LoginScene.h"
@@ -43,6 +44,7 @@ void RegisterGameContent() {
     ThreeKingdomsTemplates::Register();
     BagTemplates::Register();
     PropContent::Register();
+    PassivePropContent::Register();
     StartPageTemplates::Register();
     BoardPropTemplates::Register();
     ProducerTemplates::Register();

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <string>
 
+namespace engine {
+class TextService;
+}
+
 namespace artgen {
 
 // Where the pictures go: the asset root given on the command line.
@@ -44,5 +48,9 @@ void WritePropArt(Output& out);
 void WriteBoardPropArt(Output& out);
 // Stars, coin, energy bolt, padlock, banner, glow and ad mark of the pages under Art/UI.
 void WritePageArt(Output& out);
+// One prop icon "Art/Props/<suffix>": the quality's colours (ItemQuality 0..4) and a character.
+void WritePropIcon(Output& out, engine::TextService& text, const char* suffix, const char* character, int quality);
+// The passive props' icons and the mud's picture under Art/Props.
+void WritePassivePropArt(Output& out);
 
 }  // namespace artgen

@@ -107,6 +107,10 @@ void WriteBrush(Output& out) {
 
 }  // namespace
 
+void WritePropIcon(Output& out, engine::TextService& text, const char* suffix, const char* character, int quality) {
+    WriteIcon(out, text, Prop{suffix, character, static_cast<Quality>(quality)});
+}
+
 void WritePropArt(Output& out) {
     engine::TextService text;
     for (const Prop& prop : PROPS) WriteIcon(out, text, prop);

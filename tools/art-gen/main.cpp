@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     artgen::WritePropArt(out);
     artgen::WriteBoardPropArt(out);
     artgen::WritePageArt(out);
+    artgen::WritePassivePropArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }
