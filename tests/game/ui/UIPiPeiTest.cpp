@@ -224,7 +224,7 @@ TEST_F(UIPiPeiTest, TheOpponentsRowsShowTheChosenPresetsProps) {
     LogIn();
     PlayerGameInDataSO::Instance()->activeItemIds.clear();
     PlayerGameInDataSO::Instance()->passiveItemIds.clear();
-    // An empty loadout scores 0: the easiest presets. The shipped library holds 砚台 but not 续命丹.
+    // An empty loadout scores 0: the easiest presets. The shipped library holds both of 极简B's props.
     AIDifficultyPresetLibrarySO presets;
     AIDifficultyPresetGroup easy;
     easy.difficulty = AIDifficulty::极简;
@@ -239,12 +239,17 @@ TEST_F(UIPiPeiTest, TheOpponentsRowsShowTheChosenPresetsProps) {
     ASSERT_TRUE(library);
     EXPECT_EQ(active->GetChild(0)->gameObject()->GetComponent<engine::Image>()->sprite(),
               engine::Sprites::Load(library->FindItemById("砚台")->icon));
-    EXPECT_FALSE(page->enemyPassiveItemParent->gameObject()->activeSelf()) << "a preset with no known passive prop";
+    engine::RectTransform* passive = page->enemyPassiveItemParent.get();
+    ASSERT_TRUE(passive->gameObject()->activeSelf());
+    ASSERT_EQ(passive->childCount(), 1);
+    EXPECT_EQ(passive->GetChild(0)->gameObject()->GetComponent<engine::Image>()->sprite(),
+              engine::Sprites::Load(library->FindItemById("续命丹")->icon));
 
     // A match without a chosen preset: both rows empty and hidden again.
     AIMatchSelection::Clear();
     page->Open();
     EXPECT_FALSE(page->enemyActiveItemParent->gameObject()->activeSelf());
+    EXPECT_FALSE(page->enemyPassiveItemParent->gameObject()->activeSelf());
 }
 
 TEST_F(UIPiPeiTest, CardsSlideInFromBesideTheCanvasAndOutAgain) {
