@@ -176,7 +176,9 @@ TEST_F(PropContentTest, TheShippedLibraryLoadsCleanlyWithEveryEntryComplete) {
             EXPECT_TRUE(engine::Templates::Exists(value.get<std::string>())) << entry["itemId"] << " " << key;
         }
     }
-    EXPECT_EQ(ids, (std::set<std::string>{"神兵符", "练兵符", "毛笔", "御敌千里", "风火轮", "包子", "地雷", "砚台", "垃圾桶", "行军丸"}));
+    EXPECT_EQ(ids, (std::set<std::string>{"神兵符", "练兵符", "毛笔", "御敌千里", "风火轮", "包子", "地雷", "砚台", "垃圾桶", "行军丸",
+                                          "炼丹炉", "农民", "洛阳铲", "淤泥", "陨石", "大补丸", "续命丹", "全体攻速符",
+                                          "齐头并进", "升职令", "升职令（概率）", "加金铲铲", "招贤榜"}));
     EXPECT_EQ(logs().Count(LogLevel::Warning) + logs().Count(LogLevel::Error), 0) << logs().Dump();
 }
 
