@@ -25,6 +25,7 @@
 #include "game/ui/MatchPageTemplates.h"
 #include "game/ui/StartPageTemplates.h"
 #include "game/ui/UITemplates.h"
+#include "game/ui/WeaponPageTemplates.h"
 
 namespace game {
 
@@ -51,6 +52,7 @@ void RegisterGameContent() {
     KORMScene::Register();
     LoginScene::Register();
     UITemplates::Register();
+    WeaponPageTemplates::Register();
     AudioTemplates::Register();
     AdSdkManager::RegisterBootHook();
     TapTapSdkManager::RegisterBootHook();

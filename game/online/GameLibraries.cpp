@@ -1,6 +1,7 @@
 #include "game/online/GameLibraries.h"
 
 #include "game/heroes/WeaponLibrarySO.h"
+#include "game/match/CharacterLibrarySO.h"
 #include "game/match/GameManager.h"
 #include "game/props/ItemLibrarySO.h"
 
@@ -16,8 +17,10 @@ namespace {
 struct LoadedLibraries : engine::WorldService {
     std::shared_ptr<const ItemLibrarySO> weaponItems;
     std::shared_ptr<const WeaponLibrarySO> weapons;
+    std::shared_ptr<const CharacterLibrarySO> characters;
     bool weaponItemsLoaded = false;
     bool weaponsLoaded = false;
+    bool charactersLoaded = false;
 };
 
 template <class T>
@@ -52,6 +55,15 @@ const WeaponLibrarySO* GameLibraries::WeaponLibrary() {
     LoadedLibraries* loaded = Loaded();
     if (loaded == nullptr) return nullptr;
     return LoadOnce(WeaponLibrarySO::ResourcePath, loaded->weapons, loaded->weaponsLoaded);
+}
+
+const CharacterLibrarySO* GameLibraries::CharacterLibrary() {
+    if (const GameManager* manager = GameManager::Instance(); manager != nullptr && manager->CharacterLibrary()) {
+        return manager->CharacterLibrary();
+    }
+    LoadedLibraries* loaded = Loaded();
+    if (loaded == nullptr) return nullptr;
+    return LoadOnce(CharacterLibrarySO::ResourcePath, loaded->characters, loaded->charactersLoaded);
 }
 
 }  // namespace game

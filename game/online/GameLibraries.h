@@ -5,6 +5,7 @@
 
 namespace game {
 
+class CharacterLibrarySO;
 class ItemLibrarySO;
 class WeaponLibrarySO;
 
@@ -14,6 +15,8 @@ public:
     static const ItemLibrarySO* WeaponItemLibrary();
     // The weapon templates: GameManager::weaponLibrary, else "Config/WeaponLibrarySO".
     static const WeaponLibrarySO* WeaponLibrary();
+    // The hero roster: GameManager::characterLibrary, else "Config/CharacterLibrarySO".
+    static const CharacterLibrarySO* CharacterLibrary();
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/ui/StartPageTemplates.h"
 #include "game/ui/UITemplates.h"
 #include "game/ui/UIWidgets.h"
+#include "game/ui/WeaponPageTemplates.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -54,6 +55,8 @@ void CreateServices() {
     std::vector<PageTemplate> pages = MatchPageTemplates::Pages();
     const std::vector<PageTemplate> startPages = StartPageTemplates::Pages();
     pages.insert(pages.end(), startPages.begin(), startPages.end());
+    const std::vector<PageTemplate> weaponPages = WeaponPageTemplates::Pages();
+    pages.insert(pages.end(), weaponPages.begin(), weaponPages.end());
     UITemplates::CreateManager(pages);
     SceneAudio::CreateAudioManager();
     GameObject::Create("ApiTest")->AddComponent<ApiTest>();

@@ -52,5 +52,7 @@ void WritePageArt(Output& out);
 void WritePropIcon(Output& out, engine::TextService& text, const char* suffix, const char* character, int quality);
 // The passive props' icons and the mud's picture under Art/Props.
 void WritePassivePropArt(Output& out);
+// The weapon page's slot frames, fragment crack and check mark, and the heroes' head icons.
+void WriteWeaponPageArt(Output& out);
 
 }  // namespace artgen

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     artgen::WriteBoardPropArt(out);
     artgen::WritePageArt(out);
     artgen::WritePassivePropArt(out);
+    artgen::WriteWeaponPageArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }

@@ -66,7 +66,7 @@ TEST_F(AvatarConfigSOTest, TheHeroIconFallsBackFromIdToNameToTheUnitsOwnIcon) {
 TEST_F(AvatarConfigSOTest, ShippedTableHasEveryPictureAndOneRowByName) {
     const auto table = AvatarConfigSO::TryLoad();
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->avatars.size(), 4u);
+    ASSERT_EQ(table->avatars.size(), 16u);   // the four soldiers and the twelve heroes
     for (const AvatarConfigEntry& row : table->avatars) {
         SCOPED_TRACE(row.avatarName);
         EXPECT_NE(row.LoadSprite(), nullptr);

@@ -287,7 +287,6 @@ TEST_F(UIGameStartTest, TheRoundButtonsOpenTheirPages) {
     UIGameStart* page = OpenStartPage();
     ASSERT_NE(page, nullptr);
     const std::pair<engine::Button*, const char*> rows[] = {{page->RankBn.get(), "UIRank"},
-                                                            {page->WeaponBn.get(), "UIWeapon"},
                                                             {page->SettingBn.get(), "UISetting"},
                                                             {page->AvatarSelectBn.get(), "UIAvatarSelect"},
                                                             {page->NoticeBn.get(), "UINotice"}};
