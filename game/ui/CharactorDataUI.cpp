@@ -1,16 +1,42 @@
 #include "game/ui/CharactorDataUI.h"
 
 #include "game/heroes/CommonAndHeChengBase.h"
+#include "game/heroes/YingLing.h"
 #include "game/match/GameManager.h"
+#include "game/match/HeChengCharacter.h"
+#include "game/ui/CharacterPortraitConfigSO.h"
 
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace game {
+
+namespace {
+
+constexpr const char* NO_SKILL = "无";
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+const std::string& OrNone(const std::string& text) {
+    static const std::string none = NO_SKILL;
+    return IsBlank(text) ? none : text;
+}
+
+void SetTextIfSet(const engine::Ref<engine::Text>& widget, const std::string& text) {
+    if (widget) widget->SetText(text);
+}
+
+}  // namespace
 
 void CharactorDataUI::Awake() {
     if (!closeButton) {
@@ -34,11 +60,13 @@ void CharactorDataUI::Open(CommonAndHeChengBase* commonAndHeChengBase) {
     if (commonAndHeChengBase == nullptr) return;
     gameObject()->SetActive(true);
     character_ = commonAndHeChengBase;
+    shownUnit_ = nullptr;
     Refresh();
 }
 
 void CharactorDataUI::Close() {
     character_.Reset();
+    shownUnit_ = nullptr;
     gameObject()->SetActive(false);
 }
 
@@ -60,10 +88,52 @@ void CharactorDataUI::Refresh() {
         Close();
         return;
     }
-    if (nameText) nameText->SetText(unit->ItemName);
-    if (attackText) attackText->SetText(engine::Format("{0:0.##}", unit->GetConfiguredAttackDamage()));
-    if (attackSpeedText) attackSpeedText->SetText(engine::Format("{0:0.##}", unit->GetConfiguredAttackSpeed()));
-    if (nameLevelText) nameLevelText->SetText(engine::Format("{0}Lv.{1}", unit->ItemName, unit->level));
+    RefreshTexts(*unit);
+    RefreshPortrait(*unit);
+}
+
+void CharactorDataUI::RefreshTexts(const CommonAndHeChengBase& unit) {
+    const float attack = unit.GetConfiguredAttackDamage();
+    const float attackSpeed = unit.GetConfiguredAttackSpeed();
+    if (shownUnit_ == &unit && shownName_ == unit.ItemName && shownLevel_ == unit.level &&
+        shownMaxLevel_ == unit.maxLevel && shownAttack_ == attack && shownAttackSpeed_ == attackSpeed) {
+        return;
+    }
+    shownUnit_ = &unit;
+    shownName_ = unit.ItemName;
+    shownLevel_ = unit.level;
+    shownMaxLevel_ = unit.maxLevel;
+    shownAttack_ = attack;
+    shownAttackSpeed_ = attackSpeed;
+
+    SetTextIfSet(nameText, unit.ItemName);
+    SetTextIfSet(attackText, engine::Format("{0:0.##}", attack));
+    SetTextIfSet(attackSpeedText, engine::Format("{0:0.##}", attackSpeed));
+    // Heroes and spelled heroes have a skill; every other unit shows "无" twice.
+    static const std::string none = NO_SKILL;
+    const std::string* skillName = &none;
+    const std::string* skillDescription = &none;
+    if (const auto* hero = dynamic_cast<const YingLing*>(&unit)) {
+        skillName = &OrNone(hero->skillName);
+        skillDescription = &OrNone(hero->skillDescripts);
+    } else if (const auto* spelled = dynamic_cast<const HeChengCharacter*>(&unit)) {
+        skillName = &OrNone(spelled->skillName);
+        skillDescription = &OrNone(spelled->skillDescription);
+    }
+    SetTextIfSet(skillNameText, *skillName);
+    SetTextIfSet(skillDescriptsText, *skillDescription);
+    SetTextIfSet(maxLevelText, engine::Format("满级{0}级", unit.maxLevel));
+    SetTextIfSet(nameLevelText, engine::Format("{0}Lv.{1}", unit.ItemName, unit.level));
+}
+
+void CharactorDataUI::RefreshPortrait(const CommonAndHeChengBase& unit) {
+    if (!characterImage) return;
+    if (!portraitConfig) portraitConfig = CharacterPortraitConfigSO::TryLoad();
+    std::shared_ptr<engine::Sprite> portrait = CharacterPortraitConfigSO::PortraitOf(portraitConfig.get(), unit.Id);
+    if (characterImage->sprite() != portrait) characterImage->SetSprite(std::move(portrait));
+    characterImage->SetPreserveAspect(true);
+    const bool hasPortrait = characterImage->sprite() != nullptr;
+    if (characterImage->enabled() != hasPortrait) characterImage->SetEnabled(hasPortrait);
 }
 
 }  // namespace game

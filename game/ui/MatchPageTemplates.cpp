@@ -4,6 +4,7 @@
 #include "game/ui/GameInUI.h"
 #include "game/ui/UIGameFail.h"
 #include "game/ui/UIGameVictory.h"
+#include "game/ui/UIPause.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -95,37 +96,52 @@ void CoinBar(GameObject& root) {
     amount->SetText("0");
 }
 
-// The unit-detail panel: a dark card with the unit's name and level, attack and attack speed, and
-// a close button in its corner.
-constexpr float DETAIL_WIDTH = 640.0f;
-constexpr float DETAIL_HEIGHT = 360.0f;
-constexpr float DETAIL_Y = 320.0f;
-constexpr float DETAIL_LINE_HEIGHT = 70.0f;
-constexpr float DETAIL_MARGIN = 36.0f;
+// The unit-detail panel: a dark card docked over the enemy half below the top bar, so the bag, the
+// coin counter and the refresh button stay free. The portrait on the left; on the right the name
+// and level, the name, attack, attack speed and the top level; the skill's name and description
+// across the bottom; a close button in the corner.
+constexpr float DETAIL_WIDTH = 1000.0f;
+constexpr float DETAIL_HEIGHT = 560.0f;
+constexpr float DETAIL_TOP = 150.0f;   // below the top bar
+constexpr float DETAIL_LINE_HEIGHT = 62.0f;
+constexpr float DETAIL_MARGIN = 30.0f;
+constexpr float PORTRAIT_WIDTH = 220.0f;
+constexpr float PORTRAIT_HEIGHT = 330.0f;
+constexpr float TEXT_LEFT = DETAIL_MARGIN * 2.0f + PORTRAIT_WIDTH;
+constexpr float SKILL_TOP = DETAIL_MARGIN * 2.0f + PORTRAIT_HEIGHT;
+constexpr float SKILL_DESCRIPTION_HEIGHT = 100.0f;
 constexpr float CLOSE_SIZE = 72.0f;
-constexpr int DETAIL_TITLE_FONT_SIZE = 52;
-constexpr int DETAIL_FONT_SIZE = 40;
-const engine::Color DETAIL_BACKGROUND(0.07f, 0.08f, 0.12f, 0.9f);
+constexpr int DETAIL_TITLE_FONT_SIZE = 50;
+constexpr int DETAIL_FONT_SIZE = 38;
+constexpr int SKILL_DESCRIPTION_FONT_SIZE = 32;
+const engine::Color DETAIL_BACKGROUND(0.07f, 0.08f, 0.12f, 0.92f);
 const engine::Color CLOSE_COLOR = engine::Color::FromBytes(0xC8, 0x4B, 0x3C);
+const engine::Color SKILL_COLOR = engine::Color::FromBytes(0xFF, 0xD8, 0x6A);
 
-engine::Text* DetailLine(GameObject& panel, const std::string& name, int fontSize, int line) {
+// A text anchored to the card's top, from `left` to the right margin, `top` below the top edge.
+engine::Text* DetailText(GameObject& panel, const std::string& name, int fontSize, float left, float top, float height) {
     engine::Text* text = AddLabel(panel, name, fontSize, engine::TextAnchor::MiddleLeft);
     RectTransform* rect = Rect(*text->gameObject());
     rect->SetAnchorMin({0.0f, 1.0f});
     rect->SetAnchorMax({1.0f, 1.0f});
-    rect->SetPivot({0.5f, 1.0f});
-    rect->SetSizeDelta({-2.0f * DETAIL_MARGIN, DETAIL_LINE_HEIGHT});
-    rect->SetAnchoredPosition({0.0f, -DETAIL_MARGIN - DETAIL_LINE_HEIGHT * static_cast<float>(line)});
+    rect->SetPivot({0.0f, 1.0f});
+    rect->SetOffsetMin({left, -top - height});
+    rect->SetOffsetMax({-DETAIL_MARGIN, -top});
     return text;
+}
+
+engine::Text* DetailLine(GameObject& panel, const std::string& name, int fontSize, int line) {
+    return DetailText(panel, name, fontSize, TEXT_LEFT, DETAIL_MARGIN + DETAIL_LINE_HEIGHT * static_cast<float>(line),
+                      DETAIL_LINE_HEIGHT);
 }
 
 void CharacterDetailPanel(GameObject& root) {
     RectTransform* rect = Rect(root);
-    rect->SetAnchorMin({0.5f, 0.0f});
-    rect->SetAnchorMax({0.5f, 0.0f});
-    rect->SetPivot({0.5f, 0.0f});
+    rect->SetAnchorMin({0.5f, 1.0f});
+    rect->SetAnchorMax({0.5f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
     rect->SetSizeDelta({DETAIL_WIDTH, DETAIL_HEIGHT});
-    rect->SetAnchoredPosition({0.0f, DETAIL_Y});
+    rect->SetAnchoredPosition({0.0f, -DETAIL_TOP});
     auto* background = root.AddComponent<engine::Image>();
     background->SetSprite(engine::Sprites::RoundedBox(static_cast<int>(DETAIL_WIDTH), static_cast<int>(DETAIL_HEIGHT), 32));
     background->SetType(engine::Image::Type::Sliced);
@@ -144,6 +160,18 @@ void CharacterDetailPanel(GameObject& root) {
     close->AddComponent<engine::Button>()->SetTargetGraphic(closeImage);
 
     auto* panel = root.AddComponent<CharactorDataUI>();
+    GameObject* portrait = GameObject::CreateWith<RectTransform>("Portrait", &root);
+    RectTransform* portraitRect = Rect(*portrait);
+    portraitRect->SetAnchorMin({0.0f, 1.0f});
+    portraitRect->SetAnchorMax({0.0f, 1.0f});
+    portraitRect->SetPivot({0.0f, 1.0f});
+    portraitRect->SetSizeDelta({PORTRAIT_WIDTH, PORTRAIT_HEIGHT});
+    portraitRect->SetAnchoredPosition({DETAIL_MARGIN, -DETAIL_MARGIN});
+    panel->characterImage = portrait->AddComponent<engine::Image>();
+    panel->characterImage->SetRaycastTarget(false);
+    panel->characterImage->SetPreserveAspect(true);
+    panel->characterImage->SetEnabled(false);
+
     panel->nameLevelText = DetailLine(root, "NameLevel", DETAIL_TITLE_FONT_SIZE, 0);
     panel->nameText = DetailLine(root, "Name", DETAIL_FONT_SIZE, 1);
     DetailLine(root, "AttackLabel", DETAIL_FONT_SIZE, 2)->SetText("攻击");
@@ -152,6 +180,12 @@ void CharacterDetailPanel(GameObject& root) {
     DetailLine(root, "AttackSpeedLabel", DETAIL_FONT_SIZE, 3)->SetText("攻速");
     panel->attackSpeedText = DetailLine(root, "AttackSpeed", DETAIL_FONT_SIZE, 3);
     panel->attackSpeedText->SetAlignment(engine::TextAnchor::MiddleRight);
+    panel->maxLevelText = DetailLine(root, "MaxLevel", DETAIL_FONT_SIZE, 4);
+    panel->skillNameText = DetailText(root, "SkillName", DETAIL_FONT_SIZE, DETAIL_MARGIN, SKILL_TOP, DETAIL_LINE_HEIGHT);
+    panel->skillNameText->SetColor(SKILL_COLOR);
+    panel->skillDescriptsText = DetailText(root, "SkillDescription", SKILL_DESCRIPTION_FONT_SIZE, DETAIL_MARGIN,
+                                           SKILL_TOP + DETAIL_LINE_HEIGHT, SKILL_DESCRIPTION_HEIGHT);
+    panel->skillDescriptsText->SetAlignment(engine::TextAnchor::UpperLeft);
     root.SetActive(false);
 }
 
@@ -184,6 +218,8 @@ void Hud(GameObject& root) {
 void Register() {
     engine::Templates::RegisterWithRoot<RectTransform>(GameHud, Hud);
     engine::Templates::RegisterWithRoot<RectTransform>(CharacterDetail, CharacterDetailPanel);
+    engine::Templates::RegisterWithRoot<RectTransform>(Pause, BuildPausePage);
+    engine::Templates::RegisterWithRoot<RectTransform>(LootIcon, BuildLootIcon);
     engine::Templates::RegisterWithRoot<RectTransform>(
         GameVictory, [](GameObject& root) { BuildResultPage(root, true); });
     engine::Templates::RegisterWithRoot<RectTransform>(
@@ -191,7 +227,8 @@ void Register() {
 }
 
 std::vector<PageTemplate> Pages() {
-    return {PageTemplate::Of<UIGameVictory>(GameVictory), PageTemplate::Of<UIGameFail>(GameFail)};
+    return {PageTemplate::Of<UIGameVictory>(GameVictory), PageTemplate::Of<UIGameFail>(GameFail),
+            PageTemplate::Of<UIPause>(Pause)};
 }
 
 }  // namespace game::MatchPageTemplates

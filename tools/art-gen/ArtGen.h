@@ -54,5 +54,7 @@ void WritePropIcon(Output& out, engine::TextService& text, const char* suffix, c
 void WritePassivePropArt(Output& out);
 // The weapon page's slot frames, fragment crack and check mark, and the heroes' head icons.
 void WriteWeaponPageArt(Output& out);
+// The loot frames of the pause page under Art/UI/Loot and the shipped heroes' portraits.
+void WriteHudArt(Output& out);
 
 }  // namespace artgen

@@ -2,13 +2,17 @@
 
 #include "game/GameContent.h"
 #include "game/heroes/CommonAndHeChengBase.h"
+#include "game/heroes/YingLing.h"
+#include "game/match/HeChengCharacter.h"
 #include "game/ui/GameInUI.h"
 #include "game/ui/MatchPageTemplates.h"
 #include "tests/support/EngineFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -89,6 +93,82 @@ TEST_F(CharactorDataUITest, APanelWithoutACloseButtonWarnsAndStillOpensAndCloses
     EXPECT_TRUE(bare->gameObject()->activeSelf());
     bare->Close();
     EXPECT_FALSE(bare->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class CharactorDataUISkillTest : public CharactorDataUITest {};
+
+TEST_F(CharactorDataUISkillTest, SkillTextsFollowTheUnitsKindAndBlankTextsShowNone) {
+    auto* hero = engine::GameObject::Create("Hero")->AddComponent<game::YingLing>();
+    hero->ItemName = "敖丙";
+    hero->skillName = "冰龙出海";
+    hero->skillDescripts = " \t\n";
+    auto* spelled = engine::GameObject::Create("Spelled")->AddComponent<game::HeChengCharacter>();
+    spelled->ItemName = "关羽";
+    spelled->skillName = "";
+    spelled->skillDescription = "青龙偃月，横扫一片。";
+    struct Row {
+        const char* name;
+        game::CommonAndHeChengBase* unit;
+        const char* skillName;
+        const char* skillDescription;
+    };
+    const Row rows[] = {
+        {"hero with a blank description", hero, "冰龙出海", "无"},
+        {"spelled hero with an empty name", spelled, "无", "青龙偃月，横扫一片。"},
+        {"soldier", unit, "无", "无"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->Open(row.unit);
+        ASSERT_TRUE(panel->skillNameText && panel->skillDescriptsText);
+        EXPECT_EQ(panel->skillNameText->text(), row.skillName);
+        EXPECT_EQ(panel->skillDescriptsText->text(), row.skillDescription);
+    }
+}
+
+TEST_F(CharactorDataUISkillTest, TheTopLevelAndAMergesNewLevelShowAtOnce) {
+    unit->maxLevel = 3;
+    unit->attackDamage = {10.0f, 20.0f, 40.0f};
+    panel->Open(unit);
+    ASSERT_TRUE(panel->maxLevelText);
+    EXPECT_EQ(panel->maxLevelText->text(), "满级3级");
+    unit->Upgrade();   // a merge raises the level
+    StepFrames(1);
+    EXPECT_EQ(panel->nameLevelText->text(), "刀兵Lv.3");
+    EXPECT_EQ(panel->attackText->text(), "40");
+
+    unit->attackDamage.clear();
+    unit->attackSpeed.clear();
+    StepFrames(1);
+    EXPECT_EQ(panel->attackText->text(), "1");
+    EXPECT_EQ(panel->attackSpeedText->text(), "1.01");
+}
+
+TEST_F(CharactorDataUISkillTest, APortraitMissingAtFirstIsFoundOnALaterFrame) {
+    ASSERT_TRUE(panel->characterImage);
+    unit->Id = "Dao";
+    const std::string shippedRoot = engine::Settings::GetString("assets.root");
+    engine::Settings::Set("assets.root", tempDir());   // no portrait configuration here
+    panel->Open(unit);
+    EXPECT_EQ(panel->characterImage->sprite(), nullptr);
+    EXPECT_FALSE(panel->characterImage->enabled());
+    StepFrames(1);
+    EXPECT_FALSE(panel->characterImage->enabled());
+
+    engine::Settings::Set("assets.root", shippedRoot);
+    StepFrames(1);
+    ASSERT_NE(panel->characterImage->sprite(), nullptr);
+    EXPECT_TRUE(panel->characterImage->enabled());
+    EXPECT_TRUE(panel->characterImage->preserveAspect());
+
+    unit->Id = "没有立绘的单位";
+    StepFrames(1);
+    EXPECT_FALSE(panel->characterImage->enabled());
+    EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
 }
 
 }  // namespace
