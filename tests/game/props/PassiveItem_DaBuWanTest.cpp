@@ -42,4 +42,16 @@ TEST_F(PassiveItem_DaBuWanTest, AnAICopyRaisesTheAIsHero) {
     EXPECT_EQ(manager->EnemyADou()->MaxHealth(), 6) << "hearts are not taken back";
 }
 
+// A reload makes a fresh copy, which gives its hearts once more; the old copy takes none back.
+TEST_F(PassiveItem_DaBuWanTest, AReloadGivesTheHeartsAgain) {
+    LoadBattleScene({}, {"大补丸"});
+    StepFrames(1);
+    EXPECT_EQ(manager->ADou()->MaxHealth(), 6);
+    manager->LoadPlayerItems();
+    StepFrames(2);
+    EXPECT_EQ(manager->ADou()->MaxHealth(), 9);
+    EXPECT_EQ(manager->ADou()->CurrentHealth(), 9);
+    EXPECT_EQ(manager->EnemyADou()->MaxHealth(), 3);
+}
+
 }  // namespace

@@ -41,24 +41,37 @@ TEST_F(PassiveItem_GongSuFuQuanTiTest, BothSidesAreFasterWhileTheCopyLives) {
 
 // A reload makes the new copies first and tears the old ones down at the end of the frame.
 TEST_F(PassiveItem_GongSuFuQuanTiTest, AReloadInOneFrameNeitherDoublesNorLosesTheBonus) {
-    LoadBattleScene({}, {"全体攻速符"});
-    EXPECT_FLOAT_EQ(manager->PlayerAttackSpeedMultiplier, 1.2f);
-    float duringFrame = 0.0f;
-    auto* caller = engine::GameObject::Create("Reload")->AddComponent<CallOnce>();
-    caller->call = [this, &duringFrame] {
-        manager->LoadPlayerItems();
-        duringFrame = manager->PlayerAttackSpeedMultiplier;
+    struct Row {
+        const char* itemId;
+        float player;          // with one copy
+        float enemy;
+        float playerInFrame;   // with the old and the new copy
     };
-    StepFrames(1);
-    EXPECT_FLOAT_EQ(duringFrame, 1.4f) << "the old copy still holds its bonus in the frame";
-    EXPECT_FLOAT_EQ(manager->PlayerAttackSpeedMultiplier, 1.2f);
-    EXPECT_FLOAT_EQ(manager->EnemyAttackSpeedMultiplier, 1.2f);
+    const Row rows[] = {
+        {"全体攻速符", 1.2f, 1.2f, 1.4f},
+        {"齐头并进", 1.4f, 1.2f, 1.8f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.itemId);
+        LoadBattleScene({}, {row.itemId});
+        EXPECT_FLOAT_EQ(manager->PlayerAttackSpeedMultiplier, row.player);
+        float duringFrame = 0.0f;
+        auto* caller = engine::GameObject::Create("Reload")->AddComponent<CallOnce>();
+        caller->call = [this, &duringFrame] {
+            manager->LoadPlayerItems();
+            duringFrame = manager->PlayerAttackSpeedMultiplier;
+        };
+        StepFrames(1);
+        EXPECT_FLOAT_EQ(duringFrame, row.playerInFrame) << "the old copy still holds its bonus in the frame";
+        EXPECT_FLOAT_EQ(manager->PlayerAttackSpeedMultiplier, row.player);
+        EXPECT_FLOAT_EQ(manager->EnemyAttackSpeedMultiplier, row.enemy);
 
-    game::PlayerGameInDataSO::Instance()->passiveItemIds.clear();
-    manager->LoadPlayerItems();
-    StepFrames(1);
-    EXPECT_FLOAT_EQ(manager->PlayerAttackSpeedMultiplier, 1.0f);
-    EXPECT_FLOAT_EQ(manager->EnemyAttackSpeedMultiplier, 1.0f);
+        game::PlayerGameInDataSO::Instance()->passiveItemIds.clear();
+        manager->LoadPlayerItems();
+        StepFrames(1);
+        EXPECT_FLOAT_EQ(manager->PlayerAttackSpeedMultiplier, 1.0f);
+        EXPECT_FLOAT_EQ(manager->EnemyAttackSpeedMultiplier, 1.0f);
+    }
 }
 
 // A copy initialised without a match adds nothing, so its teardown in a match takes nothing.

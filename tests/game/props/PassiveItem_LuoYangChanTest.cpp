@@ -89,6 +89,33 @@ TEST_F(PassiveItem_LuoYangChanTest, WithAFullBagARandomFreeGrassCellIsDug) {
     }
 }
 
+// A hook that refuses the shovel: the shovel is gone, and the dig falls back to a grass cell.
+TEST_F(PassiveItem_LuoYangChanTest, AVetoedShovelIsGoneAndACellIsDugInstead) {
+    for (const GridFaction side : {GridFaction::Player, GridFaction::Enemy}) {
+        SCOPED_TRACE(game::GridFactionName(side));
+        int vetoed = 0;
+        const auto veto = manager->OnBeforeItemAdded.Add([&vetoed, side](game::PlacedItemBase* item, GridFaction forSide) {
+            if (forSide != side || dynamic_cast<game::ChanZi*>(item) == nullptr) return item;
+            ++vetoed;
+            return static_cast<game::PlacedItemBase*>(nullptr);
+        });
+        const int grass = CellCount(GridCellType::Grass, side);
+        const int buildable = CellCount(GridCellType::Buildable, side);
+        const size_t shovelsBefore = engine::FindObjectsOfType<game::ChanZi>(true).size();
+        auto prop = Copy<game::PassiveItem_LuoYangChan>("洛阳铲", side, false);
+        prop->cooldownDuration = 0.0f;
+        prop->TriggerPassiveUpdate();
+        EXPECT_EQ(vetoed, 1);
+        EXPECT_TRUE(BagShovels(side).empty());
+        EXPECT_EQ(CellCount(GridCellType::Grass, side), grass - 1);
+        EXPECT_EQ(CellCount(GridCellType::Buildable, side), buildable + 1);
+        StepFrames(1);
+        EXPECT_EQ(engine::FindObjectsOfType<game::ChanZi>(true).size(), shovelsBefore) << "no refused shovel is left lying around";
+        manager->OnBeforeItemAdded.Remove(veto);
+        Release(prop);
+    }
+}
+
 TEST_F(PassiveItem_LuoYangChanTest, APeriodOfZeroDigsOnEveryTickAndNoGrassDigsNothing) {
     FillPlayerBag();
     auto prop = Copy<game::PassiveItem_LuoYangChan>("洛阳铲", GridFaction::Player, false);

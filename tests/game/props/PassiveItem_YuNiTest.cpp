@@ -39,6 +39,25 @@ TEST_F(PassiveItem_YuNiTest, ThePlayersMudIsLaidOnRoadPointOneWhenTheRoadComes) 
     EXPECT_FALSE(mudRef) << "the mud goes with its copy";
 }
 
+// A copy torn down while it still waits for the road stops listening: the road lays nothing.
+TEST_F(PassiveItem_YuNiTest, ACopyGoneBeforeTheRoadLaysNoMudWhenItComes) {
+    game::PlayerGameInDataSO::Instance()->passiveItemIds = {"淤泥"};
+    ASSERT_TRUE(engine::SceneManager::LoadScene(game::KORMScene::Name));
+    manager = game::GameManager::Instance();
+    auto* prop = dynamic_cast<game::PassiveItem_YuNi*>(manager->PassiveItems().at(0).get());
+    ASSERT_NE(prop, nullptr);
+    ASSERT_TRUE(prop->IsWaitingForPath());
+    const size_t listeners = manager->RoadPathReady.Count();
+    game::PlayerGameInDataSO::Instance()->passiveItemIds.clear();
+    manager->LoadPlayerItems();
+    EXPECT_EQ(manager->RoadPathReady.Count(), listeners - 1);
+    for (int i = 0; i < 5 && manager->ADou() == nullptr; ++i) StepFrames(1);
+    ASSERT_NE(manager->ADou(), nullptr) << "the roads came";
+    StepFrames(2);
+    EXPECT_TRUE(engine::FindObjectsOfType<game::MudZone>(true).empty());
+    EXPECT_EQ(engine::GameObject::Find("淤泥_Player"), nullptr);
+}
+
 // An Enemy copy made once the roads exist lays its mud at once; the percent is clamped.
 TEST_F(PassiveItem_YuNiTest, AnAICopyLaysItsMudAtOnceOnTheEnemysRoad) {
     LoadBattleScene();
