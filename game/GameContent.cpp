@@ -22,6 +22,7 @@
 #include "game/props/PropContent.h"
 #include "game/scenes/KORMScene.h"
 #include "game/scenes/LoginScene.h"
+#include "game/ui/LobbyPageTemplates.h"
 #include "game/ui/MatchPageTemplates.h"
 #include "game/ui/StartPageTemplates.h"
 #include "game/ui/UITemplates.h"
@@ -47,6 +48,7 @@ void RegisterGameContent() {
     PropContent::Register();
     PassivePropContent::Register();
     StartPageTemplates::Register();
+    LobbyPageTemplates::Register();
     BoardPropTemplates::Register();
     ProducerTemplates::Register();
     KORMScene::Register();

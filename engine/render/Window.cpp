@@ -1,6 +1,7 @@
 #include "engine/render/Window.h"
 
 #include "engine/app/App.h"
+#include "engine/app/ApplicationEvents.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderDevice.h"
@@ -71,6 +72,7 @@ public:
         bool open = true;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) open = false;
+            if (TranslateApplicationEvent(e)) continue;
             Translate(e);
         }
         return open;
@@ -102,6 +104,19 @@ private:
         SDL_RenderWindowToLogical(device_->renderer(), static_cast<int>(nx * static_cast<float>(w)),
                                   static_cast<int>(ny * static_cast<float>(h)), &lx, &ly);
         return ToScreen(lx, ly);
+    }
+
+    // Focus of the window, and a phone's background and foreground; true when the event was one.
+    static bool TranslateApplicationEvent(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ApplicationEvents::RaiseFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ApplicationEvents::RaiseFocus(false);
+                return true;
+            case SDL_APP_DIDENTERBACKGROUND: ApplicationEvents::RaisePause(true); return true;
+            case SDL_APP_DIDENTERFOREGROUND: ApplicationEvents::RaisePause(false); return true;
+            default: return false;
+        }
     }
 
     void Translate(const SDL_Event& e) {

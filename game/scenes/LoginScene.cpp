@@ -4,6 +4,7 @@
 #include "game/online/NetManager.h"
 #include "game/online/TapTapLoginButton.h"
 #include "game/scenes/SceneAudio.h"
+#include "game/ui/LobbyPageTemplates.h"
 #include "game/ui/MatchPageTemplates.h"
 #include "game/ui/StartPageTemplates.h"
 #include "game/ui/UITemplates.h"
@@ -57,6 +58,8 @@ void CreateServices() {
     pages.insert(pages.end(), startPages.begin(), startPages.end());
     const std::vector<PageTemplate> weaponPages = WeaponPageTemplates::Pages();
     pages.insert(pages.end(), weaponPages.begin(), weaponPages.end());
+    const std::vector<PageTemplate> lobbyPages = LobbyPageTemplates::Pages();
+    pages.insert(pages.end(), lobbyPages.begin(), lobbyPages.end());
     UITemplates::CreateManager(pages);
     SceneAudio::CreateAudioManager();
     GameObject::Create("ApiTest")->AddComponent<ApiTest>();

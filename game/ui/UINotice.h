@@ -1,7 +1,7 @@
 #pragma once
-// The login notice page: shows the notice the service sent with the login. Its close runs the
-// one-shot close callbacks once and empties them (the login flow shows a pending season result
-// that way).
+// The login notice page: shows the notice the service sent with the login, as plain text, above
+// the start page. Its close runs the one-shot close callbacks once and empties them (the login
+// flow shows a pending season result that way).
 
 #include "game/ui/PageBase.h"
 
@@ -19,7 +19,8 @@ public:
     // Called once, in the order added, by the next close; then emptied. Process-wide (one per world).
     static engine::CallbackList<>& OnCloseEvent();
 
-    // Fills `content` with the login notice when there is one, then shows the page.
+    // Fills `content` with the login notice when there is one, moves the page under the start
+    // page's canvas (drawn last) when it is not directly there, then shows it.
     void Open() override;
     // Hides the page, then runs and empties OnCloseEvent; callbacks added meanwhile are dropped.
     void Close() override;

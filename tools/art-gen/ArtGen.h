@@ -56,5 +56,7 @@ void WritePassivePropArt(Output& out);
 void WriteWeaponPageArt(Output& out);
 // The loot frames of the pause page under Art/UI/Loot and the shipped heroes' portraits.
 void WriteHudArt(Output& out);
+// The leaderboard's medals and row frames under Art/UI.
+void WriteLobbyPageArt(Output& out);
 
 }  // namespace artgen

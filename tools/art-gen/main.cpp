@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     artgen::WritePassivePropArt(out);
     artgen::WriteWeaponPageArt(out);
     artgen::WriteHudArt(out);
+    artgen::WriteLobbyPageArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }

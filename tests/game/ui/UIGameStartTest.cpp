@@ -11,7 +11,10 @@
 #include "game/scenes/LoginScene.h"
 #include "game/ui/ProfileInfoConfig.h"
 #include "game/ui/UIEnergy.h"
+#include "game/ui/UINotice.h"
 #include "game/ui/UIPiPei.h"
+#include "game/ui/UIRank.h"
+#include "game/ui/UISetting.h"
 
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/GameObject.h"
@@ -286,15 +289,19 @@ TEST_F(UIGameStartTest, TheRoundButtonsOpenTheirPages) {
     LogIn();
     UIGameStart* page = OpenStartPage();
     ASSERT_NE(page, nullptr);
-    const std::pair<engine::Button*, const char*> rows[] = {{page->RankBn.get(), "UIRank"},
-                                                            {page->SettingBn.get(), "UISetting"},
-                                                            {page->AvatarSelectBn.get(), "UIAvatarSelect"},
-                                                            {page->NoticeBn.get(), "UINotice"}};
+    const std::pair<engine::Button*, const char*> rows[] = {{page->AvatarSelectBn.get(), "UIAvatarSelect"}};
     for (const auto& [button, name] : rows) {
         SCOPED_TRACE(name);
         button->Press();
         EXPECT_TRUE(logs().Contains(std::string("未找到页面：") + name));
     }
+    UIManager* pages = UIManager::Instance();
+    page->RankBn->Press();
+    EXPECT_TRUE(pages->IsPageOpen<UIRank>());
+    page->SettingBn->Press();
+    EXPECT_TRUE(pages->IsPageOpen<UISetting>());
+    page->NoticeBn->Press();
+    EXPECT_TRUE(pages->IsPageOpen<UINotice>());
     page->profile->Press();
     EXPECT_TRUE(page->selectprofile->activeSelf());
 }
