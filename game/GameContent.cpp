@@ -24,6 +24,7 @@
 #include "game/scenes/LoginScene.h"
 #include "game/ui/LobbyPageTemplates.h"
 #include "game/ui/MatchPageTemplates.h"
+#include "game/ui/ShopPageTemplates.h"
 #include "game/ui/StartPageTemplates.h"
 #include "game/ui/UITemplates.h"
 #include "game/ui/WeaponPageTemplates.h"
@@ -49,6 +50,7 @@ void RegisterGameContent() {
     PassivePropContent::Register();
     StartPageTemplates::Register();
     LobbyPageTemplates::Register();
+    ShopPageTemplates::Register();
     BoardPropTemplates::Register();
     ProducerTemplates::Register();
     KORMScene::Register();

@@ -6,6 +6,7 @@
 #include "game/scenes/SceneAudio.h"
 #include "game/ui/LobbyPageTemplates.h"
 #include "game/ui/MatchPageTemplates.h"
+#include "game/ui/ShopPageTemplates.h"
 #include "game/ui/StartPageTemplates.h"
 #include "game/ui/UITemplates.h"
 #include "game/ui/UIWidgets.h"
@@ -60,6 +61,8 @@ void CreateServices() {
     pages.insert(pages.end(), weaponPages.begin(), weaponPages.end());
     const std::vector<PageTemplate> lobbyPages = LobbyPageTemplates::Pages();
     pages.insert(pages.end(), lobbyPages.begin(), lobbyPages.end());
+    const std::vector<PageTemplate> shopPages = ShopPageTemplates::Pages();
+    pages.insert(pages.end(), shopPages.begin(), shopPages.end());
     UITemplates::CreateManager(pages);
     SceneAudio::CreateAudioManager();
     GameObject::Create("ApiTest")->AddComponent<ApiTest>();

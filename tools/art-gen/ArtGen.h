@@ -58,5 +58,7 @@ void WriteWeaponPageArt(Output& out);
 void WriteHudArt(Output& out);
 // The leaderboard's medals and row frames under Art/UI.
 void WriteLobbyPageArt(Output& out);
+// The shop's prop and weapon frames and its tab icons under Art/Shop.
+void WriteShopArt(Output& out);
 
 }  // namespace artgen

@@ -16,6 +16,7 @@
 #include "game/ui/UIGameStart.h"
 #include "game/ui/UIGameVictory.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIMystericalShop.h"
 #include "game/ui/UIPiPei.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/service/ServiceTestSupport.h"
@@ -160,7 +161,13 @@ TEST_F(MainLoopTest, LoginMatchResultAndBackWithTheServicesValues) {
     ASSERT_TRUE(StepUntilIdle());
     StepFrames(2);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-    EXPECT_TRUE(logs().Contains("未找到页面：UIMystericalShop"));
+    // The shop shows over the start page with its offers.
+    UIMystericalShop* shop = nullptr;
+    ASSERT_TRUE(UIManager::Instance()->TryGetPage(shop));
+    EXPECT_TRUE(shop->gameObject()->activeInHierarchy());
+    EXPECT_GT(shop->transform()->GetSiblingIndex(), StartPage()->transform()->GetSiblingIndex());
+    EXPECT_GE(shop->ShopItemViews().size(), 1u);
+    EXPECT_LE(shop->ShopItemViews().size(), 3u);
 
     const Snapshot after = FromProfile();
     CurLevelInfo expectedRank = rankBefore;

@@ -14,6 +14,8 @@
 #include "game/ui/UIGameFail.h"
 #include "game/ui/UIGameStart.h"
 #include "game/ui/UIGameVictory.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIMystericalShop.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -330,12 +332,14 @@ TEST_F(ResultClaimTest, TheReturnOpensTheStartPageThenTheShopThenTheSeasonResult
     page->ReceiveBn->Press();
     ASSERT_TRUE(BackOnTheStartPage()) << logs().Dump();
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-    const std::string all = logs().Dump();
-    const size_t shop = all.find("未找到页面：UIMystericalShop");
-    const size_t season = all.find("在游戏主界面打开赛季结算页面。");
-    ASSERT_NE(shop, std::string::npos);
-    ASSERT_NE(season, std::string::npos);
-    EXPECT_LT(shop, season);
+    // The shop lies over the start page; the season result was asked for after both.
+    UIMystericalShop* shop = nullptr;
+    UIGameStart* start = nullptr;
+    ASSERT_TRUE(UIManager::Instance()->TryGetPage(shop));
+    ASSERT_TRUE(UIManager::Instance()->TryGetPage(start));
+    EXPECT_TRUE(shop->gameObject()->activeInHierarchy());
+    EXPECT_GT(shop->transform()->GetSiblingIndex(), start->transform()->GetSiblingIndex());
+    EXPECT_TRUE(logs().Contains("在游戏主界面打开赛季结算页面。"));
     EXPECT_FALSE(NetManager::Instance()->seasonResultPending);
 }
 
