@@ -8,6 +8,7 @@
 #include "game/ui/UIWeaponItem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -115,6 +116,22 @@ TEST_F(WeaponEquipTest, FourFragmentsCannotBeDragged) {
     Drop(At(Slot(LEIZHENZI)));
     EXPECT_EQ(EquippedId(LEIZHENZI), "");
     EXPECT_EQ(BagContents(), (std::vector<Stack>{{"sword_frag", 4}}));
+}
+
+TEST_F(WeaponEquipTest, OnlyTheLeftButtonDrags) {
+    UIWeapon* page = OpenWith({{"sword_frag", 5}});
+    const engine::Vector2 from = At(Card("sword_frag"));
+    engine::Input::InjectPointerDown(from, engine::PointerButton::Right);
+    StepFrames(1);
+    engine::Input::InjectPointerMove({from.x + 40.0f, from.y + 40.0f});
+    StepFrames(1);
+    engine::Input::InjectPointerMove(At(Slot(LEIZHENZI)));
+    StepFrames(1);
+    EXPECT_FALSE(page->IsDragRecorded());
+    engine::Input::InjectPointerUp(At(Slot(LEIZHENZI)), engine::PointerButton::Right);
+    StepFrames(1);
+    EXPECT_EQ(EquippedId(LEIZHENZI), "");
+    EXPECT_EQ(BagContents(), (std::vector<Stack>{{"sword_frag", 5}}));
 }
 
 TEST_F(WeaponEquipTest, AReplacementReturnsTheOldWeaponInItsFragmentFormAndFliesItBack) {

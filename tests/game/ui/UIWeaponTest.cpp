@@ -290,6 +290,22 @@ TEST_F(UIWeaponTest, AClickedCardOpensTheDetailPanelWithItsGradeAndCloseShrinksI
     EXPECT_FALSE(page->WeaponShowUI->activeSelf());
 }
 
+TEST_F(UIWeaponTest, MissingReferencesAreReportedAndTheRestKeepsWorking) {
+    UIWeapon* page = OpenWith({{"spear", 1}, {"sword_frag", 5}});
+    const engine::Ref<engine::GameObject> panel = page->WeaponShowUI;
+    page->WeaponShowUI.Reset();
+    page->OpenWeaponShow(nullptr, nullptr);
+    page->CloseWeaponShow();
+    EXPECT_EQ(logs().CountContaining("UIWeapon 未配置 WeaponShowUI。"), 2);
+
+    page->fragmentItemTemplate.clear();
+    page->LoadWeapons();
+    EXPECT_TRUE(logs().Contains("UIWeapon 未配置 fragmentItemTemplate。"));
+    EXPECT_EQ(ShownIds(), (std::vector<std::string>{"spear"}));
+    EXPECT_EQ(page->CreateWeaponItem(nullptr, page->WeaponPa.get(), false), nullptr);
+    EXPECT_TRUE(logs().Contains("创建武器 UI 时 ItemData 不能为空。"));
+}
+
 TEST_F(UIWeaponTest, PictureOfThePageWithSortedCardsAndTheDetailPanel) {
     LogInPlayer();
     SetBag({{"spear", 1}, {"bow", 1}, {"halberd", 1}, {"sword_frag", 7}});
