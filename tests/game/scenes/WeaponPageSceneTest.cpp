@@ -91,6 +91,10 @@ protected:
     bool Settled() {
         return StepUntil([] { return engine::HttpClient::PendingCount() == 0; });
     }
+    // Steps until the log holds the line, then until nothing is in flight.
+    bool Logged(const std::string& line) {
+        return StepUntil([this, &line] { return logs().Contains(line); }) && Settled();
+    }
     // The profile as the service holds it now.
     bool RefreshProfile() {
         bool done = false;
@@ -116,7 +120,7 @@ TEST_F(WeaponPageSceneTest, TheStarterWeaponsAreEquippedCarriedIntoAMatchAndSold
     StepFrames(1);
     engine::FindObjectOfType<TapTapLoginButton>(true)->button->Press();
     ASSERT_TRUE(StepUntil([] { return UIManager::Instance()->IsPageOpen<UIGameStart>(); })) << logs().Dump();
-    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Logged("初始4把随机白色武器已同步到服务端。")) << logs().Dump();
     UIGameStart* start = nullptr;
     ASSERT_TRUE(UIManager::Instance()->TryGetPage(start));
     start->WeaponBn->Press();
@@ -143,9 +147,8 @@ TEST_F(WeaponPageSceneTest, TheStarterWeaponsAreEquippedCarriedIntoAMatchAndSold
     ASSERT_NE(hero, nullptr);
     const std::string heroId = hero->Hero()->Id;
     Drag(ScreenOf(*card->gameObject()), ScreenOf(*hero->gameObject()));
-    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Logged("武将武器配置同步成功。")) << logs().Dump();
     EXPECT_EQ(hero->needWeaponType->hasweapon->weaponId, weaponId);
-    EXPECT_TRUE(logs().Contains("武将武器配置同步成功。"));
 
     // The service kept it: a fresh profile still maps the hero to the weapon.
     ASSERT_TRUE(RefreshProfile());
@@ -159,9 +162,8 @@ TEST_F(WeaponPageSceneTest, TheStarterWeaponsAreEquippedCarriedIntoAMatchAndSold
     const int worth = recycle->RecycleGoldNum();
     ASSERT_GT(worth, 0);   // the starter weapons are white and one of four is on the hero
     recycle->sellButton->Press();
-    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Logged("武器出售成功：获得 " + std::to_string(worth))) << logs().Dump();
     ASSERT_TRUE(RefreshProfile());
-    EXPECT_TRUE(logs().Contains("武器出售成功：获得 " + std::to_string(worth)));
     EXPECT_EQ(PlayerBag::Instance()->GoldNum(), coinsBefore + worth);
     EXPECT_EQ(NetManager::Instance()->NetWorkInfo()->coins, coinsBefore + worth);
 
