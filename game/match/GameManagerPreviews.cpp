@@ -13,6 +13,7 @@
 #include "game/match/PlacedItemBase.h"
 #include "game/ui/CharactorDataUI.h"
 #include "game/ui/GameInUI.h"
+#include "game/ui/ItemPropBtnUIBase.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -71,11 +72,13 @@ void HideMarker(engine::GameObject* object, const engine::Vector3& baseScale) {
     object->transform()->SetLocalScale(baseScale);
 }
 
-// Whether the hit object, or one above it, is something the match is operated through.
+// Whether the hit object, or one above it, is something the match is operated through. A prop
+// button counts: dragging a prop onto a unit keeps the selected unit's circle until it takes it.
 bool IsOperable(const engine::GameObject* hit) {
     return hit != nullptr && (hit->GetComponentInParent<PlacedItemBase>(true) != nullptr ||
                               hit->GetComponentInParent<GridCell>(true) != nullptr ||
-                              hit->GetComponentInParent<BagSlot>(true) != nullptr);
+                              hit->GetComponentInParent<BagSlot>(true) != nullptr ||
+                              hit->GetComponentInParent<ItemPropBtnUIBase>(true) != nullptr);
 }
 
 GridMap* SceneBoard() {

@@ -127,6 +127,7 @@ engine::Text* DetailText(GameObject& panel, const std::string& name, int fontSiz
     rect->SetPivot({0.0f, 1.0f});
     rect->SetOffsetMin({left, -top - height});
     rect->SetOffsetMax({-DETAIL_MARGIN, -top});
+    text->SetVerticalOverflow(engine::Text::VerticalWrapMode::Overflow);
     return text;
 }
 
@@ -186,6 +187,7 @@ void CharacterDetailPanel(GameObject& root) {
     panel->skillDescriptsText = DetailText(root, "SkillDescription", SKILL_DESCRIPTION_FONT_SIZE, DETAIL_MARGIN,
                                            SKILL_TOP + DETAIL_LINE_HEIGHT, SKILL_DESCRIPTION_HEIGHT);
     panel->skillDescriptsText->SetAlignment(engine::TextAnchor::UpperLeft);
+    panel->skillDescriptsText->SetVerticalOverflow(engine::Text::VerticalWrapMode::Truncate);
     root.SetActive(false);
 }
 
@@ -208,6 +210,7 @@ void Hud(GameObject& root) {
     waveRect->SetAnchoredPosition({0.0f, -WAVE_TOP_MARGIN});
     hud->waveText = wave;
     CoinBar(root);
+    AddHudControls(root, *hud);
     GameObject* detail = GameObject::CreateWith<RectTransform>("CharactorDataUI", &root);
     CharacterDetailPanel(*detail);
     hud->charactorDataUI = detail->GetComponent<CharactorDataUI>();
@@ -217,6 +220,7 @@ void Hud(GameObject& root) {
 
 void Register() {
     engine::Templates::RegisterWithRoot<RectTransform>(GameHud, Hud);
+    engine::Templates::RegisterWithRoot<RectTransform>(ItemTip, BuildItemTip);
     engine::Templates::RegisterWithRoot<RectTransform>(CharacterDetail, CharacterDetailPanel);
     engine::Templates::RegisterWithRoot<RectTransform>(Pause, BuildPausePage);
     engine::Templates::RegisterWithRoot<RectTransform>(LootIcon, BuildLootIcon);

@@ -12,6 +12,10 @@ namespace engine {
 class GameObject;
 }
 
+namespace game {
+class GameInUI;
+}
+
 namespace game::MatchPageTemplates {
 
 inline constexpr const char* GameVictory = "UI/UIGameVictory";
@@ -19,6 +23,8 @@ inline constexpr const char* GameFail = "UI/UIGameFail";
 inline constexpr const char* GameHud = "UI/GameInUI";
 // The unit-detail panel on its own, as pages outside the match make their copy of it.
 inline constexpr const char* CharacterDetail = "UI/角色详情弹窗";
+// A prop tip: the name and the description, wrapping at a fixed width.
+inline constexpr const char* ItemTip = "UI/ItemTip";
 inline constexpr const char* Pause = "UI/UIPause";
 inline constexpr const char* LootIcon = "UI/UIPauseWeaponItem";
 // The loot icon's frames by weapon grade (generated art).
@@ -29,10 +35,18 @@ inline constexpr const char* LootFramePurple = "Art/UI/Loot/PurpleFrame";
 inline constexpr const char* LootFrameOrange = "Art/UI/Loot/OrangeFrame";
 // Children of the HUD by path.
 inline constexpr const char* HudCoinText = "CoinBar/CoinText";
+inline constexpr const char* HudActiveItems = "ActiveItems";
+inline constexpr const char* HudPassiveItems = "PassiveItems";
+inline constexpr const char* HudAIActiveItems = "TopBar/AIActiveItems";
+inline constexpr const char* HudAIPassiveItems = "TopBar/AIPassiveItems";
+inline constexpr const char* HudPauseButton = "TopBar/PauseButton";
 
 // Builds a result page (UIGameVictory or UIGameFail) into a template root.
 void BuildResultPage(engine::GameObject& root, bool victory);
 
+// The HUD's pause button and prop rows (HudTemplate.cpp), set into the HUD's fields; the tip.
+void AddHudControls(engine::GameObject& root, GameInUI& hud);
+void BuildItemTip(engine::GameObject& root);
 // Builds the pause page (PausePageTemplate.cpp) and its loot icon.
 void BuildPausePage(engine::GameObject& root);
 void BuildLootIcon(engine::GameObject& root);

@@ -36,7 +36,11 @@ void UIPauseWeaponItem::SetWeapon(const WeaponItemBase* item) {
         gameObject()->SetActive(false);
         return;
     }
-    if (weaponIcon) weaponIcon->SetSprite(item->Icon().empty() ? nullptr : engine::Sprites::Load(item->Icon()));
+    if (weaponIcon) {
+        weaponIcon->SetSprite(item->Icon().empty() ? nullptr : engine::Sprites::Load(item->Icon()));
+        // Without a picture the image would draw a plain box.
+        weaponIcon->SetEnabled(weaponIcon->sprite() != nullptr);
+    }
     const WeaponBase* weapon = nullptr;
     if (const GameManager* manager = GameManager::Instance(); manager != nullptr && manager->WeaponLibrary() != nullptr) {
         manager->WeaponLibrary()->TryGetWeaponById(item->WeaponId(), weapon);

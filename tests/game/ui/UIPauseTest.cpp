@@ -274,3 +274,29 @@ TEST_F(UIPauseTest, GainingLootAtTheCapChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UIPauseTest, PictureOfThePausePageWithABlueFramedLootIcon) {
+    items = {Item(BLUE_WEAPON_ID, ItemQuality::普通)};
+    items[0]->icon = "Art/Weapons/DoubleMaces";
+    manager->AddWeaponLoot(GridFaction::Player, items[0].get());
+    UIPause* page = Pause();
+    ASSERT_NE(page, nullptr);
+    StepFrames(1);
+    const auto picture = Picture("pause-page");
+    ASSERT_NE(picture, nullptr);
+    const std::vector<UIPauseWeaponItem*> icons = Icons(*page->playerLootList);
+    ASSERT_EQ(icons.size(), 1u);
+    engine::Vector3 corners[4];
+    static_cast<const engine::RectTransform*>(icons[0]->transform())->GetWorldCorners(corners);
+    const int frameX = static_cast<int>(corners[0].x) + 5;   // inside the frame's left edge
+    const int middleY = static_cast<int>((corners[0].y + corners[1].y) / 2.0f);
+    const engine::Color frame = picture->GetPixel(frameX, middleY);
+    EXPECT_GT(frame.b, 0.8f);
+    EXPECT_LT(frame.r, 0.35f);
+    const engine::Color shade = picture->GetPixel(10, 10);
+    EXPECT_LT(shade.r + shade.g + shade.b, 0.8f) << "the dim root over the scene";
+}
+
+}  // namespace

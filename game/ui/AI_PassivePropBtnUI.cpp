@@ -1,0 +1,20 @@
+#include "game/ui/AI_PassivePropBtnUI.h"
+
+#include "game/props/PassiveItemBase.h"
+
+#include "engine/ui/Image.h"
+
+namespace game {
+
+void AI_PassivePropBtnUI::Init(std::shared_ptr<PassiveItemBase> item) {
+    passiveItem = std::move(item);
+    SetIcon(iconImage.get(), passiveItem.get());
+    RefreshPassiveFill(coolDownSP.get(), passiveItem.get());
+}
+
+const ItemBase* AI_PassivePropBtnUI::TipItem() const { return passiveItem.get(); }
+
+// The prop's cooldown runs on the match clock, so the fill stands still while the match is paused.
+void AI_PassivePropBtnUI::Update() { RefreshPassiveFill(coolDownSP.get(), passiveItem.get()); }
+
+}  // namespace game
