@@ -1,7 +1,9 @@
 // The HUD's controls: the top bar with the pause button and the opponent's two prop rows (three
 // icons each, the largest preset), the player's two active-prop buttons right of the refresh
-// button and its four passive-prop icons right of the coin counter; and the prop tip. Every prop button
+// button, the ad button left of it, and its four passive-prop icons right of the coin counter;
+// and the prop tip. Every prop button
 // is a plate with the prop's icon and a radial cooldown fill over it.
+#include "game/match/BoardPropTemplates.h"
 #include "game/ui/AI_ActivePropBtnUI.h"
 #include "game/ui/AI_PassivePropBtnUI.h"
 #include "game/ui/GameInUI.h"
@@ -10,6 +12,7 @@
 #include "game/ui/MatchPageTemplates.h"
 #include "game/ui/Player_ActivePropBtnUI.h"
 #include "game/ui/Player_PassivePropBtnUI.h"
+#include "game/ui/ShovelAdButton.h"
 #include "game/ui/UIWidgets.h"
 
 #include "engine/core/GameObject.h"
@@ -63,6 +66,17 @@ constexpr float PASSIVE_SPACING = 14.0f;
 constexpr Vector2 PASSIVE_ROW_ORIGIN{372.0f, 505.0f};
 constexpr float ICON_INSET = 0.12f;   // of the plate on each side
 constexpr int PLATE_CORNER = 18;
+
+// Left of the refresh button; the holder stays active while the button itself shows and hides.
+constexpr Vector2 AD_BUTTON_ORIGIN{120.0f, 103.0f};
+constexpr Vector2 AD_BUTTON_SIZE{180.0f, 124.0f};
+constexpr float AD_ICON = 84.0f;
+constexpr int AD_COUNT_FONT_SIZE = 40;
+constexpr int AD_MARK_FONT_SIZE = 26;
+const engine::Color AD_BUTTON_COLOR = engine::Color::FromBytes(0xD6, 0x89, 0x10);
+const engine::Color AD_TEXT = engine::Color::FromBytes(0xFF, 0xF8, 0xEA);
+constexpr const char* SHOVEL_ICON = "Art/Board/Shovel";
+constexpr const char* SHIELD_ICON = "Art/Items/ShieldFront";
 
 constexpr float TIP_WIDTH = 520.0f;
 constexpr int TIP_PADDING = 22;
@@ -149,6 +163,32 @@ engine::Button* PauseButton(GameObject& topBar) {
     return button;
 }
 
+void AdButton(GameObject& root) {
+    RectTransform* holder = BottomLeftRect(root, "ShovelAdButton", AD_BUTTON_ORIGIN, AD_BUTTON_SIZE);
+    auto* ad = holder->gameObject()->AddComponent<ShovelAdButton>();
+    GameObject* go = GameObject::CreateWith<RectTransform>("AdButton", holder->gameObject());
+    UIWidgets::Stretch(*Rect(*go));
+    auto* plate = go->AddComponent<engine::Image>();
+    plate->SetSprite(engine::Sprites::RoundedBox(static_cast<int>(AD_BUTTON_SIZE.x), static_cast<int>(AD_BUTTON_SIZE.y),
+                                                 PLATE_CORNER));
+    plate->SetType(engine::Image::Type::Sliced);
+    plate->SetColor(AD_BUTTON_COLOR);
+    ad->adButton = go->AddComponent<engine::Button>();
+    ad->adButton->SetTargetGraphic(plate);
+    ad->shovelImage = UIWidgets::AddImage(*go, "Icon", engine::Sprites::Load(SHOVEL_ICON), engine::Color::white(),
+                                          {-AD_BUTTON_SIZE.x / 4.0f, 0.0f}, {AD_ICON, AD_ICON});
+    ad->shovelImage->SetPreserveAspect(true);
+    ad->rewardCountText = UIWidgets::AddLabel(*go, "Count", "", AD_COUNT_FONT_SIZE, AD_TEXT,
+                                              {AD_BUTTON_SIZE.x / 4.0f, 10.0f}, {AD_BUTTON_SIZE.x / 2.0f, 60.0f});
+    UIWidgets::AddLabel(*go, "AdMark", "广告", AD_MARK_FONT_SIZE, AD_TEXT, {AD_BUTTON_SIZE.x / 4.0f, -34.0f},
+                        {AD_BUTTON_SIZE.x / 2.0f, 40.0f});
+    ad->shovelRewardTemplate = BoardPropTemplates::ChanZi;
+    ad->shovelRewardIcon = engine::Sprites::Load(SHOVEL_ICON);
+    ad->shieldRewardTemplate = BoardPropTemplates::ShieldBarrier;
+    ad->shieldRewardIcon = engine::Sprites::Load(SHIELD_ICON);
+    go->SetActive(false);
+}
+
 }  // namespace
 
 void AddHudControls(GameObject& root, GameInUI& hud) {
@@ -184,6 +224,7 @@ void AddHudControls(GameObject& root, GameInUI& hud) {
                                                              ACTIVE_BUTTON, ACTIVE_SPACING, PLATE_COLOR);
     hud.PassiveItemUIParent = PropRow<Player_PassivePropBtnUI>(root, "PassiveItems", PASSIVE_ROW_ORIGIN,
                                                                PASSIVE_ROW_SIZE, PASSIVE_ICON, PASSIVE_SPACING, PLATE_COLOR);
+    AdButton(root);
 }
 
 void BuildItemTip(GameObject& root) {
