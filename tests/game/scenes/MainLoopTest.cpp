@@ -2,11 +2,13 @@
 // page, matching, the battle (ended by the test), the result page and back to the start page, with
 // energy, coins and rank as the service holds them afterwards.
 #include "game/GameContent.h"
+#include "game/heroes/PlayerGameInDataSO.h"
 #include "game/match/GameManager.h"
 #include "game/online/GameData.h"
 #include "game/online/NetManager.h"
 #include "game/online/PlayerBag.h"
 #include "game/online/PlayerNetworkInfo.h"
+#include "game/props/ItemLibrarySO.h"
 #include "game/online/TapTapLoginButton.h"
 #include "game/scenes/KORMScene.h"
 #include "game/scenes/LoginScene.h"
@@ -186,6 +188,19 @@ TEST_F(MainLoopTest, LoginMatchResultAndBackWithTheServicesValues) {
     EXPECT_NE(start->uienergy->energyText->text().find(std::to_string(after.energy) + "</color>/30"), std::string::npos);
     EXPECT_TRUE(start->StartGameBn->interactable());
     EXPECT_FALSE(logs().Contains(NetManager::Instance()->PlayerKey()));
+
+    // A purchase in the shop goes to the service and into the carried props.
+    const ItemBase* bun = shop->ItemLibrary()->FindItemById("包子");
+    ASSERT_NE(bun, nullptr);
+    ASSERT_GE(PlayerBag::Instance()->GoldNum(), bun->price);
+    const int coins = PlayerBag::Instance()->GoldNum();
+    shop->TryPurchaseItem(bun, bun->price, nullptr, nullptr, nullptr, false);
+    ASSERT_TRUE(StepUntil([shop] { return shop->PurchasedItemIds().count("包子") > 0; })) << logs().Dump();
+    ASSERT_TRUE(StepUntilIdle());
+    EXPECT_EQ(PlayerGameInDataSO::Instance()->activeItemIds, std::vector<std::string>{"包子"});
+    EXPECT_EQ(NetManager::Instance()->NetWorkInfo()->activeItemInventory, std::vector<std::string>{"包子"});
+    EXPECT_EQ(FromProfile().coins, coins - bun->price);
+    EXPECT_EQ(shop->NextActiveItemIndex(), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/ui/MysteriousShopReplacementPanel.h"
 #include "game/ui/UIGameStart.h"
 
+#include "engine/input/EventTrigger.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
@@ -450,6 +451,42 @@ TEST_F(UIMystericalShopTest, AFailedReplacingPurchaseToastsAndRebuilds) {
     EXPECT_TRUE(RequestsTo("/UpdateCoins").empty());
 }
 
+TEST_F(UIMystericalShopTest, RepliesAfterThePageIsGoneStillFinishThePurchase) {
+    LogInWithCoins(500);
+    UseLibrary(Library({Active("a", ItemQuality::稀有, 300)}));
+    UIMystericalShop* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    BuyButton(*shop, "a")->Press();
+    StepFrames(1);   // the refresh's reply: the list is on its way
+    ASSERT_EQ(RequestsTo("/SetActiveItemInventory").size(), 1u);
+    engine::Object::DestroyImmediate(shop->gameObject());
+    StepFrames(4);
+    // The service does not keep a prop without its price, and the loadout follows it.
+    EXPECT_EQ(service->active, (IdList{"a"}));
+    EXPECT_EQ(service->coins, 200);
+    EXPECT_EQ(ActiveIds(), (IdList{"a"}));
+    EXPECT_EQ(PlayerBag::Instance()->GoldNum(), 200);
+}
+
+TEST_F(UIMystericalShopTest, HoverEntriesPileUpSoTheLastPropAddedShows) {
+    UseLibrary(Library({Active("a", ItemQuality::稀有), Active("b", ItemQuality::卓越)}));
+    UIMystericalShop* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    engine::GameObject* target = shop->activeItemCells[0]->gameObject();
+    shop->AddItemTipEvents(target, shop->ItemLibrary()->FindItemById("a"));
+    shop->AddItemTipEvents(target, shop->ItemLibrary()->FindItemById("b"));
+    auto* trigger = target->GetComponent<engine::EventTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->triggers.size(), 4u);
+    engine::PointerEventData pointer(nullptr);
+    trigger->OnPointerEnter(pointer);
+    EXPECT_TRUE(shop->itemtip->gameObject()->activeSelf());
+    EXPECT_EQ(shop->itemTipName->text(), "b");
+    EXPECT_EQ(shop->itemTipName->color(), engine::Color(0.0f, 0.0f, 1.0f, 1.0f));
+    trigger->OnPointerExit(pointer);
+    EXPECT_FALSE(shop->itemtip->gameObject()->activeSelf());
+}
+
 // ---- owned slots ----
 
 TEST_F(UIMystericalShopTest, OnlyCountedIdsAreShownCountedAndSentBack) {
@@ -582,6 +619,65 @@ TEST_F(UIMystericalShopTest, TheBuiltInDialogsLayoutAndCardClicks) {
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->itemId, "a2");
     EXPECT_FALSE(cancelled);
+}
+
+TEST_F(UIMystericalShopTest, ARegisteredDialogTemplateComesBeforeTheBuiltInOne) {
+    engine::Templates::RegisterWithRoot<engine::RectTransform>(
+        UIMystericalShop::ReplacementPanelPath, [](engine::GameObject& root) {
+            auto* panel = root.AddComponent<MysteriousShopReplacementPanel>();
+            engine::GameObject* cancel = engine::GameObject::CreateWith<engine::RectTransform>("Cancel", &root);
+            cancel->AddComponent<engine::Image>();
+            panel->cancelButton = cancel->AddComponent<engine::Button>();
+        });
+    UseLibrary(Library({Active("a1"), Active("a")}));
+    PlayerGameInDataSO::Instance()->activeItemIds = {"a1"};
+    UIMystericalShop* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    MysteriousShopReplacementPanel* dialog = shop->ReplacementPanel();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->gameObject()->name(), "神秘商店道具替换界面");
+    EXPECT_FALSE(dialog->IsShowing());
+    bool cancelled = false;
+    // Parts the template lacks are skipped.
+    shop->ShowReplacementSelection(shop->ItemLibrary()->FindItemById("a"), UIMystericalShop::ItemKind::Active,
+                                   [](const ItemBase*) {}, [&cancelled] { cancelled = true; });
+    EXPECT_TRUE(dialog->IsShowing());
+    dialog->cancelButton->Press();
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(dialog->IsShowing());
+}
+
+TEST_F(UIMystericalShopTest, PictureOfTheBuiltInDialog) {
+    Carry({"神兵符", "练兵符"}, {});
+    UIMystericalShop* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    StepFrames(1);
+    const auto before = Picture("shop-without-dialog");
+    shop->ShowReplacementSelection(shop->ItemLibrary()->FindItemById("毛笔"), UIMystericalShop::ItemKind::Active,
+                                   [](const ItemBase*) {});
+    StepFrames(1);
+    const auto after = Picture("dialog");
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    // The shade darkens the page outside the window to 28 %.
+    const engine::Color page = before->GetPixel(540, 960 + 700);
+    const engine::Color shaded = after->GetPixel(540, 960 + 700);
+    EXPECT_NEAR(shaded.r, page.r * 0.28f, 0.02f);
+    EXPECT_NEAR(shaded.g, page.g * 0.28f, 0.02f);
+    EXPECT_NEAR(shaded.b, page.b * 0.28f, 0.02f);
+    // Everything of the page lies under the shade, the tab icons included.
+    const engine::Color icon = before->GetPixel(540 - 250, 960 + 640);
+    const engine::Color shadedIcon = after->GetPixel(540 - 250, 960 + 640);
+    EXPECT_GT(icon.r, 0.8f);
+    EXPECT_NEAR(shadedIcon.r, icon.r * 0.28f, 0.03f);
+    // The window's own brown, beside its texts.
+    const engine::Color window = after->GetPixel(540 - 500, 960);
+    EXPECT_NEAR(window.r, 0.2f, 0.02f);
+    EXPECT_NEAR(window.g, 0.14f, 0.02f);
+    EXPECT_NEAR(window.b, 0.08f, 0.02f);
+    // Three cards: the incoming prop above, the two carried ones below.
+    EXPECT_EQ(shop->ReplacementPanel()->incomingItemParent->childCount(), 1);
+    EXPECT_EQ(shop->ReplacementPanel()->optionParent->childCount(), 2);
 }
 
 TEST_F(UIMystericalShopTest, PictureOfTheShopTab) {
