@@ -2,7 +2,6 @@
 // pages share, and the registration of all of them.
 #include "game/ui/LobbyPageTemplates.h"
 
-#include "game/ui/GameStatsUI.h"
 #include "game/ui/LobbyPageParts.h"
 #include "game/ui/StartPageParts.h"
 #include "game/ui/UIDailyReward.h"

@@ -182,6 +182,10 @@ GameObject* BuildEnergyRefillPanel(GameObject& root, UIEnergy& energy) {
 void BuildEnergyBar(GameObject& root, Widgets& page) {
     GameObject* bar = AddBar(root, "EnergyBar", ENERGY_BAR_POSITION, BAR_SIZE);
     auto* energy = bar->AddComponent<UIEnergy>();
+    // The service recovers energy over time: the panel's own clock stays off.
+    energy->recoveryAmount = 0;
+    energy->recoveryIntervalSeconds = 0.0f;
+    energy->abundantEnergyThreshold = 20;
     const std::shared_ptr<engine::Sprite> bolt = engine::Sprites::Load("Art/UI/Energy");
     energy->abundantEnergyDisplay = AddImage(*bar, "Plenty", bolt, PLENTY_GREEN, {-145.0f, 0.0f}, {56.0f, 56.0f})->gameObject();
     energy->insufficientEnergyDisplay = AddImage(*bar, "Low", bolt, LOW_RED, {-145.0f, 0.0f}, {56.0f, 56.0f})->gameObject();

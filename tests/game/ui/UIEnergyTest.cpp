@@ -311,6 +311,60 @@ TEST_F(UIEnergyTest, RegainedFocusReloadsTheCounters) {
     EXPECT_EQ(energy->rightRemainingText->text(), "剩余2/4");
 }
 
+TEST_F(UIEnergyTest, ReturningFromTheBackgroundRecoversAndAHiddenPanelHearsNothing) {
+    UIEnergy* energy = OpenPanel(20, 0);
+    ASSERT_NE(energy, nullptr);
+    energy->recoveryAmount = 1;
+    energy->recoveryIntervalSeconds = 300.0f;
+    const double start = engine::WallClock::UnixSeconds();
+    energy->SetLastRecoveryUnixSeconds(start);
+    energy->SetEnabled(false);   // no frames: only the notices can recover
+    engine::WallClock::Advance(std::chrono::seconds(650));
+    engine::ApplicationEvents::RaisePause(true);
+    EXPECT_DOUBLE_EQ(energy->LastRecoveryUnixSeconds(), start);
+    engine::ApplicationEvents::RaisePause(false);
+    EXPECT_DOUBLE_EQ(energy->LastRecoveryUnixSeconds(), start) << "a disabled panel is not listening";
+    energy->SetEnabled(true);
+    engine::ApplicationEvents::RaisePause(false);
+    EXPECT_DOUBLE_EQ(energy->LastRecoveryUnixSeconds(), start + 600.0);
+}
+
+TEST_F(UIEnergyTest, LocalChangesAreBoundedAndOnlySignalled) {
+    UIEnergy* energy = OpenPanel(20, 0);
+    ASSERT_NE(energy, nullptr);
+    int signals = 0;
+    EventCenter::Instance()->AddEventListener(GameEvent::体力变化, engine::Delegate<void()>::Lambda([&] { ++signals; }));
+    struct Row {
+        const char* name;
+        bool consume;
+        int amount;
+        bool accepted;
+        int signalsRaised;
+    };
+    const Row rows[] = {
+        {"consume some", true, 5, true, 1},     {"consume all", true, 20, true, 1},
+        {"consume too much", true, 21, false, 0}, {"consume nothing", true, 0, false, 0},
+        {"add some", false, 5, true, 1},         {"add past the maximum", false, 50, true, 1},
+        {"add nothing", false, -3, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        signals = 0;
+        if (row.consume) {
+            EXPECT_EQ(energy->ConsumeEnergy(row.amount), row.accepted);
+        } else {
+            energy->AddEnergy(row.amount);
+        }
+        EXPECT_EQ(signals, row.signalsRaised);
+        EXPECT_EQ(GameData::Instance()->CurrentEnergy(), 20);
+    }
+    // At the maximum nothing is added.
+    GameData::Instance()->SetCurrentEnergy(30);
+    signals = 0;
+    energy->AddEnergy(1);
+    EXPECT_EQ(signals, 0);
+}
+
 TEST_F(UIEnergyTest, PictureOfTheOpenRefillPanel) {
     StoreCounters("page-tester", TODAY, 2, 1);
     ASSERT_NE(OpenPanel(12, 300), nullptr);

@@ -50,6 +50,7 @@ TEST_F(UINoticeTest, CloseRunsTheCallbacksOnceInOrderAndEmptiesThem) {
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -106,6 +107,18 @@ TEST_F(NoticePageTest, ItsButtonClosesItAndRunsTheCallbacks) {
     ok->Press();
     EXPECT_FALSE(game::UIManager::Instance()->IsPageOpen<UINotice>());
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NoticePageTest, ALongNoticeGrowsItsListPastTheWindowSoItScrolls) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "第" + std::to_string(i + 1) + "条：活动说明。\n";
+    UINotice* notice = OpenNotice(text);
+    ASSERT_NE(notice, nullptr);
+    StepFrames(2);
+    const auto* list = static_cast<const engine::RectTransform*>(notice->content->transform()->parent());
+    const auto* window = static_cast<const engine::RectTransform*>(list->parent());
+    EXPECT_GT(list->rect().height, window->rect().height);
+    EXPECT_GT(notice->content->preferredHeight(), window->rect().height);
 }
 
 TEST_F(NoticePageTest, PictureOfThePage) {
