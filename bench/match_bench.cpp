@@ -3,7 +3,8 @@
 //   the two roads (kept at 60 by the benchmark), with the hits, effects, numbers and tweens of
 //   play; its logic per frame, the preparation of its drawing, and its software-rendered frame;
 // - a played headless match, from the heroes' walk to one result, with the halves played by
-//   soldiers the benchmark places (HalfPlay says who plays a half), in game seconds per real second.
+//   soldiers the benchmark places or by the scene's AI opponent (HalfPlay says who plays a half),
+//   in game seconds per real second.
 // Heap allocations per frame come from the counting operator new linked into this program. Each
 // figure has the fixed yardstick of the same run beside it (x_yardstick = figure / yardstick), as
 // no bare loop does what a match frame does.
@@ -12,6 +13,7 @@
 #include "bench/support/Baseline.h"
 
 #include "game/GameContent.h"
+#include "game/ai/GameAIController.h"
 #include "game/enemies/Monster.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/heroes/CommonCharacter.h"
@@ -86,10 +88,11 @@ private:
     std::string path_;
 };
 
-// The game as the executable makes it, headless and quiet, in the battle scene.
+// The game as the executable makes it, headless and quiet, in the battle scene; without its AI
+// opponent unless asked, so the enemy half is the benchmark's.
 class Battle {
 public:
-    explicit Battle(const ScratchFolder& folder) {
+    explicit Battle(const ScratchFolder& folder, bool withAIOpponent = false) {
         setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder.path() + "/config").c_str(), 1);
         setenv("KORM_SETTINGS", (folder.path() + "/settings.json").c_str(), 1);
@@ -104,6 +107,9 @@ public:
         game::RegisterGameContent();
         app_->RunBootHooks();
         engine::SceneManager::LoadScene(game::KORMScene::Name);
+        if (!withAIOpponent) {
+            if (auto* ai = engine::FindObjectOfType<game::GameAIController>()) engine::Object::DestroyImmediate(ai->gameObject());
+        }
         app_->Step();
     }
 
@@ -125,11 +131,11 @@ private:
 
 // -- the halves --
 
-// Who plays a half of the board. The AI opponent joins as a third kind once it exists; the played
-// match then gives it the enemy half.
+// Who plays a half of the board.
 enum class HalfPlay {
     Empty,            // nothing on the half
     PlacedSoldiers,   // soldiers the benchmark puts on the half's buildable cells before the battle
+    AIOpponent,       // the scene's AI opponent (the enemy half only)
 };
 
 // The half's buildable cells, nearest to its road first (ties in board order).
@@ -187,6 +193,7 @@ int PlayHalf(Battle& battle, GridFaction side, HalfPlay play, int soldierCount) 
     switch (play) {
         case HalfPlay::Empty: return 0;
         case HalfPlay::PlacedSoldiers: return PlaceSoldiers(battle, side, soldierCount);
+        case HalfPlay::AIOpponent: return 0;
     }
     return 0;
 }
@@ -412,7 +419,7 @@ void PlayMatch(benchmark::State& state, HalfPlay playerHalf, HalfPlay enemyHalf)
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<ScratchFolder>();
-        auto battle = std::make_unique<Battle>(*folder);
+        auto battle = std::make_unique<Battle>(*folder, enemyHalf == HalfPlay::AIOpponent);
         state.ResumeTiming();
         const double start = benchsupport::WallSeconds();
         const double gameStart = engine::Time::timeAsDouble();
@@ -462,6 +469,17 @@ void BM_PlayedMatchPlacedSoldiers(benchmark::State& state) {
 BENCHMARK(BM_PlayedMatchPlacedSoldiers)
     ->Args({8, 8})
     ->Args({24, 24})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The same match with the AI opponent playing the enemy half from its bag, coin and props.
+void BM_PlayedMatchAIOpponent(benchmark::State& state) {
+    PlayMatch(state, HalfPlay::PlacedSoldiers, HalfPlay::AIOpponent);
+}
+BENCHMARK(BM_PlayedMatchAIOpponent)
+    ->Args({8, 0})
+    ->Args({24, 0})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -1,5 +1,6 @@
 #include "game/enemies/Monster.h"
 
+#include "game/ai/GameAIController.h"
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/heroes/CommonAndHeChengBase.h"
@@ -327,11 +328,15 @@ void Monster::NotifyKiller(CommonAndHeChengBase* killer) {
     if (killer != nullptr) killer->NotifyMonsterKilled(this);
 }
 
-// A kill on the player's road pays the player; one on the opponent's road would pay the AI
-// opponent, which this match does not have yet.
+// A kill on the player's road pays the player; one on the opponent's road pays the AI opponent.
 void Monster::PayDeathCoin() {
-    if (Faction == GridFaction::Enemy) return;
-    if (GameManager* manager = GameManager::Instance()) manager->AddCoin(1);
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr) return;
+    if (Faction != GridFaction::Enemy) {
+        manager->AddCoin(1);
+    } else if (GameAIController* ai = manager->gameAIController.get()) {
+        ai->AddAICoin(1);
+    }
 }
 
 void Monster::RecordForRevival() {

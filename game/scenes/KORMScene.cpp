@@ -1,5 +1,7 @@
 #include "game/scenes/KORMScene.h"
 
+#include "game/ai/AIDifficultyPresetLibrarySO.h"
+#include "game/ai/GameAIController.h"
 #include "game/enemies/MapBossAutoSpawner.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/enemies/MonsterWaveConfig.h"
@@ -15,6 +17,7 @@
 #include "game/match/GirdRoadPath.h"
 #include "game/match/GridMap.h"
 #include "game/match/MapConfigLibrarySO.h"
+#include "game/match/PlacedItemGroupConfig.h"
 #include "game/match/PlayerItemGridParent.h"
 #include "game/match/PreviewTemplates.h"
 #include "game/props/ItemLibrarySO.h"
@@ -102,6 +105,20 @@ void CreateBoard() {
     }
 }
 
+// Made after the board, so its first frame's generation runs on the built cells. It draws from its
+// own copy of the player's item groups.
+GameAIController* CreateAIController() {
+    auto* ai = engine::GameObject::Create("GameAIController")->AddComponent<GameAIController>();
+    if (engine::Assets::Exists(PlacedItemGroupConfig::PlayerBagPath)) {
+        ai->aiItemGroupConfig = engine::Assets::Load<PlacedItemGroupConfig>(PlacedItemGroupConfig::PlayerBagPath);
+    }
+    if (engine::Assets::Exists(AIDifficultyPresetLibrarySO::ResourcePath)) {
+        ai->difficultyPresetLibrary =
+            engine::Assets::Load<AIDifficultyPresetLibrarySO>(AIDifficultyPresetLibrarySO::ResourcePath);
+    }
+    return ai;
+}
+
 PlayerItemGridParent* CreateBag() {
     engine::GameObject* bag = engine::Templates::Instantiate(BagTemplates::PlayerBag, {0.0f, BAG_Y, 0.0f},
                                                              engine::Quaternion::identity());
@@ -117,9 +134,10 @@ void CreateRefreshButton(engine::GameObject* hud) {
 }
 
 // The scene's objects all wake when the build is done, so the manager sees these fields at creation.
-void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag) {
+void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag, GameAIController* ai) {
     auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     manager->playerItemGridParent = bag;
+    manager->gameAIController = ai;
     if (hud != nullptr) {
         manager->GameInUI = hud->GetComponent<GameInUI>();
         if (engine::Transform* coin = hud->transform()->Find(MatchPageTemplates::HudCoinText)) {
@@ -154,11 +172,12 @@ void Build() {
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     SceneAudio::CreateAudioManager();
     CreateBoard();
+    GameAIController* ai = CreateAIController();
     CreateMonsterSpawner();
     CreateFloatingTexts(camera);
     engine::GameObject* hud = engine::Templates::Instantiate(MatchPageTemplates::GameHud);
     CreateRefreshButton(hud);
-    CreateGameManager(hud, CreateBag());
+    CreateGameManager(hud, CreateBag(), ai);
 }
 
 void Register() { engine::SceneManager::Register(Name, Build); }

@@ -2,6 +2,7 @@
 
 #include "game/enemies/Monster.h"
 
+#include "game/ai/GameAIController.h"
 #include "game/enemies/MapBossController.h"
 #include "game/heroes/CommonAndHeChengBase.h"
 #include "game/heroes/WeaponBase.h"
@@ -204,6 +205,23 @@ TEST_F(MonsterWalkTest, AKillOnThePlayerRoadPaysOneCoinAndShowsItOnlyForNonBosse
     enemy->TakeDamage(50);
     EXPECT_EQ(manager->Coin(), coinBefore + 1) << "the opponent's kills never pay the player";
     EXPECT_TRUE(manager->currentWaveMonsters.empty());
+}
+
+TEST_F(MonsterWalkTest, AKillOnTheOpponentsRoadPaysTheAIOneCoin) {
+    Monster* unpaid = SpawnAt(1, GridFaction::Enemy);
+    unpaid->TakeDamage(50);
+    EXPECT_TRUE(unpaid->IsDead()) << "without an AI nobody is paid";
+
+    auto* ai = engine::GameObject::Create("GameAIController")->AddComponent<game::GameAIController>();
+    manager->gameAIController = ai;
+    const int coinBefore = manager->Coin();
+    Monster* enemy = SpawnAt(1, GridFaction::Enemy);
+    enemy->TakeDamage(50);
+    EXPECT_EQ(ai->AICoin(), 1);
+    Monster* player = SpawnAt(1);
+    player->TakeDamage(50);
+    EXPECT_EQ(ai->AICoin(), 1);
+    EXPECT_EQ(manager->Coin(), coinBefore + 1);
 }
 
 // The monster is destroyed at the end of the frame it died in: its state is read from the death

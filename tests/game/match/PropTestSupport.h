@@ -91,8 +91,13 @@ protected:
         board->TryGetCellWorldPosition(x, y, p);
         return p;
     }
+    // An AI opponent that starts with no coin and without a preset of its own, so its coin is
+    // what the test pays it.
     static game::GameAIController* MakeAI() {
-        return engine::GameObject::Create("GameAIController")->AddComponent<game::GameAIController>();
+        auto* ai = engine::GameObject::Create("GameAIController")->AddComponent<game::GameAIController>();
+        ai->aiInitCoin = 0;
+        ai->selectPresetByPlayerScore = false;
+        return ai;
     }
 
     // A monster standing still at a world point, listed as live.
