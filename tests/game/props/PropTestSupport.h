@@ -74,6 +74,10 @@ protected:
         loadout->activeItemIds = activeIds;
         loadout->passiveItemIds = passiveIds;
         ASSERT_TRUE(engine::SceneManager::LoadScene(game::KORMScene::Name));
+        // The tests play the enemy half themselves: the scene's AI opponent goes before it starts.
+        if (auto* sceneAI = engine::FindObjectOfType<game::GameAIController>()) {
+            engine::Object::DestroyImmediate(sceneAI->gameObject());
+        }
         StepFrames(2);
         manager = game::GameManager::Instance();
         ASSERT_NE(manager, nullptr);
@@ -118,11 +122,15 @@ protected:
         StepFrames(10, 0.1f);
     }
 
-    // The AI opponent, made here because the scene has none yet, with an empty bag of `slots`.
+    // An idle AI opponent in place of the scene's: started (one frame) with an empty bag of
+    // `slots`, no coin, no preset and no props, and placing nothing until the test says so.
     game::GameAIController* MakeAI(int slots = 5) {
         ai = engine::GameObject::Create("GameAIController")->AddComponent<game::GameAIController>();
-        ai->aiBag.assign(static_cast<size_t>(slots), nullptr);
+        ai->aiBagSlotCount = slots;
+        ai->aiInitCoin = 0;
+        ai->selectPresetByPlayerScore = false;
         manager->gameAIController = ai;
+        StepFrames(1);
         return ai;
     }
 
