@@ -16,6 +16,7 @@
 #include "game/props/ActiveItemBase.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/props/PassiveItemBase.h"
+#include "game/props/PassiveItem_AlchemyFurnace.h"
 
 #include "engine/core/Assets.h"
 #include "engine/core/Format.h"
@@ -378,6 +379,13 @@ void GameAIController::MergeEnemyFurnacesWhenDue() {
     const float now = engine::Time::time();
     if (now < nextAlchemyFurnaceMergeCheckTime_) return;
     nextAlchemyFurnaceMergeCheckTime_ = now + AlchemyFurnaceMergeCheckInterval;
+    // The first furnace prop merges the whole side's furnaces; asking a second would do it twice.
+    for (const auto& item : aiPassiveItems_) {
+        if (auto* furnace = dynamic_cast<PassiveItem_AlchemyFurnace*>(item.get())) {
+            furnace->AutoMergeEnemyFurnaces();
+            return;
+        }
+    }
 }
 
 // ---- the placement loop ----

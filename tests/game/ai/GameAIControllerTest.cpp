@@ -13,6 +13,7 @@
 #include "game/props/ActiveItemBase.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/props/PassiveItemBase.h"
+#include "game/props/PassiveItem_AlchemyFurnace.h"
 #include "tests/game/match/BoardTestSupport.h"
 
 #include "engine/core/GameObject.h"
@@ -556,6 +557,44 @@ TEST_F(AIControllerPropTest, PassivePropsTickEveryFrameFromTheFirstAndTeardownEn
     manager->BattleStarted.Invoke();   // no longer heard
     StepSeconds(4.0f);
     EXPECT_TRUE(record->empty());
+}
+
+// Two level-1 furnaces of the AI on its only Grass cells, and two furnace props: one that has
+// looked the board up (its first spawn found no free Grass) and one that has not.
+class AIControllerFurnaceTest : public AIControllerPropTest {
+protected:
+    void AddFurnaceProp(const std::string& id, float spawnInterval) {
+        auto prop = std::make_shared<game::PassiveItem_AlchemyFurnace>();
+        prop->itemId = id;
+        prop->furnaceTemplate = game::ProducerTemplates::LianDanLu;
+        prop->spawnInterval = spawnInterval;
+        library->items.push_back(prop);
+    }
+    int FurnaceLevel(int column) const { return static_cast<game::CommonAndHeChengBase*>(At(column, 3))->level; }
+    void StartWith(const std::vector<std::string>& passiveProps) {
+        AddFurnaceProp("看过", 0.5f);
+        AddFurnaceProp("没看", 1000.0f);
+        Put(game::ProducerTemplates::LianDanLu, 0, 3);
+        Put(game::ProducerTemplates::LianDanLu, 1, 3);
+        StartAI([&](GameAIController& c) { c.passiveItemTemplates = passiveProps; });
+    }
+};
+
+TEST_F(AIControllerFurnaceTest, TheFirstFurnacePropMergesTheAIsFurnacesEveryThreeSeconds) {
+    StartWith({"看过", "没看"});
+    StepSeconds(2.8f);
+    EXPECT_EQ(FurnaceLevel(0), 1) << "the first frame's check came before the prop knew the board";
+    EXPECT_EQ(FurnaceLevel(1), 1);
+    StepSeconds(0.4f);
+    EXPECT_EQ(FurnaceLevel(0), 2);
+    EXPECT_EQ(At(1, 3), nullptr);
+}
+
+TEST_F(AIControllerFurnaceTest, LaterFurnacePropsAreNotAsked) {
+    StartWith({"没看", "看过"});
+    StepSeconds(6.5f);
+    EXPECT_EQ(FurnaceLevel(0), 1);
+    EXPECT_EQ(FurnaceLevel(1), 1);
 }
 
 // ---- placement decisions ----

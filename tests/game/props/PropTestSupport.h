@@ -60,6 +60,8 @@ inline void RegisterTestHeroes() {
 
 class PropSceneTest : public testsupport::EngineTest {
 protected:
+    static constexpr float IDLE_AI_WAIT_SECONDS = 1.0e6f;
+
     void SetUp() override {
         EngineTest::SetUp();
         game::RegisterGameContent();
@@ -129,6 +131,8 @@ protected:
         ai->aiBagSlotCount = slots;
         ai->aiInitCoin = 0;
         ai->selectPresetByPlayerScore = false;
+        ai->aiPlaceIntervalMin = IDLE_AI_WAIT_SECONDS;   // its placement loop never gets to a decision
+        ai->aiPlaceIntervalMax = IDLE_AI_WAIT_SECONDS;
         manager->gameAIController = ai;
         StepFrames(1);
         return ai;
