@@ -4,6 +4,7 @@
 // shockwaves, rapid fire, boosts, stacks, lucky rolls and stuns).
 
 #include "game/GameContent.h"
+#include "game/ai/GameAIController.h"
 #include "game/enemies/Monster.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/heroes/ChaseWindSword.h"
@@ -84,6 +85,8 @@ protected:
         game::PlayerGameInDataSO::ResetRuntimeInstance();
         game::RegisterGameContent();
         game::KORMScene::Build();
+        // The test arms the enemy's half itself: the scene's AI opponent goes before it starts.
+        if (auto* ai = engine::FindObjectOfType<game::GameAIController>()) engine::Object::DestroyImmediate(ai->gameObject());
         StepFrames(1, FRAME);
     }
     void TearDown() override {
