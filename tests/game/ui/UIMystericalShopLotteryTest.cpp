@@ -227,16 +227,15 @@ TEST_F(UIMystericalShopLotteryTest, AdResultsOfAnEarlierShowingAreDroppedAndAFai
     EXPECT_FALSE(shop->HasDrawnLottery());
 }
 
-TEST_F(UIMystericalShopLotteryTest, AnAdFreeGrantStartsTheSpinAtOnce) {
-    GameAdService::ClearShowRewardedAdHandler();
-    GameAdService::SetCompleteRewardImmediatelyForTesting(true);
+TEST_F(UIMystericalShopLotteryTest, FromTheTenthAdOfTheDayTheSpinStartsAtOnceWithoutAnAd) {
     LogIn();
+    for (int i = 0; i < GameAdService::DailyAdFreeThreshold; ++i) GameAdService::RecordCompletedAdView();
     UIMystericalShop* shop = OpenLottery({Active("a")});
     ASSERT_NE(shop, nullptr);
     shop->lotteryButton->Press();
+    EXPECT_EQ(adsShown, 0);
     EXPECT_FALSE(shop->IsLotteryAdPending());
     EXPECT_TRUE(shop->IsSpinning());
-    GameAdService::SetCompleteRewardImmediatelyForTesting(false);
 }
 
 TEST_F(UIMystericalShopLotteryTest, PrizesAreSavedShownAgainOrRefused) {

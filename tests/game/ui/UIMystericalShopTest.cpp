@@ -8,8 +8,11 @@
 #include "game/ui/MysteriousShopItemView.h"
 #include "game/ui/MysteriousShopOwnedItemSlot.h"
 #include "game/ui/MysteriousShopReplacementPanel.h"
+#include "game/match/GameManager.h"
+#include "game/scenes/KORMScene.h"
 #include "game/ui/UIGameStart.h"
 
+#include "engine/core/SceneManager.h"
 #include "engine/input/EventTrigger.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -302,6 +305,25 @@ TEST_F(UIMystericalShopTest, TooFewCoinsAfterTheRefreshIsTheToastOnTheStartScene
     EXPECT_EQ(RefreshesBeforeFirstWrite(), 2);
     EXPECT_EQ(Writes(), (IdList{"/SetActiveItemInventory", "/UpdateCoins"}));
     EXPECT_EQ(PlayerBag::Instance()->GoldNum(), 0);
+}
+
+TEST_F(UIMystericalShopTest, TooFewCoinsDuringAMatchIsTheInMatchTip) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(KORMScene::Name));
+    StepFrames(1);
+    ASSERT_NE(GameManager::Instance(), nullptr);
+    LogInWithCoins(10);
+    UseLibrary(Library({Active("a", ItemQuality::稀有, 300)}));
+    UIMystericalShop* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    BuyButton(*shop, "a")->Press();
+    StepFrames(2);
+    EXPECT_TRUE(Toasts().empty());
+    bool tipShown = false;
+    for (const engine::Text* label : engine::FindObjectsOfType<engine::Text>(false)) {
+        if (label->text() == "金币不足") tipShown = true;
+    }
+    EXPECT_TRUE(tipShown);
+    EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(UIMystericalShopTest, RefusalsBeforeAnythingIsSent) {
