@@ -11,8 +11,8 @@
 // dialog) to its last reply, and during a deletion or a prize save, no other purchase, deletion
 // or save starts, so two chains never send lists read from the same state.
 //
-// UIMystericalShopSlots.cpp holds the owned slots and the dialog, UIMystericalShopLottery.cpp the
-// lottery.
+// UIMystericalShopPurchase.cpp holds the purchase, UIMystericalShopSlots.cpp the owned slots and the
+// dialog, UIMystericalShopLottery.cpp the lottery.
 
 #include "game/ui/MysteriousShopLotteryItemView.h"
 #include "game/ui/PageBase.h"
