@@ -19,9 +19,28 @@
 #include "engine/ui/UiTweens.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace game {
+
+// A damage or heal text, kept for the next one once it has gone: a text rises, falls and fades in
+// one tween whose callback reaches this record, so showing a number makes nothing new.
+struct DamageTextPopup {
+    engine::Ref<engine::GameObject> object;
+    engine::Ref<engine::RectTransform> rect;
+    engine::Ref<engine::Text> text;
+    engine::Color templateColor;   // as the template made it, for the next damage text
+    engine::Vector2 start;
+    engine::Vector2 control;
+    engine::Vector2 end;
+    float flightSeconds = 0.0f;    // rise and fall
+    float fadeSeconds = 0.0f;
+    uint32_t showing = 0;          // the number of the current show; 0 while it is idle
+    uint32_t shows = 0;
+};
 
 namespace {
 
@@ -37,7 +56,43 @@ struct CurrentDamageTextManager : engine::WorldService {
     engine::Ref<DamageTextManager> manager;
     // The named world canvas last found, so a popup does not scan the scene while it stays usable.
     engine::Ref<engine::Canvas> namedCanvas;
+    // Every text made; the world's tweens point at them, so they last as long as the world.
+    std::vector<std::unique_ptr<DamageTextPopup>> popups;
+    std::vector<DamageTextPopup*> idle;   // gone from sight, kept under the manager
+    std::string label;              // the text being shown, built in place
 };
+
+// The popup's place and alpha at `seconds` into its life.
+void ShowPopupAt(DamageTextPopup& popup, float seconds) {
+    engine::RectTransform* rect = popup.rect.get();
+    engine::Text* text = popup.text.get();
+    if (rect == nullptr || text == nullptr) return;
+    const float flight = popup.flightSeconds > 0.0f ? std::min(seconds / popup.flightSeconds, 1.0f) : 1.0f;
+    rect->SetAnchoredPosition(DamageTextManager::EvaluateQuadraticBezier(popup.start, popup.control, popup.end, flight));
+    if (seconds < popup.flightSeconds) return;
+    const float fade = popup.fadeSeconds > 0.0f ? std::min((seconds - popup.flightSeconds) / popup.fadeSeconds, 1.0f) : 1.0f;
+    engine::Color c = text->color();
+    c.a = 1.0f - engine::EaseCurve::Evaluate(engine::Ease::OutQuad, fade);
+    text->SetColor(c);
+}
+
+// Puts a popup that has gone under the current manager for the next text, or destroys it when
+// there is no manager to keep it.
+void RetirePopup(DamageTextPopup& popup) {
+    popup.showing = 0;
+    engine::GameObject* object = popup.object.get();
+    if (object == nullptr || object->IsPendingDestroy()) return;
+    engine::World* world = engine::World::Current();
+    auto* current = world != nullptr ? world->FindService<CurrentDamageTextManager>() : nullptr;
+    DamageTextManager* keeper = current != nullptr ? current->manager.get() : nullptr;
+    if (keeper == nullptr || keeper->IsPendingDestroy()) {
+        engine::Object::Destroy(object);
+        return;
+    }
+    object->SetActive(false);
+    object->transform()->SetParent(keeper->transform(), false);
+    current->idle.push_back(&popup);
+}
 
 bool IsUsableNamedCanvas(const engine::Canvas* canvas) {
     return canvas != nullptr && canvas->IsAlive() && canvas->gameObject()->activeInHierarchy() &&
@@ -113,12 +168,12 @@ float DamageTextManager::ShowHealAt(const engine::Vector3& position, float amoun
 
 float DamageTextManager::ShowDamageAt(const engine::Vector3& position, int damage) {
     if (damage <= 0 || !showDamageEnabled || damageTextPrefab.empty()) return 0.0f;
-    return ShowPopupText(position, engine::Format("-{0}", damage), std::nullopt);
+    return ShowPopupText(position, '-', damage, std::nullopt);
 }
 
 float DamageTextManager::ShowHealAt(const engine::Vector3& position, int amount) {
     if (amount <= 0 || !showDamageEnabled || damageTextPrefab.empty()) return 0.0f;
-    return ShowPopupText(position, engine::Format("+{0}", amount), healTextColor);
+    return ShowPopupText(position, '+', amount, healTextColor);
 }
 
 float DamageTextManager::ShowCoinDrop(const engine::Vector3& position, int amount) {
@@ -174,41 +229,85 @@ engine::Vector2 DamageTextManager::ProjectToCanvas(const engine::Canvas& canvas,
     return {local.x, local.y};
 }
 
-float DamageTextManager::ShowPopupText(const engine::Vector3& position, const std::string& label,
+float DamageTextManager::ShowPopupText(const engine::Vector3& position, char sign, int amount,
                                        std::optional<engine::Color> color) {
     engine::Canvas* canvas = FindWorldCanvas();
     if (canvas == nullptr) return 0.0f;
-    engine::GameObject* copy = engine::Templates::Instantiate(damageTextPrefab, canvas->transform());
-    if (copy == nullptr) return 0.0f;
-    auto* rect = dynamic_cast<engine::RectTransform*>(copy->transform());
-    engine::Text* text = TextOn(copy);
-    if (rect == nullptr || text == nullptr) {
-        engine::Object::Destroy(copy);
-        return 0.0f;
-    }
+    DamageTextPopup* popup = TakePopup(canvas->transform());
+    if (popup == nullptr) return 0.0f;
+    engine::RectTransform* rect = popup->rect.get();
+    engine::Text* text = popup->text.get();
 
     const float s = damageTextReferenceCanvasScale / std::max(std::fabs(canvas->transform()->lossyScale().x), MIN_CANVAS_SCALE);
     rect->SetLocalScale({s, s, s});
     const engine::Vector2 start = ProjectToCanvas(*canvas, position) + startOffset * s;
     rect->SetAnchoredPosition(start);
-    text->SetText(label);
-    engine::Color shown = color.value_or(text->color());
+    auto& current = engine::World::Current()->Service<CurrentDamageTextManager>();
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, amount);
+    current.label.assign(1, sign);
+    current.label.append(digits, written.ptr);
+    text->SetText(current.label);
+    engine::Color shown = color.value_or(popup->templateColor);
     shown.a = 1.0f;
     text->SetColor(shown);
     rect->SetAsLastSibling();
 
     const float drift = engine::Random::Range(-horizontalRandomRange, horizontalRandomRange);
-    const engine::Vector2 end{start.x + s * drift, start.y + s * (riseDistance - fallDistance)};
-    const engine::Vector2 control{start.x + s * drift * 0.25f, start.y + s * riseDistance * 2.0f};
-    engine::Sequence sequence = engine::Sequence::Create();
-    sequence.Append(engine::Tween::Virtual(0.0f, 1.0f, riseDuration + fallDuration,
-                                           [rectRef = engine::Ref<engine::RectTransform>(rect), start, control, end](float t) {
-                                               if (rectRef) rectRef->SetAnchoredPosition(EvaluateQuadraticBezier(start, control, end, t));
-                                           })
-                        .SetEase(engine::Ease::Linear));
-    sequence.Append(engine::UiTweens::Fade(text, 0.0f, fadeDuration));
-    DestroyWhenDone(sequence, copy);
-    return riseDuration + fallDuration + fadeDuration;
+    popup->start = start;
+    popup->end = {start.x + s * drift, start.y + s * (riseDistance - fallDistance)};
+    popup->control = {start.x + s * drift * 0.25f, start.y + s * riseDistance * 2.0f};
+    popup->flightSeconds = riseDuration + fallDuration;
+    popup->fadeSeconds = fadeDuration;
+    popup->showing = ++popup->shows == 0 ? ++popup->shows : popup->shows;
+    const float life = popup->flightSeconds + popup->fadeSeconds;
+    engine::Tween::Virtual(0.0f, life, life,
+                           [popup, show = popup->showing](float seconds) {
+                               if (popup->showing != show) return;   // an earlier show's tween
+                               ShowPopupAt(*popup, seconds);
+                               if (seconds >= popup->flightSeconds + popup->fadeSeconds) RetirePopup(*popup);
+                           })
+        .SetEase(engine::Ease::Linear)
+        .SetLink(popup->object.get());
+    return life;
+}
+
+DamageTextPopup* DamageTextManager::TakePopup(engine::Transform* canvas) {
+    auto& current = engine::World::Current()->Service<CurrentDamageTextManager>();
+    while (!current.idle.empty()) {
+        DamageTextPopup* popup = current.idle.back();
+        current.idle.pop_back();
+        engine::GameObject* object = popup->object.get();
+        if (object == nullptr || object->IsPendingDestroy() || popup->rect.get() == nullptr || popup->text.get() == nullptr) {
+            continue;
+        }
+        object->transform()->SetParent(canvas, false);
+        object->SetActive(true);
+        return popup;
+    }
+    engine::GameObject* copy = engine::Templates::Instantiate(damageTextPrefab, canvas);
+    if (copy == nullptr) return nullptr;
+    auto* rect = dynamic_cast<engine::RectTransform*>(copy->transform());
+    engine::Text* text = TextOn(copy);
+    if (rect == nullptr || text == nullptr) {
+        engine::Object::Destroy(copy);
+        return nullptr;
+    }
+    // A record whose text went with its canvas (a scene left) takes the new one; the number of
+    // the next show keeps a tween of the old text off it.
+    DamageTextPopup* record = nullptr;
+    for (const auto& popup : current.popups) {
+        if (popup->object.get() == nullptr) {
+            record = popup.get();
+            break;
+        }
+    }
+    if (record == nullptr) record = current.popups.emplace_back(std::make_unique<DamageTextPopup>()).get();
+    record->object = copy;
+    record->rect = rect;
+    record->text = text;
+    record->templateColor = text->color();
+    return record;
 }
 
 engine::Text* DamageTextManager::FindAmountText(engine::Transform* root) {

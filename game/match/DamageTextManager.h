@@ -21,6 +21,8 @@ class Transform;
 
 namespace game {
 
+struct DamageTextPopup;
+
 class DamageTextManager : public engine::Component {
 public:
     // The current manager; else the first in the loaded scenes; else a new object
@@ -73,7 +75,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    float ShowPopupText(const engine::Vector3& position, const std::string& text, std::optional<engine::Color> color);
+    // "-12" or "+30" (sign and amount), in the template's colour unless one is given.
+    float ShowPopupText(const engine::Vector3& position, char sign, int amount, std::optional<engine::Color> color);
+    // A text under the canvas: one that has gone, else a new copy of the template; nullptr when none.
+    DamageTextPopup* TakePopup(engine::Transform* canvas);
     float CreateCoinPopup(const engine::Vector3& position, int amount);
     // The world canvas named "游戏内Canvas", else the first root world-space canvas; nullptr when none.
     static engine::Canvas* FindWorldCanvas();

@@ -120,6 +120,58 @@ TEST_F(DamageTextManagerTest, ADamageTextRisesFromAboveThePointDriftsAndGoes) {
     EXPECT_TRUE(Texts(canvas).empty());
 }
 
+TEST_F(DamageTextManagerTest, AGoneTextComesBackWithTheNextNumberFreshInItsPlaceColourAndFlight) {
+    engine::Canvas* canvas = MakeWorldCanvas("游戏内Canvas");
+    manager->ShowDamageAt(Vector3{}, 1);
+    const engine::Color templateColour = Texts(canvas).at(0)->color();
+    StepSeconds(0.7f);
+    ASSERT_TRUE(Texts(canvas).empty());
+
+    manager->ShowHealAt(Vector3{}, 30);
+    StepSeconds(0.7f);   // gone green and faded out
+    ASSERT_TRUE(Texts(canvas).empty());
+
+    ScriptRandom({0.5});
+    manager->ShowDamageAt(Vector3{1.0f, 2.0f, 0.0f}, 40);
+    ASSERT_EQ(Texts(canvas).size(), 1u);
+    engine::Text* text = Texts(canvas).at(0);
+    EXPECT_TRUE(text->gameObject()->activeInHierarchy());
+    EXPECT_EQ(text->text(), "-40");
+    EXPECT_FLOAT_EQ(text->color().r, templateColour.r);
+    EXPECT_FLOAT_EQ(text->color().g, templateColour.g);
+    EXPECT_FLOAT_EQ(text->color().b, templateColour.b);
+    EXPECT_FLOAT_EQ(text->color().a, 1.0f);
+    EXPECT_FLOAT_EQ(text->transform()->localScale().x, 10.0f);
+    EXPECT_NEAR(At(text).x, 1.0f, 0.001f);
+    EXPECT_NEAR(At(text).y, 2.0f + 0.6f, 0.001f);
+    StepSeconds(0.5f);
+    EXPECT_NEAR(At(text).x, 1.0f + 0.05f, 0.001f);
+    EXPECT_NEAR(At(text).y, 2.6f + 0.05f, 0.001f);
+    StepSeconds(0.2f);
+    EXPECT_TRUE(Texts(canvas).empty());
+}
+
+TEST_F(DamageTextManagerTest, TextsGoneWithTheirCanvasLeaveTheNextOnesAlone) {
+    engine::Canvas* first = MakeWorldCanvas("游戏内Canvas");
+    manager->ShowDamageAt(Vector3{}, 5);
+    manager->ShowDamageAt(Vector3{}, 6);
+    StepSeconds(0.1f);
+    engine::Object::Destroy(first->gameObject());
+    StepFrames(1);
+
+    engine::Canvas* second = MakeWorldCanvas("游戏内Canvas");
+    ScriptRandom({0.5});
+    manager->ShowDamageAt(Vector3{1.0f, 2.0f, 0.0f}, 7);
+    ASSERT_EQ(Texts(second).size(), 1u);
+    engine::Text* text = Texts(second).at(0);
+    EXPECT_EQ(text->text(), "-7");
+    StepSeconds(0.5f);
+    EXPECT_NEAR(At(text).x, 1.0f + 0.05f, 0.001f);
+    EXPECT_NEAR(At(text).y, 2.6f + 0.05f, 0.001f);
+    StepSeconds(0.2f);
+    EXPECT_TRUE(Texts(second).empty());
+}
+
 TEST_F(DamageTextManagerTest, TheDamageSwitchHidesDamageAndHealButNotCoins) {
     engine::Canvas* canvas = MakeWorldCanvas("游戏内Canvas");
     GameObject* monster = GameObject::Create("Monster");
