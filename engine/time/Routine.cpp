@@ -127,7 +127,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
         Log::Warning("A routine cannot start on an inactive object: " + owner->name(), owner);
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    auto state = MakeRecycled<RoutineState>();
     state->owner = owner;
     state->ownerToken = owner->lifeToken();
     state->ownerObject = owner->gameObject();

@@ -12,6 +12,8 @@
 //       while (true) { SpawnPair(); co_await WaitSeconds(0.5f); }
 //   }
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -41,6 +43,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come and go with every routine started: their memory is recycled.
+        static void* operator new(size_t size) { return TakeBlock(size); }
+        static void operator delete(void* frame, size_t size) { GiveBlock(frame, size); }
     };
 
     Routine() = default;

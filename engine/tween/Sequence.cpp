@@ -16,7 +16,7 @@ SequenceCore* AsSequence(const std::shared_ptr<tweening::TweenCore>& core) {
 Sequence Sequence::Create() {
     TweenManager* manager = TweenManager::Current();
     if (manager == nullptr) return {};
-    auto core = tweening::MakeRecycled<SequenceCore>();
+    auto core = MakeRecycled<SequenceCore>();
     manager->Add(core);
     return Sequence(core);
 }

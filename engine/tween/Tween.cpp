@@ -283,7 +283,7 @@ template <class T>
 std::shared_ptr<T> Make(float duration, const Object* target) {
     TweenManager* manager = TweenManager::Current();
     if (manager == nullptr) return nullptr;
-    auto t = tweening::MakeRecycled<T>();
+    auto t = MakeRecycled<T>();
     if (std::isnan(duration)) {
         // A length worked out from a zero speed: better to stand still than to jump to the end.
         Log::Warning("A tween was given no valid duration; it will not move");

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace engine::tweening {
 
@@ -61,60 +60,10 @@ TweenCore::Callbacks& TweenCore::EditCallbacks() {
 
 SharedCallback ShareCallback(std::function<void()> callback) {
     if (!callback) return nullptr;
-    return std::allocate_shared<const std::function<void()>>(RecyclingAllocator<std::function<void()>>(),
+    return std::allocate_shared<const std::function<void()>>(engine::RecyclingAllocator<std::function<void()>>(),
                                                               std::move(callback));
 }
 
-namespace {
-
-constexpr size_t BLOCK_STEP = 16;             // sizes are rounded up to this
-constexpr size_t BLOCK_CLASSES = 64;          // so blocks up to 1 KB are recycled
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-struct BlockLists {
-    std::mutex mutex;
-    FreeBlock* heads[BLOCK_CLASSES] = {};
-};
-
-BlockLists& Lists() {
-    static BlockLists* lists = new BlockLists();   // never torn down: blocks may come back at exit
-    return *lists;
-}
-
-size_t ClassOf(size_t size) { return (std::max(size, sizeof(FreeBlock)) + BLOCK_STEP - 1) / BLOCK_STEP - 1; }
-
-}  // namespace
-
-void* TakeBlock(size_t size) {
-    const size_t c = ClassOf(size);
-    if (c >= BLOCK_CLASSES) return ::operator new(size);
-    BlockLists& lists = Lists();
-    {
-        std::lock_guard<std::mutex> lock(lists.mutex);
-        if (FreeBlock* head = lists.heads[c]) {
-            lists.heads[c] = head->next;
-            return head;
-        }
-    }
-    return ::operator new((c + 1) * BLOCK_STEP);
-}
-
-void GiveBlock(void* block, size_t size) {
-    if (block == nullptr) return;
-    const size_t c = ClassOf(size);
-    if (c >= BLOCK_CLASSES) {
-        ::operator delete(block);
-        return;
-    }
-    BlockLists& lists = Lists();
-    std::lock_guard<std::mutex> lock(lists.mutex);
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = lists.heads[c];
-    lists.heads[c] = freed;
-}
 
 bool TweenCore::Fire(SharedCallback Callbacks::*which) {
     return callbacks ? Fire(callbacks.get()->*which) : !RootKilled();

@@ -3,10 +3,10 @@
 // timeline and the world's tween runner. Game code uses Tween.h and Sequence.h.
 
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,39 +19,6 @@ class SequenceCore;
 // Goes up whenever a tween is killed or put into a sequence: a runner whose list saw no such change
 // has nothing to compact.
 uint64_t ListEdits();
-
-// Memory for tweens and what they share: blocks of a size go back to a free list of that size
-// instead of the heap, as tweens come and go by the hundred a second in a handful of sizes.
-// Large or array requests go to the heap as usual. Safe from any thread.
-void* TakeBlock(size_t size);
-void GiveBlock(void* block, size_t size);
-
-template <class T>
-struct RecyclingAllocator {
-    using value_type = T;
-    RecyclingAllocator() = default;
-    template <class U>
-    RecyclingAllocator(const RecyclingAllocator<U>&) {}
-    T* allocate(size_t n) {
-        static_assert(alignof(T) <= alignof(std::max_align_t));
-        return static_cast<T*>(n == 1 ? TakeBlock(sizeof(T)) : ::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) {
-        if (n == 1) {
-            GiveBlock(p, sizeof(T));
-        } else {
-            ::operator delete(p);
-        }
-    }
-    template <class U>
-    bool operator==(const RecyclingAllocator<U>&) const { return true; }
-};
-
-// A shared T in recycled memory.
-template <class T>
-std::shared_ptr<T> MakeRecycled() {
-    return std::allocate_shared<T>(RecyclingAllocator<T>());
-}
 
 // A callback as tweens keep it: shared, so a call holds it alive (it may replace or drop itself)
 // by a count, without copying what it captured.

@@ -1,6 +1,7 @@
 #include "game/heroes/Arrow.h"
 
 #include "game/enemies/Monster.h"
+#include "game/heroes/Gong.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -35,7 +36,12 @@ engine::Routine Arrow::Fly() {
     while (true) {
         if (elapsed >= flightDuration) {
             if (Monster* target = targetMonster_.get()) target->TakeDamage(damage_);
-            engine::Object::Destroy(gameObject());
+            Gong* bow = bow_.get();
+            if (bow != nullptr && !bow->IsPendingDestroy() && !IsPendingDestroy()) {
+                bow->TakeBackArrow(this);
+            } else {
+                engine::Object::Destroy(gameObject());
+            }
             co_return;
         }
         elapsed += engine::Time::deltaTime();

@@ -1,7 +1,8 @@
 #pragma once
 // The bow soldier's projectile: flies a quadratic arc to its target in flightDuration seconds,
 // following the target as it moves, and deals its damage on arrival (a living target is always
-// hit). Destroys itself on arrival; it outlives the bow that shot it.
+// hit). On arrival it goes back to the bow that made it for the next shot, or destroys itself
+// when that bow is gone (it outlives the bow that shot it).
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -10,6 +11,7 @@
 
 namespace game {
 
+class Gong;
 class Monster;
 
 class Arrow : public engine::Component {
@@ -29,6 +31,9 @@ private:
     engine::Ref<Monster> targetMonster_;
     int damage_ = 0;
     engine::RoutineHandle flyCoroutine_;
+    engine::Ref<Gong> bow_;   // the bow that made it and takes it back; none for a lone arrow
+
+    friend class Gong;
 };
 
 }  // namespace game

@@ -145,20 +145,48 @@ void Gong::LaunchArrow(Monster* target) {
     if (target == nullptr || arrowPrefab.empty() || IsAttackStunned()) return;
     const engine::Vector3 start = attackPoint ? attackPoint->position() : transform()->position();
     PlaySpineAttackAnimation();
-    engine::GameObject* arrowObject =
-        engine::Templates::Instantiate(arrowPrefab, start, engine::Quaternion::identity());
+    Arrow* arrow = NextArrow(start);
+    if (arrow == nullptr) return;
+    arrow->Launch(target, CurrentAttackDamage(), start);
+    if (engine::Log::InfoEnabled()) engine::Log::Info("弓 " + name() + " 瞄准 " + target->name() + " 后发射箭", this);
+}
+
+Arrow* Gong::NextArrow(const engine::Vector3& start) {
+    while (!landedArrows_.empty()) {
+        Arrow* arrow = landedArrows_.back().get();
+        landedArrows_.pop_back();
+        if (arrow == nullptr || arrow->IsPendingDestroy() || arrow->gameObject()->IsPendingDestroy()) continue;
+        arrow->transform()->SetPosition(start);
+        arrow->transform()->SetRotation(engine::Quaternion::identity());
+        arrow->gameObject()->SetActive(true);
+        return arrow;
+    }
+    engine::GameObject* arrowObject = engine::Templates::Instantiate(arrowPrefab, start, engine::Quaternion::identity());
     if (arrowObject == nullptr) {
         engine::Log::Warning("弓 " + name() + " 的箭模板 " + arrowPrefab + " 不存在。", this);
-        return;
+        return nullptr;
     }
     Arrow* arrow = arrowObject->GetComponent<Arrow>();
     if (arrow == nullptr) {
         engine::Log::Warning("弓 " + name() + " 的箭模板 " + arrowPrefab + " 上没有 Arrow 组件。", this);
         engine::Object::Destroy(arrowObject);
-        return;
+        return nullptr;
     }
-    arrow->Launch(target, CurrentAttackDamage(), start);
-    if (engine::Log::InfoEnabled()) engine::Log::Info("弓 " + name() + " 瞄准 " + target->name() + " 后发射箭", this);
+    arrow->bow_ = this;
+    return arrow;
+}
+
+void Gong::TakeBackArrow(Arrow* arrow) {
+    arrow->gameObject()->SetActive(false);
+    landedArrows_.emplace_back(arrow);
+}
+
+void Gong::OnDestroy() {
+    for (const engine::Ref<Arrow>& arrow : landedArrows_) {
+        if (arrow && !arrow->gameObject()->IsPendingDestroy()) engine::Object::Destroy(arrow->gameObject());
+    }
+    landedArrows_.clear();
+    CommonCharacter::OnDestroy();
 }
 
 // A stun breaks the aim off: that arrow never flies and the bow snaps home. Arrows in flight land.

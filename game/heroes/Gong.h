@@ -2,6 +2,7 @@
 // The bow soldier: turns its bow towards the monster in range that has walked furthest along its
 // side's road and, when the turn ends, shoots an Arrow at it. A period that ends while the bow is
 // still turning is skipped; a stun or leaving the cell breaks the aim off and no arrow flies.
+// Its arrows come back to it once they landed, for the next shots.
 
 #include "game/heroes/CommonCharacter.h"
 
@@ -10,6 +11,7 @@
 #include "engine/tween/Tween.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Transform;
@@ -17,6 +19,7 @@ class Transform;
 
 namespace game {
 
+class Arrow;
 class GirdRoadPath;
 class Monster;
 
@@ -40,6 +43,7 @@ protected:
     void AttackOnce() override;
     void OnAttackStunned() override;
     void OnLeftSlot(IItemSlot* slot) override;
+    void OnDestroy() override;
 
 private:
     bool IsAimTurnRunning() const;
@@ -47,9 +51,16 @@ private:
     void TurnBowHome();
     void BreakOffAim();
     void LaunchArrow(Monster* target);
+    // An arrow of this bow that has landed, kept (inactive) for the next shot.
+    void TakeBackArrow(Arrow* arrow);
+    // A landed arrow back at the start, else a new copy of the template; nullptr (warned) when none.
+    Arrow* NextArrow(const engine::Vector3& start);
 
     engine::Quaternion originalLocalRotation_ = engine::Quaternion::identity();
     engine::Tween aimTween_;
+    std::vector<engine::Ref<Arrow>> landedArrows_;
+
+    friend class Arrow;
 };
 
 }  // namespace game

@@ -39,6 +39,14 @@ protected:
         return gong;
     }
     int ArrowCount() const { return static_cast<int>(engine::FindObjectsOfType<Arrow>().size()); }
+    // Steps until an arrow flies, for at most two seconds.
+    Arrow* StepUntilAnArrowFlies() {
+        for (int i = 0; i < 120; ++i) {
+            if (const auto flying = engine::FindObjectsOfType<Arrow>(); !flying.empty()) return flying.front();
+            StepFrames(1, FRAME);
+        }
+        return nullptr;
+    }
     float BowAngleFromHome(const Gong* gong) const {
         return Quaternion::Angle(gong->gongSpriteTransform->localRotation(), gong->OriginalLocalRotation());
     }
@@ -68,6 +76,40 @@ TEST_F(GongTest, ShootsTheMonsterInRangeThatHasWalkedFurthestAlongTheRoad) {
     EXPECT_FLOAT_EQ(behind->HP, 100.0f);
     EXPECT_FLOAT_EQ(offRoad->HP, 100.0f);
     EXPECT_EQ(ArrowCount(), 0) << "the arrow destroys itself on arrival";
+}
+
+TEST_F(GongTest, ALandedArrowFliesAgainFromTheBowAtTheNextTarget) {
+    Gong* gong = PlacedGong();
+    Monster* first = AddMonster("First", 4, 0, GridFaction::Player, 100.0f);
+    const engine::Ref<Arrow> shot = StepUntilAnArrowFlies();
+    ASSERT_TRUE(shot);
+    StepFrames(30, FRAME);
+    EXPECT_FLOAT_EQ(first->HP, 91.0f);
+    EXPECT_EQ(ArrowCount(), 0);
+    engine::Object::Destroy(first->gameObject());
+    Monster* second = AddMonster("Second", 3, 0, GridFaction::Player, 100.0f);
+
+    Arrow* again = StepUntilAnArrowFlies();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, shot.get()) << "the landed arrow is shot again";
+    EXPECT_EQ(again->TargetMonster(), second);
+    EXPECT_LT(engine::Vector3::Distance(again->transform()->position(), gong->transform()->position()), 0.5f)
+        << "it starts at the bow, not where it landed";
+    StepFrames(30, FRAME);
+    EXPECT_FLOAT_EQ(second->HP, 91.0f);
+    EXPECT_EQ(ArrowCount(), 0);
+}
+
+TEST_F(GongTest, AnArrowWhoseBowIsGoneDestroysItselfOnArrival) {
+    Gong* gong = PlacedGong();
+    Monster* target = AddMonster("Target", 4, 0, GridFaction::Player, 100.0f);
+    const engine::Ref<Arrow> shot = StepUntilAnArrowFlies();
+    ASSERT_TRUE(shot);
+    engine::Object::Destroy(gong->gameObject());
+    StepFrames(30, FRAME);
+    EXPECT_FLOAT_EQ(target->HP, 91.0f);
+    EXPECT_FALSE(shot);
+    EXPECT_TRUE(engine::FindObjectsOfType<Arrow>(true).empty());
 }
 
 TEST_F(GongTest, WithNoMonsterOnTheRoadItShootsNothingAndTurnsItsBowHome) {
