@@ -1,5 +1,6 @@
 #include "game/props/PassiveItem_ZhaoXianBang.h"
 
+#include "game/ai/GameAIController.h"
 #include "game/match/PlacedItemGroupConfig.h"
 #include "tests/game/props/PassivePropTestSupport.h"
 
@@ -73,17 +74,44 @@ TEST_F(PassiveItem_ZhaoXianBangTest, AMissingGroupIsWarnedOnceAndCountsAsApplied
     EXPECT_EQ(logs().CountContaining("[招贤榜] 未找到名为 \"不存在\" 的组"), 1);
 }
 
-// The AI's copy works on the AI's own groups and waits while the AI has none.
+// The AI's copy works on the AI's own copy of its groups and waits while the AI has none.
 TEST_F(PassiveItem_ZhaoXianBangTest, AnAICopyWaitsForTheAIsGroupsAndLeavesThePlayersAlone) {
     LoadBattleScene();
     StopWaves();
     MakeAI();
+    ASSERT_EQ(ai->AIRuntimeConfig(), nullptr);
     game::PlacedItemGroup* players = Group(bag->runtimeConfig.get(), "合成角色");
-    const float before = players->groupWeight;
+    ASSERT_NE(players, nullptr);
+    const float playersBefore = players->groupWeight;
+    const auto shared = engine::Assets::Load<game::PlacedItemGroupConfig>(game::PlacedItemGroupConfig::PlayerBagPath);
+    ASSERT_TRUE(shared);
+    const float sharedWeight = WeightIn(*shared, "合成角色");
     auto prop = Copy<game::PassiveItem_ZhaoXianBang>("招贤榜", GridFaction::Enemy);
     StepTicking(0.5f);
-    EXPECT_EQ(prop->HasApplied(), ai->AIRuntimeConfig() != nullptr);
-    EXPECT_FLOAT_EQ(players->groupWeight, before);
+    EXPECT_FALSE(prop->HasApplied()) << "waits for the AI's groups";
+
+    // An idle AI that draws from groups of its own; its start deals its bag from them.
+    engine::Object::Destroy(ai->gameObject());
+    auto* withGroups = engine::GameObject::Create("GameAIController")->AddComponent<game::GameAIController>();
+    withGroups->aiInitCoin = 0;
+    withGroups->selectPresetByPlayerScore = false;
+    withGroups->aiPlaceIntervalMin = IDLE_AI_WAIT_SECONDS;
+    withGroups->aiPlaceIntervalMax = IDLE_AI_WAIT_SECONDS;
+    withGroups->aiItemGroupConfig = shared;
+    manager->gameAIController = withGroups;
+    StepFrames(1);
+    game::PlacedItemGroup* theirs = Group(withGroups->AIRuntimeConfig(), "合成角色");
+    ASSERT_NE(theirs, nullptr);
+    const float theirsBefore = theirs->groupWeight;
+    ASSERT_GT(theirsBefore, 0.0f);
+    StepTicking(0.1f);
+    EXPECT_TRUE(prop->HasApplied());
+    EXPECT_FLOAT_EQ(theirs->groupWeight, 2.0f * theirsBefore);
+    EXPECT_TRUE(logs().Contains(LogLevel::Info, "[招贤榜] \"合成角色\" 组权重从 "));
+    StepTicking(0.5f);
+    EXPECT_FLOAT_EQ(theirs->groupWeight, 2.0f * theirsBefore) << "once";
+    EXPECT_FLOAT_EQ(players->groupWeight, playersBefore);
+    EXPECT_FLOAT_EQ(WeightIn(*shared, "合成角色"), sharedWeight) << "the shared configuration is never changed";
 }
 
 }  // namespace
