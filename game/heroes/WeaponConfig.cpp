@@ -3,6 +3,8 @@
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
+#include <string>
+
 namespace game {
 
 namespace {
@@ -14,6 +16,19 @@ void ReadOptional(const nlohmann::json& j, const char* key, std::optional<T>& ou
     T value{};
     engine::json::ReadValue(*it, value, key);
     out = std::move(value);
+}
+
+// An enum member outside its values would reach every reader of the weapon (frames, labels and
+// scores are tables by grade): the file is refused like any other malformed member.
+template <class T>
+void ReadOptionalEnum(const nlohmann::json& j, const char* key, T last, std::optional<T>& out) {
+    ReadOptional(j, key, out);
+    if (!out) return;
+    const auto value = static_cast<long long>(*out);
+    if (value < 0 || value > static_cast<long long>(last)) {
+        throw engine::json::JsonReadError("'" + std::string(key) + "': expected 0 to " +
+                                          std::to_string(static_cast<long long>(last)));
+    }
 }
 
 template <class T>
@@ -28,9 +43,9 @@ void WeaponConfig::Read(const nlohmann::json& j) {
     ReadOptional(j, "weaponId", weaponId);
     ReadOptional(j, "weaponName", weaponName);
     ReadOptional(j, "weaponDescription", weaponDescription);
-    ReadOptional(j, "grade", grade);
-    ReadOptional(j, "element", element);
-    ReadOptional(j, "type", type);
+    ReadOptionalEnum(j, "grade", WeaponGrade::金色, grade);
+    ReadOptionalEnum(j, "element", WeaponElement::风, element);
+    ReadOptionalEnum(j, "type", WeaponType::鞭, type);
     ReadOptional(j, "attackDamage", attackDamage);
     ReadOptional(j, "attackSpeed", attackSpeed);
     ReadOptional(j, "attackRadius", attackRadius);
