@@ -40,8 +40,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Texture2D.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -236,6 +239,10 @@ TEST_F(WeaponMatchTest, EveryWeaponFiresItsRuleAgainstTheWaves) {
                 note(rope->GetAttackDamageMultiplierAgainst(monster.get()) > 1.0f, "far target");
             }
         }
+    }
+    // KORM_WEAPONS_PICTURE_OUT keeps a picture of the board as the last rule fired, for a look by eye.
+    if (const char* out = std::getenv("KORM_WEAPONS_PICTURE_OUT"); out != nullptr && *out != '\0') {
+        world().Service<engine::RenderService>().RenderToTexture()->SavePNG(out);
     }
     for (const std::string& rule : rules) EXPECT_TRUE(fired.count(rule) > 0) << rule << " after " << elapsed << " s";
     EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
