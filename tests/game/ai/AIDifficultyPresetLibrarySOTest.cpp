@@ -16,6 +16,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::LogLevel;
@@ -103,17 +104,22 @@ TEST_F(AIDifficultyPresetLibrarySOTest, TheShippedLibraryHoldsTwoFullPresetsPerL
         float placeMax;
         std::vector<std::string> active;
         std::vector<std::string> passive;
+        std::vector<std::pair<std::string, std::string>> arms;   // hero kind, weapon kind
     } rows[] = {
-        {"极简A", 4, 7, {"地雷"}, {"农民"}},
-        {"极简B", 4, 7, {"砚台"}, {"续命丹"}},
-        {"简单A", 3, 6, {"练兵符", "垃圾桶"}, {"炼丹炉"}},
-        {"简单B", 3, 6, {"包子", "地雷"}, {"淤泥", "大补丸"}},
-        {"中等A", 2, 5, {"神兵符", "风火轮"}, {"洛阳铲", "全体攻速符"}},
-        {"中等B", 2, 5, {"御敌千里", "砚台"}, {"升职令", "陨石"}},
-        {"困难A", 1.5f, 4, {"毛笔", "地雷"}, {"齐头并进", "加金铲铲"}},
-        {"困难B", 1.5f, 4, {"练兵符", "风火轮", "包子"}, {"升职令（概率）", "招贤榜"}},
-        {"极难A", 1, 3, {"神兵符", "毛笔", "御敌千里"}, {"齐头并进", "陨石", "炼丹炉"}},
-        {"极难B", 1, 3, {"砚台", "练兵符", "包子"}, {"加金铲铲", "大补丸", "洛阳铲"}},
+        {"极简A", 4, 7, {"地雷"}, {"农民"}, {}},
+        {"极简B", 4, 7, {"砚台"}, {"续命丹"}, {}},
+        {"简单A", 3, 6, {"练兵符", "垃圾桶"}, {"炼丹炉"}, {}},
+        {"简单B", 3, 6, {"包子", "地雷"}, {"淤泥", "大补丸"}, {}},
+        {"中等A", 2, 5, {"神兵符", "风火轮"}, {"洛阳铲", "全体攻速符"}, {}},
+        {"中等B", 2, 5, {"御敌千里", "砚台"}, {"升职令", "陨石"}, {}},
+        {"困难A", 1.5f, 4, {"毛笔", "地雷"}, {"齐头并进", "加金铲铲"},
+         {{"WenZhong", "FengYinHalberd"}, {"AoBing", "FlameHalberd"}}},
+        {"困难B", 1.5f, 4, {"练兵符", "风火轮", "包子"}, {"升职令（概率）", "招贤榜"},
+         {{"TaiShangLaoJun", "JadeRabbitShuttle"}, {"MoLiQing", "QingYunSword"}}},
+        {"极难A", 1, 3, {"神兵符", "毛笔", "御敌千里"}, {"齐头并进", "陨石", "炼丹炉"},
+         {{"WenZhong", "FengYinHalberd"}, {"AoBing", "FlameHalberd"}, {"ShenGongBao", "SnakeBoneWhip"}}},
+        {"极难B", 1, 3, {"砚台", "练兵符", "包子"}, {"加金铲铲", "大补丸", "洛阳铲"},
+         {{"TaiShangLaoJun", "JadeRabbitShuttle"}, {"MoLiQing", "QingYunSword"}, {"ShenGongBao", "SnakeBoneWhip"}}},
     };
     const auto library = engine::Assets::Load<AIDifficultyPresetLibrarySO>(AIDifficultyPresetLibrarySO::ResourcePath);
     ASSERT_NE(library, nullptr);
@@ -141,7 +147,16 @@ TEST_F(AIDifficultyPresetLibrarySOTest, TheShippedLibraryHoldsTwoFullPresetsPerL
             EXPECT_EQ(preset->aiPlaceIntervalMax, row.placeMax);
             EXPECT_EQ(preset->activeItemTemplates, row.active);
             EXPECT_EQ(preset->passiveItemTemplates, row.passive);
-            EXPECT_TRUE(preset->equipList.empty());
+            // The hard levels arm heroes with weapons nobody starts with; every entry names a hero
+            // template with an Id and a registered weapon.
+            ASSERT_EQ(preset->equipList.size(), row.arms.size());
+            for (size_t e = 0; e < row.arms.size(); ++e) {
+                const game::AIWeaponEquipEntry& entry = preset->equipList[e];
+                EXPECT_EQ(entry.character, "Characters/Heroes/" + row.arms[e].first);
+                EXPECT_EQ(entry.weapon, "Weapons/" + row.arms[e].second);
+                EXPECT_FALSE(entry.CharacterId().empty()) << entry.character;
+                EXPECT_TRUE(entry.HasWeapon()) << entry.weapon;
+            }
             // Props the shipped library already holds are of the list's kind.
             for (const std::string& id : row.active) {
                 const game::ItemBase* item = props->FindItemById(id);

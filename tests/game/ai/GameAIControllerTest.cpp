@@ -1,12 +1,15 @@
 #include "game/ai/GameAIController.h"
 
 #include "game/ai/AIAttrSO.h"
+#include "game/ai/AIDifficultyPresetLibrarySO.h"
+#include "game/ai/AIMatchSelection.h"
 #include "game/heroes/CommonCharacter.h"
 #include "game/heroes/WeaponBase.h"
 #include "game/heroes/YingLing.h"
 #include "game/match/BoardPropTemplates.h"
 #include "game/match/ChanZi.h"
 #include "game/match/GameManager.h"
+#include "game/match/HeroCardPoolRuntime.h"
 #include "game/match/PlacedItemBase.h"
 #include "game/match/PlacedItemGroupConfig.h"
 #include "game/match/ProducerTemplates.h"
@@ -14,6 +17,7 @@
 #include "game/props/ItemLibrarySO.h"
 #include "game/props/PassiveItemBase.h"
 #include "game/props/PassiveItem_AlchemyFurnace.h"
+#include "tests/game/ai/AITestSupport.h"
 #include "tests/game/match/BoardTestSupport.h"
 
 #include "engine/core/GameObject.h"
@@ -441,6 +445,56 @@ TEST_F(AIControllerPlayTest, TheConfiguredWeaponOfTheFirstMatchingEntryIsMounted
     ai->ApplyConfiguredWeapon(Make(game::BoardPropTemplates::ChanZi));
     ai->ApplyConfiguredWeapon(nullptr);
     EXPECT_EQ(logs().CountContaining("装备武器"), 1);
+}
+
+TEST_F(AIControllerPlayTest, AtItsStartTheControllerTakesTheMatchSelectionElseDrawsItsOwnUnlessSwitchedOff) {
+    const auto easyB = aitest::PutPreset("Config/AIPresets/测试B");
+    const auto own = aitest::PutPreset("Test/Own");
+    auto library = std::make_shared<game::AIDifficultyPresetLibrarySO>();
+    library->groups = {aitest::Group(game::AIDifficulty::极简, {"Config/AIPresets/测试B"})};
+
+    // No selection: the controller scores the loadout and draws from its own library.
+    GameAIController* drawn = StartAI([&](GameAIController& c) {
+        c.selectPresetByPlayerScore = true;
+        c.difficultyPresetLibrary = library;
+        c.aiAttrSO = own;
+    });
+    EXPECT_EQ(drawn->aiAttrSO, easyB);
+    EXPECT_EQ(drawn->CurrentDifficulty(), game::AIDifficulty::极简);
+
+    // Switched off: neither the selection nor a draw; the scene's preset stays.
+    ASSERT_TRUE(game::AIMatchSelection::SelectForMatch(library.get(), nullptr, nullptr));
+    GameAIController* off = StartAI([&](GameAIController& c) {
+        c.difficultyPresetLibrary = library;
+        c.aiAttrSO = own;
+    });
+    EXPECT_EQ(off->aiAttrSO, own);
+
+    // On, with a selection: it is taken as it stands.
+    GameAIController* taken = StartAI([&](GameAIController& c) {
+        c.selectPresetByPlayerScore = true;
+        c.aiAttrSO = own;
+    });
+    EXPECT_EQ(taken->aiAttrSO, easyB);
+    EXPECT_TRUE(logs().Contains("[AI] 使用匹配阶段选定的预设 测试B"));
+}
+
+TEST_F(AIControllerPlayTest, HeroesThrownAwayByARefreshGiveTheirCardsBackToTheSharedDeck) {
+    game::HeroCardPoolRuntime::InitializeForMatch({{HERO, 1.0f}}, 2, 2, 2);
+    ASSERT_TRUE(game::HeroCardPoolRuntime::IsInitialized());
+    const auto remaining = [] { return game::HeroCardPoolRuntime::Entries().front().RemainingCount; };
+    // A hero from the template bag never took a card: its return stays within the deck's size.
+    GameAIController* ai = StartAI([](GameAIController& c) {
+        c.aiInitCoin = 10;
+        c.aiBagSlotCount = 1;
+        c.aiBagTemplates = {HERO};
+        c.aiItemGroupConfig = MakeGroups({{"英雄", 1.0f, {HERO}}});
+    });
+    EXPECT_EQ(GameAIController::GetItemCategory(ai->AIBag()[0].get()), Category::Hero);
+    EXPECT_EQ(remaining(), 1) << "the drawn hero holds one card, the returned copy gave none above the size";
+    ai->RefreshAIItems();
+    EXPECT_EQ(remaining(), 1) << "the thrown hero's card came back before the next draw took one";
+    game::HeroCardPoolRuntime::ResetStatics();
 }
 
 // ---- props ----
