@@ -9,6 +9,8 @@
 #include "game/match/DamageTextManager.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GridCell.h"
+#include "game/match/GridMap.h"
+#include "game/match/GridMapData.h"
 #include "game/match/PlacedItemBase.h"
 #include "game/online/GameStatsManager.h"
 #include "game/online/NetManager.h"
@@ -438,13 +440,21 @@ bool GameManager::AddWeaponLoot(GridFaction faction, const WeaponItemBase* weapo
 
 // ---- the board ----
 
+// Walks the board's own cells: the HUD's ad button asks every frame, so no scene-wide search.
 bool GameManager::ArePlayerBuildableSlotsFull() const {
+    const GridMap* board = engine::FindObjectOfType<GridMap>();
+    const GridMapData* map = board != nullptr ? board->GetGridMapData() : nullptr;
+    if (map == nullptr) return false;
     bool anyBuildable = false;
-    for (const GridCell* cell : engine::FindObjectsOfType<GridCell>()) {
-        const GridCellData& data = cell->CellData();
-        if (data.Type != GridCellType::Buildable || data.Faction != GridFaction::Player) continue;
-        anyBuildable = true;
-        if (cell->CurrentItem() == nullptr) return false;
+    for (int column = 0; column < map->Width(); ++column) {
+        for (int row = 0; row < map->Height(); ++row) {
+            const GridCell* cell = board->GetCellView(column, row);
+            if (cell == nullptr || !cell->gameObject()->activeInHierarchy()) continue;
+            const GridCellData& data = cell->CellData();
+            if (data.Type != GridCellType::Buildable || data.Faction != GridFaction::Player) continue;
+            anyBuildable = true;
+            if (cell->CurrentItem() == nullptr) return false;
+        }
     }
     return anyBuildable;
 }
