@@ -1,6 +1,7 @@
 // Every passive prop in one match: the player's copies from the loadout, ticked by the match
 // manager, and an Enemy copy of each, ticked by the test as the AI would.
 
+#include "game/ai/GameAIController.h"
 #include "game/match/ADouController.h"
 #include "game/match/AlchemyFurnace.h"
 #include "game/match/Farmer.h"
@@ -77,6 +78,51 @@ TEST_F(PassivePropMatchTest, EveryPassivePropShowsItsEffectForBothSidesOverAMinu
     manager->LoadPlayerItems();
     TearDownCopies();
     StepFrames(1);
+    EXPECT_FLOAT_EQ(manager->PlayerAttackSpeedMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(manager->EnemyAttackSpeedMultiplier, 1.0f);
+    EXPECT_EQ(manager->OnBeforeItemAdded.Count(), 0u);
+    EXPECT_EQ(manager->OnItemGenerated.Count(), 0u);
+    EXPECT_TRUE(engine::FindObjectsOfType<game::MudZone>().empty());
+}
+
+// The AI's own copies, made from its prop list and ticked by the AI every frame, as in a match.
+TEST_F(PassivePropMatchTest, EveryPassivePropOfTheAIWorksTickedByTheAIAndGoesWithIt) {
+    LoadBattleScene();
+    StopWaves();
+    auto* opponent = engine::GameObject::Create("GameAIController")->AddComponent<game::GameAIController>();
+    opponent->aiInitCoin = 0;
+    opponent->selectPresetByPlayerScore = false;
+    opponent->aiPlaceIntervalMin = IDLE_AI_WAIT_SECONDS;
+    opponent->aiPlaceIntervalMax = IDLE_AI_WAIT_SECONDS;
+    opponent->passiveItemTemplates = PASSIVE_PROPS;
+    manager->gameAIController = opponent;
+    ai = opponent;
+    StepFrames(1);
+    ASSERT_EQ(opponent->AIPassiveItems().size(), PASSIVE_PROPS.size());
+    const auto& road = Road(GridFaction::Enemy);
+    ASSERT_GE(road.size(), 14u);
+    game::Monster* slowed = StandingMonster(road.at(1), GridFaction::Enemy);
+    StandingMonster(road.at(road.size() - 2), GridFaction::Enemy);
+    StepFrames(610, 0.1f);
+
+    EXPECT_FALSE(OnBoard<game::AlchemyFurnace>(GridFaction::Enemy).empty());
+    EXPECT_TRUE(OnBoard<game::AlchemyFurnace>(GridFaction::Player).empty());
+    EXPECT_EQ(OnBoard<game::Farmer>(GridFaction::Enemy).size(), 2u);
+    int golden = 0;
+    for (const auto& entry : opponent->aiBag) golden += dynamic_cast<game::JinChanChan*>(entry.get()) != nullptr;
+    EXPECT_EQ(golden, 2);
+    EXPECT_FLOAT_EQ(slowed->MoveSpeedMultiplier(), 0.9f);
+    EXPECT_EQ(manager->currentWaveMonsters.size(), 1u) << "the rain took the monster near the end";
+    // The AI's hero: 3 + 3 + 5; the player's: 3 + 3 from the AI's 续命丹.
+    EXPECT_EQ(manager->EnemyADou()->MaxHealth(), 11);
+    EXPECT_EQ(manager->ADou()->MaxHealth(), 6);
+    EXPECT_FLOAT_EQ(manager->EnemyAttackSpeedMultiplier, 1.6f);
+    EXPECT_FLOAT_EQ(manager->PlayerAttackSpeedMultiplier, 1.4f);
+    EXPECT_EQ(manager->OnBeforeItemAdded.Count(), 1u);
+
+    // The AI goes at the end of a frame; the copies it hands back then go at the end of the next.
+    engine::Object::Destroy(opponent->gameObject());
+    StepFrames(2);
     EXPECT_FLOAT_EQ(manager->PlayerAttackSpeedMultiplier, 1.0f);
     EXPECT_FLOAT_EQ(manager->EnemyAttackSpeedMultiplier, 1.0f);
     EXPECT_EQ(manager->OnBeforeItemAdded.Count(), 0u);
