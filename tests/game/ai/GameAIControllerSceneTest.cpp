@@ -19,8 +19,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Texture2D.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@ namespace {
 
 constexpr float FRAME = 1.0f / 30.0f;
 constexpr int MATCH_FRAME_LIMIT = 30 * 60 * 15;   // fifteen game minutes
+constexpr int PICTURE_FRAME = 30 * 60;              // a minute into the battle
 constexpr int DEFENDERS = 6;                        // level-2 soldiers on the player's half
 // Hearts added to both escorted heroes, so the match lasts long enough for refreshes and merges.
 constexpr int EXTRA_HEARTS = 12;
@@ -118,7 +122,16 @@ TEST_P(AIMatchTest, ThePresetPlaysTheEnemyHalfFromTheWalkToOneResult) {
     manager->ADou()->IncreaseMaxHealth(EXTRA_HEARTS, true);
     manager->EnemyADou()->IncreaseMaxHealth(EXTRA_HEARTS, true);
 
-    for (frames = 0; !manager->IsGameOver() && frames < MATCH_FRAME_LIMIT; ++frames) StepFrames(1, FRAME);
+    for (frames = 0; !manager->IsGameOver() && frames < MATCH_FRAME_LIMIT; ++frames) {
+        StepFrames(1, FRAME);
+        // A picture of the board a minute into the battle, on request.
+        if (frames == PICTURE_FRAME) {
+            if (const char* out = std::getenv("KORM_AI_PICTURE_OUT")) {
+                world().Service<engine::RenderService>().RenderToTexture()->SavePNG(std::string(out) + "-" +
+                                                                                   GetParam().preset + ".png");
+            }
+        }
+    }
     EXPECT_TRUE(manager->IsGameOver());
     int topLevel = 0;
     EXPECT_GT(EnemyUnits(*board, topLevel), 0);
