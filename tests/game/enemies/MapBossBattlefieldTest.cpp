@@ -16,6 +16,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/input/EventSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 
@@ -187,6 +188,48 @@ TEST_F(MapBossBattlefieldTest, ASelectedSoldierThatTurnsTakesItsSelectionAndRang
     StepUntil(start + 1.0);
     EXPECT_EQ(manager->SelectedCharacter(), nullptr);
     EXPECT_EQ(manager->AttackRangePreviewOwner(), nullptr);
+}
+
+// A merge jump flying into the soldier that turns lands on nothing: the jumper goes back to its
+// own cell at its own level.
+TEST_F(MapBossBattlefieldTest, AMergeJumpIntoATurnedSoldierGoesBackToItsCell) {
+    MakeWaveSpawner();
+    auto definition = MakeDefinition();
+    definition->betrayalRadius = 2.0f;
+    definition->betrayalCooldown = 1.0f;
+    StandingBoss(definition);
+    engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+    cameraObject->tag = "MainCamera";
+    cameraObject->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+    const auto* camera = cameraObject->AddComponent<engine::Camera>();
+    const engine::Ref<CommonCharacter> target(PlaceSoldier(soldiers::DaoSoldier, 1, 1, GridFaction::Player, 1));
+    const engine::Ref<CommonCharacter> jumper(PlaceSoldier(soldiers::DaoSoldier, 5, 1, GridFaction::Player, 1));
+    const auto pointerAt = [camera](const engine::Vector3& world) {
+        engine::PointerEventData pointer(engine::EventSystem::current());
+        const engine::Vector3 screen = camera->WorldToScreenPoint(world);
+        pointer.position = {screen.x, screen.y};
+        pointer.pressPosition = pointer.position;
+        return pointer;
+    };
+    const double start = Begin();
+    StepUntil(start + 0.9);
+
+    engine::PointerEventData pointer = pointerAt(CellCentre(5, 1));
+    jumper->OnBeginDrag(pointer);
+    ASSERT_TRUE(jumper->IsDragging());
+    pointer = pointerAt(CellCentre(1, 1));
+    jumper->OnDrag(pointer);
+    jumper->OnEndDrag(pointer);
+    ASSERT_TRUE(target->IsMergeReserved()) << "the jump flies into the soldier";
+    StepUntil(start + 1.0);
+    EXPECT_FALSE(target) << "the soldier turned while the jump flew";
+    EXPECT_EQ(LiveNamed("Converted_").size(), 1u);
+
+    StepUntil(start + 1.6);
+    ASSERT_TRUE(jumper);
+    EXPECT_EQ(board->GetCellView(5, 1)->CurrentItem(), jumper.get());
+    EXPECT_EQ(jumper->level, 1);
+    EXPECT_EQ(board->GetCellView(1, 1)->CurrentItem(), nullptr);
 }
 
 TEST_F(MapBossBattlefieldTest, HeroesProducersAndDraggedSoldiersAreNeverTurned) {

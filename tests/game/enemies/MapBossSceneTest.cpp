@@ -287,3 +287,35 @@ TEST_F(MapBossSceneTest, OnEveryMapBothBossesWalkToTheirRoadsEndCastingEverySkil
 }
 
 }  // namespace
+
+namespace {
+
+// With the boss test on, the first map's first boss stuns the soldiers standing near its road.
+TEST_F(MapBossSceneTest, TheBossTestsFirstBossStunsTheSoldiersNearItsRoad) {
+    engine::Settings::Set(game::MapBossAutoSpawner::BossTestSetting, "true");
+    game::GameData::Instance()->SetCurrentMapId(0);
+    ASSERT_TRUE(engine::SceneManager::LoadScene(game::KORMScene::Name));
+    StepFrames(2, FRAME);
+    game::GameManager* manager = game::GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    for (int frames = 0; !manager->IsBattleStarted() && frames < 1000; ++frames) StepFrames(1, FRAME);
+    StepFrames(1, FRAME);
+    std::vector<Monster*> bosses = Live(*manager, true);
+    ASSERT_EQ(bosses.size(), 2u);
+    for (Monster* boss : bosses) boss->SetHealth(10000000);   // outlives the soldiers
+    const auto soldiers = PlaceSoldiersAlongTheRoad(*manager);
+    ASSERT_GE(soldiers.size(), 2u);
+
+    int stunned = 0;
+    for (int frames = 0; stunned == 0 && frames < 1500; ++frames) {
+        StepFrames(1, FRAME);
+        KillPastHalfway(*manager);
+        for (const auto& soldier : soldiers) {
+            if (soldier && soldier->IsAttackStunned()) ++stunned;
+        }
+    }
+    EXPECT_GT(stunned, 0);
+    EXPECT_EQ(logs().CountContaining("[高继能] 已眩晕 Player 方"), 1);
+}
+
+}  // namespace
