@@ -113,6 +113,78 @@ TEST_F(PassivePropContentTest, EachPassiveTypeHasItsDefaults) {
     EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
 }
 
+// Every tuning field is read from the entry: an authored value other than the default arrives.
+TEST_F(PassivePropContentTest, EachPassiveTypeReadsEveryTuningField) {
+    struct Row {
+        nlohmann::json entry;
+        std::function<void(const game::ItemBase&)> check;
+    };
+    const Row rows[] = {
+        {{{"type", "PassiveItem_AlchemyFurnace"}, {"furnaceTemplate", "F"}, {"spawnInterval", 7}}, [](const game::ItemBase& i) {
+             EXPECT_EQ(As<game::PassiveItem_AlchemyFurnace>(i).furnaceTemplate, "F");
+             EXPECT_EQ(As<game::PassiveItem_AlchemyFurnace>(i).spawnInterval, 7.0f);
+         }},
+        {{{"type", "PassiveItem_Farmer"}, {"farmerTemplate", "N"}, {"spawnInterval", 8}}, [](const game::ItemBase& i) {
+             EXPECT_EQ(As<game::PassiveItem_Farmer>(i).farmerTemplate, "N");
+             EXPECT_EQ(As<game::PassiveItem_Farmer>(i).spawnInterval, 8.0f);
+         }},
+        {{{"type", "PassiveItem_LuoYangChan"}, {"shovelTemplate", "S"}, {"cooldownDuration", 12}}, [](const game::ItemBase& i) {
+             EXPECT_EQ(As<game::PassiveItem_LuoYangChan>(i).shovelTemplate, "S");
+             EXPECT_EQ(As<game::PassiveItem_LuoYangChan>(i).cooldownDuration, 12.0f);
+         }},
+        {{{"type", "PassiveItem_YuNi"}, {"mudTemplate", "M"}, {"slowPercent", 35}}, [](const game::ItemBase& i) {
+             EXPECT_EQ(As<game::PassiveItem_YuNi>(i).mudTemplate, "M");
+             EXPECT_EQ(As<game::PassiveItem_YuNi>(i).slowPercent, 35.0f);
+         }},
+        {{{"type", "PassiveItem_YunShi"}, {"rainEffectSkeleton", "R"}, {"effectAnimationName", "fall"},
+          {"triggerDistanceCells", 4.5}, {"strikeCellCount", 3}, {"strikeInterval", 0.25}, {"strikeDamage", 50}},
+         [](const game::ItemBase& i) {
+             const auto& p = As<game::PassiveItem_YunShi>(i);
+             EXPECT_EQ(p.rainEffectSkeleton, "R");
+             EXPECT_EQ(p.effectAnimationName, "fall");
+             EXPECT_EQ(p.triggerDistanceCells, 4.5f);
+             EXPECT_EQ(p.strikeCellCount, 3);
+             EXPECT_EQ(p.strikeInterval, 0.25f);
+             EXPECT_EQ(p.strikeDamage, 50);
+         }},
+        {{{"type", "PassiveItem_DaBuWan"}, {"healthBonus", 4}},
+         [](const game::ItemBase& i) { EXPECT_EQ(As<game::PassiveItem_DaBuWan>(i).healthBonus, 4); }},
+        {{{"type", "PassiveItem_XuMingDan"}, {"playerHealthBonus", 6}, {"enemyHealthBonus", 1}}, [](const game::ItemBase& i) {
+             EXPECT_EQ(As<game::PassiveItem_XuMingDan>(i).playerHealthBonus, 6);
+             EXPECT_EQ(As<game::PassiveItem_XuMingDan>(i).enemyHealthBonus, 1);
+         }},
+        {{{"type", "PassiveItem_GongSuFuQuanTi"}, {"attackSpeedBonusPercent", 15}}, [](const game::ItemBase& i) {
+             EXPECT_EQ(As<game::PassiveItem_GongSuFuQuanTi>(i).attackSpeedBonusPercent, 15.0f);
+         }},
+        {{{"type", "PassiveItem_QiTouBingJin"}, {"ownerSpeedBonusPercent", 45}, {"opponentSpeedBonusPercent", 5}},
+         [](const game::ItemBase& i) {
+             EXPECT_EQ(As<game::PassiveItem_QiTouBingJin>(i).ownerSpeedBonusPercent, 45.0f);
+             EXPECT_EQ(As<game::PassiveItem_QiTouBingJin>(i).opponentSpeedBonusPercent, 5.0f);
+         }},
+        {{{"type", "PassiveItem_ShengZhiLing"}, {"levelTwoChance", 30}},
+         [](const game::ItemBase& i) { EXPECT_EQ(As<game::PassiveItem_ShengZhiLing>(i).LevelTwoChance(), 30.0f); }},
+        {{{"type", "PassiveItem_ShengZhiLingGaiLv"}, {"triggerChance", 25}, {"upgradeSuccessRate", 75}}, [](const game::ItemBase& i) {
+             EXPECT_EQ(As<game::PassiveItem_ShengZhiLingGaiLv>(i).triggerChance, 25.0f);
+             EXPECT_EQ(As<game::PassiveItem_ShengZhiLingGaiLv>(i).upgradeSuccessRate, 75.0f);
+         }},
+        {{{"type", "PassiveItem_JiaJinChanChan"}, {"goldenShovelTemplate", "G"}},
+         [](const game::ItemBase& i) { EXPECT_EQ(As<game::PassiveItem_JiaJinChanChan>(i).goldenShovelTemplate, "G"); }},
+        {{{"type", "PassiveItem_ZhaoXianBang"}, {"heChengGroupName", "甲"}, {"weightMultiplier", 3}}, [](const game::ItemBase& i) {
+             EXPECT_EQ(As<game::PassiveItem_ZhaoXianBang>(i).heChengGroupName, "甲");
+             EXPECT_EQ(As<game::PassiveItem_ZhaoXianBang>(i).weightMultiplier, 3.0f);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry["type"].get<std::string>());
+        nlohmann::json entry = row.entry;
+        entry["itemId"] = "x";
+        const auto item = ReadOne(entry);
+        ASSERT_NE(item, nullptr) << logs().Dump();
+        row.check(*item);
+    }
+    EXPECT_EQ(logs().Count(LogLevel::Error), 0) << logs().Dump();
+}
+
 // The shipped entries name templates and data that exist.
 TEST_F(PassivePropContentTest, TheShippedPassivePropsNameWhatExists) {
     const auto library = engine::Assets::Load<game::ItemLibrarySO>(game::ItemLibrarySO::PropLibraryPath);
