@@ -135,4 +135,20 @@ TEST_F(MudZoneTest, GoneMonstersLeaveTheSetAndNewOnesAreSlowed) {
     EXPECT_EQ(zone->AffectedMonsters().front().get(), next);
 }
 
+TEST_F(MudZoneTest, InitSetsTheSideAndClampsThePercent) {
+    struct Row {
+        GridFaction side;
+        float percent;
+        float expected;
+    };
+    const Row rows[] = {{GridFaction::Enemy, -5.0f, 0.0f}, {GridFaction::Player, 250.0f, 100.0f}, {GridFaction::Enemy, 35.0f, 35.0f}};
+    auto* zone = prop->MudInstance()->GetComponent<game::MudZone>();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.percent);
+        zone->Init(row.side, row.percent);
+        EXPECT_EQ(zone->targetFaction, row.side);
+        EXPECT_FLOAT_EQ(zone->slowPercent, row.expected);
+    }
+}
+
 }  // namespace
