@@ -48,9 +48,6 @@ void RebuildRow(engine::Transform* parent, const std::vector<std::shared_ptr<TPr
     }
 }
 
-const std::vector<std::shared_ptr<ActiveItemBase>> NO_ACTIVE_ITEMS;
-const std::vector<std::shared_ptr<PassiveItemBase>> NO_PASSIVE_ITEMS;
-
 }  // namespace
 
 void GameInUI::Awake() { EventCenter::Instance()->AddEventListener(GameEvent::波次变化, this, &GameInUI::OnWaveChanged); }
@@ -65,6 +62,10 @@ void GameInUI::Start() {
         subscribedToPlayerItems_ = true;
     }
     if (!aiController) aiController = engine::FindObjectOfType<GameAIController>();
+    if (aiController) {
+        aiController->AIItemsLoaded.Add(this, &GameInUI::RefreshAIItemUI);
+        subscribedToAIItems_ = true;
+    }
     // Props loaded before the HUD started are shown too.
     RefreshItemUI();
     RefreshAIItemUI();
@@ -76,6 +77,7 @@ void GameInUI::OnDestroy() {
     if (GameManager* manager = GameManager::Instance(); manager != nullptr && subscribedToPlayerItems_) {
         manager->PlayerItemsLoaded.Remove(this, &GameInUI::RefreshItemUI);
     }
+    if (aiController && subscribedToAIItems_) aiController->AIItemsLoaded.Remove(this, &GameInUI::RefreshAIItemUI);
 }
 
 void GameInUI::OnWaveChanged() {
@@ -100,9 +102,9 @@ void GameInUI::RefreshItemUI() {
 
 void GameInUI::RefreshAIItemUI() {
     if (!aiController) return;
-    RebuildRow<AI_ActivePropBtnUI>(AIActiveItemUIParent.get(), NO_ACTIVE_ITEMS, "AI 主动道具 UI 子物体 ",
+    RebuildRow<AI_ActivePropBtnUI>(AIActiveItemUIParent.get(), aiController->AIActiveItems(), "AI 主动道具 UI 子物体 ",
                                    " 没有 AI_ActivePropBtnUI 组件。", this);
-    RebuildRow<AI_PassivePropBtnUI>(AIPassiveItemUIParent.get(), NO_PASSIVE_ITEMS, "AI 被动道具 UI 子物体 ",
+    RebuildRow<AI_PassivePropBtnUI>(AIPassiveItemUIParent.get(), aiController->AIPassiveItems(), "AI 被动道具 UI 子物体 ",
                                     " 没有 AI_PassivePropBtnUI 组件。", this);
 }
 

@@ -1,8 +1,11 @@
 #include "game/ui/GameInUI.h"
 
 #include "game/GameContent.h"
+#include "game/ai/GameAIController.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GameManager.h"
+#include "game/ui/AI_ActivePropBtnUI.h"
+#include "game/ui/AI_PassivePropBtnUI.h"
 #include "game/ui/MatchPageTemplates.h"
 #include "game/ui/Player_ActivePropBtnUI.h"
 #include "game/ui/Player_PassivePropBtnUI.h"
@@ -179,6 +182,42 @@ TEST_F(GameInUIRowTest, ThePauseButtonStopsTheMatchAndOpensThePausePage) {
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     EXPECT_TRUE(game::UIManager::Instance()->IsPageOpen<game::UIPause>());
     EXPECT_EQ(hud->pause_bn->onClick.Count(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class GameInUIOpponentRowTest : public hudtest::HudTest {};
+
+TEST_F(GameInUIOpponentRowTest, TheOpponentsRowsFollowItsLoadedProps) {
+    game::GameAIController* ai = engine::FindObjectOfType<game::GameAIController>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(hud->aiController.get(), ai) << "the scene's opponent, taken at start";
+    ai->aiAttrSO = nullptr;
+    ai->activeItemTemplates = {"包子", "砚台", "神兵符", "练兵符"};
+    ai->passiveItemTemplates = {"续命丹", "洛阳铲"};
+    ai->LoadAIItems();
+    StepFrames(1);
+    EXPECT_EQ(ShownChildren(hud->AIActiveItemUIParent.get()), 3) << "three children for four props";
+    EXPECT_EQ(ShownChildren(hud->AIPassiveItemUIParent.get()), 2);
+    const std::vector<engine::GameObject*> active = Children(hud->AIActiveItemUIParent.get());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(active[static_cast<size_t>(i)]->GetComponent<game::AI_ActivePropBtnUI>()->activeItem,
+                  ai->AIActiveItems()[static_cast<size_t>(i)]);
+    }
+    const std::vector<engine::GameObject*> passive = Children(hud->AIPassiveItemUIParent.get());
+    auto* hearts = passive[0]->GetComponent<game::AI_PassivePropBtnUI>();
+    auto* digger = passive[1]->GetComponent<game::AI_PassivePropBtnUI>();
+    EXPECT_EQ(hearts->PassiveItem(), ai->AIPassiveItems()[0].get());
+    EXPECT_FALSE(hearts->coolDownSP->gameObject()->activeSelf()) << "no cooldown, no fill";
+    EXPECT_TRUE(digger->coolDownSP->gameObject()->activeSelf());
+
+    ai->activeItemTemplates = {"包子"};
+    ai->passiveItemTemplates.clear();
+    ai->LoadAIItems();
+    EXPECT_EQ(ShownChildren(hud->AIActiveItemUIParent.get()), 1);
+    EXPECT_EQ(ShownChildren(hud->AIPassiveItemUIParent.get()), 0);
 }
 
 }  // namespace
