@@ -22,6 +22,7 @@
 #include "game/props/PropContent.h"
 #include "game/scenes/KORMScene.h"
 #include "game/scenes/LoginScene.h"
+#include "game/ui/AvatarPageTemplates.h"
 #include "game/ui/LobbyPageTemplates.h"
 #include "game/ui/MatchPageTemplates.h"
 #include "game/ui/ShopPageTemplates.h"
@@ -50,6 +51,7 @@ void RegisterGameContent() {
     PassivePropContent::Register();
     StartPageTemplates::Register();
     LobbyPageTemplates::Register();
+    AvatarPageTemplates::Register();
     ShopPageTemplates::Register();
     BoardPropTemplates::Register();
     ProducerTemplates::Register();

@@ -4,6 +4,7 @@
 #include "game/online/NetManager.h"
 #include "game/online/TapTapLoginButton.h"
 #include "game/scenes/SceneAudio.h"
+#include "game/ui/AvatarPageTemplates.h"
 #include "game/ui/LobbyPageTemplates.h"
 #include "game/ui/MatchPageTemplates.h"
 #include "game/ui/ShopPageTemplates.h"
@@ -63,6 +64,8 @@ void CreateServices() {
     pages.insert(pages.end(), lobbyPages.begin(), lobbyPages.end());
     const std::vector<PageTemplate> shopPages = ShopPageTemplates::Pages();
     pages.insert(pages.end(), shopPages.begin(), shopPages.end());
+    const std::vector<PageTemplate> avatarPages = AvatarPageTemplates::Pages();
+    pages.insert(pages.end(), avatarPages.begin(), avatarPages.end());
     UITemplates::CreateManager(pages);
     SceneAudio::CreateAudioManager();
     GameObject::Create("ApiTest")->AddComponent<ApiTest>();

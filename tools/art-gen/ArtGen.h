@@ -60,5 +60,7 @@ void WriteHudArt(Output& out);
 void WriteLobbyPageArt(Output& out);
 // The shop's prop and weapon frames and its tab icons under Art/Shop.
 void WriteShopArt(Output& out);
+// The avatar page's confirm button, plain and locked, under Art/UI.
+void WriteAvatarPageArt(Output& out);
 
 }  // namespace artgen

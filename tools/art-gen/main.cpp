@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     artgen::WriteHudArt(out);
     artgen::WriteLobbyPageArt(out);
     artgen::WriteShopArt(out);
+    artgen::WriteAvatarPageArt(out);
     std::printf("art-gen: %d pictures written under %s\n", out.written, out.assetRoot.string().c_str());
     return 0;
 }

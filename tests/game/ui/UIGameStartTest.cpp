@@ -10,6 +10,7 @@
 #include "game/scenes/KORMScene.h"
 #include "game/scenes/LoginScene.h"
 #include "game/ui/ProfileInfoConfig.h"
+#include "game/ui/UIAvatarSelect.h"
 #include "game/ui/UIEnergy.h"
 #include "game/ui/UINotice.h"
 #include "game/ui/UIPiPei.h"
@@ -289,13 +290,10 @@ TEST_F(UIGameStartTest, TheRoundButtonsOpenTheirPages) {
     LogIn();
     UIGameStart* page = OpenStartPage();
     ASSERT_NE(page, nullptr);
-    const std::pair<engine::Button*, const char*> rows[] = {{page->AvatarSelectBn.get(), "UIAvatarSelect"}};
-    for (const auto& [button, name] : rows) {
-        SCOPED_TRACE(name);
-        button->Press();
-        EXPECT_TRUE(logs().Contains(std::string("未找到页面：") + name));
-    }
     UIManager* pages = UIManager::Instance();
+    page->AvatarSelectBn->Press();
+    EXPECT_TRUE(pages->IsPageOpen<UIAvatarSelect>());
+    EXPECT_FALSE(logs().Contains("未找到页面：UIAvatarSelect"));
     page->RankBn->Press();
     EXPECT_TRUE(pages->IsPageOpen<UIRank>());
     page->SettingBn->Press();
