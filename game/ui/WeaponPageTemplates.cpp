@@ -45,8 +45,9 @@ const engine::Color COUNT_BACK = engine::Color(0.0f, 0.0f, 0.0f, 0.6f);
 const std::array<engine::Color, 5> GRADE_COLORS = {
     engine::Color::FromBytes(0xEC, 0xF0, 0xF1), engine::Color::FromBytes(0x2E, 0xCC, 0x71),
     engine::Color::FromBytes(0x34, 0x98, 0xDB), engine::Color::FromBytes(0x9B, 0x59, 0xB6),
-    engine::Color::FromBytes(0xF1, 0xC4, 0x0F)};
-const std::array<const char*, 5> FRAME_NAMES = {"White", "Green", "Blue", "Purple", "Gold"};
+    engine::Color::FromBytes(0xFF, 0x9A, 0x1A)};
+// The grade frames the pause page's loot list shows too.
+const std::array<const char*, 5> FRAME_NAMES = {"WhiteFrame", "GreenFrame", "BlueFrame", "PurpleFrame", "OrangeFrame"};
 
 constexpr Vector2 CARD_SIZE{200.0f, 196.0f};
 constexpr Vector2 SLOT_SIZE{240.0f, 176.0f};
@@ -58,7 +59,7 @@ constexpr Vector2 RECYCLE_POSITION{0.0f, -725.0f};
 constexpr Vector2 RECYCLE_SIZE{1040.0f, 380.0f};
 
 std::shared_ptr<engine::Sprite> Frame(int grade) {
-    return engine::Sprites::Load(std::string("Art/Weapons/Frames/") + FRAME_NAMES[static_cast<size_t>(grade)]);
+    return engine::Sprites::Load(std::string("Art/UI/Loot/") + FRAME_NAMES[static_cast<size_t>(grade)]);
 }
 
 template <class T>
