@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -140,8 +141,9 @@ TEST_F(KeyValueStoreTest, TwoWritersOfOneFileNeverFailAndNeverLeaveAPartialFile)
     constexpr int SAVES = 60;
     std::atomic<int> failures{0};
     std::atomic<bool> done{false};
-    auto writer = [&](const std::string& name) {
-        KeyValueStoreState store(path);
+    // Both views are read before either writer saves, so neither holds the other's keys.
+    KeyValueStoreState firstStore(path), secondStore(path);
+    auto writer = [&](KeyValueStoreState& store, const std::string& name) {
         for (int i = 0; i < SAVES; ++i) {
             store.values[name] = i;
             store.values[name + ".text"] = std::string(200, static_cast<char>('a' + i % 26));
@@ -149,7 +151,7 @@ TEST_F(KeyValueStoreTest, TwoWritersOfOneFileNeverFailAndNeverLeaveAPartialFile)
         }
     };
     int snapshots = 0, unreadable = 0;
-    std::thread first(writer, "first"), second(writer, "second");
+    std::thread first(writer, std::ref(firstStore), "first"), second(writer, std::ref(secondStore), "second");
     std::thread reader([&] {
         while (!done) {
             const std::string text = ReadFile(path);
