@@ -247,6 +247,41 @@ TEST_F(WeaponEquipTest, HidingThePageDuringADragDestroysTheVisualAndRestoresTheC
     EXPECT_EQ(BagContents(), (std::vector<Stack>{{"spear", 1}}));
 }
 
+TEST_F(WeaponEquipTest, AHideDuringASlotDragOrAReturnFlightEndsThatDragOnly) {
+    LogInPlayer();
+    SetBag({{"spear", 1}});
+    SetLoadout(LEIZHENZI, "sword");
+    UIWeapon* page = OpenPage(false);
+    DragFromTo(At(Slot(LEIZHENZI)), Elsewhere());
+    ASSERT_TRUE(page->IsDragRecorded());
+    page->Close();
+    StepFrames(1);
+    EXPECT_FALSE(page->IsDragRecorded());
+    Drop(Elsewhere());
+    UIManager::Instance()->OpenPage<UIWeapon>();
+    StepFrames(1);
+    EXPECT_FALSE(Slot(LEIZHENZI)->IsDragging());
+    EXPECT_EQ(EquippedId(LEIZHENZI), "sword");
+
+    // A card flying back when the page hides never ends a later drag.
+    DragFromTo(At(Card("spear")), Elsewhere());
+    Drop(Elsewhere());
+    ASSERT_TRUE(page->IsDragRecorded());
+    page->Close();
+    StepFrames(1);
+    UIManager::Instance()->OpenPage<UIWeapon>();
+    StepFrames(1);
+    DragFromTo(At(Card("spear")), Elsewhere());
+    ASSERT_TRUE(page->IsDragRecorded());
+    StepSeconds(0.5f);
+    EXPECT_TRUE(page->IsDragRecorded());
+    EXPECT_TRUE(Card("spear")->IsDragging());
+    Drop(Elsewhere());
+    StepSeconds(0.5f);
+    EXPECT_FALSE(page->IsDragRecorded());
+    EXPECT_FLOAT_EQ(Card("spear")->sourceCanvasGroup->alpha(), 1.0f);
+}
+
 TEST_F(WeaponEquipTest, ALoadoutEntryHoldingAnItemIdShowsItsWeapon) {
     LogInPlayer();
     SetBag({});
