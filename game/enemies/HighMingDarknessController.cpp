@@ -157,7 +157,9 @@ void HighMingDarknessController::CancelRefusedDrags() {
 
 void HighMingDarknessController::Update() {
     if (!darknessActive_) return;
-    if (engine::Time::time() >= hideAtTime_) {
+    // The end of the match stops its clock: the darkness goes with it, so the result page shows.
+    const GameManager* manager = GameManager::Instance();
+    if (engine::Time::time() >= hideAtTime_ || (manager != nullptr && manager->IsGameOver())) {
         darknessActive_ = false;
         SetOverlayVisible(false);
         return;

@@ -3,7 +3,7 @@
 // circle of the board for a while. One per scene, made by the first Show; it lives until the
 // scene ends. While it shows, the player may click units and drag items only inside the circle
 // (CanManuallyOperate); opponent items are never refused. Its clock is scaled time, so a pause
-// holds it.
+// holds it; the end of the match ends it.
 //
 // The overlay's material uses the shader "UI/HighMingDarkness", which BossTemplates registers as
 // a second name of the engine's "UI/ScreenDarkness" pass ("_Center", "_Radius", "_DarkColor").

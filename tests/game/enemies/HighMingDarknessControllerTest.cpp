@@ -256,6 +256,22 @@ TEST_F(HighMingDarknessControllerTest, TheDarknessEndsInScaledTimeAndAPauseHolds
     EXPECT_FALSE(HighMingDarknessController::CanManuallyOperate(At(0, 0)));
 }
 
+// The end of the match stops the clock; the darkness must not stay over the result page.
+TEST_F(HighMingDarknessControllerTest, TheEndOfTheMatchEndsTheDarkness) {
+    HighMingDarknessController::Show(At(0, 0), 1.0f, 3.0f);
+    HighMingDarknessController* darkness = HighMingDarknessController::Instance();
+    ASSERT_NE(darkness, nullptr);
+    StepSeconds(1.0f);
+    ASSERT_TRUE(HighMingDarknessController::IsActive());
+    manager->GameFail();
+    ASSERT_TRUE(manager->IsGameOver());
+    StepFrames(1);
+    EXPECT_FALSE(HighMingDarknessController::IsActive());
+    EXPECT_FALSE(darkness->OverlayCanvas()->gameObject()->activeSelf());
+    EXPECT_TRUE(HighMingDarknessController::CanManuallyOperate(At(3, 0)));
+    SetTimeScale(1.0f);
+}
+
 TEST_F(HighMingDarknessControllerTest, TheCircleFollowsTheCameraInScreenTerms) {
     HighMingDarknessController::Show({1.0f, 2.0f, 0.0f}, 1.5f, 5.0f);
     const HighMingDarknessController* darkness = HighMingDarknessController::Instance();
