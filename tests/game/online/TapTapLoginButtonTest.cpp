@@ -13,7 +13,7 @@
 #include "game/ui/UIManager.h"
 
 #include "LoginTestSupport.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/service/ServiceSceneTest.h"
 #include "tests/support/ScriptedHttpTransport.h"
 #include "tests/support/service/ServiceTestSupport.h"
 #include "tools/game-service/Certificates.h"
@@ -137,35 +137,23 @@ TEST_F(TapTapLoginButtonTest, ADisabledButtonNoLongerListens) {
 
 namespace {
 
-class TapTapLoginButtonSceneTest : public testsupport::EngineTest {
+class TapTapLoginButtonSceneTest : public servicetest::ServiceSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        ServiceSceneTest::SetUp();
         game::RegisterGameContent();
-        const gameservice::LoginSecrets secrets = servicetest::TestSecrets();
-        Settings::Set("login.markerStart", secrets.markerStart);
-        Settings::Set("login.markerEnd", secrets.markerEnd);
-        Settings::Set("login.passphrase", secrets.passphrase);
-        Settings::Set("login.encLabel", secrets.encLabel);
-        Settings::Set("login.macLabel", secrets.macLabel);
+        SetLoginSettings({"button-test-player", "按钮测试", "button-test-client", "button-test-token"});
         Settings::Set("platform.grantPrivacyConsent", "true");
-        Settings::Set("platform.login.clientId", "button-test-client");
-        Settings::Set("platform.login.clientToken", "button-test-token");
-        Settings::Set("platform.login.openId", "button-test-player");
-        Settings::Set("platform.login.nickname", "按钮测试");
-        Settings::Set("platform.login.delaySeconds", "0");
-        Settings::Set("platform.login.complianceDelaySeconds", "0");
         Settings::Set("platform.ads.appId", "button-test-app");
         Settings::Set("platform.ads.appKey", "button-test-key");
         Settings::Set("platform.ads.initDelaySeconds", "0");
         Settings::Set("platform.ads.loadDelaySeconds", "0");
         Settings::Set("platform.ads.countdownSeconds", "0");
+        stepLimit = std::chrono::seconds(10);
     }
     void TearDown() override {
-        if (service) engine::HttpClient::SetTransport(nullptr);   // close kept-alive connections first
-        if (service) service->Stop();
-        service.reset();
-        EngineTest::TearDown();
+        StopService();
+        ServiceSceneTest::TearDown();
     }
 
     // Boots as the game does and opens the login scene.
@@ -173,29 +161,6 @@ protected:
         app().RunBootHooks();
         ASSERT_TRUE(engine::SceneManager::LoadScene(game::LoginScene::Name));
         StepFrames(1);
-    }
-    void StartService() {
-        const std::string folder = tempDir() + "/service";
-        std::filesystem::create_directories(folder);
-        const gameservice::CertificateFiles files = gameservice::CertificateFilesIn(folder);
-        std::string error;
-        ASSERT_TRUE(gameservice::CreateCertificates(files, 1, error)) << error;
-        service = std::make_unique<gameservice::GameService>(servicetest::TestConfig(folder));
-        ASSERT_TRUE(service->Start(error)) << error;
-        Settings::Set("service.host", "127.0.0.1");
-        Settings::Set("service.port", std::to_string(service->port()));
-        Settings::Set("service.healthPort", std::to_string(service->port()));
-        Settings::Set("net.caBundle", files.caFile);
-    }
-    // Steps frames (sleeping a little between them) until the predicate holds or 10 s pass.
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            StepFrames(1);
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
     static TapTapLoginButton* Button() {
@@ -214,7 +179,6 @@ protected:
     static engine::DesktopLoginSdk& Sdk() { return *engine::Platform::desktopLogin(); }
     static TapTapSdkManager& Manager() { return *TapTapSdkManager::Instance(); }
 
-    std::unique_ptr<gameservice::GameService> service;
 };
 
 }  // namespace

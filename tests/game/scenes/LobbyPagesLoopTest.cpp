@@ -15,7 +15,7 @@
 #include "game/ui/UINotice.h"
 #include "game/ui/UIRank.h"
 #include "game/ui/UISetting.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/service/ServiceSceneTest.h"
 #include "tests/support/service/ServiceTestSupport.h"
 #include "tools/game-service/Certificates.h"
 #include "tools/game-service/GameService.h"
@@ -42,63 +42,26 @@ constexpr int START_COINS = 120;
 constexpr int START_ENERGY = 10;
 constexpr int DAILY_COINS = 30;
 
-class LobbyPagesLoopTest : public testsupport::EngineTest {
+class LobbyPagesLoopTest : public servicetest::ServiceSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        ServiceSceneTest::SetUp();
         RegisterGameContent();
-        const gameservice::LoginSecrets secrets = servicetest::TestSecrets();
-        engine::Settings::Set("login.markerStart", secrets.markerStart);
-        engine::Settings::Set("login.markerEnd", secrets.markerEnd);
-        engine::Settings::Set("login.passphrase", secrets.passphrase);
-        engine::Settings::Set("login.encLabel", secrets.encLabel);
-        engine::Settings::Set("login.macLabel", secrets.macLabel);
-        engine::Settings::Set("platform.login.openId", "lobby-player");
-        engine::Settings::Set("platform.login.nickname", "大厅玩家");
-        engine::Settings::Set("platform.login.delaySeconds", "0");
-        engine::Settings::Set("platform.login.complianceDelaySeconds", "0");
-        engine::Settings::Set("platform.login.clientId", "lobby-client");
-        engine::Settings::Set("platform.login.clientToken", "lobby-token");
+        SetLoginSettings({"lobby-player", "大厅玩家", "lobby-client", "lobby-token"});
         app().RunBootHooks();
-        StartService();
+        StartService([](gameservice::ServiceConfig& config) {
+            config.loginNotice = NOTICE;
+            config.rules.startCoins = START_COINS;
+            config.rules.startEnergy = START_ENERGY;
+            config.rules.dailyRewardCoins = DAILY_COINS;
+        });
     }
     void TearDown() override {
         GameAdService::ClearShowRewardedAdHandler();
-        engine::HttpClient::SetTransport(nullptr);   // close kept-alive connections first
-        if (service) service->Stop();
-        service.reset();
-        EngineTest::TearDown();
+        StopService();
+        ServiceSceneTest::TearDown();
     }
 
-    void StartService() {
-        const std::string folder = tempDir() + "/service";
-        std::filesystem::create_directories(folder);
-        const gameservice::CertificateFiles files = gameservice::CertificateFilesIn(folder);
-        std::string error;
-        ASSERT_TRUE(gameservice::CreateCertificates(files, 1, error)) << error;
-        gameservice::ServiceConfig config = servicetest::TestConfig(folder);
-        config.loginNotice = NOTICE;
-        config.rules.startCoins = START_COINS;
-        config.rules.startEnergy = START_ENERGY;
-        config.rules.dailyRewardCoins = DAILY_COINS;
-        service = std::make_unique<gameservice::GameService>(config);
-        ASSERT_TRUE(service->Start(error)) << error;
-        engine::Settings::Set("service.host", "127.0.0.1");
-        engine::Settings::Set("service.port", std::to_string(service->port()));
-        engine::Settings::Set("service.healthPort", std::to_string(service->port()));
-        engine::Settings::Set("net.caBundle", files.caFile);
-    }
-
-    // Steps frames (sleeping a little between them) until the predicate holds or 20 s pass.
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            StepFrames(1);
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     bool StepUntilIdle() {
         return StepUntil([] { return engine::HttpClient::PendingCount() == 0; }) && (StepFrames(1), true) &&
                StepUntil([] { return engine::HttpClient::PendingCount() == 0; });
@@ -110,7 +73,6 @@ protected:
     }
     static const PlayerNetworkInfo& Profile() { return *NetManager::Instance()->NetWorkInfo(); }
 
-    std::unique_ptr<gameservice::GameService> service;
 };
 
 TEST_F(LobbyPagesLoopTest, NoticeLeaderboardRewardSettingsAndRefills) {

@@ -13,7 +13,7 @@
 #include "game/scenes/KORMScene.h"
 #include "game/ui/UIGameStart.h"
 #include "game/ui/UIManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/service/ServiceSceneTest.h"
 #include "tests/support/service/ServiceTestSupport.h"
 #include "tools/game-service/Certificates.h"
 #include "tools/game-service/GameService.h"
@@ -39,55 +39,18 @@ using namespace game;
 
 namespace {
 
-class LoginSceneTest : public testsupport::EngineTest {
+class LoginSceneTest : public servicetest::ServiceSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        ServiceSceneTest::SetUp();
         RegisterGameContent();
-        const gameservice::LoginSecrets secrets = servicetest::TestSecrets();
-        engine::Settings::Set("login.markerStart", secrets.markerStart);
-        engine::Settings::Set("login.markerEnd", secrets.markerEnd);
-        engine::Settings::Set("login.passphrase", secrets.passphrase);
-        engine::Settings::Set("login.encLabel", secrets.encLabel);
-        engine::Settings::Set("login.macLabel", secrets.macLabel);
-        engine::Settings::Set("platform.login.openId", "scene-test-player");
-        engine::Settings::Set("platform.login.nickname", " 场景测试 ");
-        engine::Settings::Set("platform.login.delaySeconds", "0");
-        engine::Settings::Set("platform.login.complianceDelaySeconds", "0");
-        engine::Settings::Set("platform.login.clientId", "scene-test-client");
-        engine::Settings::Set("platform.login.clientToken", "scene-test-token");
+        SetLoginSettings({"scene-test-player", " 场景测试 ", "scene-test-client", "scene-test-token"});
         app().RunBootHooks();   // the platform login wrapper the button logs in through
+        stepLimit = std::chrono::seconds(10);
     }
     void TearDown() override {
-        if (service) engine::HttpClient::SetTransport(nullptr);   // close kept-alive connections first
-        if (service) service->Stop();
-        service.reset();
-        EngineTest::TearDown();
-    }
-
-    void StartService() {
-        const std::string folder = tempDir() + "/service";
-        std::filesystem::create_directories(folder);
-        const gameservice::CertificateFiles files = gameservice::CertificateFilesIn(folder);
-        std::string error;
-        ASSERT_TRUE(gameservice::CreateCertificates(files, 1, error)) << error;
-        service = std::make_unique<gameservice::GameService>(servicetest::TestConfig(folder));
-        ASSERT_TRUE(service->Start(error)) << error;
-        engine::Settings::Set("service.host", "127.0.0.1");
-        engine::Settings::Set("service.port", std::to_string(service->port()));
-        engine::Settings::Set("service.healthPort", std::to_string(service->port()));
-        engine::Settings::Set("net.caBundle", files.caFile);
-    }
-
-    // Steps frames (sleeping a little between them) until the predicate holds or 10 s pass.
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            StepFrames(1);
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        StopService();
+        ServiceSceneTest::TearDown();
     }
 
     static TapTapLoginButton* LoginButton() { return engine::FindObjectOfType<TapTapLoginButton>(true); }
@@ -96,7 +59,6 @@ protected:
         return pages != nullptr && pages->IsPageOpen<UIGameStart>();
     }
 
-    std::unique_ptr<gameservice::GameService> service;
 };
 
 TEST_F(LoginSceneTest, HoldsTheServicesTheCanvasAndTheLoginButton) {

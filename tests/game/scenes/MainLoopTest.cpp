@@ -20,7 +20,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIMystericalShop.h"
 #include "game/ui/UIPiPei.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/service/ServiceSceneTest.h"
 #include "tests/support/service/ServiceTestSupport.h"
 #include "tools/game-service/Certificates.h"
 #include "tools/game-service/GameService.h"
@@ -43,57 +43,20 @@ using namespace game;
 
 namespace {
 
-class MainLoopTest : public testsupport::EngineTest {
+class MainLoopTest : public servicetest::ServiceSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        ServiceSceneTest::SetUp();
         RegisterGameContent();
-        const gameservice::LoginSecrets secrets = servicetest::TestSecrets();
-        engine::Settings::Set("login.markerStart", secrets.markerStart);
-        engine::Settings::Set("login.markerEnd", secrets.markerEnd);
-        engine::Settings::Set("login.passphrase", secrets.passphrase);
-        engine::Settings::Set("login.encLabel", secrets.encLabel);
-        engine::Settings::Set("login.macLabel", secrets.macLabel);
-        engine::Settings::Set("platform.login.openId", "main-loop-player");
-        engine::Settings::Set("platform.login.nickname", "主线玩家");
-        engine::Settings::Set("platform.login.delaySeconds", "0");
-        engine::Settings::Set("platform.login.complianceDelaySeconds", "0");
-        engine::Settings::Set("platform.login.clientId", "main-loop-client");
-        engine::Settings::Set("platform.login.clientToken", "main-loop-token");
+        SetLoginSettings({"main-loop-player", "主线玩家", "main-loop-client", "main-loop-token"});
         app().RunBootHooks();
         StartService();
     }
     void TearDown() override {
-        engine::HttpClient::SetTransport(nullptr);   // close kept-alive connections first
-        if (service) service->Stop();
-        service.reset();
-        EngineTest::TearDown();
+        StopService();
+        ServiceSceneTest::TearDown();
     }
 
-    void StartService() {
-        const std::string folder = tempDir() + "/service";
-        std::filesystem::create_directories(folder);
-        const gameservice::CertificateFiles files = gameservice::CertificateFilesIn(folder);
-        std::string error;
-        ASSERT_TRUE(gameservice::CreateCertificates(files, 1, error)) << error;
-        service = std::make_unique<gameservice::GameService>(servicetest::TestConfig(folder));
-        ASSERT_TRUE(service->Start(error)) << error;
-        engine::Settings::Set("service.host", "127.0.0.1");
-        engine::Settings::Set("service.port", std::to_string(service->port()));
-        engine::Settings::Set("service.healthPort", std::to_string(service->port()));
-        engine::Settings::Set("net.caBundle", files.caFile);
-    }
-
-    // Steps frames (sleeping a little between them) until the predicate holds or 20 s pass.
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            StepFrames(1);
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     bool StepUntilIdle() {
         return StepUntil([] { return engine::HttpClient::PendingCount() == 0; });
     }
@@ -104,7 +67,6 @@ protected:
         return pages != nullptr && pages->TryGetPage(page) && page->gameObject()->activeInHierarchy() ? page : nullptr;
     }
 
-    std::unique_ptr<gameservice::GameService> service;
 };
 
 struct Snapshot {
