@@ -1,30 +1,15 @@
 #include "game/heroes/HeroConfig.h"
 
+#include "game/heroes/ConfigMembers.h"
 #include "game/heroes/YingLing.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/JsonRead.h"
-#include "engine/core/Log.h"
 
 namespace game {
 
-namespace {
-
-template <class T>
-void ReadOptional(const nlohmann::json& j, const char* key, std::optional<T>& out) {
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    T value{};
-    engine::json::ReadValue(*it, value, key);
-    out = std::move(value);
-}
-
-template <class T>
-void ApplyIfSet(const std::optional<T>& value, T& field) {
-    if (value) field = *value;
-}
-
-}  // namespace
+using configmembers::ApplyIfSet;
+using configmembers::ReadOptional;
 
 void HeroConfig::Read(const nlohmann::json& j) {
     if (!j.is_object()) throw engine::json::JsonReadError("expected an object");
@@ -80,23 +65,11 @@ void HeroConfig::ApplyTo(YingLing& hero) const {
     }
 }
 
-bool HeroConfig::HasTunable(const std::string& key) const {
-    if (!members_) return false;
-    const auto it = members_->find(key);
-    return it != members_->end() && !it->is_null();
-}
+bool HeroConfig::HasTunable(const std::string& key) const { return configmembers::HasMember(members_.get(), key); }
 
 template <class T>
 void HeroConfig::ReadTunableValue(const std::string& key, T& value) const {
-    if (!HasTunable(key)) return;
-    T read{};
-    try {
-        engine::json::ReadValue(members_->at(key), read, key);
-    } catch (const engine::json::JsonReadError& error) {
-        engine::Log::Warning("英灵配置 " + assetPath() + " 的 " + error.what() + "，使用默认值。");
-        return;
-    }
-    value = std::move(read);
+    configmembers::ReadTunable(members_.get(), key, value, "英灵配置", assetPath());
 }
 
 void HeroConfig::ReadTunable(const std::string& key, int& value) const { ReadTunableValue(key, value); }

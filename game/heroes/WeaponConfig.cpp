@@ -1,22 +1,17 @@
 #include "game/heroes/WeaponConfig.h"
 
+#include "game/heroes/ConfigMembers.h"
+
 #include "engine/core/JsonRead.h"
-#include "engine/core/Log.h"
 
 #include <string>
 
 namespace game {
 
-namespace {
+using configmembers::ApplyIfSet;
+using configmembers::ReadOptional;
 
-template <class T>
-void ReadOptional(const nlohmann::json& j, const char* key, std::optional<T>& out) {
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    T value{};
-    engine::json::ReadValue(*it, value, key);
-    out = std::move(value);
-}
+namespace {
 
 // An enum member outside its values would reach every reader of the weapon (frames, labels and
 // scores are tables by grade): the file is refused like any other malformed member.
@@ -29,11 +24,6 @@ void ReadOptionalEnum(const nlohmann::json& j, const char* key, T last, std::opt
         throw engine::json::JsonReadError("'" + std::string(key) + "': expected 0 to " +
                                           std::to_string(static_cast<long long>(last)));
     }
-}
-
-template <class T>
-void ApplyIfSet(const std::optional<T>& value, T& field) {
-    if (value) field = *value;
 }
 
 }  // namespace
@@ -70,23 +60,11 @@ void WeaponConfig::ApplyTo(WeaponBase& weapon) const {
     ApplyIfSet(meleeSwingBackDuration, weapon.meleeSwingBackDuration);
 }
 
-bool WeaponConfig::HasTunable(const std::string& key) const {
-    if (!members_) return false;
-    const auto it = members_->find(key);
-    return it != members_->end() && !it->is_null();
-}
+bool WeaponConfig::HasTunable(const std::string& key) const { return configmembers::HasMember(members_.get(), key); }
 
 template <class T>
 void WeaponConfig::ReadTunableValue(const std::string& key, T& value) const {
-    if (!HasTunable(key)) return;
-    T read{};
-    try {
-        engine::json::ReadValue(members_->at(key), read, key);
-    } catch (const engine::json::JsonReadError& error) {
-        engine::Log::Warning("武器配置 " + assetPath() + " 的 " + error.what() + "，使用默认值。");
-        return;
-    }
-    value = std::move(read);
+    configmembers::ReadTunable(members_.get(), key, value, "武器配置", assetPath());
 }
 
 void WeaponConfig::ReadTunable(const std::string& key, int& value) const { ReadTunableValue(key, value); }

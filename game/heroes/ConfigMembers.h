@@ -1,0 +1,52 @@
+#pragma once
+// Reading a config whose members are all optional: a member the file has replaces the class's own
+// default, one it leaves out (or sets to null) keeps it. Shared by the hero and weapon configs.
+
+#include "engine/core/JsonRead.h"
+#include "engine/core/Log.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace game::configmembers {
+
+// Reads `key` into `out` when the file has it; a member of the wrong kind throws like any other.
+template <class T>
+void ReadOptional(const nlohmann::json& j, const char* key, std::optional<T>& out) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    T value{};
+    engine::json::ReadValue(*it, value, key);
+    out = std::move(value);
+}
+
+template <class T>
+void ApplyIfSet(const std::optional<T>& value, T& field) {
+    if (value) field = *value;
+}
+
+// Whether the whole file `members` (absent before a read) has a non-null `key`.
+inline bool HasMember(const nlohmann::json* members, const std::string& key) {
+    if (members == nullptr) return false;
+    const auto it = members->find(key);
+    return it != members->end() && !it->is_null();
+}
+
+// A kind's own tunable: replaces `value` when the file has the member; a member of the wrong kind
+// is reported as "<what> <path> 的 <error>，使用默认值。" and `value` kept.
+template <class T>
+void ReadTunable(const nlohmann::json* members, const std::string& key, T& value, const char* what,
+                 const std::string& path) {
+    if (!HasMember(members, key)) return;
+    T read{};
+    try {
+        engine::json::ReadValue(members->at(key), read, key);
+    } catch (const engine::json::JsonReadError& error) {
+        engine::Log::Warning(std::string(what) + " " + path + " 的 " + error.what() + "，使用默认值。");
+        return;
+    }
+    value = std::move(read);
+}
+
+}  // namespace game::configmembers
