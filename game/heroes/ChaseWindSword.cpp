@@ -9,14 +9,11 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace game {
 
 namespace {
 
-// Closer than this in the plane the direction to the target is noise: the effect keeps its facing.
-constexpr float MIN_FACING_SQR = 0.0001f;
 const std::string TAG = "[追风剑]";
 
 }  // namespace
@@ -100,14 +97,7 @@ void ChaseWindSword::FaceAttackEffectTowardEnemy(const Monster& target) {
     const CommonAndHeChengBase* owner = Owner();
     if (effect == nullptr || owner == nullptr) return;
     const engine::Vector3 offset = target.transform()->position() - owner->transform()->position();
-    if (offset.x * offset.x + offset.y * offset.y <= MIN_FACING_SQR) return;
-    // Facing left mirrors the effect and turns it back by half a turn, so it never shows upside down.
-    const bool facesLeft = offset.x < 0.0f;
-    engine::Vector3 scale = attackEffectBaseScale_;
-    scale.x = facesLeft ? -std::fabs(scale.x) : std::fabs(scale.x);
-    effect->transform()->SetLocalScale(scale);
-    const float angle = engine::Mathf::Atan2Deg(offset.y, offset.x) - (facesLeft ? 180.0f : 0.0f);
-    effect->transform()->SetRotation(engine::Quaternion::Euler(0.0f, 0.0f, angle));
+    WeaponEffectAnimation::FaceMirrored(*effect, attackEffectBaseScale_, offset);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "game/enemies/Monster.h"
 #include "game/heroes/HeroEffects.h"
+#include "game/heroes/WeaponRules.h"
 #include "game/heroes/YingLing.h"
 #include "game/match/GameManager.h"
 
@@ -38,19 +39,7 @@ void DoubleMacesProjectile::Launch(YingLing* attackOwner, Monster* firstTarget, 
 }
 
 Monster* DoubleMacesProjectile::FindNearestTarget(const engine::Vector3& origin, float radius, GridFaction faction) {
-    const GameManager* manager = GameManager::Instance();
-    if (manager == nullptr) return nullptr;
-    Monster* nearest = nullptr;
-    float nearestSqr = 0.0f;
-    for (const engine::Ref<Monster>& entry : manager->currentWaveMonsters) {
-        Monster* monster = entry.get();
-        if (monster == nullptr || monster->Faction != faction) continue;
-        const float sqr = PlaneSqr(monster->transform()->position(), origin);
-        if (sqr > radius * radius || (nearest != nullptr && sqr >= nearestSqr)) continue;
-        nearest = monster;
-        nearestSqr = sqr;
-    }
-    return nearest;
+    return WeaponRules::NearestWaveMonster(origin, radius, faction);
 }
 
 Monster* DoubleMacesProjectile::FindNextTarget(const engine::Vector3& origin, float radius,

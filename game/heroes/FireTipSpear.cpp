@@ -84,20 +84,8 @@ Monster* FireTipSpear::FindFrontMostEnemyInAttackRange() const {
     const GameManager* manager = GameManager::Instance();
     if (owner == nullptr || manager == nullptr) return nullptr;
     if (auto* hero = dynamic_cast<YingLing*>(owner)) return hero->FindFrontMostEnemyInAttackRange();
-    const float radius = std::max(0.0f, owner->GetAttackRadius());
-    const engine::Vector3 origin = owner->transform()->position();
-    Monster* nearest = nullptr;
-    float nearestSqr = 0.0f;
-    for (const engine::Ref<Monster>& entry : manager->currentWaveMonsters) {
-        Monster* monster = entry.get();
-        if (monster == nullptr || monster->Faction != owner->Faction) continue;
-        const engine::Vector3 offset = monster->transform()->position() - origin;
-        const float sqr = offset.x * offset.x + offset.y * offset.y;
-        if (sqr > radius * radius || (nearest != nullptr && sqr >= nearestSqr)) continue;
-        nearest = monster;
-        nearestSqr = sqr;
-    }
-    return nearest;
+    return WeaponRules::NearestWaveMonster(owner->transform()->position(), std::max(0.0f, owner->GetAttackRadius()),
+                                           owner->Faction);
 }
 
 // Asked every frame of rapid fire: the same answer as FindFrontMostEnemyInAttackRange without

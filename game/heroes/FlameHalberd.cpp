@@ -3,20 +3,18 @@
 #include "game/enemies/Monster.h"
 #include "game/heroes/CommonAndHeChengBase.h"
 #include "game/heroes/FlameHalberdBurn.h"
-#include "game/match/GameManager.h"
+#include "game/heroes/WeaponRules.h"
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace game {
 
 namespace {
 
-constexpr float MIN_FACING_SQR = 0.0001f;
 const std::string TAG = "[烈焰戟]";
 
 }  // namespace
@@ -53,31 +51,12 @@ void FlameHalberd::PlayFlameEffect() {
 
 void FlameHalberd::FaceEffectTowardNearestEnemy() {
     const CommonAndHeChengBase* owner = Owner();
-    const GameManager* manager = GameManager::Instance();
     engine::SkeletonAnimation* effect = flameEffect.get();
-    if (owner == nullptr || manager == nullptr || effect == nullptr) return;
-    const float radius = owner->GetAttackRadius();
+    if (owner == nullptr || effect == nullptr) return;
     const engine::Vector3 origin = owner->transform()->position();
-    const Monster* nearest = nullptr;
-    float nearestSqr = 0.0f;
-    for (const engine::Ref<Monster>& entry : manager->currentWaveMonsters) {
-        const Monster* monster = entry.get();
-        if (monster == nullptr || monster->Faction != owner->Faction) continue;
-        const engine::Vector3 offset = monster->transform()->position() - origin;
-        const float sqr = offset.x * offset.x + offset.y * offset.y;
-        if (sqr > radius * radius || (nearest != nullptr && sqr >= nearestSqr)) continue;
-        nearest = monster;
-        nearestSqr = sqr;
-    }
+    const Monster* nearest = WeaponRules::NearestWaveMonster(origin, owner->GetAttackRadius(), owner->Faction);
     if (nearest == nullptr) return;
-    const engine::Vector3 offset = nearest->transform()->position() - origin;
-    if (offset.x * offset.x + offset.y * offset.y <= MIN_FACING_SQR) return;
-    const bool facesLeft = offset.x < 0.0f;
-    engine::Vector3 scale = flameEffectBaseScale_;
-    scale.x = facesLeft ? -std::fabs(scale.x) : std::fabs(scale.x);
-    effect->transform()->SetLocalScale(scale);
-    const float angle = engine::Mathf::Atan2Deg(offset.y, offset.x) - (facesLeft ? 180.0f : 0.0f);
-    effect->transform()->SetRotation(engine::Quaternion::Euler(0.0f, 0.0f, angle));
+    WeaponEffectAnimation::FaceMirrored(*effect, flameEffectBaseScale_, nearest->transform()->position() - origin);
 }
 
 void FlameHalberd::OnHitMonster(Monster* monster, bool attackHitEffectState) {

@@ -4,12 +4,17 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+#include <cmath>
 
 namespace game {
 
 namespace {
 
 constexpr int EFFECT_TRACK = 0;
+// Closer than this in the plane the direction to the target is noise.
+constexpr float MIN_FACING_SQR = 0.0001f;
 
 }  // namespace
 
@@ -25,6 +30,17 @@ void WeaponEffectAnimation::SetShown(engine::Component& weapon, engine::Skeleton
     } else {
         effect.gameObject()->SetActive(shown);
     }
+}
+
+void WeaponEffectAnimation::FaceMirrored(engine::SkeletonAnimation& effect, const engine::Vector3& baseScale,
+                                         const engine::Vector3& offset) {
+    if (offset.x * offset.x + offset.y * offset.y <= MIN_FACING_SQR) return;
+    const bool facesLeft = offset.x < 0.0f;
+    engine::Vector3 scale = baseScale;
+    scale.x = facesLeft ? -std::fabs(scale.x) : std::fabs(scale.x);
+    effect.transform()->SetLocalScale(scale);
+    const float angle = engine::Mathf::Atan2Deg(offset.y, offset.x) - (facesLeft ? 180.0f : 0.0f);
+    effect.transform()->SetRotation(engine::Quaternion::Euler(0.0f, 0.0f, angle));
 }
 
 void WeaponEffectAnimation::Play(engine::Component& weapon, engine::SkeletonAnimation* effect,

@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimationState.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 #include <string>
@@ -24,6 +25,11 @@ public:
     static void FindAndHide(engine::Component& weapon, engine::Ref<engine::SkeletonAnimation>& effect);
     // Shows or hides the effect's object (the component alone when it sits on the weapon's object).
     static void SetShown(engine::Component& weapon, engine::SkeletonAnimation& effect, bool shown);
+    // Turns the effect toward `offset` in the board plane from its `baseScale`: facing left mirrors
+    // it and turns it back by half a turn, so it never shows upside down. An offset too short to
+    // give a direction keeps its facing.
+    static void FaceMirrored(engine::SkeletonAnimation& effect, const engine::Vector3& baseScale,
+                             const engine::Vector3& offset);
 
     // Shows the effect and plays animationName once on track 0. A missing animation logs a
     // warning opened by tag and hides the effect. Nothing without an effect.

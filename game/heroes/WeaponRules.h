@@ -1,12 +1,19 @@
 #pragma once
-// Small rules the weapon kinds share: chance rolls and the tests of who carries the weapon.
+// Small rules the weapon kinds share: chance rolls, the tests of who carries the weapon and the
+// nearest enemy in reach.
 
 #include "game/heroes/CommonAndHeChengBase.h"
+#include "game/match/GridFaction.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 
 #include <algorithm>
 #include <string>
+
+namespace game {
+class Monster;
+}  // namespace game
 
 namespace game::WeaponRules {
 
@@ -25,5 +32,9 @@ bool OwnerIs(const CommonAndHeChengBase* owner) {
 inline bool OwnerIdIs(const CommonAndHeChengBase* owner, const std::string& id) {
     return owner != nullptr && owner->Id == id;
 }
+
+// The current wave's monster of `faction` nearest to `origin` in the board plane within `radius`
+// (the first of equally near ones); none without a game manager or a monster in reach.
+Monster* NearestWaveMonster(const engine::Vector3& origin, float radius, GridFaction faction);
 
 }  // namespace game::WeaponRules
