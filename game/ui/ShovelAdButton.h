@@ -3,7 +3,8 @@
 // match: a shield on the player's road while a monster comes close to the player's escorted hero
 // (offered first), or one or two shovels into the bag while every buildable cell of the player's
 // half is taken and the bag has room. It shows itself only while an offer stands; the offer is
-// frozen while an ad request runs. The offer is refreshed every frame, also while the match is paused.
+// frozen while an ad request runs. The offer is refreshed every frame, also while the match is paused,
+// so the component sits on a holder that stays active while the button itself shows and hides.
 
 #include "game/ui/AdRewardType.h"
 

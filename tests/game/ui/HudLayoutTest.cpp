@@ -1,5 +1,6 @@
 // The HUD as the battle scene shows it: what the detail panel leaves free, and pictures.
 #include "HudTestSupport.h"
+#include "game/ai/GameAIController.h"
 #include "PageTestSupport.h"
 
 #include "game/heroes/CommonAndHeChengBase.h"
@@ -121,6 +122,13 @@ TEST_F(HudLayoutTest, PictureOfTheHudWithASelectedUnitAndFilledRows) {
     auto ready = hudtest::Prop<hudtest::HudActiveProp>("包子", ItemQuality::普通, 10.0f);
     auto cooling = hudtest::Prop<hudtest::HudActiveProp>("砚台", ItemQuality::史诗, 20.0f);
     auto passive = hudtest::Prop<hudtest::HudPassiveProp>("炼丹炉", ItemQuality::稀有, 8.0f, "Art/Board/Shovel");
+    // The opponent's props from the shipped library, before the test loadout replaces it.
+    game::GameAIController* ai = engine::FindObjectOfType<game::GameAIController>();
+    ASSERT_NE(ai, nullptr);
+    ai->aiAttrSO = nullptr;
+    ai->activeItemTemplates = {"包子", "砚台"};
+    ai->passiveItemTemplates = {"续命丹"};
+    ai->LoadAIItems();
     LoadProps({ready, cooling}, {passive});
     manager->ActiveItems()[1]->StartCooldown();
     manager->HandleCharacterClick(dynamic_cast<game::CommonAndHeChengBase*>(bag->Slots()[0]->CurrentItem()));
@@ -143,6 +151,17 @@ TEST_F(HudLayoutTest, PictureOfTheHudWithASelectedUnitAndFilledRows) {
     const engine::Color panel = pixel(hud->charactorDataUI->transform()->Find("AttackLabel"));
     EXPECT_LT(panel.r + panel.g + panel.b, 0.9f) << "the dark card over the enemy half";
     EXPECT_FALSE(hud->PassiveItemUIParent->GetChild(1)->gameObject()->activeSelf());
+
+    // The opponent's dark red plates in the top bar, read just inside their left edge (the icon is
+    // inset); a cooling prop's plate is shaded, so the hue is what counts.
+    for (const engine::Transform* row : {hud->AIActiveItemUIParent.get(), hud->AIPassiveItemUIParent.get()}) {
+        engine::Vector3 corners[4];
+        static_cast<const engine::RectTransform*>(row->GetChild(0))->GetWorldCorners(corners);
+        const engine::Color edge = picture->GetPixel(static_cast<int>(corners[0].x) + 4,
+                                                     static_cast<int>((corners[0].y + corners[1].y) / 2.0f));
+        EXPECT_GT(edge.r, 1.8f * edge.g) << row->gameObject()->name();
+        EXPECT_GT(edge.r, 1.8f * edge.b) << row->gameObject()->name();
+    }
 }
 
 }  // namespace
