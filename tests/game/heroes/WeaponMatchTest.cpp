@@ -35,6 +35,7 @@
 #include "game/match/GridMap.h"
 #include "game/match/GridMapData.h"
 #include "game/scenes/KORMScene.h"
+#include "tests/game/heroes/MatchBoardTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 #include "engine/core/GameObject.h"
@@ -53,6 +54,7 @@
 using engine::LogLevel;
 using game::GridCellType;
 using game::GridFaction;
+using herotest::CellsByTheRoad;
 
 namespace {
 
@@ -95,28 +97,6 @@ protected:
     void TearDown() override {
         game::PlayerGameInDataSO::ResetRuntimeInstance();
         EngineTest::TearDown();
-    }
-    // A side's free buildable cells, nearest to its road first.
-    static std::vector<game::GridCell*> CellsByTheRoad(const game::GridMap& board, GridFaction side,
-                                                       const std::vector<engine::Vector3>& road) {
-        std::vector<std::pair<float, game::GridCell*>> cells;
-        const game::GridMapData* map = board.GetGridMapData();
-        for (int x = 0; x < map->Width(); ++x) {
-            for (int y = 0; y < map->Height(); ++y) {
-                if (board.GetCellData(x, y) != game::GridCellData(GridCellType::Buildable, side)) continue;
-                game::GridCell* cell = board.GetCellView(x, y);
-                if (cell == nullptr || cell->CurrentItem() != nullptr) continue;
-                float nearest = 1.0e9f;
-                for (const engine::Vector3& point : road) {
-                    nearest = std::min(nearest, (point - cell->transform()->position()).SqrMagnitude());
-                }
-                cells.emplace_back(nearest, cell);
-            }
-        }
-        std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<game::GridCell*> ordered;
-        for (const auto& entry : cells) ordered.push_back(entry.second);
-        return ordered;
     }
     // A hero of the kind on the cell for the side; nullptr when it could not be placed.
     static game::YingLing* Place(const char* kind, GridFaction side, game::GridCell& cell) {

@@ -52,6 +52,14 @@ protected:
         if (shop != nullptr) shop->SwitchTab(false);
         return shop;
     }
+    // A spin of `cycles` rounds with its fastest and slowest step intervals.
+    static std::function<void(UIMystericalShop&)> Spin(int cycles, float fast, float slow) {
+        return [cycles, fast, slow](UIMystericalShop& shop) {
+            shop.lotteryCycleCount = cycles;
+            shop.lotteryFastInterval = fast;
+            shop.lotterySlowInterval = slow;
+        };
+    }
     // Presses the button, ends the ad and steps until the spin is over.
     void Draw(UIMystericalShop& shop) {
         shop.lotteryButton->Press();
@@ -130,11 +138,7 @@ TEST_F(UIMystericalShopLotteryTest, TheDrawnCellFollowsTheQualityWeights) {
 }
 
 TEST_F(UIMystericalShopLotteryTest, StepCountsAndIntervals) {
-    UIMystericalShop* shop = OpenLottery({Active("a")}, 8, [](UIMystericalShop& s) {
-        s.lotteryCycleCount = 3;
-        s.lotteryFastInterval = 0.06f;
-        s.lotterySlowInterval = 0.28f;
-    });
+    UIMystericalShop* shop = OpenLottery({Active("a")}, 8, Spin(3, 0.06f, 0.28f));
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->LotteryStepCount(0, 5), 30);
     EXPECT_EQ(shop->LotteryStepCount(6, 5), 8 + 24);
@@ -143,11 +147,7 @@ TEST_F(UIMystericalShopLotteryTest, StepCountsAndIntervals) {
 
     TearDown();
     SetUp();
-    shop = OpenLottery({Active("a")}, 1, [](UIMystericalShop& s) {
-        s.lotteryCycleCount = 3;
-        s.lotteryFastInterval = 0.06f;
-        s.lotterySlowInterval = 0.28f;
-    });
+    shop = OpenLottery({Active("a")}, 1, Spin(3, 0.06f, 0.28f));
     ASSERT_NE(shop, nullptr);
     const int steps = shop->LotteryStepCount(0, 0);
     ASSERT_EQ(steps, 4);
@@ -158,11 +158,7 @@ TEST_F(UIMystericalShopLotteryTest, StepCountsAndIntervals) {
 
 TEST_F(UIMystericalShopLotteryTest, TheSpinRunsInRealTimeWhileGameplayIsFrozen) {
     LogIn();
-    UIMystericalShop* shop = OpenLottery({Active("a"), Active("b")}, 8, [](UIMystericalShop& s) {
-        s.lotteryCycleCount = 3;
-        s.lotteryFastInterval = 0.06f;
-        s.lotterySlowInterval = 0.28f;
-    });
+    UIMystericalShop* shop = OpenLottery({Active("a"), Active("b")}, 8, Spin(3, 0.06f, 0.28f));
     ASSERT_NE(shop, nullptr);
     SetTimeScale(0.0f);
     ScriptRandom({0.5, 5.0});   // rare, then cell 5 of the eight rare cells
@@ -319,11 +315,7 @@ TEST_F(UIMystericalShopLotteryTest, CancellingTheDialogForfeitsThePrize) {
 
 TEST_F(UIMystericalShopLotteryTest, HidingMidSpinEndsTheDrawAtOnceAndGrantsThePrize) {
     LogIn();
-    UIMystericalShop* shop = OpenLottery({Passive("p"), Passive("q")}, 8, [](UIMystericalShop& s) {
-        s.lotteryCycleCount = 3;
-        s.lotteryFastInterval = 0.06f;
-        s.lotterySlowInterval = 0.28f;
-    });
+    UIMystericalShop* shop = OpenLottery({Passive("p"), Passive("q")}, 8, Spin(3, 0.06f, 0.28f));
     ASSERT_NE(shop, nullptr);
     ScriptRandom({0.5, 3.0});
     shop->lotteryButton->Press();
@@ -346,11 +338,7 @@ TEST_F(UIMystericalShopLotteryTest, HidingMidSpinEndsTheDrawAtOnceAndGrantsThePr
 
 TEST_F(UIMystericalShopLotteryTest, APrizeNeedingTheDialogWhileHiddenAsksWhenShownAgain) {
     LogIn();
-    UIMystericalShop* shop = OpenLottery({Active("a"), Active("c1"), Active("c2")}, 1, [](UIMystericalShop& s) {
-        s.lotteryCycleCount = 3;
-        s.lotteryFastInterval = 0.2f;
-        s.lotterySlowInterval = 0.2f;
-    });
+    UIMystericalShop* shop = OpenLottery({Active("a"), Active("c1"), Active("c2")}, 1, Spin(3, 0.2f, 0.2f));
     ASSERT_NE(shop, nullptr);
     Carry({"c1", "c2"}, {});
     shop->RefreshOwnedItemDisplay();
@@ -444,11 +432,7 @@ TEST_F(UIMystericalShopLotteryTest, APrizeWonDuringAPurchaseIsSavedAfterIt) {
 TEST_F(UIMystericalShopLotteryTest, PictureOfAHighlightedCell) {
     LogIn();
     UIMystericalShop* shop = OpenLottery({Active("a", ItemQuality::传说), Active("b", ItemQuality::传说)}, 8,
-                                         [](UIMystericalShop& s) {
-                                             s.lotteryCycleCount = 3;
-                                             s.lotteryFastInterval = 0.5f;
-                                             s.lotterySlowInterval = 0.5f;
-                                         });
+                                         Spin(3, 0.5f, 0.5f));
     ASSERT_NE(shop, nullptr);
     ScriptRandom({0.5, 7.0});
     shop->lotteryButton->Press();
