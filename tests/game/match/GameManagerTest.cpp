@@ -17,6 +17,7 @@
 #include "game/ui/UIGameVictory.h"
 #include "game/ui/UITemplates.h"
 #include "tests/game/match/BoardTestSupport.h"
+#include "tests/support/CallOnce.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScriptedHttpTransport.h"
 
@@ -63,19 +64,7 @@ protected:
     void OnDestroy() override { Note("teardown " + itemId); }
 };
 
-// Runs `call` in its first Update, as a page acting during a frame would.
-class CallOnce : public engine::Component {
-public:
-    std::function<void()> call;
-
-protected:
-    void Update() override {
-        if (!call) return;
-        const auto run = std::move(call);
-        call = nullptr;
-        run();
-    }
-};
+using testsupport::CallOnce;
 
 // Neither active nor passive, like the shop's energy pill.
 class TestPlainItem : public engine::ConfigAssetBase<TestPlainItem, game::ItemBase> {};

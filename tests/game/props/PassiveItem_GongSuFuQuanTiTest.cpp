@@ -1,6 +1,7 @@
 #include "game/props/PassiveItem_GongSuFuQuanTi.h"
 
 #include "tests/game/props/PassivePropTestSupport.h"
+#include "tests/support/CallOnce.h"
 
 #include "engine/core/Component.h"
 
@@ -10,19 +11,7 @@ using game::GridFaction;
 
 namespace {
 
-// Runs `call` in its first Update, as a page reloading the props during a frame would.
-class CallOnce : public engine::Component {
-public:
-    std::function<void()> call;
-
-protected:
-    void Update() override {
-        if (!call) return;
-        const auto run = std::move(call);
-        call = nullptr;
-        run();
-    }
-};
+using testsupport::CallOnce;
 
 class PassiveItem_GongSuFuQuanTiTest : public proptest::PassivePropTest {};
 

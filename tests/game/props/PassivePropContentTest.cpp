@@ -16,6 +16,7 @@
 #include "game/props/PassiveItem_YuNi.h"
 #include "game/props/PassiveItem_YunShi.h"
 #include "game/props/PassiveItem_ZhaoXianBang.h"
+#include "tests/game/props/PropContentTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 #include "engine/anim/SkeletonData.h"
@@ -35,17 +36,8 @@ using engine::LogLevel;
 
 namespace {
 
-class PassivePropContentTest : public testsupport::EngineTest {
+class PassivePropContentTest : public proptest::PropContentFixture {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        game::RegisterGameContent();
-    }
-    static std::shared_ptr<game::ItemBase> ReadOne(const nlohmann::json& entry) {
-        game::ItemLibrarySO library;
-        library.Read(nlohmann::json{{"items", nlohmann::json::array({entry})}});
-        return library.Items().empty() ? nullptr : library.Items().front();
-    }
     template <class T>
     static const T& As(const game::ItemBase& item) {
         return dynamic_cast<const T&>(item);

@@ -14,6 +14,7 @@
 #include "game/props/ActiveItem_YuDiQianLi.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/props/Item_XingJunWan.h"
+#include "tests/game/props/PropContentTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 #include "engine/core/Assets.h"
@@ -29,19 +30,7 @@ using engine::LogLevel;
 
 namespace {
 
-class PropContentTest : public testsupport::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        game::RegisterGameContent();
-    }
-    // The first item of a library read from one entry.
-    static std::shared_ptr<game::ItemBase> ReadOne(const nlohmann::json& entry) {
-        game::ItemLibrarySO library;
-        library.Read(nlohmann::json{{"items", nlohmann::json::array({entry})}});
-        return library.Items().empty() ? nullptr : library.Items().front();
-    }
-};
+class PropContentTest : public proptest::PropContentFixture {};
 
 // Each type from a bare entry keeps its class's defaults; an entry's own values are read. The
 // extractor gives a row's tuning fields as JSON, so defaults and read values compare as data.
