@@ -63,6 +63,17 @@ void UIMystericalShop::ReloadMatchProps() {
     if (GameManager* manager = GameManager::Instance()) manager->LoadPlayerItems();
 }
 
+void UIMystericalShop::PostOwnedItemIds(ItemKind kind, const std::string& key, const std::vector<std::string>& ids,
+                                        std::function<void(const std::string&)> onSuccess,
+                                        std::function<void(const std::string&)> onError) {
+    NetManager* net = NetManager::Instance();
+    if (kind == ItemKind::Active) {
+        net->PostSetActiveItemInventory(key, ids, std::move(onSuccess), std::move(onError));
+    } else {
+        net->PostSetPassiveItemInventory(key, ids, std::move(onSuccess), std::move(onError));
+    }
+}
+
 bool UIMystericalShop::KindOf(const ItemBase* item, ItemKind& kind) {
     if (dynamic_cast<const ActiveItemBase*>(item) != nullptr) {
         kind = ItemKind::Active;

@@ -215,6 +215,12 @@ private:
     static bool KindOf(const ItemBase* item, ItemKind& kind);
     static std::string LoginKey();
     static void ReloadMatchProps();
+    // Sends the owned ids of the kind as the player's whole inventory of that kind.
+    static void PostOwnedItemIds(ItemKind kind, const std::string& key, const std::vector<std::string>& ids,
+                                 std::function<void(const std::string&)> onSuccess,
+                                 std::function<void(const std::string&)> onError);
+    // Swaps the old item's id for the new one's in the carried loadout (nothing without one).
+    static void ReplaceInLoadout(const ItemBase* oldItem, const ItemBase* newItem, ItemKind kind);
 
     std::vector<ShopItemView> shopItemViews;
     std::set<std::string> purchasedItemIds;

@@ -360,11 +360,7 @@ void UIMystericalShop::SavePrize(const ItemBase* item, ItemKind kind, bool alrea
         self->EndShopOperation();
         self->SetLotteryButtonInteractable(true);
     };
-    if (kind == ItemKind::Active) {
-        NetManager::Instance()->PostSetActiveItemInventory(LoginKey(), ids, saved, failed);
-    } else {
-        NetManager::Instance()->PostSetPassiveItemInventory(LoginKey(), ids, saved, failed);
-    }
+    PostOwnedItemIds(kind, LoginKey(), ids, saved, failed);
 }
 
 void UIMystericalShop::ReplaceLotteryReward(const ItemBase* newItem, const ItemBase* oldItem, ItemKind kind) {
@@ -391,15 +387,7 @@ void UIMystericalShop::ReplaceLotteryReward(const ItemBase* newItem, const ItemB
     auto saved = [self, newItem, oldItem, kind, library](const std::string&) {
         Log::Info("抽奖道具替换成功：" + oldItem->itemName + " -> " + newItem->itemName);
         if (!self) {
-            if (PlayerGameInDataSO* loadout = PlayerGameInDataSO::Instance()) {
-                if (kind == ItemKind::Active) {
-                    loadout->RemoveActiveItemId(oldItem->itemId);
-                    loadout->AddActiveItemId(newItem->itemId);
-                } else {
-                    loadout->RemovePassiveItemId(oldItem->itemId);
-                    loadout->AddPassiveItemId(newItem->itemId);
-                }
-            }
+            ReplaceInLoadout(oldItem, newItem, kind);
             ReloadMatchProps();
             return;
         }
@@ -418,11 +406,7 @@ void UIMystericalShop::ReplaceLotteryReward(const ItemBase* newItem, const ItemB
         self->EndShopOperation();
         self->SetLotteryButtonInteractable(true);
     };
-    if (kind == ItemKind::Active) {
-        NetManager::Instance()->PostSetActiveItemInventory(key, ids, saved, failed);
-    } else {
-        NetManager::Instance()->PostSetPassiveItemInventory(key, ids, saved, failed);
-    }
+    PostOwnedItemIds(kind, key, ids, saved, failed);
 }
 
 // On each show and on a press of the lottery button while a prize waits.

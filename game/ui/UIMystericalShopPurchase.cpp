@@ -200,11 +200,7 @@ void UIMystericalShop::SendPurchase(const Offer& offer, ItemKind kind, int remai
             },
             failed);
     };
-    if (kind == ItemKind::Active) {
-        NetManager::Instance()->PostSetActiveItemInventory(key, ids, written, failed);
-    } else {
-        NetManager::Instance()->PostSetPassiveItemInventory(key, ids, written, failed);
-    }
+    PostOwnedItemIds(kind, key, ids, written, failed);
 }
 
 void UIMystericalShop::SendEnergyPurchase(const Offer& offer, int remainingCoins) {
@@ -301,15 +297,7 @@ void UIMystericalShop::TryPurchaseReplacingOwnedItem(const ItemBase* item, const
                     n->NetWorkInfo()->coins = coins;
                 }
                 if (!self) {
-                    if (PlayerGameInDataSO* loadout = PlayerGameInDataSO::Instance()) {
-                        if (kind == ItemKind::Active) {
-                            loadout->RemoveActiveItemId(oldItem->itemId);
-                            loadout->AddActiveItemId(offer.item->itemId);
-                        } else {
-                            loadout->RemovePassiveItemId(oldItem->itemId);
-                            loadout->AddPassiveItemId(offer.item->itemId);
-                        }
-                    }
+                    ReplaceInLoadout(oldItem, offer.item, kind);
                     return;
                 }
                 self->purchasedItemIds.insert(offer.item->itemId);
@@ -321,11 +309,7 @@ void UIMystericalShop::TryPurchaseReplacingOwnedItem(const ItemBase* item, const
             },
             failed);
     };
-    if (kind == ItemKind::Active) {
-        NetManager::Instance()->PostSetActiveItemInventory(key, ids, written, failed);
-    } else {
-        NetManager::Instance()->PostSetPassiveItemInventory(key, ids, written, failed);
-    }
+    PostOwnedItemIds(kind, key, ids, written, failed);
 }
 
 }  // namespace game

@@ -193,11 +193,7 @@ void UIMystericalShop::TryDeleteOwnedItem(const ItemBase* item, ItemKind kind, M
         if (UIManager* pages = UIManager::Instance()) pages->PlayFailTip("删除道具失败");
         Log::Error("删除道具失败：" + error, self.get());
     };
-    if (kind == ItemKind::Active) {
-        NetManager::Instance()->PostSetActiveItemInventory(key, ids, done, failed);
-    } else {
-        NetManager::Instance()->PostSetPassiveItemInventory(key, ids, done, failed);
-    }
+    PostOwnedItemIds(kind, key, ids, done, failed);
 }
 
 void UIMystericalShop::CreateReplacementPanel() {
@@ -229,9 +225,9 @@ void UIMystericalShop::ShowReplacementSelection(const ItemBase* incoming, ItemKi
         std::move(selected), std::move(cancelled));
 }
 
-void UIMystericalShop::ApplyLocalItemReplacement(const ItemBase* oldItem, const ItemBase* newItem, ItemKind kind) {
+void UIMystericalShop::ReplaceInLoadout(const ItemBase* oldItem, const ItemBase* newItem, ItemKind kind) {
     PlayerGameInDataSO* loadout = PlayerGameInDataSO::Instance();
-    if (loadout == nullptr || oldItem == nullptr || newItem == nullptr) return;
+    if (loadout == nullptr) return;
     if (kind == ItemKind::Active) {
         loadout->RemoveActiveItemId(oldItem->itemId);
         loadout->AddActiveItemId(newItem->itemId);
@@ -239,6 +235,11 @@ void UIMystericalShop::ApplyLocalItemReplacement(const ItemBase* oldItem, const 
         loadout->RemovePassiveItemId(oldItem->itemId);
         loadout->AddPassiveItemId(newItem->itemId);
     }
+}
+
+void UIMystericalShop::ApplyLocalItemReplacement(const ItemBase* oldItem, const ItemBase* newItem, ItemKind kind) {
+    if (PlayerGameInDataSO::Instance() == nullptr || oldItem == nullptr || newItem == nullptr) return;
+    ReplaceInLoadout(oldItem, newItem, kind);
     RefreshOwnedItemDisplay();
     ReloadMatchProps();
 }
