@@ -23,6 +23,7 @@
 #include "game/scenes/KORMScene.h"
 #include "game/scenes/LoginScene.h"
 #include "game/ui/AvatarPageTemplates.h"
+#include "game/ui/BingYingPageTemplates.h"
 #include "game/ui/LobbyPageTemplates.h"
 #include "game/ui/MatchPageTemplates.h"
 #include "game/ui/ShopPageTemplates.h"
@@ -52,6 +53,7 @@ void RegisterGameContent() {
     StartPageTemplates::Register();
     LobbyPageTemplates::Register();
     AvatarPageTemplates::Register();
+    BingYingPageTemplates::Register();
     ShopPageTemplates::Register();
     BoardPropTemplates::Register();
     ProducerTemplates::Register();

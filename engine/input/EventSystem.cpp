@@ -174,6 +174,7 @@ void EventSystem::ProcessEvent(const InputEvent& e) {
             break;
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp:
+        case InputEvent::Kind::Text:
             break;
     }
 }

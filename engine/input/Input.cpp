@@ -85,6 +85,8 @@ void InputState::ProcessQueue() {
             case InputEvent::Kind::Scroll:
                 pointerPosition = e.position;
                 break;
+            case InputEvent::Kind::Text:
+                break;
         }
         const auto snapshot = listeners_;
         for (const Listener& l : snapshot) l.fn(e);
@@ -188,6 +190,13 @@ void Input::InjectScroll(Vector2 p, Vector2 delta) {
     e.kind = InputEvent::Kind::Scroll;
     e.position = p;
     e.scroll = delta;
+    Inject(e);
+}
+
+void Input::InjectText(const std::string& text) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Text;
+    e.text = text;
     Inject(e);
 }
 

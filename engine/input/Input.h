@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -18,12 +19,13 @@ namespace engine {
 enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Scroll };
+    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Scroll, Text };
     Kind kind = Kind::PointerMove;
     Vector2 position;   // screen pixels from the bottom left
     PointerButton button = PointerButton::Left;
     KeyCode key = KeyCode::None;
     Vector2 scroll;
+    std::string text;   // typed text (UTF-8) of a Text event
 };
 
 class Input {
@@ -46,6 +48,8 @@ public:
     static void InjectKeyDown(KeyCode key);
     static void InjectKeyUp(KeyCode key);
     static void InjectScroll(Vector2 screenPosition, Vector2 delta);
+    // Typed text, as the window's text-input events bring it; text fields listen for it.
+    static void InjectText(const std::string& text);
     static void Inject(const InputEvent& e);
 };
 

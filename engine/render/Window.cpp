@@ -145,6 +145,10 @@ private:
                 ev.scroll = {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)};
                 break;
             }
+            case SDL_TEXTINPUT:
+                ev.kind = InputEvent::Kind::Text;
+                ev.text = e.text.text;
+                break;
             case SDL_FINGERDOWN:
                 if (finger_ >= 0) return;   // a second finger is ignored
                 finger_ = static_cast<long long>(e.tfinger.fingerId);

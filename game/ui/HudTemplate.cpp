@@ -6,6 +6,7 @@
 #include "game/match/BoardPropTemplates.h"
 #include "game/ui/AI_ActivePropBtnUI.h"
 #include "game/ui/AI_PassivePropBtnUI.h"
+#include "game/ui/BingYingPageTemplates.h"
 #include "game/ui/GameInUI.h"
 #include "game/ui/ItemTipAutoDestroy.h"
 #include "game/ui/ItemTipView.h"
@@ -225,6 +226,7 @@ void AddHudControls(GameObject& root, GameInUI& hud) {
     hud.PassiveItemUIParent = PropRow<Player_PassivePropBtnUI>(root, "PassiveItems", PASSIVE_ROW_ORIGIN,
                                                                PASSIVE_ROW_SIZE, PASSIVE_ICON, PASSIVE_SPACING, PLATE_COLOR);
     AdButton(root);
+    BingYingPageTemplates::AddBarracks(root, *topBar->gameObject());
 }
 
 void BuildItemTip(GameObject& root) {
