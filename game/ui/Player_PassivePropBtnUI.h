@@ -1,27 +1,10 @@
 #pragma once
-// The player's passive-prop icon: the prop's icon and, for a prop with a cooldown, its fill.
+// The player's passive-prop icon.
 
-#include "game/ui/ItemPropBtnUIBase.h"
-
-#include <memory>
+#include "game/ui/PassivePropBtnUIBase.h"
 
 namespace game {
 
-class PassiveItemBase;
-
-class Player_PassivePropBtnUI : public ItemPropBtnUIBase {
-public:
-    // Binds the button to the prop (none allowed) and shows it at once.
-    void Init(std::shared_ptr<PassiveItemBase> item);
-    const ItemBase* TipItem() const override;
-    const PassiveItemBase* PassiveItem() const { return passiveItem.get(); }
-
-    std::shared_ptr<PassiveItemBase> passiveItem;
-    engine::Ref<engine::Image> iconImage;
-    engine::Ref<engine::Image> coolDownSP;   // a filled image
-
-protected:
-    void Update() override;
-};
+class Player_PassivePropBtnUI : public PassivePropBtnUIBase {};
 
 }  // namespace game

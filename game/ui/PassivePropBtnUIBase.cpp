@@ -1,4 +1,4 @@
-#include "game/ui/Player_PassivePropBtnUI.h"
+#include "game/ui/PassivePropBtnUIBase.h"
 
 #include "game/props/PassiveItemBase.h"
 
@@ -6,15 +6,15 @@
 
 namespace game {
 
-void Player_PassivePropBtnUI::Init(std::shared_ptr<PassiveItemBase> item) {
+void PassivePropBtnUIBase::Init(std::shared_ptr<PassiveItemBase> item) {
     passiveItem = std::move(item);
     SetIcon(iconImage.get(), passiveItem.get());
     RefreshPassiveFill(coolDownSP.get(), passiveItem.get());
 }
 
-const ItemBase* Player_PassivePropBtnUI::TipItem() const { return passiveItem.get(); }
+const ItemBase* PassivePropBtnUIBase::TipItem() const { return passiveItem.get(); }
 
 // The prop's cooldown runs on the match clock, so the fill stands still while the match is paused.
-void Player_PassivePropBtnUI::Update() { RefreshPassiveFill(coolDownSP.get(), passiveItem.get()); }
+void PassivePropBtnUIBase::Update() { RefreshPassiveFill(coolDownSP.get(), passiveItem.get()); }
 
 }  // namespace game
