@@ -27,7 +27,6 @@ using engine::Log;
 
 namespace {
 
-constexpr float DRAG_SCALE = 1.25f;
 constexpr int THREE_LEVELS = 3;
 
 }  // namespace
@@ -204,12 +203,7 @@ void UISoliderItem::OnBeginDrag(engine::PointerEventData& eventData) {
     engine::GameObject* visual = uiweapon->CreateDragVisual(record, transform(), weapon->weaponName + "_Dragging");
     if (visual == nullptr) return;
     isDragging = true;
-    uiweapon->BeginWeaponDrag(gameObject(), visual);
-    uiweapon->ShowSoliderWeaponCompatibility(static_cast<int>(weapon->type));
-    engine::Tween::Scale(visual->transform(), DRAG_SCALE, dragScaleDuration)
-        .SetEase(engine::Ease::Linear)
-        .SetUpdate(true)
-        .SetLink(visual);
+    uiweapon->StartWeaponDrag(gameObject(), visual, static_cast<int>(weapon->type), dragScaleDuration);
     MoveDragWeapon(eventData);
 }
 

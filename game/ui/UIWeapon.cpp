@@ -379,6 +379,16 @@ void UIWeapon::BeginWeaponDrag(engine::GameObject* source, engine::GameObject* v
     ShowingDragWeapon = visual;
 }
 
+void UIWeapon::StartWeaponDrag(engine::GameObject* source, engine::GameObject* visual, int weaponType,
+                               float scaleSeconds) {
+    BeginWeaponDrag(source, visual);
+    ShowSoliderWeaponCompatibility(weaponType);
+    engine::Tween::Scale(visual->transform(), DragScale, scaleSeconds)
+        .SetEase(engine::Ease::Linear)
+        .SetUpdate(true)
+        .SetLink(visual);
+}
+
 void UIWeapon::ShowSoliderWeaponCompatibility(int weaponType) {
     RestoreSoliderColors();
     if (!SoliderPa) return;

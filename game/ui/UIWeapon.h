@@ -44,6 +44,8 @@ class YingLing;
 
 class UIWeapon : public PageBase {
 public:
+    static constexpr float DragScale = 1.25f;   // a dragged card's size against its own
+
     static constexpr const char* CharacterDetailTemplate = "UI/角色详情弹窗";
     static constexpr const char* CharacterDetailName = "角色详情弹窗";
     // The grade of a card whose weapon is unknown: it sorts last within its group.
@@ -86,6 +88,9 @@ public:
     // -- the one drag in progress (source: a card or a hero slot; visual: the card that follows
     // the pointer) --
     void BeginWeaponDrag(engine::GameObject* source, engine::GameObject* visual);
+    // Records the drag, tints the heroes that cannot take a weapon of the type and grows the visual
+    // to DragScale over scaleSeconds of unscaled time.
+    void StartWeaponDrag(engine::GameObject* source, engine::GameObject* visual, int weaponType, float scaleSeconds);
     void CompleteWeaponDrag();
     // Nothing when an expected source is given and another drag is recorded.
     void CancelWeaponDrag(engine::GameObject* expectedSource = nullptr);

@@ -24,8 +24,6 @@ namespace game {
 
 namespace {
 
-constexpr float DRAG_SCALE = 1.25f;
-
 // The visual's place for a pointer: on its parent's plane, or the screen point itself.
 bool PointerWorldPoint(engine::GameObject& visual, const engine::PointerEventData& eventData, engine::Vector3& out) {
     auto* rect = dynamic_cast<engine::RectTransform*>(visual.transform());
@@ -136,12 +134,7 @@ void UIWeaponItem::OnBeginDrag(engine::PointerEventData& eventData) {
     }
     RefreshWeaponName(std::max(remaining, 0));
 
-    uiweapon->BeginWeaponDrag(gameObject(), visual);
-    uiweapon->ShowSoliderWeaponCompatibility(static_cast<int>(Weapon()->type));
-    engine::Tween::Scale(visual->transform(), DRAG_SCALE, dragScaleDuration)
-        .SetEase(engine::Ease::Linear)
-        .SetUpdate(true)
-        .SetLink(visual);
+    uiweapon->StartWeaponDrag(gameObject(), visual, static_cast<int>(Weapon()->type), dragScaleDuration);
     MoveDragWeapon(eventData);
 }
 
