@@ -20,7 +20,7 @@
 #include "game/ui/UIRecycle.h"
 #include "game/ui/UISoliderItem.h"
 #include "game/ui/UIWeaponItem.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/service/ServiceSceneTest.h"
 #include "tests/support/service/ServiceTestSupport.h"
 #include "tools/game-service/Certificates.h"
 #include "tools/game-service/GameService.h"
@@ -42,52 +42,21 @@ using namespace game;
 
 namespace {
 
-class WeaponPageSceneTest : public testsupport::EngineTest {
+class WeaponPageSceneTest : public servicetest::ServiceSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        ServiceSceneTest::SetUp();
         RegisterGameContent();
-        const gameservice::LoginSecrets secrets = servicetest::TestSecrets();
-        engine::Settings::Set("login.markerStart", secrets.markerStart);
-        engine::Settings::Set("login.markerEnd", secrets.markerEnd);
-        engine::Settings::Set("login.passphrase", secrets.passphrase);
-        engine::Settings::Set("login.encLabel", secrets.encLabel);
-        engine::Settings::Set("login.macLabel", secrets.macLabel);
-        engine::Settings::Set("platform.login.openId", "weapon-page-player");
-        engine::Settings::Set("platform.login.nickname", "武器测试");
-        engine::Settings::Set("platform.login.delaySeconds", "0");
-        engine::Settings::Set("platform.login.complianceDelaySeconds", "0");
-        engine::Settings::Set("platform.login.clientId", "weapon-test-client");
-        engine::Settings::Set("platform.login.clientToken", "weapon-test-token");
+        SetLoginSettings({"weapon-page-player", "武器测试", "weapon-test-client", "weapon-test-token"});
         app().RunBootHooks();
-        const std::string folder = tempDir() + "/service";
-        std::filesystem::create_directories(folder);
-        const gameservice::CertificateFiles files = gameservice::CertificateFilesIn(folder);
-        std::string error;
-        ASSERT_TRUE(gameservice::CreateCertificates(files, 1, error)) << error;
-        service = std::make_unique<gameservice::GameService>(servicetest::TestConfig(folder));
-        ASSERT_TRUE(service->Start(error)) << error;
-        engine::Settings::Set("service.host", "127.0.0.1");
-        engine::Settings::Set("service.port", std::to_string(service->port()));
-        engine::Settings::Set("service.healthPort", std::to_string(service->port()));
-        engine::Settings::Set("net.caBundle", files.caFile);
+        stepLimit = std::chrono::seconds(10);
+        StartService();
     }
     void TearDown() override {
-        if (service) engine::HttpClient::SetTransport(nullptr);   // close kept-alive connections first
-        if (service) service->Stop();
-        service.reset();
-        EngineTest::TearDown();
+        StopService();
+        ServiceSceneTest::TearDown();
     }
 
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            StepFrames(1);
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     bool Settled() {
         return StepUntil([] { return engine::HttpClient::PendingCount() == 0; });
     }
@@ -112,7 +81,6 @@ protected:
         Release(to);
     }
 
-    std::unique_ptr<gameservice::GameService> service;
 };
 
 TEST_F(WeaponPageSceneTest, TheStarterWeaponsAreEquippedCarriedIntoAMatchAndSold) {
