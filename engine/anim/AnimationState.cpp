@@ -2,6 +2,7 @@
 
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonData.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/tween/Ease.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_
 AnimationState::~AnimationState() { *alive_ = false; }
 
 TrackEntryPtr AnimationState::NewEntry(int trackIndex, const SkeletonClip* animation, bool loop) {
-    auto entry = std::make_shared<TrackEntry>();
+    auto entry = MakeRecycled<TrackEntry>();   // one per play: recycled memory
     entry->data_ = data_;
     entry->animation_ = animation;
     entry->trackIndex_ = trackIndex;

@@ -4,6 +4,8 @@
 // was when the trigger began. Equal means same target and method; a lambda is identified by the
 // token that Add returned.
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -107,7 +109,7 @@ public:
     // Runs every callback subscribed when the call began, in order.
     void Invoke(Args... args) const {
         if (!entries_ || entries_->empty()) return;
-        const std::shared_ptr<const std::vector<Callback>> snapshot = entries_;
+        const std::shared_ptr<const List> snapshot = entries_;
         for (const auto& cb : *snapshot) cb(args...);
     }
     void operator()(Args... args) const { Invoke(args...); }
@@ -124,17 +126,21 @@ public:
     }
 
 private:
+    // Lists are made for every object that is subscribed to once (a played animation's end), so
+    // they live in recycled memory.
+    using List = std::vector<Callback, RecyclingAllocator<Callback>>;
+
     // Copy on write: a trigger in progress keeps its own snapshot.
-    std::vector<Callback>& Mutable() {
+    List& Mutable() {
         if (!entries_) {
-            entries_ = std::make_shared<std::vector<Callback>>();
+            entries_ = MakeRecycled<List>();
         } else if (entries_.use_count() > 1) {
-            entries_ = std::make_shared<std::vector<Callback>>(*entries_);
+            entries_ = MakeRecycled<List>(*entries_);
         }
         return *entries_;
     }
 
-    std::shared_ptr<std::vector<Callback>> entries_;
+    std::shared_ptr<List> entries_;
 };
 
 // A hook chain: each link gets the current value and returns the value to go on with; a link

@@ -1,7 +1,7 @@
 #pragma once
 // Memory for small objects made and dropped by the hundred a second (tweens, routines and what they
-// share): a freed block goes to a free list of its size instead of the heap, and the next request
-// of that size takes it back. Large or array requests go to the heap as usual. Safe from any thread.
+// share, their small lists): a freed block goes to a free list of its size instead of the heap, and the next request
+// of that size takes it back. Requests over a kilobyte go to the heap as usual. Safe from any thread.
 
 #include <cstddef>
 #include <memory>
@@ -13,7 +13,7 @@ namespace engine {
 void* TakeBlock(size_t size);
 void GiveBlock(void* block, size_t size);   // size as it was taken
 
-// An allocator over TakeBlock and GiveBlock, for allocate_shared and the like.
+// An allocator over TakeBlock and GiveBlock, for allocate_shared, small vectors and the like.
 template <class T>
 struct RecyclingAllocator {
     using value_type = T;
@@ -22,15 +22,9 @@ struct RecyclingAllocator {
     RecyclingAllocator(const RecyclingAllocator<U>&) {}
     T* allocate(size_t n) {
         static_assert(alignof(T) <= alignof(std::max_align_t));
-        return static_cast<T*>(n == 1 ? TakeBlock(sizeof(T)) : ::operator new(n * sizeof(T)));
+        return static_cast<T*>(TakeBlock(n * sizeof(T)));
     }
-    void deallocate(T* p, size_t n) {
-        if (n == 1) {
-            GiveBlock(p, sizeof(T));
-        } else {
-            ::operator delete(p);
-        }
-    }
+    void deallocate(T* p, size_t n) { GiveBlock(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const RecyclingAllocator<U>&) const { return true; }
 };

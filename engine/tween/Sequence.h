@@ -47,6 +47,7 @@ public:
     Sequence& OnUpdate(std::function<void()> callback) { Tween::OnUpdate(std::move(callback)); return *this; }
     Sequence& OnComplete(std::function<void()> callback) { Tween::OnComplete(std::move(callback)); return *this; }
     Sequence& OnKill(std::function<void()> callback) { Tween::OnKill(std::move(callback)); return *this; }
+    Sequence& OnComplete(const SharedCallback& callback) { Tween::OnComplete(callback); return *this; }
     Sequence& Play() { Tween::Play(); return *this; }
     Sequence& Pause() { Tween::Pause(); return *this; }
 

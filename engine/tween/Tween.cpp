@@ -410,6 +410,23 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
+Tween::SharedCallback Tween::Shared(std::function<void()> callback) { return tweening::ShareCallback(std::move(callback)); }
+
+Tween& Tween::OnStart(const SharedCallback& callback) {
+    if (core_ && !core_->killed) core_->EditCallbacks().onStart = callback;
+    return *this;
+}
+
+Tween& Tween::OnUpdate(const SharedCallback& callback) {
+    if (core_ && !core_->killed) core_->EditCallbacks().onUpdate = callback;
+    return *this;
+}
+
+Tween& Tween::OnComplete(const SharedCallback& callback) {
+    if (core_ && !core_->killed) core_->EditCallbacks().onComplete = callback;
+    return *this;
+}
+
 Tween& Tween::OnKill(std::function<void()> callback) {
     if (core_ && !core_->killed) core_->EditCallbacks().onKill = tweening::ShareCallback(std::move(callback));
     return *this;

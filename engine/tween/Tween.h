@@ -67,6 +67,13 @@ public:
     Tween& OnUpdate(std::function<void()> callback);     // after every step that changed it
     Tween& OnComplete(std::function<void()> callback);   // when its last loop ends
     Tween& OnKill(std::function<void()> callback);       // when it is killed, after completion too
+    // The same with a callback made once (Shared) and handed to many tweens: nothing is copied
+    // or made per tween, for tweens started every attack.
+    using SharedCallback = std::shared_ptr<const std::function<void()>>;
+    static SharedCallback Shared(std::function<void()> callback);
+    Tween& OnStart(const SharedCallback& callback);
+    Tween& OnUpdate(const SharedCallback& callback);
+    Tween& OnComplete(const SharedCallback& callback);
     Tween& Play();
     Tween& Pause();
 

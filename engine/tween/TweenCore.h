@@ -57,6 +57,8 @@ public:
     std::shared_ptr<LifeToken> targetToken;
     std::shared_ptr<LifeToken> linkToken;
     struct Callbacks {
+        static void* operator new(size_t size) { return TakeBlock(size); }
+        static void operator delete(void* block, size_t size) { GiveBlock(block, size); }
         SharedCallback onStart;
         SharedCallback onUpdate;
         SharedCallback onComplete;
@@ -125,7 +127,7 @@ public:
     void Shift(double seconds);   // moves every entry later
     double EntryLength(const TweenCore& tween) const { return tween.delay + tween.FullDuration(); }
 
-    std::vector<Entry> entries;   // sorted by `at`; equal times keep the order they were added
+    std::vector<Entry, RecyclingAllocator<Entry>> entries;   // sorted by `at`; equal times keep the order they were added
     double joinPoint = 0.0;       // where Join puts a tween: the start of the last one added
 
     void Rewind() override;

@@ -17,20 +17,45 @@ namespace {
 
 bool Usable(const Component* c) { return c->IsAlive() && !c->IsPendingDestroy() && c->isActiveAndEnabled(); }
 
+// The usable components of a kind on an object, in component order: held in place for the few an
+// object has, so the layout pass, run every frame, allocates nothing.
 template <class T>
-std::vector<T*> EnabledOf(const GameObject* go) {
-    std::vector<T*> out;
+class EnabledOf {
+public:
+    explicit EnabledOf(const GameObject* go) {
+        for (size_t i = 0; i < go->ComponentCount(); ++i) {
+            Component* c = go->ComponentAt(i);
+            if (!Usable(c)) continue;
+            T* t = ComponentCast<T>(c);
+            if (t == nullptr) continue;
+            if (count_ < INLINE) {
+                inline_[count_] = t;
+            } else {
+                if (more_.empty()) more_.assign(inline_, inline_ + INLINE);
+                more_.push_back(t);
+            }
+            ++count_;
+        }
+    }
+    T* const* begin() const { return count_ <= INLINE ? inline_ : more_.data(); }
+    T* const* end() const { return begin() + count_; }
+    bool empty() const { return count_ == 0; }
+    T* front() const { return *begin(); }
+
+private:
+    static constexpr size_t INLINE = 8;
+    T* inline_[INLINE] = {};
+    std::vector<T*> more_;
+    size_t count_ = 0;
+};
+
+LayoutGroup* GroupOf(const GameObject* go) {
     for (size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
         if (!Usable(c)) continue;
-        if (T* t = ComponentCast<T>(c)) out.push_back(t);
+        if (auto* group = ComponentCast<LayoutGroup>(c)) return group;
     }
-    return out;
-}
-
-LayoutGroup* GroupOf(const GameObject* go) {
-    auto groups = EnabledOf<LayoutGroup>(go);
-    return groups.empty() ? nullptr : groups.front();
+    return nullptr;
 }
 
 RectTransform* RectOf(GameObject* go) { return ComponentCast<RectTransform>(go->transform()); }
@@ -57,7 +82,7 @@ void Calculate(RectTransform* rect, int axis) {
 void Control(RectTransform* rect, int axis) {
     if (rect == nullptr || !rect->gameObject()->activeInHierarchy()) return;
     GameObject* go = rect->gameObject();
-    auto controllers = EnabledOf<ILayoutController>(go);
+    const EnabledOf<ILayoutController> controllers(go);
     if (controllers.empty()) return;
     for (bool selfPass : {true, false}) {
         for (ILayoutController* c : controllers) {

@@ -54,11 +54,17 @@ void Gong::AttackOnce() {
         LaunchArrow(target);
         return;
     }
-    aimTween_.OnComplete([self = engine::Ref<Gong>(this), aimed = engine::Ref<Monster>(target)] {
-        if (!self) return;
-        self->aimTween_.Reset();
-        if (aimed && !self->IsAttackStunned()) self->LaunchArrow(aimed.get());
-    });
+    aimedMonster_ = target;
+    if (!aimEnded_) {
+        aimEnded_ = engine::Tween::Shared([self = engine::Ref<Gong>(this)] {
+            if (!self) return;
+            self->aimTween_.Reset();
+            Monster* aimed = self->aimedMonster_.get();
+            self->aimedMonster_.Reset();
+            if (aimed != nullptr && !self->IsAttackStunned()) self->LaunchArrow(aimed);
+        });
+    }
+    aimTween_.OnComplete(aimEnded_);
 }
 
 bool Gong::IsAimTurnRunning() const { return aimTween_ && aimTween_.IsActive() && !aimTween_.IsComplete(); }
@@ -70,17 +76,19 @@ Monster* Gong::FindFirstMonsterInAttackRange() {
     if (path == nullptr) return nullptr;
 
     // The player's road as cells, or for the enemy side the map's enemy road.
-    std::vector<GridPoint> road;
+    std::vector<GridPoint> enemyRoad;
+    const std::vector<GridPoint>* roadCells = &path->CellPath();
     if (Faction == GridFaction::Enemy) {
         const GridMapData* mapData = path->GetGridMapData();
         if (mapData == nullptr) return nullptr;
-        road = mapData->EnemyCellPath();
-    } else {
-        road = path->CellPath();
+        enemyRoad = mapData->EnemyCellPath();
+        roadCells = &enemyRoad;
     }
+    const std::vector<GridPoint>& road = *roadCells;
     if (road.empty()) return nullptr;
 
-    const std::vector<engine::Ref<Monster>> inRange = FindEnemiesInRange();
+    // Read in place: nothing below changes who is in range.
+    const std::vector<engine::Ref<Monster>>& inRange = EnemiesInRange();
     if (engine::Log::InfoEnabled()) {
         engine::Log::Info(engine::Format("[Gong:{0}] 阵营={1} 范围内怪物数={2} activeCellPath长度={3}", name(),
                                          GridFactionName(Faction), inRange.size(), road.size()),

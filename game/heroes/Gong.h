@@ -58,6 +58,9 @@ private:
 
     engine::Quaternion originalLocalRotation_ = engine::Quaternion::identity();
     engine::Tween aimTween_;
+    // The aim's end, made once: shoots at aimedMonster_, the monster of the running aim.
+    engine::Tween::SharedCallback aimEnded_;
+    engine::Ref<Monster> aimedMonster_;
     std::vector<engine::Ref<Arrow>> landedArrows_;
 
     friend class Arrow;

@@ -5,11 +5,21 @@
 namespace game {
 
 void Qi::AttackOnce() {
-    const std::vector<engine::Ref<Monster>> inRange = FindEnemiesInRange();
+    // A copy, as a kill changes the list; the unit's own one serves unless a hit leads back here.
+    std::vector<engine::Ref<Monster>> nested;
+    std::vector<engine::Ref<Monster>>& inRange = striking_ ? nested : strikeTargets_;
+    const std::vector<engine::Ref<Monster>>& live = EnemiesInRange();
+    inRange.assign(live.begin(), live.end());
     if (inRange.empty()) return;
+    const bool outermost = !striking_;
+    striking_ = true;
     const int damage = CurrentAttackDamage();
     for (const engine::Ref<Monster>& monster : inRange) {
         if (monster) monster->TakeDamage(damage);
+    }
+    if (outermost) {
+        striking_ = false;
+        inRange.clear();
     }
     PlaySpineAttackAnimation();
 }

@@ -3,11 +3,21 @@
 
 #include "game/heroes/CommonCharacter.h"
 
+#include "engine/core/Object.h"
+
+#include <vector>
+
 namespace game {
+
+class Monster;
 
 class Qi : public CommonCharacter {
 protected:
     void AttackOnce() override;
+
+private:
+    std::vector<engine::Ref<Monster>> strikeTargets_;   // the strike's targets, kept for the next
+    bool striking_ = false;
 };
 
 }  // namespace game

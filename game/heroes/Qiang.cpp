@@ -66,23 +66,29 @@ void Qiang::ThrustAt(const engine::Vector3& targetPosition) {
         spear->SetRotation(engine::Quaternion::Euler(0.0f, 0.0f, heading));
     }
 
-    const engine::Ref<Qiang> self(this);
+    if (!thrustEnded_) {
+        const engine::Ref<Qiang> self(this);
+        thrustOutStarted_ = engine::Tween::Shared([self] {
+            if (self) self->isThrustingOut_ = true;
+        });
+        thrustOutStepped_ = engine::Tween::Shared([self] {
+            if (self) self->CheckThrustHits();
+        });
+        thrustOutEnded_ = engine::Tween::Shared([self] {
+            if (self) self->isThrustingOut_ = false;
+        });
+        thrustEnded_ = engine::Tween::Shared([self] {
+            if (self) self->RestoreWeaponHomePose();
+        });
+    }
     engine::Tween out = engine::Tween::Move(spear, targetPosition, thrustOutDuration)
                             .SetEase(engine::Ease::OutQuad)
-                            .OnStart([self] {
-                                if (self) self->isThrustingOut_ = true;
-                            })
-                            .OnUpdate([self] {
-                                if (self) self->CheckThrustHits();
-                            })
-                            .OnComplete([self] {
-                                if (self) self->isThrustingOut_ = false;
-                            });
+                            .OnStart(thrustOutStarted_)
+                            .OnUpdate(thrustOutStepped_)
+                            .OnComplete(thrustOutEnded_);
     engine::Tween back = engine::Tween::Move(spear, start, thrustBackDuration).SetEase(engine::Ease::InQuad);
     thrustSequence_ = engine::Sequence::Create();
-    thrustSequence_.Append(out).Append(back).SetLink(gameObject()).OnComplete([self] {
-        if (self) self->RestoreWeaponHomePose();
-    });
+    thrustSequence_.Append(out).Append(back).SetLink(gameObject()).OnComplete(thrustEnded_);
 }
 
 void Qiang::CheckThrustHits() {
@@ -90,8 +96,13 @@ void Qiang::CheckThrustHits() {
     const GameManager* manager = GameManager::Instance();
     const GridCell* targetCell = attackTargetCell_.get();
     if (manager == nullptr || targetCell == nullptr) return;
-    // A snapshot: the monsters this thrust kills leave the live list while it is walked.
-    const std::vector<engine::Ref<Monster>> live = manager->currentWaveMonsters;
+    // A snapshot: the monsters this thrust kills leave the live list while it is walked. The
+    // spear's own list serves unless a hit leads back here while it is walked.
+    std::vector<engine::Ref<Monster>> nested;
+    std::vector<engine::Ref<Monster>>& live = checkingHits_ ? nested : thrustCandidates_;
+    live.assign(manager->currentWaveMonsters.begin(), manager->currentWaveMonsters.end());
+    const bool outermost = !checkingHits_;
+    checkingHits_ = true;
     for (const engine::Ref<Monster>& entry : live) {
         Monster* monster = entry.get();
         if (monster == nullptr || monster->CurrentGridCell() == nullptr) continue;
@@ -105,6 +116,10 @@ void Qiang::CheckThrustHits() {
             engine::Log::Info(
                 "枪 " + name() + " 刺中 " + monster->name() + "，" + engine::Format("造成 {0} 点伤害", damage), this);
         }
+    }
+    if (outermost) {
+        checkingHits_ = false;
+        live.clear();   // holds no monster past the step
     }
 }
 

@@ -48,6 +48,14 @@ private:
     bool isThrustingOut_ = false;
     std::vector<engine::Ref<Monster>> hitMonstersThisThrust_;
     engine::Sequence thrustSequence_;
+    // The thrust's callbacks, made once for every thrust of this spear.
+    engine::Tween::SharedCallback thrustOutStarted_;
+    engine::Tween::SharedCallback thrustOutStepped_;
+    engine::Tween::SharedCallback thrustOutEnded_;
+    engine::Tween::SharedCallback thrustEnded_;
+    // The monsters a thrust step looks at, kept for the next step; in use while it is walked.
+    std::vector<engine::Ref<Monster>> thrustCandidates_;
+    bool checkingHits_ = false;
     engine::Vector3 weaponHomeLocalPosition_;
     engine::Quaternion weaponHomeLocalRotation_ = engine::Quaternion::identity();
     bool hasWeaponHomePose_ = false;

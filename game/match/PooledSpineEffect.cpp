@@ -59,9 +59,9 @@ float PooledSpineEffect::Play(SpineEffectPoolRunner* owner, engine::Transform* t
         duration = std::max(duration, MIN_DURATION_SECONDS);
     }
     if (!loop && entry != nullptr) {
-        entry->Complete.Add([self = engine::Ref<PooledSpineEffect>(this), version](engine::TrackEntry*) {
-            if (self) self->Release(version);
-        });
+        // Small enough to be held without an allocation; OnDestroy takes it off a live entry.
+        playEntry_ = entry;
+        playComplete_ = entry->Complete.Add([this, version](engine::TrackEntry*) { Release(version); });
     }
     return duration;
 }
@@ -70,6 +70,10 @@ void PooledSpineEffect::UpdatePosition() {
     engine::Vector3 position = worldOffset_;
     if (engine::Transform* target = followTarget_.get()) position = target->position() + worldOffset_;
     transform()->SetPosition(position + visualOffset);
+}
+
+void PooledSpineEffect::OnDestroy() {
+    if (const std::shared_ptr<engine::TrackEntry> entry = playEntry_.lock()) entry->Complete.Remove(playComplete_);
 }
 
 void PooledSpineEffect::LateUpdate() {

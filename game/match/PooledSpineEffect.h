@@ -5,14 +5,17 @@
 // a stale handle never ends a newer play of the same instance.
 
 #include "engine/core/Component.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace engine {
 class SkeletonAnimation;
+class TrackEntry;
 class Transform;
 }  // namespace engine
 
@@ -50,6 +53,7 @@ public:
 protected:
     // The follow step, after every object's Update.
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     engine::Ref<SpineEffectPoolRunner> owner_;
@@ -58,6 +62,9 @@ private:
     int32_t playVersion_ = 0;
     bool playing_ = false;
     bool parentedToTarget_ = false;
+    // The one-shot's end as heard on its track entry; taken off again if this goes first.
+    std::weak_ptr<engine::TrackEntry> playEntry_;
+    engine::Delegate<void(engine::TrackEntry*)> playComplete_;
 };
 
 }  // namespace game
