@@ -78,6 +78,8 @@ public:
     Vector2 pointerPosition;
     bool pointerPressed = false;   // the primary pointer is down (one button at a time)
     PointerButton pressedButton = PointerButton::Left;
+    // Text fields being edited: while any is, the window takes text input (a phone shows its keyboard).
+    int textFieldsEditing = 0;
 
 private:
     World& world_;

@@ -68,6 +68,7 @@ public:
     }
 
     bool PumpEvents() override {
+        SyncTextInput();
         SDL_Event e;
         bool open = true;
         while (SDL_PollEvent(&e)) {
@@ -92,6 +93,18 @@ public:
 private:
     static float Seconds(Uint64 ticks) {
         return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    }
+
+    // Text input (and a phone's keyboard) only while a text field is being edited.
+    void SyncTextInput() {
+        const InputState* input = app_.world().FindService<InputState>();
+        const bool wanted = input != nullptr && input->textFieldsEditing > 0;
+        if (wanted == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+        if (wanted) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
     }
 
     // Logical coordinates (y down) to screen points (y up).

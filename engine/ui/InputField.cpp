@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -63,8 +65,10 @@ void InputField::ActivateInputField() {
     World* world = World::Current();
     if (world == nullptr) return;
     focused_ = true;
+    InputState& input = world->Service<InputState>();
+    ++input.textFieldsEditing;
     const Ref<InputField> self = this;
-    listenerId_ = world->Service<InputState>().AddListener([self](const InputEvent& e) {
+    listenerId_ = input.AddListener([self](const InputEvent& e) {
         if (self) self->OnInput(e);
     });
     Redraw();
@@ -80,7 +84,11 @@ void InputField::DeactivateInputField() {
 
 void InputField::StopListening() {
     if (listenerId_ < 0) return;
-    if (World* world = World::Current()) world->Service<InputState>().RemoveListener(listenerId_);
+    if (World* world = World::Current()) {
+        InputState& input = world->Service<InputState>();
+        input.RemoveListener(listenerId_);
+        input.textFieldsEditing = std::max(0, input.textFieldsEditing - 1);
+    }
     listenerId_ = -1;
 }
 

@@ -59,8 +59,10 @@ TEST_F(InputFieldTest, TypedTextGoesInOnlyWhileEditing) {
     Type("lost");
     EXPECT_EQ(field->text(), "") << "nothing is taken before a press on the field";
     EXPECT_TRUE(field->placeholder->activeSelf());
+    EXPECT_EQ(world().Service<InputState>().textFieldsEditing, 0);
     Click({540, 960});
     EXPECT_TRUE(field->isFocused());
+    EXPECT_EQ(world().Service<InputState>().textFieldsEditing, 1) << "the window takes text (a phone shows its keyboard)";
     EXPECT_FALSE(field->placeholder->activeSelf());
     Type("ab");
     Type("角色");
@@ -100,11 +102,30 @@ TEST_F(InputFieldTest, EnterOrAPressElsewhereEndsTheEdit) {
             Click({540, 300});
         }
         EXPECT_FALSE(field->isFocused());
+        EXPECT_EQ(world().Service<InputState>().textFieldsEditing, 0);
         EXPECT_EQ(ended, std::vector<std::string>{"12"});
         EXPECT_EQ(field->textComponent->text(), "12") << "no caret after the edit";
         Type("3");
         EXPECT_EQ(field->text(), "12");
     }
+}
+
+TEST_F(InputFieldTest, APressOnAnotherFieldMovesTheEdit) {
+    GameObject* go = GameObject::CreateWith<RectTransform>("Other", field->transform()->parent()->gameObject());
+    auto* rect = static_cast<RectTransform*>(go->transform());
+    rect->SetSizeDelta({400, 100});
+    rect->SetAnchoredPosition({0, -300});
+    go->AddComponent<Image>();
+    auto* other = go->AddComponent<InputField>();
+    StepFrames(1);
+    Click({540, 960});
+    Click({540, 660});
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_TRUE(other->isFocused());
+    EXPECT_EQ(world().Service<InputState>().textFieldsEditing, 1) << "text input stays on for the new field";
+    Type("9");
+    EXPECT_EQ(other->text(), "9");
+    EXPECT_EQ(field->text(), "");
 }
 
 TEST_F(InputFieldTest, TheCharacterLimitCountsCharacters) {
