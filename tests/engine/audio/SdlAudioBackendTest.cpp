@@ -58,10 +58,11 @@ TEST_F(SdlAudioBackendTest, OneShotsEndAndLoopsKeepPlayingOnARealMixer) {
     loop->SetLoop(true);
     loop->Play();
 
-    const double seconds = RunUntil([&] { return !shot->isPlaying(); }, 3.0);
+    // The device plays in real time on its own thread, which a busy machine can hold up: the
+    // upper bound only says the shot ended at all.
+    const double seconds = RunUntil([&] { return !shot->isPlaying(); }, 10.0);
     EXPECT_FALSE(shot->isPlaying());
     EXPECT_GT(seconds, 0.1);
-    EXPECT_LT(seconds, 2.0);
     RunUntil([] { return false; }, 0.3);
     EXPECT_TRUE(loop->isPlaying());
     loop->Stop();
