@@ -16,6 +16,9 @@ using game::GridFaction;
 
 namespace {
 
+// A monster the rain killed may already be gone.
+bool Killed(const engine::Ref<game::Monster>& monster) { return !monster || monster->IsDead(); }
+
 class PassiveItem_YunShiTest : public proptest::PassivePropTest {
 protected:
     void SetUp() override {
@@ -62,12 +65,12 @@ TEST_F(PassiveItem_YunShiTest, AMonsterNearTheRoadsEndTriggersTheRain) {
             game::Monster* other = StandingMonster(road.at(road.size() - 1), side == GridFaction::Player ? GridFaction::Enemy : GridFaction::Player);
             StepTicking(0.2f);
             EXPECT_FALSE(prop->HasTriggered()) << "the other side's monster";
-            game::Monster* monster = StandingMonster(road.at(road.size() - 1 - static_cast<size_t>(row.pointsFromEnd)), side);
+            const engine::Ref<game::Monster> monster(StandingMonster(road.at(road.size() - 1 - static_cast<size_t>(row.pointsFromEnd)), side));
             StepTicking(0.2f);
             EXPECT_EQ(prop->HasTriggered(), row.triggers);
-            EXPECT_EQ(Storm(side) != nullptr || monster->IsDead(), row.triggers);
+            EXPECT_EQ(Storm(side) != nullptr || Killed(monster), row.triggers);
             engine::Object::Destroy(other->gameObject());
-            engine::Object::Destroy(monster->gameObject());
+            if (monster) engine::Object::Destroy(monster->gameObject());
             Release(prop);
             StepFrames(30, 0.1f);
             std::erase_if(manager->currentWaveMonsters, [](const auto& entry) { return !entry; });
@@ -141,12 +144,12 @@ protected:
 
 // A road of 5 points and 8 strikes: points 3, 2, 1 and 0, backwards; the last is never struck.
 TEST_F(RainstormStrikeSequenceTest, StrikesRunBackwardsFromThePointBeforeTheEndCappedByTheRoad) {
-    std::vector<game::Monster*> monsters;
-    for (const engine::Vector3& point : path) monsters.push_back(StandingMonster(point + engine::Vector3(0.3f, 0.2f, 0.0f), GridFaction::Player));
+    std::vector<engine::Ref<game::Monster>> monsters;
+    for (const engine::Vector3& point : path) monsters.emplace_back(StandingMonster(point + engine::Vector3(0.3f, 0.2f, 0.0f), GridFaction::Player));
     game::Monster* enemy = StandingMonster(path[2], GridFaction::Enemy);
     const engine::Ref<game::RainstormStrikeSequence> sequence = Strike(path, 8, 0.1f, skeleton);
-    EXPECT_TRUE(monsters[3]->IsDead());
-    EXPECT_FALSE(monsters[2]->IsDead());
+    EXPECT_TRUE(Killed(monsters[3]));
+    EXPECT_FALSE(Killed(monsters[2]));
     const engine::GameObject* firstEffect = engine::GameObject::Find("暴风雨特效_1");
     ASSERT_NE(firstEffect, nullptr);
     EXPECT_NEAR(engine::Vector3::Distance(firstEffect->transform()->position(), path[3]), 0.0f, 1e-4f);
@@ -155,11 +158,11 @@ TEST_F(RainstormStrikeSequenceTest, StrikesRunBackwardsFromThePointBeforeTheEndC
     ASSERT_NE(skeletonAnimation->animationState()->GetCurrent(0), nullptr);
     EXPECT_EQ(skeletonAnimation->animationState()->GetCurrent(0)->animationName(), "animation");
     StepFrames(1, 0.1f);
-    EXPECT_TRUE(monsters[2]->IsDead());
-    EXPECT_FALSE(monsters[1]->IsDead());
+    EXPECT_TRUE(Killed(monsters[2]));
+    EXPECT_FALSE(Killed(monsters[1]));
     StepFrames(3, 0.1f);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(monsters[static_cast<size_t>(i)]->IsDead()) << i;
-    EXPECT_FALSE(monsters[4]->IsDead()) << "the road's last point";
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Killed(monsters[static_cast<size_t>(i)])) << i;
+    EXPECT_FALSE(Killed(monsters[4])) << "the road's last point";
     EXPECT_FALSE(enemy->IsDead()) << "only its own side's monsters";
     EXPECT_NE(engine::GameObject::Find("暴风雨特效_4"), nullptr);
     EXPECT_EQ(engine::GameObject::Find("暴风雨特效_5"), nullptr);
@@ -169,20 +172,21 @@ TEST_F(RainstormStrikeSequenceTest, StrikesRunBackwardsFromThePointBeforeTheEndC
 }
 
 TEST_F(RainstormStrikeSequenceTest, AnIntervalOfZeroStrikesEverythingAtOnceAndArgumentsAreFloored) {
-    std::vector<game::Monster*> monsters;
-    for (const engine::Vector3& point : path) monsters.push_back(StandingMonster(point, GridFaction::Player));
+    std::vector<engine::Ref<game::Monster>> monsters;
+    for (const engine::Vector3& point : path) monsters.emplace_back(StandingMonster(point, GridFaction::Player));
     auto* sequence = Strike(path, 2, -1.0f, skeleton);
     EXPECT_EQ(sequence->Interval(), 0.0f);
-    EXPECT_TRUE(monsters[3]->IsDead());
-    EXPECT_TRUE(monsters[2]->IsDead());
-    EXPECT_FALSE(monsters[1]->IsDead());
+    EXPECT_TRUE(Killed(monsters[3]));
+    EXPECT_TRUE(Killed(monsters[2]));
+    EXPECT_FALSE(Killed(monsters[1]));
 
     auto* floored = engine::GameObject::Create("x")->AddComponent<game::RainstormStrikeSequence>();
     floored->Init({}, GridFaction::Player, nullptr, "animation", -4, 0.5f, -7);
     EXPECT_EQ(floored->StrikeCount(), 1);
     EXPECT_EQ(floored->Damage(), 1);
+    const engine::Ref<game::RainstormStrikeSequence> flooredRef(floored);
     StepFrames(1);
-    EXPECT_FALSE(engine::Ref<game::RainstormStrikeSequence>(floored)) << "no point to strike: gone at once";
+    EXPECT_FALSE(flooredRef) << "no point to strike: gone at once";
 }
 
 // Monsters that the first hit kills leave the live list during the strike; the others are hit all the same.
