@@ -146,10 +146,18 @@ void UiState::PlaceScreenCanvases() {
 void UiState::RunLayout(bool force) {
     if (!force && !layoutDirty_) return;
     layoutDirty_ = false;
-    const std::vector<Canvas*> roots = canvases_;
+    // A copy, as layout may add or drop canvases; kept for the next pass unless a layout leads back here.
+    static thread_local std::vector<Canvas*> kept;
+    static thread_local int depth = 0;
+    std::vector<Canvas*> nested;
+    std::vector<Canvas*>& roots = depth == 0 ? kept : nested;
+    roots.assign(canvases_.begin(), canvases_.end());
+    ++depth;
     for (Canvas* c : roots) {
         if (c->IsAlive() && c->isRootCanvas()) RunLayoutRoots(c, force);
     }
+    --depth;
+    if (depth == 0) roots.clear();
 }
 
 void UiState::RefreshLayout() {
