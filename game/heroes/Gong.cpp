@@ -76,13 +76,11 @@ Monster* Gong::FindFirstMonsterInAttackRange() {
     if (path == nullptr) return nullptr;
 
     // The player's road as cells, or for the enemy side the map's enemy road.
-    std::vector<GridPoint> enemyRoad;
     const std::vector<GridPoint>* roadCells = &path->CellPath();
     if (Faction == GridFaction::Enemy) {
         const GridMapData* mapData = path->GetGridMapData();
         if (mapData == nullptr) return nullptr;
-        enemyRoad = mapData->EnemyCellPath();
-        roadCells = &enemyRoad;
+        roadCells = &mapData->EnemyCellPath();
     }
     const std::vector<GridPoint>& road = *roadCells;
     if (road.empty()) return nullptr;

@@ -370,17 +370,23 @@ void ADouController::PlayDangerWarning() {
     }
     engine::AnimationState* state = danger->animationState();
     state->ClearTrack(0);
+    DropDangerTrack();
     currentDangerTrack_ = state->SetAnimation(0, dangerAnimationName, false);
-    currentDangerTrack_->Complete.Add([self = engine::Ref<ADouController>(this)](engine::TrackEntry* entry) {
-        if (!self || self->currentDangerTrack_.get() != entry) return;
-        self->currentDangerTrack_.reset();
-        self->HideDangerEffect();
+    dangerTrackComplete_ = currentDangerTrack_->Complete.Add([this](engine::TrackEntry* entry) {
+        if (currentDangerTrack_.get() != entry) return;
+        DropDangerTrack();
+        HideDangerEffect();
     });
+}
+
+void ADouController::DropDangerTrack() {
+    if (currentDangerTrack_) currentDangerTrack_->Complete.Remove(dangerTrackComplete_);
+    currentDangerTrack_.reset();
 }
 
 void ADouController::StopDangerWarning() {
     if (isDangerWarningActive_ || currentDangerTrack_) {
-        currentDangerTrack_.reset();
+        DropDangerTrack();
         isDangerWarningActive_ = false;
         nextDangerPlayTime_ = 0.0f;
         if (engine::SkeletonAnimation* danger = dangerSpineAnimation.get(); danger != nullptr && danger->valid()) {

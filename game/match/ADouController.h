@@ -114,6 +114,8 @@ private:
     void PlayDangerWarning();
     void StopDangerWarning();
     void HideDangerEffect();
+    // Forgets the warning's track and takes this hero's end-of-animation callback off it.
+    void DropDangerTrack();
 
     int maxHealth_ = 3;
     int currentHealth_ = 3;
@@ -123,6 +125,8 @@ private:
     std::vector<engine::Ref<engine::Image>> healthImages_;
     engine::TrackEntryPtr currentHurtTrack_;
     engine::TrackEntryPtr currentDangerTrack_;
+    // Subscribed to currentDangerTrack_'s Complete only, so it never outlives this hero's track.
+    engine::CallbackList<engine::TrackEntry*>::Callback dangerTrackComplete_;
     bool isMoving_ = false;
     bool isDangerWarningActive_ = false;
     // The match result of this hero's death is taken once, whatever calls it first.

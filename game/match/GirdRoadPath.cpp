@@ -14,8 +14,9 @@ const std::vector<GridPoint>& GirdRoadPath::CellPath() const {
     return gridMapData_ ? gridMapData_->CellPath() : none;
 }
 
-std::vector<GridPoint> GirdRoadPath::EnemyCellPath() const {
-    return gridMapData_ ? gridMapData_->EnemyCellPath() : std::vector<GridPoint>{};
+const std::vector<GridPoint>& GirdRoadPath::EnemyCellPath() const {
+    static const std::vector<GridPoint> none;
+    return gridMapData_ ? gridMapData_->EnemyCellPath() : none;
 }
 
 void GirdRoadPath::Start() { StartRoutine(BuildRoads()); }

@@ -28,7 +28,7 @@ public:
     const std::vector<GridPoint>& CellPath() const;
     // The enemy's road in cells (the authored one if valid, else the mirrored player road);
     // empty before the roads are built.
-    std::vector<GridPoint> EnemyCellPath() const;
+    const std::vector<GridPoint>& EnemyCellPath() const;
     // The roads in world space, one point per cell.
     const std::vector<engine::Vector3>& WorldPath() const { return worldPath_; }
     const std::vector<engine::Vector3>& EnemyWorldPath() const { return enemyWorldPath_; }

@@ -72,6 +72,7 @@ void GridMapData::Read(const nlohmann::json& j) {
     ReadEnumList(j, "serializedFactions", static_cast<int>(GridFaction::Enemy), serializedFactions_);
     ReadPoints(j, "cellPath", cellPath_);
     ReadPoints(j, "enemyCellPath", enemyCellPath_);
+    enemyRoadKnown_ = false;
     EnsureSize();
 }
 
@@ -136,6 +137,7 @@ void GridMapData::Resize(int newWidth, int newHeight) {
     }
     width_ = newWidth;
     height_ = newHeight;
+    enemyRoadKnown_ = false;
     serializedCells_ = std::move(cells);
     serializedFactions_ = std::move(factions);
 }
@@ -143,6 +145,7 @@ void GridMapData::Resize(int newWidth, int newHeight) {
 void GridMapData::Fill(GridCellType cellType, GridFaction faction) {
     std::fill(serializedCells_.begin(), serializedCells_.end(), cellType);
     std::fill(serializedFactions_.begin(), serializedFactions_.end(), faction);
+    enemyRoadKnown_ = false;
 }
 
 void GridMapData::SetCell(int x, int y, GridCellType cellType, GridFaction faction) {
@@ -151,6 +154,7 @@ void GridMapData::SetCell(int x, int y, GridCellType cellType, GridFaction facti
     if (index >= serializedCells_.size() || index >= serializedFactions_.size()) return;
     serializedCells_[index] = cellType;
     serializedFactions_[index] = faction;
+    enemyRoadKnown_ = false;
 }
 
 void GridMapData::MirrorToEnemy() {
@@ -164,6 +168,7 @@ void GridMapData::MirrorToEnemy() {
         }
     }
     enemyCellPath_ = MirroredCellPath();
+    enemyRoadKnown_ = false;
 }
 
 bool GridMapData::IsAuthoredEnemyCellPathValid() const {
@@ -175,8 +180,12 @@ bool GridMapData::IsAuthoredEnemyCellPathValid() const {
     });
 }
 
-std::vector<GridPoint> GridMapData::EnemyCellPath() const {
-    return IsAuthoredEnemyCellPathValid() ? enemyCellPath_ : MirroredCellPath();
+const std::vector<GridPoint>& GridMapData::EnemyCellPath() const {
+    if (!enemyRoadKnown_) {
+        enemyRoad_ = IsAuthoredEnemyCellPathValid() ? enemyCellPath_ : MirroredCellPath();
+        enemyRoadKnown_ = true;
+    }
+    return enemyRoad_;
 }
 
 std::vector<GridPoint> GridMapData::MirroredCellPath() const {

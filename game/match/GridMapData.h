@@ -31,13 +31,20 @@ public:
     int Height() const { return height_; }
     // The player's road, from its start to its end.
     const std::vector<GridPoint>& CellPath() const { return cellPath_; }
-    void SetCellPath(std::vector<GridPoint> path) { cellPath_ = std::move(path); }
+    void SetCellPath(std::vector<GridPoint> path) {
+        cellPath_ = std::move(path);
+        enemyRoadKnown_ = false;
+    }
     // The enemy's road as authored, unchecked; see EnemyCellPath.
     const std::vector<GridPoint>& AuthoredEnemyCellPath() const { return enemyCellPath_; }
-    void SetEnemyCellPath(std::vector<GridPoint> path) { enemyCellPath_ = std::move(path); }
+    void SetEnemyCellPath(std::vector<GridPoint> path) {
+        enemyCellPath_ = std::move(path);
+        enemyRoadKnown_ = false;
+    }
     // The authored enemy road when it is valid (not empty, every point an enemy Road cell inside the
-    // map), else the player's road mirrored through the board's centre, in the same order.
-    std::vector<GridPoint> EnemyCellPath() const;
+    // map), else the player's road mirrored through the board's centre, in the same order. Worked
+    // out once and kept until the cells or a road change.
+    const std::vector<GridPoint>& EnemyCellPath() const;
     bool IsAuthoredEnemyCellPathValid() const;
 
     // Template path of the decoration placed once over the board; empty for none.
@@ -82,6 +89,9 @@ private:
     std::vector<GridFaction> serializedFactions_;
     std::vector<GridPoint> cellPath_;
     std::vector<GridPoint> enemyCellPath_;
+    // The road EnemyCellPath gives, while enemyRoadKnown_.
+    mutable std::vector<GridPoint> enemyRoad_;
+    mutable bool enemyRoadKnown_ = false;
 };
 
 }  // namespace game

@@ -7,16 +7,34 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 
+#include <cstddef>
 #include <string>
 
 namespace game {
 
+PooledSpineEffect* SpineEffectPoolRunner::IdleQueue::PopFront() {
+    PooledSpineEffect* effect = items[front].get();
+    items[front].Reset();
+    if (++front == items.size()) {
+        items.clear();
+        front = 0;
+    }
+    return effect;
+}
+
+void SpineEffectPoolRunner::IdleQueue::PushBack(PooledSpineEffect* effect) {
+    // Close the gap at the front once it is half the list, keeping the capacity.
+    if (front > 0 && front * 2 >= items.size()) {
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(front));
+        front = 0;
+    }
+    items.emplace_back(effect);
+}
+
 PooledSpineEffect* SpineEffectPoolRunner::Acquire(PooledSpineEffectType type) {
     auto& queue = pools_[type];
     while (!queue.empty()) {
-        PooledSpineEffect* effect = queue.front().get();
-        queue.pop_front();
-        if (effect != nullptr) return effect;
+        if (PooledSpineEffect* effect = queue.PopFront()) return effect;
     }
 
     const std::string path = PooledSpineEffectPath(type);
@@ -64,7 +82,7 @@ void SpineEffectPoolRunner::Release(PooledSpineEffect* effect) {
     if (known == effectTypes_.end()) return;
     effect->transform()->SetParent(transform(), false);
     effect->gameObject()->SetActive(false);
-    pools_[known->second].emplace_back(effect);
+    pools_[known->second].PushBack(effect);
 }
 
 int SpineEffectPoolRunner::IdleCount(PooledSpineEffectType type) const {

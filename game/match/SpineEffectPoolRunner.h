@@ -12,8 +12,8 @@
 #include "engine/core/Object.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
+#include <vector>
 
 namespace engine {
 class Transform;
@@ -47,7 +47,17 @@ public:
 private:
     int32_t NextVersion() { return ++nextPlayVersion_; }
 
-    std::map<PooledSpineEffectType, std::deque<engine::Ref<PooledSpineEffect>>> pools_;
+    // First in, first out; the front is an index, so taking and giving back reuse one list.
+    struct IdleQueue {
+        std::vector<engine::Ref<PooledSpineEffect>> items;
+        size_t front = 0;
+        bool empty() const { return front == items.size(); }
+        size_t size() const { return items.size() - front; }
+        PooledSpineEffect* PopFront();
+        void PushBack(PooledSpineEffect* effect);
+    };
+
+    std::map<PooledSpineEffectType, IdleQueue> pools_;
     // Keyed by instance id: an id is never reused, so a destroyed instance cannot be mistaken for a new one.
     std::map<uint64_t, PooledSpineEffectType> effectTypes_;
     int32_t nextPlayVersion_ = 0;

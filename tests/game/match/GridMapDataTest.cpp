@@ -133,6 +133,31 @@ TEST_F(GridMapDataTest, AnInvalidAuthoredEnemyRoadIsReplacedByThePointMirror) {
     }
 }
 
+TEST_F(GridMapDataTest, TheEnemyRoadFollowsEveryChangeOfTheRoadsAndCells) {
+    GridMapData map = HalvesMap({{7, 10}, {5, 9}});
+    ASSERT_EQ(map.EnemyCellPath(), (std::vector<GridPoint>{{7, 10}, {5, 9}}));
+
+    map.SetEnemyCellPath({{5, 9}});
+    EXPECT_EQ(map.EnemyCellPath(), (std::vector<GridPoint>{{5, 9}}));
+
+    map.SetCell(5, 9, G, E);   // the authored road is no longer on enemy road cells
+    EXPECT_EQ(map.EnemyCellPath(), (std::vector<GridPoint>{{9, 11}, {8, 11}, {8, 10}, {7, 10}}));
+
+    map.SetCellPath({{0, 0}, {1, 0}});   // the mirror follows the player's road
+    EXPECT_EQ(map.EnemyCellPath(), (std::vector<GridPoint>{{9, 11}, {8, 11}}));
+
+    map.SetCell(5, 9, R, E);   // valid again
+    EXPECT_EQ(map.EnemyCellPath(), (std::vector<GridPoint>{{5, 9}}));
+
+    map.Fill(G, P);
+    EXPECT_EQ(map.EnemyCellPath(), (std::vector<GridPoint>{{9, 11}, {8, 11}}));
+
+    map.Read({{"width", 4}, {"height", 2}, {"cellPath", {{0, 0}}}});
+    EXPECT_EQ(map.EnemyCellPath(), (std::vector<GridPoint>{{3, 1}}));
+    map.Resize(5, 3);
+    EXPECT_EQ(map.EnemyCellPath(), (std::vector<GridPoint>{{4, 2}}));
+}
+
 TEST_F(GridMapDataTest, MirrorToEnemyCopiesThePlayerHalfThroughTheCentre) {
     GridMapData map;
     map.SetCell(0, 0, R, P);
