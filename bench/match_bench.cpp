@@ -332,6 +332,26 @@ int MonsterCount(Battle& battle) {
     return n;
 }
 
+// Milliseconds per iteration, from the benchmark's own timing.
+void ReportMsPerFrame(benchmark::State& state) {
+    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A full board with a software device that has drawn it once, so textures and texts exist.
+struct RenderedBoard {
+    FullBoard board;
+    std::unique_ptr<engine::RenderDevice> device;
+    engine::RenderService* render = nullptr;
+
+    RenderedBoard() {
+        if (!board.ready()) return;
+        device = engine::RenderDevice::CreateSoftware(SCREEN_WIDTH, SCREEN_HEIGHT);
+        render = &board.battle().app().world().Service<engine::RenderService>();
+        render->RenderFrame(*device);
+    }
+};
+
 // -- benchmarks --
 
 // Logic of one full-board frame (everything but drawing): ms per frame and allocations per frame.
@@ -344,8 +364,7 @@ void BM_FullBoardFrame(benchmark::State& state) {
     const uint64_t before = benchsupport::AllocationCounter::Count();
     for (auto _ : state) board.Step(&state);
     const uint64_t allocations = benchsupport::AllocationCounter::Count() - before;
-    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportMsPerFrame(state);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["soldiers"] = board.soldiers();
     state.counters["monsters"] = MonsterCount(board.battle());
@@ -356,28 +375,24 @@ BENCHMARK(BM_FullBoardFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // What the render stage prepares for a full-board frame before any pixel is set: the UI's
 // refresh, the world's draw list and every draw call recorded. The frame's logic is not timed.
 void BM_FullBoardRenderPreparation(benchmark::State& state) {
-    FullBoard board;
-    if (!board.ready()) {
+    RenderedBoard rendered;
+    if (!rendered.render) {
         state.SkipWithError("the battle did not start");
         return;
     }
-    auto device = engine::RenderDevice::CreateSoftware(SCREEN_WIDTH, SCREEN_HEIGHT);
-    engine::RenderService& render = board.battle().app().world().Service<engine::RenderService>();
-    render.RenderFrame(*device);   // textures and texts made once
     uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        board.Step();
+        rendered.board.Step();
         const uint64_t before = benchsupport::AllocationCounter::Count();
         state.ResumeTiming();
-        render.PrepareFrame(*device);
+        rendered.render->PrepareFrame(*rendered.device);
         state.PauseTiming();
         allocations += benchsupport::AllocationCounter::Count() - before;
-        device->Discard();
+        rendered.device->Discard();
         state.ResumeTiming();
     }
-    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportMsPerFrame(state);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     ReportYardstick(state);
 }
@@ -386,22 +401,18 @@ BENCHMARK(BM_FullBoardRenderPreparation)->Unit(benchmark::kMillisecond)->MinTime
 // The software-rendered frame of the full board at the reference resolution (the logic between
 // frames is not timed).
 void BM_FullBoardSoftwareFrame(benchmark::State& state) {
-    FullBoard board;
-    if (!board.ready()) {
+    RenderedBoard rendered;
+    if (!rendered.render) {
         state.SkipWithError("the battle did not start");
         return;
     }
-    auto device = engine::RenderDevice::CreateSoftware(SCREEN_WIDTH, SCREEN_HEIGHT);
-    engine::RenderService& render = board.battle().app().world().Service<engine::RenderService>();
-    render.RenderFrame(*device);
     for (auto _ : state) {
         state.PauseTiming();
-        board.Step();
+        rendered.board.Step();
         state.ResumeTiming();
-        render.RenderFrame(*device);
+        rendered.render->RenderFrame(*rendered.device);
     }
-    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportMsPerFrame(state);
     ReportYardstick(state, true);
 }
 BENCHMARK(BM_FullBoardSoftwareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
