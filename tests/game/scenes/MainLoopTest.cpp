@@ -158,6 +158,9 @@ TEST_F(MainLoopTest, LoginMatchResultAndBackWithTheServicesValues) {
     const int coins = PlayerBag::Instance()->GoldNum();
     shop->TryPurchaseItem(bun, bun->price, nullptr, nullptr, nullptr, false);
     ASSERT_TRUE(StepUntil([shop] { return shop->PurchasedItemIds().count("包子") > 0; })) << logs().Dump();
+    // The coin write follows the list's reply a frame or more later, so no request may be in
+    // flight in between: wait for the paid total itself.
+    ASSERT_TRUE(StepUntil([coins, bun] { return FromProfile().coins == coins - bun->price; })) << logs().Dump();
     ASSERT_TRUE(StepUntilIdle());
     EXPECT_EQ(PlayerGameInDataSO::Instance()->activeItemIds, std::vector<std::string>{"包子"});
     EXPECT_EQ(NetManager::Instance()->NetWorkInfo()->activeItemInventory, std::vector<std::string>{"包子"});
