@@ -130,6 +130,48 @@ void FillSpan(uint32_t* out, uint32_t texel, int count) {
     for (; i < count; ++i) out[i] = Over(texel, out[i]);
 }
 
+// Texels times the factors, in place (the same sums as Scale).
+void ScaleSpan(uint32_t* texels, int count, const Factors& f) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i factors = _mm_set_epi16(static_cast<int16_t>(f.a), static_cast<int16_t>(f.r), static_cast<int16_t>(f.g),
+                                          static_cast<int16_t>(f.b), static_cast<int16_t>(f.a), static_cast<int16_t>(f.r),
+                                          static_cast<int16_t>(f.g), static_cast<int16_t>(f.b));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(texels + i);
+        const __m128i t = _mm_loadu_si128(at);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), factors), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), factors), 8);
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) texels[i] = Scale(texels[i], f.a, f.r, f.g, f.b);
+}
+
+// One colour (0x00RRGGBB) blended over a row of pixels with alpha 0..255 (the same sums as Blend).
+void BlendSpan(uint32_t* out, uint32_t rgb, uint32_t alpha, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Each channel's src × k + dst × (256 − k) stays below 65536, so 16-bit lanes hold it.
+    const uint32_t k = alpha + (alpha >> 7);
+    const auto channel = [&](int shift) { return static_cast<int16_t>(((rgb >> shift) & 255u) * k); };
+    const __m128i colour = _mm_set_epi16(0, channel(16), channel(8), channel(0), 0, channel(16), channel(8), channel(0));
+    const __m128i keep = _mm_set_epi16(0, static_cast<int16_t>(256u - k), static_cast<int16_t>(256u - k),
+                                       static_cast<int16_t>(256u - k), 0, static_cast<int16_t>(256u - k),
+                                       static_cast<int16_t>(256u - k), static_cast<int16_t>(256u - k));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        __m128i* target = reinterpret_cast<__m128i*>(out + i);
+        const __m128i d = _mm_loadu_si128(target);
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(colour, _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(colour, _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep)), 8);
+        _mm_storeu_si128(target, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) out[i] = Blend(rgb, out[i], alpha);
+}
+
 constexpr int BAND_ROWS = 64;                         // rows run together: about 280 KB of a 1080-wide target
 constexpr int MAX_THREADS = 4;                        // bands drawn at once on a large target
 constexpr size_t PARALLEL_MIN_PIXELS = 512 * 512;     // smaller pictures are not worth the threads
@@ -138,6 +180,13 @@ inline uint32_t ToByte(float v) {
     if (v <= 0.0f) return 0;
     if (v >= 255.0f) return 255;
     return static_cast<uint32_t>(v + 0.5f);
+}
+
+// floor(v) held to [0, limit] (a whole number); NaN gives 0.
+inline int FloorWithin(float v, float limit) {
+    v = v > 0.0f ? v : 0.0f;
+    v = v < limit ? v : limit;
+    return static_cast<int>(v);
 }
 
 // First pixel whose centre is at or after `edge`.
@@ -436,18 +485,23 @@ void SoftwareRaster::ExecCopy(Worker& w, const RasterTexture& texture, int sx, i
     const int count = cx1 - cx0;
     const bool straight = dw == sw && !flipX;
     if (!straight) {
-        w.columns.resize(static_cast<size_t>(count));
+        if (w.columns.size() < static_cast<size_t>(count)) w.columns.resize(static_cast<size_t>(count));
         for (int x = cx0; x < cx1; ++x) {
             const int tx = std::min(static_cast<int>((static_cast<int64_t>(x - x0) * stepX + stepX / 2) >> 16), sw - 1);
             w.columns[static_cast<size_t>(x - cx0)] = sx + (flipX ? sw - 1 - tx : tx);
         }
+        if (w.row.size() < static_cast<size_t>(count)) w.row.resize(static_cast<size_t>(count));
     }
     Factors f;
     f.a = Factor(tint.a);
     f.r = Factor(Mul8(tint.r, tint.a));
     f.g = Factor(Mul8(tint.g, tint.a));
     f.b = Factor(Mul8(tint.b, tint.a));
-    if (!straight) w.row.resize(static_cast<size_t>(count));
+    const Factors one;
+    // A gathered row is tinted once and drawn as often as its texel row repeats: skipped when
+    // clear, copied when opaque.
+    enum class RowKind { Clear, Opaque, Mixed };
+    RowKind kind = RowKind::Mixed;
     int gatheredRow = -1;
     for (int y = cy0; y < cy1; ++y) {
         const int ty = std::min(static_cast<int>((static_cast<int64_t>(y - y0) * stepY + stepY / 2) >> 16), sh - 1);
@@ -457,11 +511,29 @@ void SoftwareRaster::ExecCopy(Worker& w, const RasterTexture& texture, int sx, i
             OverSpan(out, src + sx + (cx0 - x0), count, f);
             continue;
         }
-        if (ty != gatheredRow) {   // a magnified copy draws each texel row several times
-            for (int i = 0; i < count; ++i) w.row[static_cast<size_t>(i)] = src[w.columns[static_cast<size_t>(i)]];
+        if (ty != gatheredRow) {
+            uint32_t* row = w.row.data();
+            const int* columns = w.columns.data();
+            uint32_t all = 0xFFFFFFFFu, any = 0;
+            for (int i = 0; i < count; ++i) {
+                const uint32_t t = src[columns[i]];
+                row[i] = t;
+                all &= t;
+                any |= t;
+            }
+            if ((any >> 24) == 0) {
+                kind = RowKind::Clear;
+            } else {
+                kind = (all >> 24) == 255 && f.a == 256 ? RowKind::Opaque : RowKind::Mixed;
+                if (!f.one()) ScaleSpan(row, count, f);
+            }
             gatheredRow = ty;
         }
-        OverSpan(out, w.row.data(), count, f);
+        if (kind == RowKind::Opaque) {
+            std::memcpy(out, w.row.data(), static_cast<size_t>(count) * sizeof(uint32_t));
+        } else if (kind == RowKind::Mixed) {
+            OverSpan(out, w.row.data(), count, one);
+        }
     }
 }
 
@@ -490,6 +562,15 @@ void SoftwareRaster::Triangle(Worker& w, const RasterTexture* texture, const Ras
     const int y0 = std::max(FirstCentre(v[0]->y), w.clipY0);
     const int y1 = std::min(FirstCentre(v[2]->y), w.clipY1);
     const uint32_t flatRgb = Pack(a.color.r, a.color.g, a.color.b);
+    // One colour over the whole triangle: its factors hold for every pixel.
+    Factors flatFactors;
+    flatFactors.a = Factor(a.color.a);
+    flatFactors.r = Factor(Mul8(a.color.r, a.color.a));
+    flatFactors.g = Factor(Mul8(a.color.g, a.color.a));
+    flatFactors.b = Factor(Mul8(a.color.b, a.color.a));
+    const float texWidth = texture != nullptr ? static_cast<float>(texture->width) : 0.0f;
+    const float texHeight = texture != nullptr ? static_cast<float>(texture->height) : 0.0f;
+    const float lastColumn = texWidth - 1.0f, lastRow = texHeight - 1.0f;
     for (int y = y0; y < y1; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
         const float xLong = edgeX(v[0], v[2], cy);
@@ -500,21 +581,41 @@ void SoftwareRaster::Triangle(Worker& w, const RasterTexture* texture, const Ras
         uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
         const float fx = static_cast<float>(x0) + 0.5f - a.x, fy = cy - a.y;
         if (flat && texture == nullptr) {
-            for (int x = x0; x < x1; ++x) row[x] = a.color.a == 255 ? flatRgb : Blend(flatRgb, row[x], a.color.a);
+            if (a.color.a == 255) {
+                std::fill(row + x0, row + x1, flatRgb);
+            } else {
+                BlendSpan(row + x0, flatRgb, a.color.a, x1 - x0);
+            }
+            continue;
+        }
+        float u = pu.at + pu.dx * fx + pu.dy * fy, tv = pv.at + pv.dx * fx + pv.dy * fy;
+        if (flat) {
+            // Texels of the span gathered first, then blended like a copy's row.
+            const int count = x1 - x0;
+            if (w.row.size() < static_cast<size_t>(count)) w.row.resize(static_cast<size_t>(count));
+            uint32_t* texels = w.row.data();
+            const uint32_t* source = texture->texels;
+            const auto stride = static_cast<size_t>(texture->width);
+            for (int i = 0; i < count; ++i) {
+                const int tx = FloorWithin(u * texWidth, lastColumn);
+                const int ty = FloorWithin(tv * texHeight, lastRow);
+                texels[i] = source[static_cast<size_t>(ty) * stride + static_cast<size_t>(tx)];
+                u += pu.dx;
+                tv += pv.dx;
+            }
+            OverSpan(row + x0, texels, count, flatFactors);
             continue;
         }
         float r = pr.at + pr.dx * fx + pr.dy * fy, g = pg.at + pg.dx * fx + pg.dy * fy;
         float bl = pb.at + pb.dx * fx + pb.dy * fy, al = pa.at + pa.dx * fx + pa.dy * fy;
-        float u = pu.at + pu.dx * fx + pu.dy * fy, tv = pv.at + pv.dx * fx + pv.dy * fy;
         for (int x = x0; x < x1; ++x) {
             const uint32_t ca = ToByte(al);
             const uint32_t fa = Factor(ca), fr = Factor(Mul8(ToByte(r), ca)), fg = Factor(Mul8(ToByte(g), ca));
             const uint32_t fb = Factor(Mul8(ToByte(bl), ca));
             uint32_t texel = 0xFFFFFFFFu;
             if (texture != nullptr) {
-                const int tx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(texture->width))), 0, texture->width - 1);
-                const int ty =
-                    std::clamp(static_cast<int>(std::floor(tv * static_cast<float>(texture->height))), 0, texture->height - 1);
+                const int tx = FloorWithin(u * texWidth, lastColumn);
+                const int ty = FloorWithin(tv * texHeight, lastRow);
                 texel = texture->texels[static_cast<size_t>(ty) * texture->width + tx];
             }
             row[x] = Over(Scale(texel, fa, fr, fg, fb), row[x]);

@@ -84,6 +84,51 @@ TEST(SoftwareRaster, StretchedCopiesSampleTheNearestTexelAndMirror) {
     EXPECT_EQ(raster.pixels()[15] & RGB_MASK, Rgb(255, 0, 0));
 }
 
+TEST(SoftwareRaster, MagnifiedCopiesAndUprightTexturedQuadsBlendEveryPixelAsThePlainSumsSay) {
+    // Texel rows wholly opaque, wholly clear, mixed, and opaque but for one; twice the size, so
+    // each texel row is drawn twice and each column covers two pixels. The same quad as two
+    // textured triangles samples the same texels.
+    const int tw = 7, th = 4;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<Color32> px(tw * th);
+    for (int x = 0; x < tw; ++x) {
+        auto colour = [&](int a) {
+            return Color32{uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), static_cast<uint8_t>(a)};
+        };
+        px[x] = colour(255);
+        px[tw + x] = colour(0);
+        px[2 * tw + x] = colour(x % 3 == 0 ? 255 : (x % 3 == 1 ? 0 : byte(rng)));
+        px[3 * tw + x] = colour(x == 4 ? 200 : 255);
+    }
+    const Picture pic(tw, th, px);
+    const int w = 2 * tw + 3, h = 2 * th + 3, left = 1, top = 2;
+    const Color32 background{40, 80, 120, 255};
+    const Color32 tints[] = {{255, 255, 255, 255}, {200, 100, 50, 255}, {255, 255, 255, 128}, {30, 220, 90, 77}};
+    for (const Color32 tint : tints) {
+        SCOPED_TRACE(testing::Message() << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << "," << int(tint.a));
+        SoftwareRaster copied(w, h), triangles(w, h);
+        copied.Clear(background);
+        copied.CopyRect(pic.texture, 0, 0, tw, th, left, top, left + 2 * tw, top + 2 * th, false, false, tint);
+        copied.Flush();
+        const float x0 = left, y0 = top, x1 = left + 2 * tw, y1 = top + 2 * th;
+        const RasterVertex quad[4] = {{x0, y0, tint, 0, 0}, {x1, y0, tint, 1, 0}, {x1, y1, tint, 1, 1}, {x0, y1, tint, 0, 1}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        triangles.Clear(background);
+        triangles.Triangles(&pic.texture, quad, 4, idx, 6);
+        triangles.Flush();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool inside = x >= left && x < left + 2 * tw && y >= top && y < top + 2 * th;
+                const uint32_t expected = inside ? Reference(px[((y - top) / 2) * tw + (x - left) / 2], tint, Rgb(40, 80, 120))
+                                                 : Rgb(40, 80, 120);
+                ASSERT_EQ(copied.pixels()[y * w + x] & RGB_MASK, expected) << "copy at " << x << "," << y;
+                ASSERT_EQ(triangles.pixels()[y * w + x] & RGB_MASK, expected) << "triangles at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(SoftwareRaster, TwoTrianglesOfAQuadCoverEachPixelOnce) {
     // A translucent quad: a pixel drawn twice on the shared edge would come out darker.
     SoftwareRaster raster(40, 40);
