@@ -30,7 +30,13 @@ void RememberCast(uint32_t made, uint32_t asked, int32_t offset) {
 }  // namespace detail
 
 Component::Component() = default;
-Component::~Component() = default;
+Component::~Component() {
+    // Gone without being stopped (destroyed along with a refused teardown): never resume on it.
+    if (routineCount_ == 0) return;
+    if (World* world = World::Current()) {
+        if (auto* routines = world->FindService<RoutineScheduler>()) routines->ForgetOwner(this);
+    }
+}
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 

@@ -13,10 +13,17 @@ namespace engine {
 namespace {
 constexpr double TIME_EPSILON = 1e-6;   // float steps summed over a wait land a hair short of it
 
-// The frame it suspended in is noted by the scheduler once the step returns.
-void Suspend(RoutineState* state, std::coroutine_handle<> h, RoutineState::Wait wait) {
-    state->leaf = h;
-    state->wait = wait;
+using Wait = RoutineStep::Wait;
+
+// The step of the routine that owns `h`, or nullptr when it runs under no scheduler. The frame it
+// suspended in is noted by the scheduler once the step returns.
+RoutineStep* StepOf(Routine::Handle h) {
+    return h.promise().state != nullptr ? RoutineScheduler::RunningStep() : nullptr;
+}
+
+void Suspend(RoutineStep* step, std::coroutine_handle<> h, Wait wait) {
+    step->leaf = h;
+    step->wait = wait;
 }
 }  // namespace
 
@@ -39,17 +46,18 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) {
     RoutineState* state = parent.promise().state;
     handle_.promise().state = state;
     handle_.promise().continuation = parent;
-    if (state) state->leaf = handle_;
+    if (RoutineStep* step = StepOf(parent)) step->leaf = handle_;
     return handle_;   // run the nested routine's first step now
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
+    RoutineStep* step = StepOf(h);
     if (p.continuation) {
-        if (p.state) p.state->leaf = p.continuation;
+        if (step) step->leaf = p.continuation;
         return p.continuation;
     }
-    if (p.state) p.state->done = true;
+    if (step) step->done = true;
     return std::noop_coroutine();
 }
 
@@ -71,52 +79,53 @@ bool RoutineHandle::IsRunning() const {
 }
 
 void RoutineHandle::await_suspend(Routine::Handle h) const {
-    RoutineState* state = h.promise().state;
-    if (!state) return;
-    Suspend(state, h, RoutineState::Wait::Routine);
-    state->awaited = state_;
+    RoutineStep* step = StepOf(h);
+    if (!step) return;
+    Suspend(step, h, Wait::Routine);
+    h.promise().state->awaited = state_;
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
-    RoutineState* state = h.promise().state;
-    if (!state) return;
-    Suspend(state, h, RoutineState::Wait::Scaled);
-    state->deadline = state->logicalTime + std::max(0.0f, seconds);
+    RoutineStep* step = StepOf(h);
+    if (!step) return;
+    Suspend(step, h, Wait::Scaled);
+    step->deadline = step->logicalTime + std::max(0.0f, seconds);
 }
 
 void WaitRealtime::await_suspend(Routine::Handle h) const {
-    RoutineState* state = h.promise().state;
-    if (!state) return;
-    Suspend(state, h, RoutineState::Wait::Realtime);
-    state->deadline = state->logicalRealtime + std::max(0.0f, seconds);
+    RoutineStep* step = StepOf(h);
+    if (!step) return;
+    Suspend(step, h, Wait::Realtime);
+    step->deadline = step->logicalRealtime + std::max(0.0f, seconds);
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
-    RoutineState* state = h.promise().state;
-    if (state) Suspend(state, h, RoutineState::Wait::NextFrame);
+    if (RoutineStep* step = StepOf(h)) Suspend(step, h, Wait::NextFrame);
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) {
-    RoutineState* state = h.promise().state;
-    if (!state) return;
-    Suspend(state, h, RoutineState::Wait::Until);
-    state->predicate = std::move(predicate);
+    RoutineStep* step = StepOf(h);
+    if (!step) return;
+    Suspend(step, h, Wait::Until);
+    h.promise().state->predicate = std::move(predicate);
 }
 
 void WaitWhile::await_suspend(Routine::Handle h) {
-    RoutineState* state = h.promise().state;
-    if (!state) return;
-    Suspend(state, h, RoutineState::Wait::While);
-    state->predicate = std::move(predicate);
+    RoutineStep* step = StepOf(h);
+    if (!step) return;
+    Suspend(step, h, Wait::While);
+    h.promise().state->predicate = std::move(predicate);
 }
 
 // -- RoutineScheduler --
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& s : routines_) {
-        if (s->root && !s->running) {
-            s->root.destroy();
-            s->root = nullptr;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        RoutineState& state = *slots_[i].state;
+        if (state.root && !slots_[i].running) {
+            Routine::Handle root = state.root;
+            state.root = nullptr;
+            root.destroy();
         }
     }
 }
@@ -129,70 +138,118 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     }
     auto state = MakeRecycled<RoutineState>();
     state->owner = owner;
-    state->ownerToken = owner->lifeToken();
-    state->ownerObject = owner->gameObject();
     state->root = routine.Release();
     state->root.promise().state = state.get();
-    state->leaf = state->root;
-    state->logicalTime = Time::timeAsDouble();
-    state->logicalRealtime = Time::unscaledTimeAsDouble();
-    state->suspendFrame = Time::frameCount();
-    routines_.push_back(state);
+    state->slot = static_cast<uint32_t>(slots_.size());
+    Slot& slot = slots_.emplace_back();
+    slot.leaf = state->root;
+    slot.owner = owner;
+    slot.state = state;
     ++owner->routineCount_;
     RoutineHandle handle{std::weak_ptr<RoutineState>(state)};
-    Resume(*state, state->suspendFrame);   // the first step runs now
+    // The first step runs now.
+    Resume(state->slot, Time::frameCount(), Time::timeAsDouble(), Time::unscaledTimeAsDouble());
     return handle;
 }
 
-void RoutineScheduler::Resume(RoutineState& state, int frame) {
-    state.running = true;
-    state.wait = RoutineState::Wait::None;
-    if (state.predicate) state.predicate = nullptr;
-    state.leaf.resume();
-    state.running = false;
-    state.suspendFrame = frame;
-    if (state.done || state.stopRequested) Finish(state);
-}
+void RoutineScheduler::Resume(size_t index, int frame, double logicalTime, double logicalRealtime) {
+    Slot& slot = slots_[index];
+    RoutineStep step;
+    step.leaf = slot.leaf;
+    step.logicalTime = logicalTime;
+    step.logicalRealtime = logicalRealtime;
+    if (slot.wait == Wait::Until || slot.wait == Wait::While) slot.state->predicate = nullptr;
+    slot.wait = Wait::None;
+    slot.running = true;
+    // A step may start routines (whose first step runs inside this one) and so move the list.
+    RoutineStep* outer = runningStep_;
+    runningStep_ = &step;
+    step.leaf.resume();
+    runningStep_ = outer;
 
-void RoutineScheduler::Finish(RoutineState& state) {
-    if (!state.stopRequested && state.owner) --state.owner->routineCount_;
-    ++finished_;
-    state.done = true;
-    state.owner = nullptr;
-    if (state.root) {
-        state.root.destroy();
-        state.root = nullptr;
+    Slot& after = slots_[index];
+    after.running = false;
+    after.suspendFrame = frame;
+    after.leaf = step.leaf;
+    if (step.done || after.stopped) {
+        Finish(index);
+    } else if (after.owner != nullptr) {
+        after.wait = step.wait;
+        after.deadline = step.deadline;
     }
 }
 
+void RoutineScheduler::Finish(size_t index) {
+    Slot& slot = slots_[index];
+    RoutineState& state = *slot.state;
+    if (!state.stopRequested && slot.owner) --slot.owner->routineCount_;
+    ++finished_;
+    state.done = true;
+    state.owner = nullptr;
+    slot.done = true;
+    slot.wait = Wait::None;
+    slot.owner = nullptr;
+    if (state.root) {
+        // The frame's teardown may start routines: nothing of the list is touched after it.
+        Routine::Handle root = state.root;
+        state.root = nullptr;
+        root.destroy();
+    }
+}
+
+void RoutineScheduler::StopAt(size_t index) {
+    Slot& slot = slots_[index];
+    RoutineState& state = *slot.state;
+    if (state.done || state.stopRequested) return;
+    if (slot.owner) --slot.owner->routineCount_;
+    state.stopRequested = true;
+    state.owner = nullptr;
+    slot.stopped = true;
+    slot.owner = nullptr;
+    slot.wait = Wait::None;
+    if (!slot.running) Finish(index);   // a running step is torn down when it suspends
+}
+
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
-    auto state = handle.state().lock();
-    if (!state || state->done || state->stopRequested) return;
-    if (state->owner) --state->owner->routineCount_;
-    state->stopRequested = true;
-    state->owner = nullptr;
-    if (!state->running) Finish(*state);   // a running step is torn down when it suspends
+    auto state = handle.state().lock();   // held through the teardown
+    if (!state || state->slot >= slots_.size() || slots_[state->slot].state != state) return;
+    StopAt(state->slot);
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        auto state = routines_[i];
-        if (state->owner == owner && !state->done && !state->stopRequested) Stop(RoutineHandle{state});
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].owner == owner) StopAt(i);
     }
     owner->routineCount_ = 0;
 }
 
-bool RoutineScheduler::IsDue(RoutineState& state, int frame, double now, double nowReal) const {
-    using Wait = RoutineState::Wait;
-    switch (state.wait) {
-        case Wait::None: return false;   // running, or not yet suspended
-        case Wait::NextFrame: return frame > state.suspendFrame;
-        case Wait::Scaled: return frame > state.suspendFrame && now + TIME_EPSILON >= state.deadline;
-        case Wait::Realtime: return frame > state.suspendFrame && nowReal + TIME_EPSILON >= state.deadline;
-        case Wait::Until: return frame > state.suspendFrame && (!state.predicate || state.predicate());
-        case Wait::While: return frame > state.suspendFrame && (!state.predicate || !state.predicate());
+void RoutineScheduler::ForgetOwner(Component* owner) {
+    for (Slot& slot : slots_) {
+        if (slot.owner != owner) continue;
+        slot.owner = nullptr;
+        slot.wait = Wait::None;
+        slot.state->owner = nullptr;
+    }
+}
+
+bool RoutineScheduler::IsDue(const Slot& slot, int frame, double now, double nowReal) const {
+    // The usual wait first, ahead of the jump table.
+    if (slot.wait == Wait::Scaled) return frame > slot.suspendFrame && now + TIME_EPSILON >= slot.deadline;
+    switch (slot.wait) {
+        case Wait::None: return false;   // running, ended, or not yet suspended
+        case Wait::NextFrame: return frame > slot.suspendFrame;
+        case Wait::Scaled: return frame > slot.suspendFrame && now + TIME_EPSILON >= slot.deadline;
+        case Wait::Realtime: return frame > slot.suspendFrame && nowReal + TIME_EPSILON >= slot.deadline;
+        case Wait::Until: {
+            const auto& p = slot.state->predicate;
+            return frame > slot.suspendFrame && (!p || p());
+        }
+        case Wait::While: {
+            const auto& p = slot.state->predicate;
+            return frame > slot.suspendFrame && (!p || !p());
+        }
         case Wait::Routine: {
-            auto awaited = state.awaited.lock();
+            auto awaited = slot.state->awaited.lock();
             return !awaited || awaited->done || awaited->stopRequested;
         }
     }
@@ -203,28 +260,32 @@ void RoutineScheduler::Tick() {
     const int frame = Time::frameCount();
     const double now = Time::timeAsDouble();
     const double nowReal = Time::unscaledTimeAsDouble();
-    const size_t n = routines_.size();   // routines started during the tick wait for the next frame
+    const size_t n = slots_.size();   // routines started during the tick wait for the next frame
     for (size_t i = 0; i < n; ++i) {
-        // The list holds the state through the step (only this sweep removes entries; starts append).
-        RoutineState& state = *routines_[i];
-        if (state.done || state.stopRequested || state.running) continue;
-        if (!IsDue(state, frame, now, nowReal)) continue;
-        if (state.owner == nullptr || !state.ownerToken->alive || !state.ownerObject->activeInHierarchy()) continue;
-        const RoutineState::Wait wait = state.wait;
-        state.logicalTime = wait == RoutineState::Wait::Scaled ? state.deadline : now;
-        state.logicalRealtime = wait == RoutineState::Wait::Realtime ? state.deadline : nowReal;
-        Resume(state, frame);
+        // Stopping, ending and losing the owner all clear the wait, so one check skips them.
+        if (!IsDue(slots_[i], frame, now, nowReal)) continue;
+        const Slot& slot = slots_[i];   // a predicate may have started routines or stopped this one
+        const Wait wait = slot.wait;
+        if (wait == Wait::None) continue;
+        Resume(i, frame, wait == Wait::Scaled ? slot.deadline : now, wait == Wait::Realtime ? slot.deadline : nowReal);
     }
     if (finished_ == 0) return;
     finished_ = 0;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::shared_ptr<RoutineState>& s) { return s->done; }),
-                    routines_.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].done) continue;
+        if (kept != i) {
+            slots_[kept] = std::move(slots_[i]);
+            slots_[kept].state->slot = static_cast<uint32_t>(kept);
+        }
+        ++kept;
+    }
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(kept), slots_.end());
 }
 
 size_t RoutineScheduler::RunningCount() const {
     size_t n = 0;
-    for (const auto& s : routines_) n += (!s->done && !s->stopRequested) ? 1 : 0;
+    for (const Slot& slot : slots_) n += (!slot.state->done && !slot.state->stopRequested) ? 1 : 0;
     return n;
 }
 

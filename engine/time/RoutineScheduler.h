@@ -5,35 +5,37 @@
 #include "engine/core/World.h"
 #include "engine/time/Routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace engine {
 
 class Component;
-class GameObject;
 
+// What a handle refers to. Only what handles and rare waits need lives here; what every frame's
+// check reads sits in the scheduler's own list.
 struct RoutineState {
-    enum class Wait { None, NextFrame, Scaled, Realtime, Until, While, Routine };
-
-    // What every frame's check reads, side by side.
-    Wait wait = Wait::None;
     bool done = false;
-    bool running = false;
     bool stopRequested = false;
-    int suspendFrame = 0;
-    double deadline = 0.0;
-    Component* owner = nullptr;          // valid while the routine runs: stopped before the owner dies
-    // The owner's life token and object, so the check need not go to the owner.
-    std::shared_ptr<LifeToken> ownerToken;
-    const GameObject* ownerObject = nullptr;
-    std::coroutine_handle<> leaf;        // innermost coroutine, the one to resume
-    double logicalTime = 0.0;            // when the routine was due last; waits count from here
-    double logicalRealtime = 0.0;
-
+    uint32_t slot = 0;               // index in the scheduler's list, kept up when the list is swept
+    Component* owner = nullptr;      // for the error log; cleared with the list's copy
     Routine::Handle root;
     std::function<bool()> predicate;
     std::weak_ptr<RoutineState> awaited;
+};
+
+// What the running step of a routine leaves behind when it suspends: awaitables write here
+// instead of going to the routine's state.
+struct RoutineStep {
+    enum class Wait : uint8_t { None, NextFrame, Scaled, Realtime, Until, While, Routine };
+
+    Wait wait = Wait::None;
+    bool done = false;
+    double deadline = 0.0;
+    std::coroutine_handle<> leaf;    // innermost coroutine, the one to resume
+    double logicalTime = 0.0;        // when the routine was due; waits count from here
+    double logicalRealtime = 0.0;
 };
 
 class RoutineScheduler : public WorldService {
@@ -44,19 +46,39 @@ public:
     RoutineHandle Start(Component* owner, Routine routine);
     void Stop(const RoutineHandle& handle);
     void StopAll(Component* owner);
+    // The owner is going away without being stopped: its routines never resume again.
+    void ForgetOwner(Component* owner);
     void Tick();
     size_t RunningCount() const;
 
-    // The state of the routine whose step is running now (for awaitables).
-    static RoutineState* StateOf(Routine::Handle h) { return h.promise().state; }
+    // The step being run now; nullptr outside a step (for awaitables).
+    static RoutineStep* RunningStep() { return runningStep_; }
 
 private:
-    // One step; `frame` is the frame it runs in.
-    void Resume(RoutineState& state, int frame);
-    void Finish(RoutineState& state);
-    bool IsDue(RoutineState& state, int frame, double now, double nowReal) const;
+    using Wait = RoutineStep::Wait;
 
-    std::vector<std::shared_ptr<RoutineState>> routines_;
+    // One entry per started routine, in start order; plain data read by every frame's sweep.
+    struct Slot {
+        Wait wait = Wait::None;      // None while running, once ended, or with no owner left
+        bool running = false;
+        bool stopped = false;        // the state's copies of these, so a step's end need not go there
+        bool done = false;
+        int suspendFrame = 0;
+        double deadline = 0.0;
+        std::coroutine_handle<> leaf;
+        Component* owner = nullptr;  // nullptr once stopped, ended or forgotten
+        std::shared_ptr<RoutineState> state;
+    };
+
+    // One step of the routine at `index`; `frame` is the frame it runs in.
+    void Resume(size_t index, int frame, double logicalTime, double logicalRealtime);
+    void StopAt(size_t index);
+    void Finish(size_t index);
+    bool IsDue(const Slot& slot, int frame, double now, double nowReal) const;
+
+    static inline RoutineStep* runningStep_ = nullptr;   // the world runs on one thread
+
+    std::vector<Slot> slots_;
     size_t finished_ = 0;   // ended since the list was last swept
 };
 

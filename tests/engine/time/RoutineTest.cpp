@@ -4,6 +4,8 @@
 
 #include "tests/support/EngineFixture.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,37 @@ public:
         StopAllRoutines();
         co_await NextFrame();
         trace.push_back("never");
+    }
+};
+
+// Notes its name in a shared trace every frame; a hook set for a name runs once inside that step.
+class Stepper : public Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    std::map<std::string, std::function<void()>> hooks;
+
+    Routine EveryFrame(std::string name) {
+        while (true) {
+            trace->push_back(name);
+            auto it = hooks.find(name);
+            if (it != hooks.end()) {
+                auto hook = std::move(it->second);
+                hooks.erase(it);
+                hook();
+            }
+            co_await NextFrame();
+        }
+    }
+    Routine Slow(std::string name, float seconds) {
+        trace->push_back(name + " start");
+        co_await WaitSeconds(seconds);
+        trace->push_back(name + " end");
+    }
+    Routine StartsAnother() {
+        trace->push_back("starter");
+        StartRoutine(Slow("slow", 1.0f));
+        co_await NextFrame();
+        trace->push_back("starter next");
     }
 };
 
@@ -138,4 +171,101 @@ TEST_F(RoutineTest, AwaitingAnotherRoutineAndStoppingOneself) {
     StepFrames(3);
     EXPECT_EQ(r->trace, (std::vector<std::string>{"before stop"}));
     EXPECT_EQ(r->RunningRoutineCount(), 0);
+}
+
+TEST_F(RoutineTest, StopsAndStartsDuringATickKeepTheOrderAndEveryHandle) {
+    std::vector<std::string> trace;
+    auto* s = GameObject::Create("s")->AddComponent<Stepper>();
+    s->trace = &trace;
+    s->StartRoutine(s->EveryFrame("a"));
+    RoutineHandle b = s->StartRoutine(s->EveryFrame("b"));
+    RoutineHandle c = s->StartRoutine(s->EveryFrame("c"));
+    RoutineHandle d;
+    s->hooks["a"] = [&] {
+        s->StopRoutine(b);
+        d = s->StartRoutine(s->EveryFrame("d"));   // its first step runs here, the next one next frame
+    };
+    trace.clear();
+    StepFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "d", "c"}));
+    trace.clear();
+    StepFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "c", "d"}));
+    // The stopped routine has left the list: stopping by handle still finds the right one.
+    s->StopRoutine(c);
+    EXPECT_FALSE(b.IsRunning());
+    EXPECT_FALSE(c.IsRunning());
+    EXPECT_TRUE(d.IsRunning());
+    EXPECT_EQ(s->RunningRoutineCount(), 2);
+    trace.clear();
+    StepFrames(2);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "d", "a", "d"}));
+    s->StopRoutine(b);   // stopping again changes nothing
+    s->StopRoutine(c);
+    EXPECT_EQ(s->RunningRoutineCount(), 2);
+}
+
+TEST_F(RoutineTest, AnOwnerEndedByAnEarlierRoutineIsNotResumedAfterIt) {
+    enum class End { Deactivate, DestroyImmediate, DestroyAtFrameEnd, DisableComponent };
+    struct Case {
+        End end;
+        std::vector<std::string> sameFrame;
+        std::vector<std::string> nextFrame;
+    };
+    const std::vector<Case> cases = {
+        {End::Deactivate, {"k", "z"}, {"k", "z"}},
+        {End::DestroyImmediate, {"k", "z"}, {"k", "z"}},
+        {End::DestroyAtFrameEnd, {"k", "v", "z"}, {"k", "z"}},
+        {End::DisableComponent, {"k", "v", "z"}, {"k", "v", "z"}},   // a disabled component keeps its routines
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(static_cast<int>(tc.end));
+        std::vector<std::string> trace;
+        auto* killer = GameObject::Create("killer")->AddComponent<Stepper>();
+        GameObject* victimObject = GameObject::Create("victim");
+        auto* victim = victimObject->AddComponent<Stepper>();
+        auto* bystander = GameObject::Create("bystander")->AddComponent<Stepper>();
+        for (Stepper* s : {killer, victim, bystander}) s->trace = &trace;
+        killer->StartRoutine(killer->EveryFrame("k"));
+        victim->StartRoutine(victim->EveryFrame("v"));
+        bystander->StartRoutine(bystander->EveryFrame("z"));
+        killer->hooks["k"] = [&] {
+            switch (tc.end) {
+                case End::Deactivate: victimObject->SetActive(false); break;
+                case End::DestroyImmediate: Object::DestroyImmediate(victimObject); break;
+                case End::DestroyAtFrameEnd: Object::Destroy(victimObject); break;
+                case End::DisableComponent: victim->SetEnabled(false); break;
+            }
+        };
+        trace.clear();
+        StepFrames(1);
+        EXPECT_EQ(trace, tc.sameFrame);
+        if (tc.end == End::Deactivate) {
+            EXPECT_EQ(victim->RunningRoutineCount(), 0);
+            victimObject->SetActive(true);   // stopped routines stay stopped
+        }
+        trace.clear();
+        StepFrames(1);
+        EXPECT_EQ(trace, tc.nextFrame);
+        Object::Destroy(killer->gameObject());
+        Object::Destroy(bystander->gameObject());
+        if (tc.end == End::Deactivate || tc.end == End::DisableComponent) Object::Destroy(victimObject);
+        StepFrames(1);
+    }
+}
+
+TEST_F(RoutineTest, ARoutineStartedInsideAStepKeepsItsOwnWaitAndLeavesTheStartersAlone) {
+    std::vector<std::string> trace;
+    auto* s = GameObject::Create("s")->AddComponent<Stepper>();
+    s->trace = &trace;
+    s->StartRoutine(s->StartsAnother());
+    EXPECT_EQ(trace, (std::vector<std::string>{"starter", "slow start"}));
+    StepFrames(1);
+    EXPECT_EQ(trace.back(), "starter next");
+    EXPECT_EQ(s->RunningRoutineCount(), 1);
+    StepFrames(58);
+    EXPECT_EQ(trace.size(), 3u);
+    StepFrames(1);   // 1 s after the start
+    EXPECT_EQ(trace.back(), "slow end");
+    EXPECT_EQ(s->RunningRoutineCount(), 0);
 }
