@@ -12,6 +12,9 @@ namespace engine {
 
 namespace {
 
+// Room for a few plays' events from the start, so the first plays of a pooled figure allocate nothing.
+constexpr size_t RESERVED_EVENTS = 8;
+
 // Frame steps summed over an animation land a hair short of its end, by more the longer it runs
 // and the more steps it takes: an end counts as reached within this share of the time, and at
 // least TIME_EPSILON. So an animation sped up to fill exactly one attack period hands over to the
@@ -52,7 +55,9 @@ float TrackEntry::animationTime() const {
 
 // -- AnimationState --
 
-AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
+AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
+    events_.reserve(RESERVED_EVENTS);
+}
 
 AnimationState::~AnimationState() { *alive_ = false; }
 

@@ -9,6 +9,9 @@ namespace engine {
 
 namespace {
 
+// Room for a few tracks' clips from the start, so the first poses of a pooled figure allocate nothing.
+constexpr size_t RESERVED_MOTION_SOURCES = 4;
+
 float Fraction(float v) { return v - std::floor(v); }
 
 // Adds one motion at `time` seconds into its animation to the pose.
@@ -67,6 +70,7 @@ Color Tinted(const Color& base, const Color& toward, float amount) {
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
     parts_.resize(data_ ? data_->parts().size() : 0);
+    sources_.reserve(RESERVED_MOTION_SOURCES);
 }
 
 void Skeleton::SetScaleX(float scale) {

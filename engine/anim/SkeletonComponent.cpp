@@ -10,11 +10,19 @@
 
 namespace engine {
 
+namespace {
+
+// Room in the per-frame list from the start: a full battle board's figures and effects fit in it.
+constexpr size_t RESERVED_FIGURES = 512;
+
+}  // namespace
+
 // The world's list of enabled skeleton components, stepped in the Animation stage.
 class SkeletonAnimator : public WorldService {
 public:
     explicit SkeletonAnimator(World& world) : world_(world) {
         hookId_ = world_.AddStageHook(FrameStage::Animation, [this] { Tick(); });
+        list_.reserve(RESERVED_FIGURES);
     }
     ~SkeletonAnimator() override {
         world_.RemoveStageHook(hookId_);

@@ -36,6 +36,9 @@ public:
         engine::RoutineHandle coroutine;
     };
 
+    // Room that lists of live monsters reserve up front: a full board's monsters fit in it.
+    static constexpr size_t LIST_RESERVE = 64;
+
     // The side whose road the monster walks; set by its spawner before the first frame.
     GridFaction Faction = GridFaction::Player;
     // Current health; never below 0 after a hit.

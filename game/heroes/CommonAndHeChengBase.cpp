@@ -47,6 +47,8 @@ bool Contains(const std::vector<Monster*>& monsters, const Monster* monster) {
 
 void CommonAndHeChengBase::Awake() {
     PlacedItemBase::Awake();
+    inRangeScratch_.reserve(Monster::LIST_RESERVE);
+    enemiesInRangeOrdered_.reserve(Monster::LIST_RESERVE);
     LoadWeaponFromConfig();
 }
 

@@ -4,6 +4,8 @@
 
 namespace game {
 
+Qi::Qi() { strikeTargets_.reserve(Monster::LIST_RESERVE); }
+
 void Qi::AttackOnce() {
     // A copy, as a kill changes the list; the unit's own one serves unless a hit leads back here.
     std::vector<engine::Ref<Monster>> nested;

@@ -12,6 +12,9 @@ namespace game {
 class Monster;
 
 class Qi : public CommonCharacter {
+public:
+    Qi();
+
 protected:
     void AttackOnce() override;
 

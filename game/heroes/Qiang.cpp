@@ -24,6 +24,8 @@ constexpr float MIN_AIM_DISTANCE_SQR = 0.0001f;
 
 void Qiang::Awake() {
     CommonCharacter::Awake();
+    thrustCandidates_.reserve(Monster::LIST_RESERVE);
+    hitMonstersThisThrust_.reserve(Monster::LIST_RESERVE);
     if (!attackPoint) attackPoint = transform();
     if (engine::Transform* spear = weaponTransform.get()) {
         weaponHomeLocalPosition_ = spear->localPosition();

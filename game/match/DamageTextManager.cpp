@@ -1,6 +1,5 @@
 #include "game/match/DamageTextManager.h"
 
-#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -10,13 +9,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderMode.h"
 #include "engine/tween/Ease.h"
-#include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTweens.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,6 +39,24 @@ struct DamageTextPopup {
     uint32_t shows = 0;
 };
 
+// A coin popup, kept like a damage text: it rises, falls and fades in one tween.
+struct CoinPopup {
+    engine::Ref<engine::GameObject> object;
+    engine::Ref<engine::RectTransform> rect;
+    engine::Ref<engine::Canvas> canvas;
+    engine::Ref<engine::CanvasGroup> group;
+    engine::Ref<engine::Text> label;   // empty when the template has no text
+    engine::Vector2 start;
+    engine::Vector2 top;
+    engine::Vector2 landing;
+    float riseSeconds = 0.0f;
+    float fallSeconds = 0.0f;
+    float fadeSeconds = 0.0f;
+    bool landed = false;
+    uint32_t showing = 0;
+    uint32_t shows = 0;
+};
+
 namespace {
 
 constexpr const char* WORLD_CANVAS_NAME = "游戏内Canvas";
@@ -59,6 +74,8 @@ struct CurrentDamageTextManager : engine::WorldService {
     // Every text made; the world's tweens point at them, so they last as long as the world.
     std::vector<std::unique_ptr<DamageTextPopup>> popups;
     std::vector<DamageTextPopup*> idle;   // gone from sight, kept under the manager
+    std::vector<std::unique_ptr<CoinPopup>> coinPopups;
+    std::vector<CoinPopup*> idleCoins;
     std::string label;              // the text being shown, built in place
 };
 
@@ -76,22 +93,54 @@ void ShowPopupAt(DamageTextPopup& popup, float seconds) {
     text->SetColor(c);
 }
 
-// Puts a popup that has gone under the current manager for the next text, or destroys it when
-// there is no manager to keep it.
-void RetirePopup(DamageTextPopup& popup) {
-    popup.showing = 0;
-    engine::GameObject* object = popup.object.get();
-    if (object == nullptr || object->IsPendingDestroy()) return;
+// Puts a popup that has gone under the current manager, returning its keeper's record to add
+// it to; destroys it (nullptr) when there is no manager to keep it.
+CurrentDamageTextManager* Retire(engine::GameObject* object) {
+    if (object == nullptr || object->IsPendingDestroy()) return nullptr;
     engine::World* world = engine::World::Current();
     auto* current = world != nullptr ? world->FindService<CurrentDamageTextManager>() : nullptr;
     DamageTextManager* keeper = current != nullptr ? current->manager.get() : nullptr;
     if (keeper == nullptr || keeper->IsPendingDestroy()) {
         engine::Object::Destroy(object);
-        return;
+        return nullptr;
     }
     object->SetActive(false);
     object->transform()->SetParent(keeper->transform(), false);
-    current->idle.push_back(&popup);
+    return current;
+}
+
+void RetirePopup(DamageTextPopup& popup) {
+    popup.showing = 0;
+    if (CurrentDamageTextManager* current = Retire(popup.object.get())) current->idle.push_back(&popup);
+}
+
+void RetireCoinPopup(CoinPopup& popup) {
+    popup.showing = 0;
+    if (CurrentDamageTextManager* current = Retire(popup.object.get())) current->idleCoins.push_back(&popup);
+}
+
+// The coin popup's place and alpha at `seconds` into its life: it rises, falls, then fades.
+void ShowCoinPopupAt(CoinPopup& popup, float seconds) {
+    engine::RectTransform* rect = popup.rect.get();
+    engine::CanvasGroup* group = popup.group.get();
+    if (rect == nullptr || group == nullptr) return;
+    if (seconds < popup.riseSeconds) {
+        const float t = engine::EaseCurve::Evaluate(engine::Ease::OutQuad, seconds / popup.riseSeconds);
+        rect->SetAnchoredPosition(popup.start + (popup.top - popup.start) * t);
+        return;
+    }
+    const float fallEnd = popup.riseSeconds + popup.fallSeconds;
+    if (seconds < fallEnd) {
+        const float t = engine::EaseCurve::Evaluate(engine::Ease::InQuad, (seconds - popup.riseSeconds) / popup.fallSeconds);
+        rect->SetAnchoredPosition(popup.top + (popup.landing - popup.top) * t);
+        return;
+    }
+    if (!popup.landed) {
+        rect->SetAnchoredPosition(popup.landing);
+        popup.landed = true;
+    }
+    const float fade = popup.fadeSeconds > 0.0f ? std::min((seconds - fallEnd) / popup.fadeSeconds, 1.0f) : 1.0f;
+    group->SetAlpha(1.0f - engine::EaseCurve::Evaluate(engine::Ease::OutQuad, fade));
 }
 
 bool IsUsableNamedCanvas(const engine::Canvas* canvas) {
@@ -102,13 +151,6 @@ bool IsUsableNamedCanvas(const engine::Canvas* canvas) {
 engine::Text* TextOn(engine::GameObject* object) {
     if (auto* text = object->GetComponent<engine::Text>()) return text;
     return object->GetComponentInChildren<engine::Text>(true);
-}
-
-void DestroyWhenDone(engine::Sequence& sequence, engine::GameObject* popup) {
-    sequence.OnComplete([popupRef = engine::Ref<engine::GameObject>(popup)] {
-        if (popupRef) engine::Object::Destroy(popupRef.get());
-    });
-    sequence.SetLink(popup);
 }
 
 }  // namespace
@@ -140,6 +182,28 @@ void DamageTextManager::Awake() {
         return;
     }
     current.manager = this;
+}
+
+void DamageTextManager::Start() {
+    auto& current = engine::World::Current()->Service<CurrentDamageTextManager>();
+    if (current.manager.get() != this) return;
+    engine::Canvas* canvas = FindWorldCanvas();
+    if (canvas == nullptr) return;
+    int texts = 0;
+    for (const auto& popup : current.popups) texts += popup->object ? 1 : 0;
+    for (; texts < prewarmDamageTexts && !damageTextPrefab.empty(); ++texts) {
+        DamageTextPopup* popup = MakePopup(canvas->transform());
+        if (popup == nullptr) break;
+        RetirePopup(*popup);
+    }
+    int coins = 0;
+    for (const auto& popup : current.coinPopups) coins += popup->object ? 1 : 0;
+    const bool coinTemplate = !coinDropPrefab.empty() && engine::Templates::Exists(coinDropPrefab);
+    for (; coins < prewarmCoinPopups && coinTemplate; ++coins) {
+        CoinPopup* popup = MakeCoinPopup(*canvas);
+        if (popup == nullptr) break;
+        RetireCoinPopup(*popup);
+    }
 }
 
 void DamageTextManager::OnDestroy() {
@@ -285,6 +349,11 @@ DamageTextPopup* DamageTextManager::TakePopup(engine::Transform* canvas) {
         object->SetActive(true);
         return popup;
     }
+    return MakePopup(canvas);
+}
+
+DamageTextPopup* DamageTextManager::MakePopup(engine::Transform* canvas) {
+    auto& current = engine::World::Current()->Service<CurrentDamageTextManager>();
     engine::GameObject* copy = engine::Templates::Instantiate(damageTextPrefab, canvas);
     if (copy == nullptr) return nullptr;
     auto* rect = dynamic_cast<engine::RectTransform*>(copy->transform());
@@ -329,45 +398,100 @@ float DamageTextManager::CreateCoinPopup(const engine::Vector3& position, int am
         engine::Log::Warning("没有找到 World Space Canvas，无法显示飘字。", this);
         return 0.0f;
     }
-    engine::GameObject* copy = engine::Templates::Instantiate(coinDropPrefab, worldCanvas->transform());
-    if (copy == nullptr) return 0.0f;
-    auto* rect = dynamic_cast<engine::RectTransform*>(copy->transform());
-    if (rect == nullptr) {
-        engine::Log::Error("飘字预制体的根节点必须是 RectTransform。", this);
-        engine::Object::Destroy(copy);
-        return 0.0f;
-    }
-    auto* ownCanvas = copy->GetComponent<engine::Canvas>();
-    if (ownCanvas == nullptr) ownCanvas = copy->AddComponent<engine::Canvas>();
+    CoinPopup* popup = TakeCoinPopup(*worldCanvas);
+    if (popup == nullptr) return 0.0f;
+    engine::RectTransform* rect = popup->rect.get();
+    engine::Canvas* ownCanvas = popup->canvas.get();
     ownCanvas->SetOverrideSorting(true);
     ownCanvas->SetSortingLayerName(worldCanvas->sortingLayerName());
     ownCanvas->SetSortingOrder(coinPopupSortingOrder);
 
-    if (engine::Text* label = FindAmountText(rect)) {
-        label->SetText(engine::Format("+{0}", amount));
+    if (engine::Text* label = popup->label.get()) {
+        auto& current = engine::World::Current()->Service<CurrentDamageTextManager>();
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, amount);
+        current.label.assign(1, '+');
+        current.label.append(digits, written.ptr);
+        label->SetText(current.label);
     } else {
         engine::Log::Warning("飘字预制体中没有名为 coinnum 或 coinum 的文本组件。", this);
     }
 
     const engine::Vector2 projected = ProjectToCanvas(*worldCanvas, position);
     rect->SetAnchoredPosition(projected);
-    auto* group = copy->GetComponent<engine::CanvasGroup>();
-    if (group == nullptr) group = copy->AddComponent<engine::CanvasGroup>();
-    group->SetAlpha(1.0f);
+    popup->group->SetAlpha(1.0f);
 
     const float b = COIN_REFERENCE_SCALE / std::max(std::fabs(ownCanvas->transform()->lossyScale().y), MIN_CANVAS_SCALE);
     const engine::Vector2 start = projected + coinStartOffset * b;
     rect->SetAnchoredPosition(start);
     rect->SetAsLastSibling();
 
-    const engine::Vector2 top = start + engine::Vector2{0.0f, b * coinRiseDistance};
-    const engine::Vector2 landing = top - engine::Vector2{0.0f, b * coinFallDistance};
-    engine::Sequence sequence = engine::Sequence::Create();
-    sequence.Append(engine::UiTweens::AnchorPos(rect, top, coinRiseDuration).SetEase(engine::Ease::OutQuad));
-    sequence.Append(engine::UiTweens::AnchorPos(rect, landing, coinFallDuration).SetEase(engine::Ease::InQuad));
-    sequence.Append(engine::UiTweens::Fade(group, 0.0f, coinFadeDuration));
-    DestroyWhenDone(sequence, copy);
-    return coinRiseDuration + coinFallDuration + coinFadeDuration;
+    popup->start = start;
+    popup->top = start + engine::Vector2{0.0f, b * coinRiseDistance};
+    popup->landing = popup->top - engine::Vector2{0.0f, b * coinFallDistance};
+    popup->riseSeconds = coinRiseDuration;
+    popup->fallSeconds = coinFallDuration;
+    popup->fadeSeconds = coinFadeDuration;
+    popup->landed = false;
+    popup->showing = ++popup->shows == 0 ? ++popup->shows : popup->shows;
+    const float life = coinRiseDuration + coinFallDuration + coinFadeDuration;
+    engine::Tween::Virtual(0.0f, life, life,
+                           [popup, show = popup->showing](float seconds) {
+                               if (popup->showing != show) return;   // an earlier show's tween
+                               ShowCoinPopupAt(*popup, seconds);
+                               const float end = popup->riseSeconds + popup->fallSeconds + popup->fadeSeconds;
+                               if (seconds >= end) RetireCoinPopup(*popup);
+                           })
+        .SetEase(engine::Ease::Linear)
+        .SetLink(popup->object.get());
+    return life;
+}
+
+CoinPopup* DamageTextManager::TakeCoinPopup(engine::Canvas& canvas) {
+    auto& current = engine::World::Current()->Service<CurrentDamageTextManager>();
+    while (!current.idleCoins.empty()) {
+        CoinPopup* popup = current.idleCoins.back();
+        current.idleCoins.pop_back();
+        engine::GameObject* object = popup->object.get();
+        if (object == nullptr || object->IsPendingDestroy() || popup->rect.get() == nullptr ||
+            popup->canvas.get() == nullptr || popup->group.get() == nullptr) {
+            continue;
+        }
+        object->transform()->SetParent(canvas.transform(), false);
+        object->SetActive(true);
+        return popup;
+    }
+    return MakeCoinPopup(canvas);
+}
+
+CoinPopup* DamageTextManager::MakeCoinPopup(engine::Canvas& canvas) {
+    auto& current = engine::World::Current()->Service<CurrentDamageTextManager>();
+    engine::GameObject* copy = engine::Templates::Instantiate(coinDropPrefab, canvas.transform());
+    if (copy == nullptr) return nullptr;
+    auto* rect = dynamic_cast<engine::RectTransform*>(copy->transform());
+    if (rect == nullptr) {
+        engine::Log::Error("飘字预制体的根节点必须是 RectTransform。", this);
+        engine::Object::Destroy(copy);
+        return nullptr;
+    }
+    auto* ownCanvas = copy->GetComponent<engine::Canvas>();
+    if (ownCanvas == nullptr) ownCanvas = copy->AddComponent<engine::Canvas>();
+    auto* group = copy->GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) group = copy->AddComponent<engine::CanvasGroup>();
+    CoinPopup* record = nullptr;
+    for (const auto& popup : current.coinPopups) {
+        if (popup->object.get() == nullptr) {
+            record = popup.get();
+            break;
+        }
+    }
+    if (record == nullptr) record = current.coinPopups.emplace_back(std::make_unique<CoinPopup>()).get();
+    record->object = copy;
+    record->rect = rect;
+    record->canvas = ownCanvas;
+    record->group = group;
+    record->label = FindAmountText(rect);
+    return record;
 }
 
 }  // namespace game

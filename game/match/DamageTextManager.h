@@ -5,6 +5,7 @@
 // (Instance); a second one destroys its own object. Distances are in reference units: one is
 // damageTextReferenceCanvasScale world units for texts and 0.1 for coin popups, whatever the
 // canvas's scale. Every show returns the popup's life time in seconds, 0 when nothing shows.
+// A popup that has gone waits, inactive under the manager, for the next one of its kind.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -21,6 +22,7 @@ class Transform;
 
 namespace game {
 
+struct CoinPopup;
 struct DamageTextPopup;
 
 class DamageTextManager : public engine::Component {
@@ -54,6 +56,9 @@ public:
     float fallDuration = 0.25f;
     float fadeDuration = 0.15f;
     engine::Color healTextColor{0.35f, 1.0f, 0.35f, 1.0f};
+    // Popups made when the manager starts, so a busy match does not make them while it plays.
+    int prewarmDamageTexts = 0;
+    int prewarmCoinPopups = 0;
 
     // The damage a monster took, at its position (monster is the monster's component).
     float ShowDamage(const engine::Component* monster, int damage);
@@ -72,6 +77,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
@@ -79,7 +85,11 @@ private:
     float ShowPopupText(const engine::Vector3& position, char sign, int amount, std::optional<engine::Color> color);
     // A text under the canvas: one that has gone, else a new copy of the template; nullptr when none.
     DamageTextPopup* TakePopup(engine::Transform* canvas);
+    DamageTextPopup* MakePopup(engine::Transform* canvas);
     float CreateCoinPopup(const engine::Vector3& position, int amount);
+    // A coin popup under the canvas: one that has gone, else a new copy of the template.
+    CoinPopup* TakeCoinPopup(engine::Canvas& canvas);
+    CoinPopup* MakeCoinPopup(engine::Canvas& canvas);
     // The world canvas named "游戏内Canvas", else the first root world-space canvas; nullptr when none.
     static engine::Canvas* FindWorldCanvas();
     // The world point as a local point of the canvas's rectangle, seen through its camera.

@@ -31,6 +31,10 @@ SpineEffectPoolRunner* SpineEffectPool::GetRunner() {
     return runner;
 }
 
+void SpineEffectPool::Prewarm(PooledSpineEffectType type, int count) {
+    if (SpineEffectPoolRunner* runner = GetRunner()) runner->Prewarm(type, count);
+}
+
 float SpineEffectPool::PlayEnemyHurt(engine::Transform* target, const engine::Vector3& worldOffset) {
     SpineEffectPoolRunner* runner = GetRunner();
     return runner != nullptr ? runner->PlayOneShot(PooledSpineEffectType::EnemyHurt, target, worldOffset, false) : 0.0f;

@@ -4,6 +4,7 @@
 // loops return a handle (empty when nothing plays) that the caller keeps and stops.
 
 #include "game/match/PooledSpineEffectHandle.h"
+#include "game/match/PooledSpineEffectType.h"
 
 #include "engine/core/Math.h"
 
@@ -28,6 +29,9 @@ public:
     // The placement and merge bursts at a fixed point.
     static float PlayCharacterPlacement(const engine::Vector3& worldPosition);
     static float PlayCharacterMerge(const engine::Vector3& worldPosition);
+
+    // Idle instances of the type made ahead, up to `count` made in all (SpineEffectPoolRunner::Prewarm).
+    static void Prewarm(PooledSpineEffectType type, int count);
 
     // The runner, created (on a new persistent object) when there is none or it was destroyed.
     // nullptr only without a world.

@@ -36,7 +36,10 @@ PooledSpineEffect* SpineEffectPoolRunner::Acquire(PooledSpineEffectType type) {
     while (!queue.empty()) {
         if (PooledSpineEffect* effect = queue.PopFront()) return effect;
     }
+    return Create(type);
+}
 
+PooledSpineEffect* SpineEffectPoolRunner::Create(PooledSpineEffectType type) {
     const std::string path = PooledSpineEffectPath(type);
     engine::GameObject* copy = engine::Templates::Exists(path) ? engine::Templates::Instantiate(path, transform()) : nullptr;
     if (copy == nullptr) {
@@ -83,6 +86,18 @@ void SpineEffectPoolRunner::Release(PooledSpineEffect* effect) {
     effect->transform()->SetParent(transform(), false);
     effect->gameObject()->SetActive(false);
     pools_[known->second].PushBack(effect);
+}
+
+void SpineEffectPoolRunner::Prewarm(PooledSpineEffectType type, int count) {
+    if (!engine::Templates::Exists(PooledSpineEffectPath(type))) return;
+    int made = 0;
+    for (const auto& [id, madeType] : effectTypes_) made += madeType == type ? 1 : 0;
+    auto& queue = pools_[type];
+    for (; made < count; ++made) {
+        PooledSpineEffect* effect = Create(type);
+        if (effect == nullptr) return;
+        queue.PushBack(effect);
+    }
 }
 
 int SpineEffectPoolRunner::IdleCount(PooledSpineEffectType type) const {

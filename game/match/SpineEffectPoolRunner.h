@@ -1,8 +1,8 @@
 #pragma once
 // Owner of every pooled effect instance: a component on the persistent object "Spine Effect
 // Pool". Idle instances are inactive children of that object, queued per type, oldest first.
-// Queues have no upper bound and are not prewarmed: a play that finds its queue empty creates
-// one more instance. Reach it through SpineEffectPool, which creates it.
+// Queues have no upper bound: a play that finds its queue empty creates one more instance, and a
+// scene that knows its peak can prewarm them. Reach it through SpineEffectPool, which creates it.
 
 #include "game/match/PooledSpineEffectHandle.h"
 #include "game/match/PooledSpineEffectType.h"
@@ -38,6 +38,9 @@ public:
     PooledSpineEffectHandle PlayLoop(PooledSpineEffectType type, engine::Transform* target, const engine::Vector3& offset);
     // Puts an instance this runner made back under it, inactive, at the end of its type's queue.
     void Release(PooledSpineEffect* effect);
+    // Makes idle instances of the type until this runner has made `count` of it; nothing (and no
+    // error line) without its template.
+    void Prewarm(PooledSpineEffectType type, int count);
 
     // Idle instances waiting in a type's queue (destroyed ones included until they are dropped).
     int IdleCount(PooledSpineEffectType type) const;
@@ -45,6 +48,8 @@ public:
     int CreatedCount() const { return static_cast<int>(effectTypes_.size()); }
 
 private:
+    // A new inactive instance under the runner; nullptr (with an error line) as for Acquire.
+    PooledSpineEffect* Create(PooledSpineEffectType type);
     int32_t NextVersion() { return ++nextPlayVersion_; }
 
     // First in, first out; the front is an index, so taking and giving back reuse one list.

@@ -20,6 +20,7 @@
 #include "game/match/PlacedItemGroupConfig.h"
 #include "game/match/PlayerItemGridParent.h"
 #include "game/match/PreviewTemplates.h"
+#include "game/match/SpineEffectPool.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/scenes/SceneAudio.h"
 #include "game/ui/GameInUI.h"
@@ -59,6 +60,18 @@ constexpr float WORLD_CANVAS_SCALE = 0.01f;
 constexpr float WORLD_CANVAS_WIDTH = 1200.0f;
 constexpr float WORLD_CANVAS_HEIGHT = 2000.0f;
 constexpr int WORLD_CANVAS_SORTING_ORDER = 10;
+// Floating numbers made before the battle: a full board under fire shows up to about 130 at once.
+constexpr int PREWARMED_DAMAGE_TEXTS = 160;
+constexpr int PREWARMED_COIN_POPUPS = 16;
+// Pooled effects made before the battle, per type: a full board's hurt flashes peak near 110.
+constexpr struct {
+    PooledSpineEffectType type;
+    int count;
+} PREWARMED_EFFECTS[] = {
+    {PooledSpineEffectType::EnemyHurt, 128},         {PooledSpineEffectType::EnemyStun, 16},
+    {PooledSpineEffectType::AllyStun, 8},            {PooledSpineEffectType::EnemyBurn, 16},
+    {PooledSpineEffectType::CharacterPlacement, 8}, {PooledSpineEffectType::CharacterMerge, 4},
+};
 // The bag's row of slots, below the board and the coin counter.
 constexpr float BAG_Y = -8.6f;
 constexpr const char* BATTLE_MUSIC = "audio/bgm_battle";
@@ -88,6 +101,8 @@ void CreateFloatingTexts(engine::Camera* camera) {
 
     auto* texts = engine::GameObject::Create("DamageTextManager")->AddComponent<DamageTextManager>();
     EffectTemplates::ApplyTo(*texts);
+    texts->prewarmDamageTexts = PREWARMED_DAMAGE_TEXTS;
+    texts->prewarmCoinPopups = PREWARMED_COIN_POPUPS;
 }
 
 void CreateBoard() {
@@ -168,6 +183,7 @@ void CreateMonsterSpawner() {
 }  // namespace
 
 void Build() {
+    for (const auto& effect : PREWARMED_EFFECTS) SpineEffectPool::Prewarm(effect.type, effect.count);
     engine::Camera* camera = CreateCamera();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     SceneAudio::CreateAudioManager();

@@ -215,6 +215,56 @@ TEST_F(DamageTextManagerTest, ACoinPopupShowsItsAmountOnItsOwnCanvasAndGoes) {
     EXPECT_TRUE(Texts(canvas).empty());
 }
 
+TEST_F(DamageTextManagerTest, AGoneCoinPopupComesBackWithTheNextAmountInItsPlaceOpaqueAndFlying) {
+    engine::Canvas* canvas = MakeWorldCanvas("游戏内Canvas");
+    manager->ShowCoinDrop(Vector3{}, 3);
+    StepSeconds(0.9f);
+    ASSERT_TRUE(Texts(canvas).empty());
+
+    EXPECT_FLOAT_EQ(manager->ShowCoinDrop(Vector3{1.0f, 2.0f, 0.0f}, 12), 0.8f);
+    ASSERT_EQ(Texts(canvas).size(), 1u);
+    engine::Text* amount = Texts(canvas).front();
+    EXPECT_EQ(amount->text(), "+12");
+    GameObject* popup = amount->transform()->parent()->gameObject();
+    EXPECT_TRUE(popup->activeInHierarchy());
+    EXPECT_FLOAT_EQ(popup->GetComponent<engine::CanvasGroup>()->alpha(), 1.0f);
+    EXPECT_EQ(popup->GetComponents<engine::Canvas>().size(), 1u) << "the popup's own canvas is not added twice";
+    EXPECT_EQ(popup->GetComponents<engine::CanvasGroup>().size(), 1u);
+    EXPECT_NEAR(At(popup->transform()).x, 1.0f, 0.001f);
+    EXPECT_NEAR(At(popup->transform()).y, 2.0f + 0.6f, 0.001f);
+    StepSeconds(0.25f + 0.3f + 0.05f);
+    EXPECT_NEAR(At(popup->transform()).y, 2.7f, 0.001f);
+    EXPECT_LT(popup->GetComponent<engine::CanvasGroup>()->alpha(), 1.0f);
+    StepSeconds(0.3f);
+    EXPECT_TRUE(Texts(canvas).empty());
+}
+
+TEST_F(DamageTextManagerTest, PrewarmedPopupsWaitUnderTheManagerAndServeTheFirstShows) {
+    engine::Canvas* canvas = MakeWorldCanvas("游戏内Canvas");
+    engine::Object::DestroyImmediate(manager->gameObject());
+    DamageTextManager* prewarmed = GameObject::Create("Prewarmed")->AddComponent<DamageTextManager>();
+    game::EffectTemplates::ApplyTo(*prewarmed);
+    prewarmed->prewarmDamageTexts = 3;
+    prewarmed->prewarmCoinPopups = 2;
+    ASSERT_EQ(DamageTextManager::Instance(), prewarmed);
+    StepFrames(1);
+    EXPECT_TRUE(Texts(canvas).empty());
+    ASSERT_EQ(prewarmed->transform()->childCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(prewarmed->transform()->GetChild(i)->gameObject()->activeSelf());
+
+    prewarmed->ShowDamageAt(Vector3{}, 4);
+    prewarmed->ShowDamageAt(Vector3{}, 5);
+    prewarmed->ShowCoinDrop(Vector3{}, 1);
+    EXPECT_EQ(prewarmed->transform()->childCount(), 2) << "the shows took prewarmed popups";
+    ASSERT_EQ(Texts(canvas).size(), 3u);
+    EXPECT_EQ(Texts(canvas)[0]->text(), "-4");
+    EXPECT_EQ(Texts(canvas)[1]->text(), "-5");
+    EXPECT_EQ(Texts(canvas)[2]->text(), "+1");
+    StepSeconds(0.9f);
+    EXPECT_TRUE(Texts(canvas).empty());
+    EXPECT_EQ(prewarmed->transform()->childCount(), 5);
+}
+
 TEST_F(DamageTextManagerTest, WithoutTheMatchCanvasTheFirstRootWorldCanvasIsUsed) {
     GameObject* holder = GameObject::Create("Unit");
     engine::Canvas* nested = MakeWorldCanvas("UnitCanvas", holder);

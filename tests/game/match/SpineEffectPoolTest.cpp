@@ -91,6 +91,29 @@ TEST_F(SpineEffectPoolTest, TwoHurtsInOneFrameMakeTwoInstancesThatReturnAndAreRe
     EXPECT_EQ(Runner()->CreatedCount(), 2) << "a steady stream reuses idle instances";
 }
 
+TEST_F(SpineEffectPoolTest, PrewarmedInstancesServeThePlaysAndPrewarmingAgainMakesNoMore) {
+    SpineEffectPool::Prewarm(PooledSpineEffectType::EnemyHurt, 3);
+    EXPECT_EQ(Runner()->CreatedCount(), 3);
+    EXPECT_EQ(Runner()->IdleCount(PooledSpineEffectType::EnemyHurt), 3);
+    for (int i = 0; i < Runner()->transform()->childCount(); ++i) {
+        EXPECT_FALSE(Runner()->transform()->GetChild(i)->gameObject()->activeSelf()) << "idle instances wait inactive";
+    }
+    SpineEffectPool::Prewarm(PooledSpineEffectType::EnemyHurt, 2);
+    EXPECT_EQ(Runner()->CreatedCount(), 3) << "the count is a total, not an addition";
+
+    const float duration = SpineEffectPool::PlayEnemyHurt(monster->transform(), {});
+    SpineEffectPool::PlayEnemyHurt(monster->transform(), {});
+    SpineEffectPool::PlayEnemyHurt(monster->transform(), {});
+    EXPECT_EQ(Runner()->CreatedCount(), 3);
+    EXPECT_EQ(Runner()->IdleCount(PooledSpineEffectType::EnemyHurt), 0);
+    StepSeconds(duration + 0.1f);
+    EXPECT_EQ(Runner()->IdleCount(PooledSpineEffectType::EnemyHurt), 3);
+
+    SpineEffectPool::Prewarm(PooledSpineEffectType::EnemyStun, 1);
+    EXPECT_EQ(Runner()->IdleCount(PooledSpineEffectType::EnemyStun), 1);
+    EXPECT_EQ(logs().Count(engine::LogLevel::Error), 0) << logs().Dump();
+}
+
 TEST_F(SpineEffectPoolTest, AOneShotFollowsItsTargetWithTheOffsets) {
     SpineEffectPool::PlayEnemyHurt(monster->transform(), {0.0f, 0.5f, 0.0f});
     PooledSpineEffect* effect = Runner()->GetComponentsInChildren<PooledSpineEffect>(true).front();
