@@ -14,17 +14,8 @@ namespace {
 constexpr double TIME_EPSILON = 1e-6;   // float steps summed over a wait land a hair short of it
 
 using Wait = RoutineStep::Wait;
-
-// The step of the routine that owns `h`, or nullptr when it runs under no scheduler. The frame it
-// suspended in is noted by the scheduler once the step returns.
-RoutineStep* StepOf(Routine::Handle h) {
-    return h.promise().state != nullptr ? RoutineScheduler::RunningStep() : nullptr;
-}
-
-void Suspend(RoutineStep* step, std::coroutine_handle<> h, Wait wait) {
-    step->leaf = h;
-    step->wait = wait;
-}
+using detail::StepOf;
+using detail::Suspend;
 }  // namespace
 
 // -- Routine --
@@ -85,24 +76,6 @@ void RoutineHandle::await_suspend(Routine::Handle h) const {
     h.promise().state->awaited = state_;
 }
 
-void WaitSeconds::await_suspend(Routine::Handle h) const {
-    RoutineStep* step = StepOf(h);
-    if (!step) return;
-    Suspend(step, h, Wait::Scaled);
-    step->deadline = step->logicalTime + std::max(0.0f, seconds);
-}
-
-void WaitRealtime::await_suspend(Routine::Handle h) const {
-    RoutineStep* step = StepOf(h);
-    if (!step) return;
-    Suspend(step, h, Wait::Realtime);
-    step->deadline = step->logicalRealtime + std::max(0.0f, seconds);
-}
-
-void NextFrame::await_suspend(Routine::Handle h) const {
-    if (RoutineStep* step = StepOf(h)) Suspend(step, h, Wait::NextFrame);
-}
-
 void WaitUntil::await_suspend(Routine::Handle h) {
     RoutineStep* step = StepOf(h);
     if (!step) return;
@@ -130,6 +103,33 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
+inline void RoutineScheduler::Resume(size_t index, int frame, double logicalTime, double logicalRealtime) {
+    Slot& slot = slots_[index];
+    RoutineStep step;
+    step.leaf = slot.leaf;
+    step.logicalTime = logicalTime;
+    step.logicalRealtime = logicalRealtime;
+    if (slot.wait == Wait::Until || slot.wait == Wait::While) slot.state->predicate = nullptr;
+    slot.wait = Wait::None;
+    slot.running = true;
+    // A step may start routines (whose first step runs inside this one) and so move the list.
+    RoutineStep* outer = RoutineStep::running;
+    RoutineStep::running = &step;
+    step.leaf.resume();
+    RoutineStep::running = outer;
+
+    Slot& after = slots_[index];
+    after.running = false;
+    after.suspendFrame = frame;
+    after.leaf = step.leaf;
+    if (step.done || after.stopped) {
+        Finish(index);
+    } else if (after.owner != nullptr) {
+        after.wait = step.wait;
+        after.deadline = step.deadline;
+    }
+}
+
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!routine.valid()) return {};
     if (owner->gameObject() == nullptr || !owner->gameObject()->activeInHierarchy()) {
@@ -150,33 +150,6 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     // The first step runs now.
     Resume(state->slot, Time::frameCount(), Time::timeAsDouble(), Time::unscaledTimeAsDouble());
     return handle;
-}
-
-void RoutineScheduler::Resume(size_t index, int frame, double logicalTime, double logicalRealtime) {
-    Slot& slot = slots_[index];
-    RoutineStep step;
-    step.leaf = slot.leaf;
-    step.logicalTime = logicalTime;
-    step.logicalRealtime = logicalRealtime;
-    if (slot.wait == Wait::Until || slot.wait == Wait::While) slot.state->predicate = nullptr;
-    slot.wait = Wait::None;
-    slot.running = true;
-    // A step may start routines (whose first step runs inside this one) and so move the list.
-    RoutineStep* outer = runningStep_;
-    runningStep_ = &step;
-    step.leaf.resume();
-    runningStep_ = outer;
-
-    Slot& after = slots_[index];
-    after.running = false;
-    after.suspendFrame = frame;
-    after.leaf = step.leaf;
-    if (step.done || after.stopped) {
-        Finish(index);
-    } else if (after.owner != nullptr) {
-        after.wait = step.wait;
-        after.deadline = step.deadline;
-    }
 }
 
 void RoutineScheduler::Finish(size_t index) {

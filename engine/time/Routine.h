@@ -15,6 +15,7 @@
 #include "engine/core/RecycledBlocks.h"
 
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,21 @@ namespace engine {
 
 class Component;
 struct RoutineState;
+
+// What the running step of a routine leaves behind when it suspends. The scheduler sets one up
+// for each step it runs; awaitables write their wait there.
+struct RoutineStep {
+    enum class Wait : uint8_t { None, NextFrame, Scaled, Realtime, Until, While, Routine };
+
+    Wait wait = Wait::None;
+    bool done = false;
+    double deadline = 0.0;
+    std::coroutine_handle<> leaf;    // innermost coroutine, the one to resume
+    double logicalTime = 0.0;        // when the routine was due; waits count from here
+    double logicalRealtime = 0.0;
+
+    static inline RoutineStep* running = nullptr;   // the step being run now; the world runs on one thread
+};
 
 class Routine {
 public:
@@ -133,5 +149,37 @@ struct WaitWhile {
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
+
+// -- the waits of every frame's steps, inline --
+
+namespace detail {
+// The step of the routine that owns `h`; nullptr when it runs under no scheduler.
+inline RoutineStep* StepOf(Routine::Handle h) {
+    return h.promise().state != nullptr ? RoutineStep::running : nullptr;
+}
+
+inline void Suspend(RoutineStep* step, std::coroutine_handle<> h, RoutineStep::Wait wait) {
+    step->leaf = h;
+    step->wait = wait;
+}
+}  // namespace detail
+
+inline void WaitSeconds::await_suspend(Routine::Handle h) const {
+    RoutineStep* step = detail::StepOf(h);
+    if (!step) return;
+    detail::Suspend(step, h, RoutineStep::Wait::Scaled);
+    step->deadline = step->logicalTime + (seconds > 0.0f ? seconds : 0.0f);
+}
+
+inline void WaitRealtime::await_suspend(Routine::Handle h) const {
+    RoutineStep* step = detail::StepOf(h);
+    if (!step) return;
+    detail::Suspend(step, h, RoutineStep::Wait::Realtime);
+    step->deadline = step->logicalRealtime + (seconds > 0.0f ? seconds : 0.0f);
+}
+
+inline void NextFrame::await_suspend(Routine::Handle h) const {
+    if (RoutineStep* step = detail::StepOf(h)) detail::Suspend(step, h, RoutineStep::Wait::NextFrame);
+}
 
 }  // namespace engine

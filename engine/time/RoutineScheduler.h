@@ -25,19 +25,6 @@ struct RoutineState {
     std::weak_ptr<RoutineState> awaited;
 };
 
-// What the running step of a routine leaves behind when it suspends: awaitables write here
-// instead of going to the routine's state.
-struct RoutineStep {
-    enum class Wait : uint8_t { None, NextFrame, Scaled, Realtime, Until, While, Routine };
-
-    Wait wait = Wait::None;
-    bool done = false;
-    double deadline = 0.0;
-    std::coroutine_handle<> leaf;    // innermost coroutine, the one to resume
-    double logicalTime = 0.0;        // when the routine was due; waits count from here
-    double logicalRealtime = 0.0;
-};
-
 class RoutineScheduler : public WorldService {
 public:
     RoutineScheduler() = default;
@@ -50,9 +37,6 @@ public:
     void ForgetOwner(Component* owner);
     void Tick();
     size_t RunningCount() const;
-
-    // The step being run now; nullptr outside a step (for awaitables).
-    static RoutineStep* RunningStep() { return runningStep_; }
 
 private:
     using Wait = RoutineStep::Wait;
@@ -75,8 +59,6 @@ private:
     void StopAt(size_t index);
     void Finish(size_t index);
     bool IsDue(const Slot& slot, int frame, double now, double nowReal) const;
-
-    static inline RoutineStep* runningStep_ = nullptr;   // the world runs on one thread
 
     std::vector<Slot> slots_;
     size_t finished_ = 0;   // ended since the list was last swept
