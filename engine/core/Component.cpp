@@ -53,6 +53,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     ++stateStamp_;
+    RefreshCanUpdate();
     if (gameObject_ == nullptr || !gameObject_->activeInHierarchy() || !awoken_ || IsPendingDestroy()) return;
     if (enabled && !onEnableCalled_) {
         CallOnEnable();
@@ -100,11 +101,16 @@ void Component::CallOnDisable() {
 
 void Component::CallStart() {
     started_ = true;
+    RefreshCanUpdate();
     Start();
 }
 
-bool Component::CanUpdate() const {
-    return started_ && enabled_ && gameObject_->activeInHierarchy() && !IsPendingDestroy();
+void Component::RefreshCanUpdate() {
+    const bool now = started_ && enabled_ && gameObject_ != nullptr && gameObject_->activeInHierarchy() &&
+                     !IsPendingDestroy();
+    if (now == canUpdate_) return;
+    canUpdate_ = now;
+    if (world_ != nullptr) world_->SetCanUpdate(this, now);
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class World;
 
 class Component : public Object {
 public:
@@ -70,15 +71,20 @@ private:
     void CallOnEnable();
     void CallOnDisable();
     void CallStart();
-    bool CanUpdate() const;
+    // Started, enabled, active in the hierarchy and not on its way out: its Update hooks run.
+    // Kept as a flag, here and in the world's update lists, by every change of those four.
+    bool CanUpdate() const { return canUpdate_; }
+    void RefreshCanUpdate();
 
     GameObject* gameObject_ = nullptr;
+    World* world_ = nullptr;   // the world whose lists hold it; nullptr once unregistered
     uint32_t classId_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool onEnableCalled_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    bool canUpdate_ = false;
     int routineCount_ = 0;
     // Slots in the world's lists, so removal is O(1).
     int allIndex_ = -1;

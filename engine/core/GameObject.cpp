@@ -83,7 +83,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, b
     TouchSubtree();
     if (world == nullptr) return;
     world->RegisterComponent(raw, hasUpdate, hasLateUpdate, hasFixedUpdate);
-    if (IsPendingDestroy()) raw->pendingDestroy_ = true;
+    if (IsPendingDestroy()) raw->pendingDestroy_ = true;   // never started, so it cannot update yet
     if (world->InConstruction()) {
         world->AddPendingWake(raw);
         return;
@@ -104,6 +104,7 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     ++Component::stateStamp_;
+    for (auto& c : components_) c->RefreshCanUpdate();
     if (destroying_) return;
     transform_->OnHierarchyActiveChanged();
     if (now) {
@@ -143,7 +144,10 @@ void GameObject::DeactivateComponents() {
 
 void GameObject::MarkPendingDestroy() {
     pendingDestroy_ = true;
-    for (auto& c : components_) c->pendingDestroy_ = true;
+    for (auto& c : components_) {
+        c->pendingDestroy_ = true;
+        c->RefreshCanUpdate();
+    }
     for (auto& child : children_) child->MarkPendingDestroy();
 }
 

@@ -109,20 +109,32 @@ void World::RunFixedSteps() {
 }
 
 void World::RegisterComponent(Component* c, bool hasUpdate, bool hasLateUpdate, bool hasFixedUpdate) {
+    c->world_ = this;
     c->allIndex_ = static_cast<int>(all_.size());
     all_.push_back(c);
+    const uint8_t canUpdate = c->canUpdate_ ? 1 : 0;
     if (hasUpdate) {
         c->updateIndex_ = static_cast<int>(updaters_.size());
         updaters_.push_back(c);
+        updateFlags_.push_back(canUpdate);
     }
     if (hasLateUpdate) {
         c->lateIndex_ = static_cast<int>(lateUpdaters_.size());
         lateUpdaters_.push_back(c);
+        lateFlags_.push_back(canUpdate);
     }
     if (hasFixedUpdate) {
         c->fixedIndex_ = static_cast<int>(fixedUpdaters_.size());
         fixedUpdaters_.push_back(c);
+        fixedFlags_.push_back(canUpdate);
     }
+}
+
+void World::SetCanUpdate(Component* c, bool canUpdate) {
+    const uint8_t flag = canUpdate ? 1 : 0;
+    if (c->updateIndex_ >= 0) updateFlags_[static_cast<size_t>(c->updateIndex_)] = flag;
+    if (c->lateIndex_ >= 0) lateFlags_[static_cast<size_t>(c->lateIndex_)] = flag;
+    if (c->fixedIndex_ >= 0) fixedFlags_[static_cast<size_t>(c->fixedIndex_)] = flag;
 }
 
 void World::UnregisterComponent(Component* c) {
@@ -131,6 +143,7 @@ void World::UnregisterComponent(Component* c) {
         all_[c->allIndex_] = nullptr;
         ++deadEntries_;
     }
+    SetCanUpdate(c, false);
     if (c->updateIndex_ >= 0) updaters_[c->updateIndex_] = nullptr;
     if (c->lateIndex_ >= 0) lateUpdaters_[c->lateIndex_] = nullptr;
     if (c->fixedIndex_ >= 0) fixedUpdaters_[c->fixedIndex_] = nullptr;
@@ -142,6 +155,7 @@ void World::UnregisterComponent(Component* c) {
         if (w == c) w = nullptr;
     }
     c->allIndex_ = c->updateIndex_ = c->lateIndex_ = c->fixedIndex_ = c->startIndex_ = -1;
+    c->world_ = nullptr;
 }
 
 void World::QueueStart(Component* c) {
@@ -166,27 +180,26 @@ void World::RunStarts() {
     pendingStarts_.clear();
 }
 
+// The flags say who may update right now (a hook may disable, deactivate or destroy others), so
+// components that may not are passed over without being touched.
 void World::RunUpdates() {
     const size_t n = updaters_.size();   // components added during Update wait for the next frame
     for (size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
-        if (c != nullptr && c->CanUpdate()) c->Update();
+        if (updateFlags_[i] != 0) updaters_[i]->Update();
     }
 }
 
 void World::RunLateUpdates() {
     const size_t n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = lateUpdaters_[i];
-        if (c != nullptr && c->CanUpdate()) c->LateUpdate();
+        if (lateFlags_[i] != 0) lateUpdaters_[i]->LateUpdate();
     }
 }
 
 void World::RunFixedUpdates() {
     const size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = fixedUpdaters_[i];
-        if (c != nullptr && c->CanUpdate()) c->FixedUpdate();
+        if (fixedFlags_[i] != 0) fixedUpdaters_[i]->FixedUpdate();
     }
 }
 
@@ -217,8 +230,9 @@ void World::QueueDestroy(Object* object, float delaySeconds) {
         go->TouchSubtree();
     } else {
         object->pendingDestroy_ = true;
-        if (auto* c = dynamic_cast<Component*>(object); c != nullptr && c->gameObject_ != nullptr) {
-            c->gameObject_->TouchSubtree();
+        if (auto* c = dynamic_cast<Component*>(object); c != nullptr) {
+            c->RefreshCanUpdate();
+            if (c->gameObject_ != nullptr) c->gameObject_->TouchSubtree();
         }
     }
     destroyQueue_.emplace_back(object, object->lifeToken());
@@ -264,7 +278,10 @@ void World::DestroyGameObjectNow(GameObject* go) {
     for (GameObject* g : subtree) {
         g->destroying_ = true;
         g->pendingDestroy_ = true;
-        for (auto& c : g->components_) c->pendingDestroy_ = true;
+        for (auto& c : g->components_) {
+            c->pendingDestroy_ = true;
+            c->RefreshCanUpdate();
+        }
     }
     RoutineScheduler& routines = Service<RoutineScheduler>();
     // OnDisable then OnDestroy, children first.
@@ -309,6 +326,7 @@ void World::DestroyComponentNow(Component* c) {
     }
     c->destroying_ = true;
     c->pendingDestroy_ = true;
+    c->RefreshCanUpdate();
     if (c->onEnableCalled_) c->CallOnDisable();
     if (c->routineCount_ > 0) Service<RoutineScheduler>().StopAll(c);
     if (c->awoken_) c->OnDestroy();
@@ -327,19 +345,22 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::CompactLists() {
     if (deadEntries_ < COMPACT_MIN_DEAD || deadEntries_ * 4 < all_.size()) return;
-    auto compact = [](std::vector<Component*>& list, int Component::*index) {
+    auto compact = [](std::vector<Component*>& list, std::vector<uint8_t>* flags, int Component::*index) {
         size_t out = 0;
-        for (Component* c : list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
             if (c == nullptr) continue;
             c->*index = static_cast<int>(out);
+            if (flags != nullptr) (*flags)[out] = (*flags)[i];
             list[out++] = c;
         }
         list.resize(out);
+        if (flags != nullptr) flags->resize(out);
     };
-    compact(all_, &Component::allIndex_);
-    compact(updaters_, &Component::updateIndex_);
-    compact(lateUpdaters_, &Component::lateIndex_);
-    compact(fixedUpdaters_, &Component::fixedIndex_);
+    compact(all_, nullptr, &Component::allIndex_);
+    compact(updaters_, &updateFlags_, &Component::updateIndex_);
+    compact(lateUpdaters_, &lateFlags_, &Component::lateIndex_);
+    compact(fixedUpdaters_, &fixedFlags_, &Component::fixedIndex_);
     deadEntries_ = 0;
 }
 

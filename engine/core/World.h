@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +106,8 @@ public:
     // -- used by GameObject and Component --
     void RegisterComponent(Component* c, bool hasUpdate, bool hasLateUpdate, bool hasFixedUpdate);
     void UnregisterComponent(Component* c);
+    // Mirrors a component's CanUpdate into the update lists it sits in.
+    void SetCanUpdate(Component* c, bool canUpdate);
     void QueueStart(Component* c);
     void QueueDestroy(Object* object, float delaySeconds);
     void DestroyNow(Object* object);
@@ -144,6 +147,10 @@ private:
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> fixedUpdaters_;
+    // Beside each update list: 1 where the component may update now (see Component::CanUpdate).
+    std::vector<uint8_t> updateFlags_;
+    std::vector<uint8_t> lateFlags_;
+    std::vector<uint8_t> fixedFlags_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> pendingWake_;
     size_t deadEntries_ = 0;

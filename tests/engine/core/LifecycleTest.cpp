@@ -4,7 +4,10 @@
 
 #include "tests/support/EngineFixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -199,4 +202,154 @@ TEST_F(LifecycleTest, DisablingAComponentStopsItsUpdateButNotItsObject) {
     p->SetEnabled(true);
     StepFrames(1);
     EXPECT_EQ(trace, (std::vector<std::string>{"p.OnDisable", "p.OnEnable", "p.Update"}));
+}
+
+namespace {
+
+// Runs `act` in its Update (once), to change the others mid-frame; traces every hook it gets.
+class Actor : public Component {
+public:
+    std::string label = "x";
+    std::function<void()> act;
+
+protected:
+    void Update() override {
+        Trace(label + ".Update");
+        if (act) std::exchange(act, nullptr)();
+    }
+    void LateUpdate() override { Trace(label + ".LateUpdate"); }
+    void FixedUpdate() override { Trace(label + ".FixedUpdate"); }
+};
+
+struct MidFrameCase {
+    const char* name;
+    // What the first actor does to the second during its Update.
+    std::function<void(Actor& second, GameObject& secondObject)> act;
+    std::vector<std::string> frame;       // the trace of that frame
+    std::vector<std::string> nextFrame;   // and of the one after
+};
+
+}  // namespace
+
+// A change made by an earlier component's Update is seen by the later components of the same frame.
+TEST_F(LifecycleTest, ChangesDuringAFrameDecideWhoUpdatesLaterInThatFrame) {
+    const std::vector<MidFrameCase> cases = {
+        {"disabled", [](Actor& b, GameObject&) { b.SetEnabled(false); },
+         {"a.Update", "a.LateUpdate"}, {"a.Update", "a.LateUpdate"}},
+        {"deactivated", [](Actor&, GameObject& go) { go.SetActive(false); },
+         {"a.Update", "a.LateUpdate"}, {"a.Update", "a.LateUpdate"}},
+        {"parent deactivated", [](Actor&, GameObject& go) { go.transform()->parent()->gameObject()->SetActive(false); },
+         {"a.Update", "a.LateUpdate"}, {"a.Update", "a.LateUpdate"}},
+        {"destroyed", [](Actor& b, GameObject&) { Object::Destroy(&b); },
+         {"a.Update", "a.LateUpdate"}, {"a.Update", "a.LateUpdate"}},
+        {"object destroyed", [](Actor&, GameObject& go) { Object::Destroy(&go); },
+         {"a.Update", "a.LateUpdate"}, {"a.Update", "a.LateUpdate"}},
+        {"parent destroyed", [](Actor&, GameObject& go) { Object::Destroy(go.transform()->parent()->gameObject()); },
+         {"a.Update", "a.LateUpdate"}, {"a.Update", "a.LateUpdate"}},
+        {"disabled and enabled again", [](Actor& b, GameObject&) { b.SetEnabled(false); b.SetEnabled(true); },
+         {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"},
+         {"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+        {"moved under an inactive parent", [](Actor&, GameObject& go) {
+             GameObject* off = GameObject::Create("off");
+             off->SetActive(false);
+             go.transform()->SetParent(off->transform());
+         },
+         {"a.Update", "a.LateUpdate"}, {"a.Update", "a.LateUpdate"}},
+    };
+    // Only the variable frame's hooks are compared (a fixed step may fall into any frame).
+    auto variableHooks = [this] {
+        std::vector<std::string> out;
+        for (const std::string& s : trace) {
+            if (!s.ends_with(".FixedUpdate")) out.push_back(s);
+        }
+        return out;
+    };
+    for (const MidFrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* a = GameObject::Create("a")->AddComponent<Actor>();
+        a->label = "a";
+        GameObject* holder = GameObject::Create("holder");
+        GameObject* bObject = GameObject::Create("b", holder);
+        auto* b = bObject->AddComponent<Actor>();
+        b->label = "b";
+        StepFrames(1, 0.001f);   // started
+        a->act = [&c, b, bObject] { c.act(*b, *bObject); };
+        trace.clear();
+        StepFrames(1, 0.001f);
+        EXPECT_EQ(variableHooks(), c.frame);
+        trace.clear();
+        StepFrames(1, 0.001f);
+        EXPECT_EQ(variableHooks(), c.nextFrame);
+        trace.clear();
+        Object::DestroyImmediate(a->gameObject());
+        Object::DestroyImmediate(holder);
+    }
+}
+
+// An object switched on again by an earlier component updates in the same frame; one that was
+// never started waits for the next frame's start.
+TEST_F(LifecycleTest, ReactivatedDuringAFrameUpdatesInThatFrameUnlessNotYetStarted) {
+    auto* a = GameObject::Create("a")->AddComponent<Actor>();
+    a->label = "a";
+    GameObject* bObject = GameObject::Create("b");
+    auto* b = bObject->AddComponent<Actor>();
+    b->label = "b";
+    GameObject* cObject = GameObject::Create("c");
+    cObject->SetActive(false);
+    cObject->AddComponent<Actor>()->label = "c";
+    StepFrames(1, 0.001f);
+    bObject->SetActive(false);
+    a->act = [bObject, cObject] {
+        bObject->SetActive(true);
+        cObject->SetActive(true);
+    };
+    trace.clear();
+    StepFrames(1, 0.001f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    trace.clear();
+    StepFrames(1, 0.001f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
+                                               "c.LateUpdate"}));
+}
+
+// Fixed steps follow the same flags, and the lists keep them right after dead entries are dropped.
+TEST_F(LifecycleTest, UpdateListsKeepWhoMayUpdateAcrossTheirCompaction) {
+    std::vector<Actor*> actors;
+    for (int i = 0; i < 300; ++i) {
+        auto* actor = GameObject::Create("n" + std::to_string(i))->AddComponent<Actor>();
+        actor->label = std::to_string(i);
+        actors.push_back(actor);
+    }
+    StepFrames(1, 0.001f);
+    // Most go; of the rest, every other one is switched off one way or another.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 10 != 0) {
+            Object::Destroy(actors[i]->gameObject());
+        } else if (i % 20 == 0) {
+            if (i % 40 == 0) {
+                actors[i]->SetEnabled(false);
+            } else {
+                actors[i]->gameObject()->SetActive(false);
+            }
+        } else {
+            expected.push_back(std::to_string(i) + ".FixedUpdate");
+        }
+    }
+    StepFrames(1, 0.001f);   // the destroyed go at the end of this frame
+    trace.clear();
+    StepFrames(1, 1.0f / 50.0f);   // one fixed step
+    std::vector<std::string> fixed;
+    for (const std::string& s : trace) {
+        if (s.ends_with(".FixedUpdate")) fixed.push_back(s);
+    }
+    EXPECT_EQ(fixed, expected);
+    trace.clear();
+    actors[0]->SetEnabled(true);
+    actors[20]->gameObject()->SetActive(true);
+    StepFrames(1, 0.001f);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "0.Update"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "20.Update"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "40.Update"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "10.Update"), 1);
 }
