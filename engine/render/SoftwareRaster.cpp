@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define RASTER_AVX2 1
+#endif
 
 namespace engine {
 
@@ -82,10 +86,121 @@ inline __m128i Over4(__m128i texels, __m128i dst, __m128i factors, bool scale) {
 }
 #endif
 
+#if defined(RASTER_AVX2)
+// The span loops eight pixels at a time where the processor has AVX2 (checked once); the same
+// 16-bit sums as the four-pixel ones. Each returns how many pixels it drew, a multiple of eight;
+// the narrower loops draw the rest.
+#define RASTER_AVX2_TARGET __attribute__((target("avx2")))
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+
+RASTER_AVX2_TARGET inline __m256i Channels8(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    const auto sa = static_cast<int16_t>(a), sr = static_cast<int16_t>(r), sg = static_cast<int16_t>(g);
+    const auto sb = static_cast<int16_t>(b);
+    return _mm256_set_epi16(sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb);
+}
+
+RASTER_AVX2_TARGET inline __m256i Keep8(__m256i t) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_sub_epi16(_mm256_set1_epi16(256), _mm256_add_epi16(a, _mm256_srli_epi16(a, 7)));
+}
+
+RASTER_AVX2_TARGET inline __m256i Over8(__m256i texels, __m256i dst, __m256i factors, bool scale) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = _mm256_unpacklo_epi8(texels, zero);
+    __m256i hi = _mm256_unpackhi_epi8(texels, zero);
+    if (scale) {
+        lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, factors), 8);
+        hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, factors), 8);
+    }
+    const __m256i dlo = _mm256_unpacklo_epi8(dst, zero);
+    const __m256i dhi = _mm256_unpackhi_epi8(dst, zero);
+    lo = _mm256_add_epi16(lo, _mm256_srli_epi16(_mm256_mullo_epi16(dlo, Keep8(lo)), 8));
+    hi = _mm256_add_epi16(hi, _mm256_srli_epi16(_mm256_mullo_epi16(dhi, Keep8(hi)), 8));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+RASTER_AVX2_TARGET int OverSpan8(uint32_t* out, const uint32_t* in, int count, const Factors& f) {
+    const bool scale = !f.one();
+    const __m256i factors = Channels8(f.a, f.r, f.g, f.b);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool keepsAlpha = f.a == 256;
+    constexpr unsigned ALPHAS = 0x88888888u;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        auto* target = reinterpret_cast<__m256i*>(out + i);
+        const __m256i alpha = _mm256_and_si256(texels, alphaBytes);
+        const auto opaque = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alpha, alphaBytes))) & ALPHAS;
+        const auto clear =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alpha, _mm256_setzero_si256()))) & ALPHAS;
+        if (clear == ALPHAS) continue;
+        if (opaque == ALPHAS && keepsAlpha) {
+            _mm256_storeu_si256(target, scale ? Over8(texels, _mm256_setzero_si256(), factors, true) : texels);
+            continue;
+        }
+        _mm256_storeu_si256(target, Over8(texels, _mm256_loadu_si256(target), factors, scale));
+    }
+    return i;
+}
+
+RASTER_AVX2_TARGET int FillSpan8(uint32_t* out, uint32_t texel, int count) {
+    const uint32_t a = texel >> 24;
+    const __m256i colour = Channels8(a, (texel >> 16) & 255u, (texel >> 8) & 255u, texel & 255u);
+    const __m256i keep = _mm256_set1_epi16(static_cast<int16_t>(256u - (a + (a >> 7))));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* target = reinterpret_cast<__m256i*>(out + i);
+        const __m256i d = _mm256_loadu_si256(target);
+        const __m256i lo = _mm256_add_epi16(colour, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep), 8));
+        const __m256i hi = _mm256_add_epi16(colour, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep), 8));
+        _mm256_storeu_si256(target, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+RASTER_AVX2_TARGET int ScaleSpan8(uint32_t* texels, int count, const Factors& f) {
+    const __m256i factors = Channels8(f.a, f.r, f.g, f.b);
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(texels + i);
+        const __m256i t = _mm256_loadu_si256(at);
+        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), factors), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), factors), 8);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+RASTER_AVX2_TARGET int BlendSpan8(uint32_t* out, uint32_t rgb, uint32_t alpha, int count) {
+    const uint32_t k = alpha + (alpha >> 7);
+    const __m256i colour = Channels8(0, ((rgb >> 16) & 255u) * k, ((rgb >> 8) & 255u) * k, (rgb & 255u) * k);
+    const __m256i keep = Channels8(0, 256u - k, 256u - k, 256u - k);
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* target = reinterpret_cast<__m256i*>(out + i);
+        const __m256i d = _mm256_loadu_si256(target);
+        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep)), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep)), 8);
+        _mm256_storeu_si256(target, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
 // Texels over a row of pixels. The byte above the colour is left holding alpha: the target has none.
 void OverSpan(uint32_t* out, const uint32_t* in, int count, const Factors& f) {
     const bool scale = !f.one();
     int i = 0;
+#if defined(RASTER_AVX2)
+    if (HasAvx2()) i = OverSpan8(out, in, count, f);
+#endif
 #if defined(__SSE2__)
     const __m128i factors = _mm_set_epi16(static_cast<int16_t>(f.a), static_cast<int16_t>(f.r), static_cast<int16_t>(f.g),
                                           static_cast<int16_t>(f.b), static_cast<int16_t>(f.a), static_cast<int16_t>(f.r),
@@ -112,6 +227,9 @@ void OverSpan(uint32_t* out, const uint32_t* in, int count, const Factors& f) {
 // One translucent premultiplied texel over a row of pixels (the same sums as OverSpan).
 void FillSpan(uint32_t* out, uint32_t texel, int count) {
     int i = 0;
+#if defined(RASTER_AVX2)
+    if (HasAvx2()) i = FillSpan8(out, texel, count);
+#endif
 #if defined(__SSE2__)
     const uint32_t a = texel >> 24;
     const auto channel = [&](int shift) { return static_cast<int16_t>((texel >> shift) & 255u); };
@@ -133,6 +251,9 @@ void FillSpan(uint32_t* out, uint32_t texel, int count) {
 // Texels times the factors, in place (the same sums as Scale).
 void ScaleSpan(uint32_t* texels, int count, const Factors& f) {
     int i = 0;
+#if defined(RASTER_AVX2)
+    if (HasAvx2()) i = ScaleSpan8(texels, count, f);
+#endif
 #if defined(__SSE2__)
     const __m128i factors = _mm_set_epi16(static_cast<int16_t>(f.a), static_cast<int16_t>(f.r), static_cast<int16_t>(f.g),
                                           static_cast<int16_t>(f.b), static_cast<int16_t>(f.a), static_cast<int16_t>(f.r),
@@ -152,6 +273,9 @@ void ScaleSpan(uint32_t* texels, int count, const Factors& f) {
 // One colour (0x00RRGGBB) blended over a row of pixels with alpha 0..255 (the same sums as Blend).
 void BlendSpan(uint32_t* out, uint32_t rgb, uint32_t alpha, int count) {
     int i = 0;
+#if defined(RASTER_AVX2)
+    if (HasAvx2()) i = BlendSpan8(out, rgb, alpha, count);
+#endif
 #if defined(__SSE2__)
     // Each channel's src × k + dst × (256 − k) stays below 65536, so 16-bit lanes hold it.
     const uint32_t k = alpha + (alpha >> 7);
@@ -515,11 +639,10 @@ void SoftwareRaster::ExecCopy(Worker& w, const RasterTexture& texture, int sx, i
             uint32_t* row = w.row.data();
             const int* columns = w.columns.data();
             uint32_t all = 0xFFFFFFFFu, any = 0;
-            for (int i = 0; i < count; ++i) {
-                const uint32_t t = src[columns[i]];
-                row[i] = t;
-                all &= t;
-                any |= t;
+            for (int i = 0; i < count; ++i) row[i] = src[columns[i]];
+            for (int i = 0; i < count; ++i) {   // apart from the loads, so it runs four or eight at a time
+                all &= row[i];
+                any |= row[i];
             }
             if ((any >> 24) == 0) {
                 kind = RowKind::Clear;
