@@ -87,6 +87,8 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     slots_.push_back(std::move(slot));
     ++liveCount_;
     rowsDirty_ = true;
+    ++touchVersion_;
+    ++listenerChanges_;
 }
 
 void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
@@ -100,6 +102,8 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
     ++holes_;
     --liveCount_;
     rowsDirty_ = true;
+    ++touchVersion_;
+    ++listenerChanges_;
     collider->SetPhysicsSlot(-1);
 
     // Its contacts end now, while the collider still exists for the other side to look at. Handlers
@@ -133,6 +137,7 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D* body) {
     if (it != bodies_.end()) bodies_.erase(it);
     // No slot may point at it any more: it may be destroyed before the next refresh.
     ++bodyChanges_;
+    ++touchVersion_;
     for (Slot& s : slots_) {
         if (s.body != body) continue;
         s.body = nullptr;
@@ -178,6 +183,7 @@ bool PhysicsWorld2D::SamePose(const Transform& t, const Slot& slot) {
 
 void PhysicsWorld2D::RefreshBody(Slot& slot) {
     ++bodyChanges_;
+    ++touchVersion_;
     slot.body = slot.collider->attachedRigidbody();
     slot.bodyObject = BodyObject(slot.body, slot.object);
     slot.bodyParentSeen = slot.object->parent();
@@ -213,6 +219,8 @@ void PhysicsWorld2D::Compact() {
     contacts_.resize(kept);
     broad_.Compact(remap_, out);
     rowsDirty_ = true;
+    ++touchVersion_;
+    ++listenerChanges_;
 }
 
 void PhysicsWorld2D::Sync() {
@@ -239,6 +247,7 @@ void PhysicsWorld2D::Sync() {
         if (bodiesDirty_ || s.object->parent() != s.bodyParentSeen) {
             RefreshBody(s);
             listeners_[i].silent = false;   // its body's object may hear it now
+            ++listenerChanges_;
         }
         if (!refreshShapes) continue;
         if (shapesDirty_) {
@@ -372,6 +381,8 @@ int PhysicsWorld2D::CollectOverlapping(const Collider2D& collider, int layerMask
 // -- the step --
 
 void PhysicsWorld2D::PrepareTouchFlags() {
+    if (touchPrepared_ == touchVersion_ && touch_.size() == slots_.size()) return;
+    touchPrepared_ = touchVersion_;
     touch_.resize(slots_.size());
     for (size_t i = 0; i < slots_.size(); ++i) {
         const Slot& s = slots_[i];
@@ -429,21 +440,36 @@ void PhysicsWorld2D::FindOversizedContacts() {
     }
 }
 
-// Two counting passes, by the higher slot and then, keeping that order, by the lower one: the pairs
-// in slot order without a comparison.
+// One counting pass by the lower slot, then each run of one lower slot (a few pairs, as a rule)
+// sorted in place: the pairs in slot order.
 void PhysicsWorld2D::SortPairs() {
     const size_t count = found_.size();
     if (count < 2) return;
     sortBuffer_.resize(count);
-    auto pass = [this, count](const uint64_t* in, uint64_t* out, int shift) {
-        pairStart_.assign(slots_.size() + 1, 0);
-        int* start = pairStart_.data();
-        for (size_t k = 0; k < count; ++k) ++start[((in[k] >> shift) & 0xFFFFFFFFu) + 1];
-        for (size_t i = 1; i <= slots_.size(); ++i) start[i] += start[i - 1];
-        for (size_t k = 0; k < count; ++k) out[start[(in[k] >> shift) & 0xFFFFFFFFu]++] = in[k];
-    };
-    pass(found_.data(), sortBuffer_.data(), 0);
-    pass(sortBuffer_.data(), found_.data(), 32);
+    pairStart_.assign(slots_.size() + 1, 0);
+    int* start = pairStart_.data();
+    const uint64_t* in = found_.data();
+    uint64_t* out = sortBuffer_.data();
+    for (size_t k = 0; k < count; ++k) ++start[(in[k] >> 32) + 1];
+    for (size_t i = 1; i <= slots_.size(); ++i) start[i] += start[i - 1];
+    for (size_t k = 0; k < count; ++k) out[start[in[k] >> 32]++] = in[k];
+    // start[i] is now where the run of slot i ends.
+    size_t begin = 0;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const size_t end = static_cast<size_t>(start[i]);
+        if (end - begin > SMALL_SORT) {
+            std::sort(out + begin, out + end);
+        } else {
+            for (size_t k = begin + 1; k < end; ++k) {
+                const uint64_t x = out[k];
+                size_t j = k;
+                for (; j > begin && out[j - 1] > x; --j) out[j] = out[j - 1];
+                out[j] = x;
+            }
+        }
+        begin = end;
+    }
+    found_.swap(sortBuffer_);
 }
 
 // Old against new, both sorted: a pair only in the old list ended, one only in the new began.
@@ -473,19 +499,11 @@ void PhysicsWorld2D::MergeContacts() {
     contacts_.swap(merged_);
 }
 
-// Exits first, then enters, then stays, each in pair order. Handlers may disable, destroy or add
-// colliders: a removed collider's contacts are marked dead (never erased here), so indices hold.
-void PhysicsWorld2D::DeliverStep() {
-    ++delivering_;
-    for (size_t k = 0; k < exits_.size(); ++k) {
-        const SlotPair p = exits_[k];
-        if (!SlotAlive(p.a) || !SlotAlive(p.b)) continue;
-        DeliverTo(EventType::Exit, -1, p.a, p.b);
-        DeliverTo(EventType::Exit, -1, p.b, p.a);
-    }
-    // Who has nobody or a single handler to call, good while nothing changes state or body.
-    const uint64_t stamp = Component::stateStamp();
-    const uint64_t bodies = bodyChanges_;
+// Who has nobody or a single handler to call, good while nothing changes state, body or handler list.
+void PhysicsWorld2D::PrepareEars() {
+    earsStamp_ = Component::stateStamp();
+    earsBodyChanges_ = bodyChanges_;
+    earsVersion_ = listenerChanges_;
     ears_.resize(slots_.size());
     for (size_t i = 0; i < slots_.size(); ++i) {
         Ear& ear = ears_[i];
@@ -499,6 +517,21 @@ void PhysicsWorld2D::DeliverStep() {
             ear.next = static_cast<uint8_t>(listeners_[i].quickIndex[0] + 1);
         }
     }
+}
+
+// Exits first, then enters, then stays, each in pair order. Handlers may disable, destroy or add
+// colliders: a removed collider's contacts are marked dead (never erased here), so indices hold.
+void PhysicsWorld2D::DeliverStep() {
+    ++delivering_;
+    for (size_t k = 0; k < exits_.size(); ++k) {
+        const SlotPair p = exits_[k];
+        if (!SlotAlive(p.a) || !SlotAlive(p.b)) continue;
+        DeliverTo(EventType::Exit, -1, p.a, p.b);
+        DeliverTo(EventType::Exit, -1, p.b, p.a);
+    }
+    const uint64_t stamp = Component::stateStamp();
+    const uint64_t bodies = bodyChanges_;
+    if (!EarsCurrent()) PrepareEars();
     auto deliver = [&](EventType type, int contact, int self, int other) {
         if (Component::stateStamp() != stamp || bodyChanges_ != bodies) {
             if (!Silent(self)) DeliverTo(type, contact, self, other);
@@ -586,6 +619,7 @@ void PhysicsWorld2D::CollectHandlers(int slot, const GameObject* bodyObject) {
 // Checks the list against the objects as they are now (collecting it again when components came or
 // went) and notes which handlers may be called.
 void PhysicsWorld2D::RefreshListeners(int slot, const GameObject* bodyObject) {
+    ++listenerChanges_;
     Listeners& l = listeners_[slot];
     const GameObject* own = slots_[slot].object;
     bool same = l.valid && bodyObject == l.body && own->ComponentCount() == l.ownCount &&

@@ -43,7 +43,12 @@ public:
     void AddBody(Rigidbody2D* body);
     void RemoveBody(Rigidbody2D* body);
     // A collider's size, offset or trigger flag changed.
-    void MarkShapesChanged() { shapesDirty_ = true; }
+    void MarkShapesChanged() {
+        shapesDirty_ = true;
+        ++touchVersion_;
+    }
+    // A body was switched in or out of the simulation.
+    void MarkSimulationChanged() { ++touchVersion_; }
 
     // One fixed step: bodies move, then contacts are found and reported.
     void Step(float seconds);
@@ -176,8 +181,13 @@ private:
     void FindContacts();
     void FindOversizedContacts();
     void SortPairs();
+    bool EarsCurrent() const {
+        return earsStamp_ == Component::stateStamp() && earsBodyChanges_ == bodyChanges_ &&
+               earsVersion_ == listenerChanges_ && ears_.size() == slots_.size();
+    }
     void MergeContacts();
     void DeliverStep();
+    void PrepareEars();
     void DeliverTo(EventType type, int contact, int self, int other);
     // The rest of DeliverTo, from place `next` of the handler list on, looking the list up again.
     void DeliverFrom(EventType type, int contact, int self, int other, size_t next);
@@ -227,6 +237,14 @@ private:
     };
     std::vector<Ear> ears_;
     uint64_t bodyChanges_ = 0;        // counts the changes of any slot's body
+    // What the ears were worked out from: they stand while none of these moved.
+    uint64_t listenerChanges_ = 0;    // counts the changes of slots and of their handler lists
+    uint64_t earsStamp_ = ~0ull;
+    uint64_t earsBodyChanges_ = ~0ull;
+    uint64_t earsVersion_ = ~0ull;
+    // The touch flags stand while this stays where it was when they were worked out.
+    uint64_t touchVersion_ = 0;       // counts the changes of slots, bodies, trigger flags and simulation
+    uint64_t touchPrepared_ = ~0ull;
     std::vector<SlotPair> removalExits_;   // a stack: removals may nest inside handlers
     std::vector<int> scratch_;
     std::vector<uint64_t> hitBits_;   // all clear between queries

@@ -27,6 +27,12 @@ void Rigidbody2D::SetRotation(float degrees) {
     transform()->SetRotation(Quaternion::Euler(e.x, e.y, degrees));
 }
 
+void Rigidbody2D::SetSimulated(bool simulated) {
+    if (simulated == simulated_) return;
+    simulated_ = simulated;
+    if (PhysicsWorld2D* world = PhysicsWorld2D::Existing()) world->MarkSimulationChanged();
+}
+
 void Rigidbody2D::MovePosition(Vector2 p) {
     moveTarget_ = p;
     hasMoveTarget_ = true;

@@ -41,7 +41,7 @@ public:
     void SetFreezeRotation(bool freeze);
     // A body that is not simulated does not move and its colliders raise no notifications.
     bool simulated() const { return simulated_; }
-    void SetSimulated(bool simulated) { simulated_ = simulated; }
+    void SetSimulated(bool simulated);
 
     // The object's world position (x, y) and rotation about z, read and set at once.
     Vector2 position() const;

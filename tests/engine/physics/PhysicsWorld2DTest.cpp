@@ -160,6 +160,73 @@ TEST_F(TriggerTest, DisableDeactivateAndDestroyEndContactsWithAnExit) {
     EXPECT_TRUE(events.empty());
 }
 
+// What changes between two steps is seen by the next one, and undoing it brings the pair back.
+TEST_F(TriggerTest, ChangesBetweenStepsAreSeenByTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* zone, GameObject* w, bool undo)> change;
+    };
+    const Case cases[] = {
+        {"body out of the simulation",
+         [](GameObject*, GameObject* w, bool undo) { w->GetComponent<Rigidbody2D>()->SetSimulated(undo); }},
+        {"zone no longer a trigger",
+         [](GameObject* zone, GameObject*, bool undo) { zone->GetComponent<BoxCollider2D>()->SetIsTrigger(undo); }},
+        {"walker teleported away",
+         [](GameObject*, GameObject* w, bool undo) { w->transform()->SetPosition({undo ? 0.0f : 40.0f, 0, 0}); }},
+        {"zone shrunk out of reach",
+         [](GameObject* zone, GameObject*, bool undo) {
+             zone->GetComponent<BoxCollider2D>()->SetSize(undo ? Vector2{2, 2} : Vector2{0.1f, 0.1f});
+             zone->GetComponent<BoxCollider2D>()->SetOffset({undo ? 0.0f : 0.9f, 0});
+         }},
+        {"walker's collider disabled",
+         [](GameObject*, GameObject* w, bool undo) { w->GetComponent<CircleCollider2D>()->SetEnabled(undo); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* zone = Zone();
+        GameObject* w = Walker("w", 0.0f);
+        for (int i = 0; i < 3; ++i) Step();
+        events.clear();
+        c.change(zone, w, false);
+        Step();
+        Step();
+        const Lines ended{"zone exit w", "w exit zone"};
+        EXPECT_EQ(events, ended);
+        events.clear();
+        c.change(zone, w, true);
+        Step();
+        EXPECT_EQ(events, (Lines{"zone enter w", "w enter zone"}));
+        events.clear();
+        Object::DestroyImmediate(zone);
+        Object::DestroyImmediate(w);
+        events.clear();
+        Step();
+    }
+}
+
+// A pair nobody listens to still stands: a listener that comes later hears it stay, and its end.
+TEST_F(TriggerTest, AListenerAddedToAQuietPairHearsItStay) {
+    GameObject* zone = Zone();
+    Object::DestroyImmediate(zone->GetComponent<Recorder>());
+    GameObject* w = Walker("w", 0.0f);
+    Object::DestroyImmediate(w->GetComponent<Recorder>());
+    Step();
+    Step();
+    EXPECT_TRUE(events.empty());
+    zone->AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(events, (Lines{"zone stay w"}));
+    events.clear();
+    GameObject* late = Walker("late", 0.5f);   // added mid-run, quiet on its side until now
+    Step();
+    EXPECT_EQ(events, (Lines{"zone enter late", "late enter zone", "zone stay w"}));   // enters come before stays
+    events.clear();
+    w->transform()->SetPosition({5, 0, 0});
+    late->GetComponent<Recorder>()->SetEnabled(false);
+    Step();
+    EXPECT_EQ(events, (Lines{"zone exit w", "zone stay late"}));
+}
+
 TEST_F(TriggerTest, NoStepsAndNoEventsAtTimeScaleZero) {
     Zone();
     Walker("walker", 0.0f);
