@@ -103,18 +103,32 @@ void RenderService::Draw(RenderContext& context) {
         items_.clear();
         for (Renderer* r : renderers_) {
             if (!r->isVisible()) continue;
-            items_.push_back({r->sortingLayerValue(), r->sortingOrder(), r->creationIndex(),
-                              [r](RenderContext& c) { r->Draw(c); }});
+            items_.push_back({r->sortingLayerValue(), r->sortingOrder(), r->creationIndex(), {}, r});
         }
         SkeletonDrawing::CollectWorldItems(items_);
         for (const Source& s : sources_) s.fn(items_);
-        std::stable_sort(items_.begin(), items_.end(), [](const WorldDrawItem& a, const WorldDrawItem& b) {
+        // Sorted by key and, among equal keys, in the order collected (what a stable sort gives),
+        // without the scratch buffer a stable sort would allocate every frame.
+        order_.clear();
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const WorldDrawItem& item = items_[i];
+            order_.push_back({item.sortingLayer, item.sortingOrder, item.creationIndex, i});
+        }
+        std::sort(order_.begin(), order_.end(), [](const DrawKey& a, const DrawKey& b) {
             if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
             if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-            return a.creationIndex < b.creationIndex;
+            if (a.creationIndex != b.creationIndex) return a.creationIndex < b.creationIndex;
+            return a.item < b.item;
         });
         context.SetProjection(ScreenProjection::ForCamera(*camera, context.width(), context.height()));
-        for (const WorldDrawItem& item : items_) item.draw(context);
+        for (const DrawKey& key : order_) {
+            const WorldDrawItem& item = items_[key.item];
+            if (item.renderer != nullptr) {
+                item.renderer->Draw(context);
+            } else {
+                item.draw(context);
+            }
+        }
     }
     context.SetProjection(ScreenProjection::Pixels());
     for (size_t i = 0; i < passes_.size(); ++i) {

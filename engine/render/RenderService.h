@@ -17,12 +17,13 @@ namespace engine {
 class Renderer;
 class RenderDevice;
 
-// One thing to draw in the world pass.
+// One thing to draw in the world pass: `draw`, or the renderer when set.
 struct WorldDrawItem {
     int sortingLayer = 0;
     int sortingOrder = 0;
     uint64_t creationIndex = 0;
     std::function<void(RenderContext&)> draw;
+    const Renderer* renderer = nullptr;
 };
 
 class RenderService : public WorldService {
@@ -79,7 +80,15 @@ private:
     std::vector<Step> preRender_;
     int nextId_ = 1;
     uint64_t creationCounter_ = 0;
+    // The world pass's items and their draw order, kept between frames so drawing allocates nothing.
+    struct DrawKey {
+        int sortingLayer;
+        int sortingOrder;
+        uint64_t creationIndex;
+        size_t item;
+    };
     std::vector<WorldDrawItem> items_;
+    std::vector<DrawKey> order_;
 };
 
 // A picture of what the screen shows now, drawn in software (deterministic pixels).

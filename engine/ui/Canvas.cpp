@@ -7,6 +7,7 @@
 #include "engine/render/SortingLayer.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiState.h"
 
@@ -23,6 +24,16 @@ Canvas* FindParentCanvas(const GameObject* go) {
 }
 
 bool Near(float a, float b) { return std::fabs(a - b) < 1e-5f; }
+
+void CollectLayoutCandidates(GameObject* go, std::vector<GameObject*>& out) {
+    for (size_t i = 0; i < go->ComponentCount(); ++i) {
+        if (ComponentCast<ILayoutController>(go->ComponentAt(i)) != nullptr) {
+            out.push_back(go);
+            break;
+        }
+    }
+    for (size_t i = 0; i < go->ChildCount(); ++i) CollectLayoutCandidates(go->ChildAt(i), out);
+}
 }  // namespace
 
 void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
@@ -30,17 +41,39 @@ void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
 RectTransform* Canvas::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 
 // Asked many times a frame (placement, sorting, cameras); a canvas above can only change when an
-// object moves or is destroyed, or a component comes, goes or is switched, and each of those moves
-// one of the two stamps (which also keeps the pointer from outliving its canvas).
+// object moves or is destroyed, or a component comes or goes (the hierarchy stamp, which also keeps
+// the pointer from outliving its canvas), or a canvas is switched. While this canvas stays active
+// and enabled so do the objects above it, and a canvas switched there passes through OnEnable or
+// OnDisable, which move the enable stamp; this canvas's own deactivation does too. Otherwise any
+// component or activation change anywhere counts.
 Canvas* Canvas::parentCanvas() const {
     const uint64_t hierarchy = GameObject::hierarchyStamp();
-    const uint64_t state = Component::stateStamp();
-    if (hierarchy != parentSeenHierarchy_ || state != parentSeenState_) {
+    const bool live = isActiveAndEnabled();
+    const uint64_t state = live ? enableStamp_ : Component::stateStamp();
+    if (hierarchy != parentSeenHierarchy_ || state != parentSeenState_ || live != parentSeenLive_) {
         parentCanvas_ = FindParentCanvas(gameObject());
         parentSeenHierarchy_ = hierarchy;
         parentSeenState_ = state;
+        parentSeenLive_ = live;
     }
     return parentCanvas_;
+}
+
+Canvas* Canvas::OutermostAbove(const GameObject* go) {
+    Canvas* outermost = nullptr;
+    for (; go != nullptr; go = go->parent()) {
+        if (auto* c = go->GetComponent<Canvas>(); c != nullptr && c->enabled()) outermost = c;
+    }
+    return outermost;
+}
+
+const std::vector<GameObject*>& Canvas::LayoutCandidates() {
+    const GameObject* root = gameObject();
+    if (layoutCandidatesVersion_ == root->subtreeVersion() && layoutCandidatesVersion_ != 0) return layoutCandidates_;
+    layoutCandidates_.clear();
+    CollectLayoutCandidates(gameObject(), layoutCandidates_);
+    layoutCandidatesVersion_ = root->subtreeVersion();
+    return layoutCandidates_;
 }
 
 void Canvas::Awake() {
@@ -51,11 +84,13 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+    ++enableStamp_;
     if (UiState* ui = CurrentUiState()) ui->AddCanvas(this);
     UpdateScreenPlacement();
 }
 
 void Canvas::OnDisable() {
+    ++enableStamp_;
     if (UiState* ui = CurrentUiState()) ui->RemoveCanvas(this);
 }
 

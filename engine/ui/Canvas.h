@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Camera;
+class GameObject;
 class RectTransform;
 
 class Canvas : public Component {
@@ -57,6 +59,11 @@ public:
     // -- used by the UI service --
     void UpdateScreenPlacement();
     uint64_t creationIndex() const { return creationIndex_; }
+    // The outermost enabled canvas on `go` or above it; nullptr when none.
+    static Canvas* OutermostAbove(const GameObject* go);
+    // The objects of its tree with a layout controller (in any state), in tree order: remembered
+    // while nothing in the tree is made, moved, destroyed or given or rid of a component.
+    const std::vector<GameObject*>& LayoutCandidates();
 
 protected:
     void Awake() override;
@@ -64,7 +71,9 @@ protected:
     void OnDisable() override;
 
 private:
-    // The nearest enabled canvas above; remembered until an object moves or a component changes.
+    friend class UiState;
+
+    // The nearest enabled canvas above; remembered until an object moves or a canvas is switched.
     Canvas* parentCanvas() const;
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
@@ -80,6 +89,13 @@ private:
     mutable Canvas* parentCanvas_ = nullptr;
     mutable uint64_t parentSeenHierarchy_ = ~uint64_t{0};
     mutable uint64_t parentSeenState_ = ~uint64_t{0};
+    mutable bool parentSeenLive_ = false;
+    bool layoutDirty_ = true;   // as a root canvas: its layout runs in the next pass
+    std::vector<GameObject*> layoutCandidates_;
+    uint64_t layoutCandidatesVersion_ = 0;
+
+    // Goes up whenever any canvas is enabled or disabled (with its object or on its own).
+    static inline uint64_t enableStamp_ = 0;
 };
 
 }  // namespace engine

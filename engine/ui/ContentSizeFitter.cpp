@@ -10,7 +10,7 @@ void ContentSizeFitter::OnEnable() { SetLayoutDirty(); }
 void ContentSizeFitter::OnDisable() { SetLayoutDirty(); }
 
 void ContentSizeFitter::SetLayoutDirty() {
-    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty();
+    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty(gameObject());
 }
 
 void ContentSizeFitter::Fit(int axis) {

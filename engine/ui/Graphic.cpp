@@ -22,19 +22,19 @@ Canvas* Graphic::canvas() const {
 void Graphic::OnEnable() {
     if (UiState* ui = CurrentUiState()) {
         ui->MarkStructureChanged();
-        ui->MarkLayoutDirty();
+        ui->MarkLayoutDirty(gameObject());
     }
 }
 
 void Graphic::OnDisable() {
     if (UiState* ui = CurrentUiState()) {
         ui->MarkStructureChanged();
-        ui->MarkLayoutDirty();
+        ui->MarkLayoutDirty(gameObject());
     }
 }
 
 void Graphic::SetLayoutDirty() {
-    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty();
+    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty(gameObject());
 }
 
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {

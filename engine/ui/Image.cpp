@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -148,7 +149,9 @@ void Image::DrawFilled(RenderContext& context, const Sprite* s, const Color& tin
         return Vector2{(uv.x + fx * uv.width) / static_cast<float>(tex->width()),
                        (uv.y + fy * uv.height) / static_cast<float>(tex->height())};
     };
-    std::vector<Vector2> poly;   // local points: a fan around poly[0]
+    // Local points, a fan around poly[0]: the centre, the sweep's two ends and the corners it passes.
+    std::array<Vector2, 7> poly;
+    size_t points = 0;
     if (fillMethod_ == FillMethod::Horizontal || fillMethod_ == FillMethod::Vertical) {
         Rect part = r;
         if (fillMethod_ == FillMethod::Horizontal) {
@@ -158,7 +161,9 @@ void Image::DrawFilled(RenderContext& context, const Sprite* s, const Color& tin
             part.height = r.height * fillAmount_;
             if (fillOrigin_ == static_cast<int>(OriginVertical::Top)) part.y = r.yMax() - part.height;
         }
-        poly = {{part.xMin(), part.yMin()}, {part.xMin(), part.yMax()}, {part.xMax(), part.yMax()}, {part.xMax(), part.yMin()}};
+        poly = {Vector2{part.xMin(), part.yMin()}, Vector2{part.xMin(), part.yMax()}, Vector2{part.xMax(), part.yMax()},
+                Vector2{part.xMax(), part.yMin()}};
+        points = 4;
     } else {
         Vector2 center = r.center();
         float start = 90.0f;
@@ -186,28 +191,32 @@ void Image::DrawFilled(RenderContext& context, const Sprite* s, const Color& tin
         if (!fillClockwise_ && fillMethod_ != FillMethod::Radial360) start -= full;
         const float dir = fillClockwise_ ? -1.0f : 1.0f;
         // Corners of the rect that the sweep passes, plus its two ends.
-        std::vector<float> steps{0.0f, sweep};
+        std::array<float, 6> steps{0.0f, sweep};
+        size_t stepCount = 2;
         for (const Vector2 c : {Vector2{r.xMin(), r.yMin()}, Vector2{r.xMin(), r.yMax()}, Vector2{r.xMax(), r.yMax()},
                                 Vector2{r.xMax(), r.yMin()}}) {
             if (Vector2::Distance(c, center) < 1e-4f) continue;
             const float a = Mathf::Atan2Deg(c.y - center.y, c.x - center.x);
             const float along = NormalizeDegrees((a - start) * dir);
-            if (along > 0.0f && along < sweep) steps.push_back(along);
+            if (along > 0.0f && along < sweep) steps[stepCount++] = along;
         }
-        std::sort(steps.begin(), steps.end());
-        poly.push_back(center);
-        for (float s2 : steps) poly.push_back(RayToRectEdge(center, start + dir * s2, r));
+        for (size_t i = 1; i < stepCount; ++i) {   // a handful: insertion sort
+            for (size_t j = i; j > 0 && steps[j] < steps[j - 1]; --j) std::swap(steps[j], steps[j - 1]);
+        }
+        poly[points++] = center;
+        for (size_t i = 0; i < stepCount; ++i) poly[points++] = RayToRectEdge(center, start + dir * steps[i], r);
     }
-    std::vector<DrawVertex> verts;
-    std::vector<int> idx;
-    for (const Vector2& p : poly) verts.push_back({ToScreen(context, world, p), tint, uvAt(p)});
-    for (size_t i = 1; i + 1 < poly.size(); ++i) {
-        idx.push_back(0);
-        idx.push_back(static_cast<int>(i));
-        idx.push_back(static_cast<int>(i + 1));
+    // Drawn from fixed arrays: a bar's fill changes every frame and must not allocate.
+    std::array<DrawVertex, 7> verts;
+    std::array<int, 15> idx{};
+    size_t indexCount = 0;
+    for (size_t i = 0; i < points; ++i) verts[i] = {ToScreen(context, world, poly[i]), tint, uvAt(poly[i])};
+    for (size_t i = 1; i + 1 < points; ++i) {
+        idx[indexCount++] = 0;
+        idx[indexCount++] = static_cast<int>(i);
+        idx[indexCount++] = static_cast<int>(i + 1);
     }
-    if (fillMethod_ == FillMethod::Horizontal || fillMethod_ == FillMethod::Vertical) idx = {0, 1, 2, 0, 2, 3};
-    context.DrawTriangles(tex, verts, idx, material().get());
+    context.DrawTriangles(tex, verts.data(), points, idx.data(), indexCount, material().get());
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@ void LayoutElement::OnEnable() { SetLayoutDirty(); }
 void LayoutElement::OnDisable() { SetLayoutDirty(); }
 
 void LayoutElement::SetLayoutDirty() {
-    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty();
+    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty(gameObject());
 }
 
 }  // namespace engine

@@ -32,7 +32,7 @@ void LayoutGroup::OnEnable() { SetLayoutDirty(); }
 void LayoutGroup::OnDisable() { SetLayoutDirty(); }
 
 void LayoutGroup::SetLayoutDirty() {
-    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty();
+    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty(gameObject());
 }
 
 unsigned long long LayoutGroup::ConfigHash() const {

@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiState.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -153,21 +154,37 @@ void RunRoot(RectTransform* root, bool force) {
     stored.second = applyV ? Hash(root, 1) : v0;
 }
 
-void FindRoots(GameObject* go, bool parentIsGroup, bool force) {
-    if (!go->activeInHierarchy()) return;
-    const bool hasController = !EnabledOf<ILayoutController>(go).empty();
-    if (hasController && !parentIsGroup) {
-        if (RectTransform* rt = RectOf(go)) RunRoot(rt, force);
+bool HasController(const GameObject* go) {
+    for (size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->ComponentAt(i);
+        if (Usable(c) && ComponentCast<ILayoutController>(c) != nullptr) return true;
     }
-    const bool isGroup = GroupOf(go) != nullptr;
-    for (size_t i = 0; i < go->ChildCount(); ++i) FindRoots(go->ChildAt(i), isGroup, force);
+    return false;
 }
 
 }  // namespace
 
+// The layout roots of a canvas tree, parents first: active objects with a usable controller whose
+// parent is not a usable layout group (the canvas's own object counts as a root when it has one).
+// Only the tree's objects with a controller are looked at, not the whole tree.
 void RunLayoutRoots(Canvas* canvas, bool force) {
     if (canvas == nullptr || !canvas->gameObject()->activeInHierarchy()) return;
-    FindRoots(canvas->gameObject(), false, force);
+    const GameObject* top = canvas->gameObject();
+    const std::vector<GameObject*>* candidates = &canvas->LayoutCandidates();
+    for (size_t i = 0; i < candidates->size(); ++i) {
+        GameObject* go = (*candidates)[i];
+        if (!go->activeInHierarchy() || !HasController(go)) continue;
+        if (go != top && GroupOf(go->parent()) != nullptr) continue;
+        RectTransform* rt = RectOf(go);
+        if (rt == nullptr) continue;
+        const uint64_t version = top->subtreeVersion();
+        RunRoot(rt, force);
+        if (top->subtreeVersion() == version) continue;
+        // The pass made, moved or destroyed objects: go on after this root in the tree as it is now.
+        candidates = &canvas->LayoutCandidates();
+        const auto at = std::find(candidates->begin(), candidates->end(), go);
+        if (at != candidates->end()) i = static_cast<size_t>(at - candidates->begin());
+    }
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
@@ -178,7 +195,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
     if (rect == nullptr) return;
-    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty();
+    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty(rect->gameObject());
 }
 
 namespace {

@@ -59,7 +59,7 @@ void RectTransform::PropagateToChildren() {
     if (Same(size, lastSize_) && Same(pivot_, lastPivot_)) return;
     lastSize_ = size;
     lastPivot_ = pivot_;
-    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty();
+    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty(gameObject());
     for (int i = 0; i < childCount(); ++i) {
         if (auto* child = ComponentCast<RectTransform>(GetChild(i))) child->UpdateLocalPosition();
     }

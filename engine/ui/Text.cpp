@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int CACHED_LAYOUTS = 4;          // widths remembered per text (preferred, drawn, best fit steps)
 constexpr float FIT_TOLERANCE = 1.0f;      // canvas units a line may stick out and still count as fitting
+constexpr size_t RECENT_TEXTS = 4;         // earlier texts a label keeps what it worked out for
 
 HorizontalAlign AlignOf(TextAnchor a) {
     const int col = static_cast<int>(a) % 3;
@@ -28,34 +30,82 @@ struct Text::Cache {
         uint64_t serial = 0;      // which layout this is, so a picture drawn from it can be told
         TextLayoutResult layout;
     };
-    std::vector<Entry> layouts;   // most recent last
+    // What was worked out for one text: its layouts and the picture last drawn with what it was
+    // drawn from, so an unchanged label is not looked up again by its whole text every frame.
+    struct Content {
+        std::vector<Entry> layouts;   // most recent last
+        std::shared_ptr<Texture2D> picture;
+        uint64_t pictureLayout = 0;   // the layout's serial; 0 for none kept
+        long pixelSize = 0;           // the font size times the pixel scale, rounded
+        int alignment = 0;
+        bool colored = false;
+        Color32 base;                 // the text colour, which a coloured picture bakes in
+
+        void Clear() {
+            layouts.clear();
+            picture.reset();
+            pictureLayout = 0;
+        }
+    };
+    // A label that goes back to a text it showed lately (a pooled damage number, a counter)
+    // takes what was worked out for it then.
+    struct Recent {
+        std::string text;
+        Content content;
+        bool kept = false;
+    };
+
+    Content now;
+    std::array<Recent, RECENT_TEXTS> recent;
+    size_t nextRecent = 0;
+    // The whole lines of a layout that fit a rect's height, kept while both stay.
     TextLayoutResult truncated;
+    uint64_t truncatedFrom = 0;    // the layout's serial
+    float truncatedHeight = 0.0f;
+    uint64_t truncatedSerial = 0;
     uint64_t nextSerial = 1;
-    // The picture last drawn and what it was drawn from, so an unchanged label is not looked up
-    // again by its whole text every frame.
-    std::shared_ptr<Texture2D> picture;
-    uint64_t pictureLayout = 0;   // the layout's serial; 0 for none kept
-    long pixelSize = 0;           // the font size times the pixel scale, rounded
-    int alignment = 0;
-    bool colored = false;
-    Color32 base;                 // the text colour, which a coloured picture bakes in
+
+    void Forget() {
+        now.Clear();
+        for (Recent& r : recent) {
+            r.content.Clear();
+            r.kept = false;
+        }
+    }
 };
 
 Text::Text() = default;
 Text::~Text() = default;
 
 void Text::Changed() {
-    if (cache_) {
-        cache_->layouts.clear();
-        cache_->picture.reset();
-    }
+    if (cache_) cache_->Forget();
     SetLayoutDirty();
 }
 
 void Text::SetText(const std::string& t) {
     if (t == text_) return;
+    if (!cache_) {
+        text_ = t;
+        SetLayoutDirty();
+        return;
+    }
+    Cache& cache = *cache_;
+    for (Cache::Recent& r : cache.recent) {
+        if (!r.kept || r.text != t) continue;
+        // Swapped, so the text shown until now is the one kept in its place.
+        std::swap(cache.now, r.content);
+        std::swap(text_, r.text);
+        SetLayoutDirty();
+        return;
+    }
+    Cache::Recent& slot = cache.recent[cache.nextRecent];
+    cache.nextRecent = (cache.nextRecent + 1) % RECENT_TEXTS;
+    std::swap(cache.now, slot.content);
+    std::swap(slot.text, text_);   // the buffers go round, so a short text allocates nothing
+    slot.kept = true;
+    cache.now.Clear();
     text_ = t;
-    Changed();
+    SetLayoutDirty();
 }
 
 void Text::SetFont(std::shared_ptr<const Font> f) {
@@ -125,7 +175,7 @@ TextStyle Text::Style(int size) const {
 
 const TextLayoutResult& Text::LayoutFor(float width, int size) const {
     if (!cache_) cache_ = std::make_unique<Cache>();
-    auto& list = cache_->layouts;
+    auto& list = cache_->now.layouts;
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].size == size && list[i].width == width) {
             if (i + 1 != list.size()) std::rotate(list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1, list.end());
@@ -195,17 +245,22 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     const float wrapWidth = horizontalOverflow_ == HorizontalWrapMode::Wrap ? r.width : -1.0f;
     const TextLayoutResult* layout = &LayoutFor(wrapWidth, size);
     if (layout->lines.empty()) return;
-    uint64_t layoutSerial = cache_->layouts.back().serial;
+    uint64_t layoutSerial = cache_->now.layouts.back().serial;
     if (verticalOverflow_ == VerticalWrapMode::Truncate && layout->height() > r.height + FIT_TOLERANCE) {
         // Only whole lines that fit are drawn.
         TextLayoutResult& cut = cache_->truncated;
-        cut = *layout;
-        while (!cut.lines.empty() && cut.height() > r.height + FIT_TOLERANCE) cut.lines.pop_back();
+        if (cache_->truncatedFrom != layoutSerial || cache_->truncatedHeight != r.height) {
+            cut = *layout;
+            while (!cut.lines.empty() && cut.height() > r.height + FIT_TOLERANCE) cut.lines.pop_back();
+            cut.width = 0.0f;
+            for (const TextLine& l : cut.lines) cut.width = std::max(cut.width, l.width);
+            cache_->truncatedFrom = layoutSerial;
+            cache_->truncatedHeight = r.height;
+            cache_->truncatedSerial = cache_->nextSerial++;
+        }
         if (cut.lines.empty()) return;
-        cut.width = 0.0f;
-        for (const TextLine& l : cut.lines) cut.width = std::max(cut.width, l.width);
         layout = &cut;
-        layoutSerial = 0;   // the cut depends on the rect's height: not kept
+        layoutSerial = cache_->truncatedSerial;
     }
     const Vector2 origin = ToScreen(context, world, {0.0f, 0.0f});
     const float pixelScale = Vector2::Distance(origin, ToScreen(context, world, {0.0f, 1.0f}));
@@ -214,7 +269,7 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     for (const TextLine& l : layout->lines) {
         for (const TextRun& run : l.runs) colored = colored || run.colored;
     }
-    Cache& cache = *cache_;
+    Cache::Content& cache = cache_->now;
     const long pixelSize = std::lround(static_cast<float>(size) * pixelScale);
     const Color32 base = Color32::FromColor(color());
     if (!cache.picture || layoutSerial == 0 || cache.pictureLayout != layoutSerial || cache.pixelSize != pixelSize ||

@@ -137,15 +137,29 @@ void UiState::RemoveCanvas(Canvas* c) {
     MarkStructureChanged();
 }
 
+void UiState::MarkLayoutDirty(const GameObject* where) {
+    Canvas* root = Canvas::OutermostAbove(where);
+    if (root == nullptr) {
+        MarkLayoutDirty();
+        return;
+    }
+    root->layoutDirty_ = true;
+    someCanvasLayoutDirty_ = true;
+}
+
+// World canvases are placed by their transforms.
 void UiState::PlaceScreenCanvases() {
     for (Canvas* c : canvases_) {
-        if (c->isRootCanvas()) c->UpdateScreenPlacement();
+        if (c->renderMode() != RenderMode::WorldSpace && c->isRootCanvas()) c->UpdateScreenPlacement();
     }
 }
 
+// Only the canvases a change was marked in are laid out again, unless all are.
 void UiState::RunLayout(bool force) {
-    if (!force && !layoutDirty_) return;
+    if (!force && !layoutDirty_ && !someCanvasLayoutDirty_) return;
+    const bool all = force || layoutDirty_;
     layoutDirty_ = false;
+    someCanvasLayoutDirty_ = false;
     // A copy, as layout may add or drop canvases; kept for the next pass unless a layout leads back here.
     static thread_local std::vector<Canvas*> kept;
     static thread_local int depth = 0;
@@ -154,7 +168,10 @@ void UiState::RunLayout(bool force) {
     roots.assign(canvases_.begin(), canvases_.end());
     ++depth;
     for (Canvas* c : roots) {
-        if (c->IsAlive() && c->isRootCanvas()) RunLayoutRoots(c, force);
+        if (!c->IsAlive() || !c->isRootCanvas() || !(all || c->layoutDirty_)) continue;
+        // Cleared first: what the pass itself changes is laid out again next time, as before.
+        c->layoutDirty_ = false;
+        RunLayoutRoots(c, force);
     }
     --depth;
     if (depth == 0) roots.clear();

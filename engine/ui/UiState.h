@@ -72,7 +72,10 @@ public:
     void RemoveCanvas(Canvas* c);
     void MarkStructureChanged() { ++structureVersion_; }
     void MarkTransformChanged() { ++transformVersion_; }
+    // Layout runs again for every canvas (a canvas came, an object changed parent).
     void MarkLayoutDirty() { layoutDirty_ = true; }
+    // Layout runs again for the canvas tree `where` is in (all of them when it is in none).
+    void MarkLayoutDirty(const GameObject* where);
 
     // Places screen canvases, runs layout and brings the flattened trees up to date.
     void Refresh();
@@ -135,6 +138,7 @@ private:
     uint64_t builtStructure_ = 0;
     uint64_t builtPlacement_ = 0;
     bool layoutDirty_ = true;
+    bool someCanvasLayoutDirty_ = false;   // a root canvas's own flag is set
     bool refreshing_ = false;
 };
 
