@@ -81,7 +81,10 @@ void RectTransform::OnTransformChanged() {
 
 // What is shown changes with it, also for objects with nothing of their own that tells the UI.
 void RectTransform::OnHierarchyActiveChanged() {
-    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+    if (UiState* ui = CurrentUiState()) {
+        ui->MarkStructureChanged();
+        ui->MarkLayoutDirty(gameObject());
+    }
 }
 
 void RectTransform::OnParentChanged() {

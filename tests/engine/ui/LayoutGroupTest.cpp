@@ -158,4 +158,53 @@ TEST_F(LayoutGroupTest, LayoutRunsBeforeTheFrameIsDrawnAndLeavesMovedChildrenAlo
     EXPECT_EQ(FromTopLeft(c).x, 150.0f);
 }
 
+TEST_F(LayoutGroupTest, EachCanvasLaysOutWhatChangedInItOnTheNextFrame) {
+    GameObject* other = GameObject::CreateWith<RectTransform>("Other canvas");
+    other->AddComponent<Canvas>();
+    RectTransform* row = Box("Row", canvas, {500, 100});
+    auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    group->SetChildControlWidth(false);
+    group->SetChildForceExpandWidth(false);
+    RectTransform* a = Box("A", row->gameObject(), {100, 40});
+    RectTransform* b = Box("B", row->gameObject(), {100, 40});
+    RectTransform* column = Box("Column", other, {200, 400});   // no layout of its own yet
+    RectTransform* top = Box("Top", column->gameObject(), {200, 60});
+    RectTransform* below = Box("Below", column->gameObject(), {200, 60});
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(b).x, 100.0f);
+
+    // A change in each canvas in one frame; the column's group is new to its canvas.
+    a->SetSizeDelta({120, 40});
+    auto* stack = column->gameObject()->AddComponent<VerticalLayoutGroup>();
+    stack->SetChildControlHeight(false);
+    stack->SetChildForceExpandHeight(false);
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(b).x, 120.0f);
+    EXPECT_EQ(FromTopLeft(top).y, 0.0f);
+    EXPECT_EQ(FromTopLeft(below).y, 60.0f);
+
+    // Only the other canvas changes: the column follows, the row keeps its places.
+    top->SetSizeDelta({200, 90});
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(below).y, 90.0f);
+    EXPECT_EQ(FromTopLeft(b).x, 120.0f);
+
+    // A group switched off places nothing; switched on again it places its children anew.
+    stack->SetEnabled(false);
+    StepFrames(1);
+    below->SetAnchoredPosition(below->anchoredPosition() + Vector2(0, -50));
+    top->SetSizeDelta({200, 70});
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(below).y, 140.0f);
+    stack->SetEnabled(true);
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(below).y, 70.0f);
+
+    // A row moved to the other canvas is laid out there.
+    row->SetParent(other->transform(), false);
+    a->SetSizeDelta({80, 40});
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(b).x, 80.0f);
+}
+
 }  // namespace

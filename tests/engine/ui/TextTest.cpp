@@ -170,4 +170,57 @@ TEST_F(TextTest, UnchangedTextIsDrawnFromTheCache) {
     EXPECT_EQ(ts.cachedTextureCount(), drawn + 1);
 }
 
+TEST_F(TextTest, ALabelBackOnAnEarlierTextShowsItAsStyledNow) {
+    Text* t = Label("一二", {200, 100}, 40);
+    EXPECT_FLOAT_EQ(t->preferredWidth(), 80.0f);
+    RenderService& rs = world().Service<RenderService>();
+    StepFrames(1);
+    ASSERT_TRUE(rs.RenderToTexture());
+    t->SetText("一二三四");
+    EXPECT_FLOAT_EQ(t->preferredWidth(), 160.0f);
+    t->SetText("一二");
+    EXPECT_FLOAT_EQ(t->preferredWidth(), 80.0f);
+    EXPECT_EQ(t->text(), "一二");
+
+    t->SetFontSize(20);
+    EXPECT_FLOAT_EQ(t->preferredWidth(), 40.0f);
+    t->SetText("一二三四");
+    EXPECT_FLOAT_EQ(t->preferredWidth(), 80.0f);
+    t->SetText("一二");
+    EXPECT_FLOAT_EQ(t->preferredWidth(), 40.0f);
+
+    // A tagged text, shown as written once rich text is off, also when it comes back.
+    const std::string tagged = "<color=#FFCC00>一二</color>";
+    t->SetText(tagged);
+    EXPECT_FLOAT_EQ(t->preferredWidth(), 40.0f);
+    t->SetText("一二三四");
+    t->SetSupportRichText(false);
+    t->SetText(tagged);
+    EXPECT_GT(t->preferredWidth(), 100.0f);
+    t->SetSupportRichText(true);
+
+    // Drawn, the label shows the text it has now, at its size now.
+    Text* fresh = Label("一二", {200, 100}, 20);
+    fresh->transform()->SetLocalPosition({0, 300, 0});
+    t->SetText("一二三四");
+    t->SetText("一二");
+    StepFrames(1);
+    const auto picture = rs.RenderToTexture();
+    ASSERT_TRUE(picture);
+    // The same label drawn twice, 300 px apart: the same pixels.
+    const Color32 background = picture->GetPixel32(5, 5);
+    int differing = 0;
+    int inked = 0;
+    for (int y = 430; y < 530; ++y) {
+        for (int x = 170; x < 370; ++x) {
+            const Color32 a = picture->GetPixel32(x, y);
+            const Color32 b = picture->GetPixel32(x, y + 300);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+            if (a.r != background.r || a.g != background.g || a.b != background.b) ++inked;
+        }
+    }
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace

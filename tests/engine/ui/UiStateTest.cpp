@@ -172,4 +172,39 @@ TEST_F(UiStateTest, ObjectsThatComeGoOrMoveUnderAMaskAreDrawnAsTheyAreNow) {
     EXPECT_EQ(inner->gameObject()->activeInHierarchy(), true);
 }
 
+TEST_F(UiStateTest, ACanvasKnowsTheCanvasAboveItAfterItIsSwitchedMovedOrHidden) {
+    GameObject* outerObject = GameObject::CreateWith<RectTransform>("Outer");
+    auto* outer = outerObject->AddComponent<Canvas>();
+    GameObject* innerObject = GameObject::CreateWith<RectTransform>("Inner", outerObject);
+    auto* inner = innerObject->AddComponent<Canvas>();
+    GameObject* plain = GameObject::Create("Plain");
+    StepFrames(1);
+    EXPECT_FALSE(inner->isRootCanvas());
+    EXPECT_EQ(inner->rootCanvas(), outer);
+
+    outer->SetEnabled(false);
+    EXPECT_TRUE(inner->isRootCanvas());
+    outer->SetEnabled(true);
+    EXPECT_EQ(inner->rootCanvas(), outer);
+
+    // Switched off while hidden, then shown again.
+    outerObject->SetActive(false);
+    EXPECT_FALSE(inner->isRootCanvas());
+    outer->SetEnabled(false);
+    EXPECT_TRUE(inner->isRootCanvas());
+    outerObject->SetActive(true);
+    EXPECT_TRUE(inner->isRootCanvas());
+    outerObject->SetActive(false);
+    outer->SetEnabled(true);
+    outerObject->SetActive(true);
+    EXPECT_EQ(inner->rootCanvas(), outer);
+
+    innerObject->transform()->SetParent(plain->transform(), false);
+    EXPECT_TRUE(inner->isRootCanvas());
+    plain->transform()->SetParent(outerObject->transform(), false);
+    EXPECT_EQ(inner->rootCanvas(), outer);
+    Object::DestroyImmediate(outer);
+    EXPECT_TRUE(inner->isRootCanvas());
+}
+
 }  // namespace
