@@ -36,7 +36,10 @@ void CollectLayoutCandidates(GameObject* go, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+void Canvas::SetWorldCamera(Camera* camera) {
+    worldCamera_ = camera;
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+}
 
 RectTransform* Canvas::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 

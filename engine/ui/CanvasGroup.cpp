@@ -21,11 +21,11 @@ void ForEachGroup(const GameObject* go, F&& f) {
 void CanvasGroup::SetAlpha(float a) { alpha_ = Mathf::Clamp01(a); }
 
 void CanvasGroup::OnEnable() {
-    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged(gameObject());
 }
 
 void CanvasGroup::OnDisable() {
-    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged(gameObject());
 }
 
 float CanvasGroup::EffectiveAlpha(const GameObject* go) {

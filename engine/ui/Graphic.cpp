@@ -21,14 +21,14 @@ Canvas* Graphic::canvas() const {
 
 void Graphic::OnEnable() {
     if (UiState* ui = CurrentUiState()) {
-        ui->MarkStructureChanged();
+        ui->MarkStructureChanged(gameObject());
         ui->MarkLayoutDirty(gameObject());
     }
 }
 
 void Graphic::OnDisable() {
     if (UiState* ui = CurrentUiState()) {
-        ui->MarkStructureChanged();
+        ui->MarkStructureChanged(gameObject());
         ui->MarkLayoutDirty(gameObject());
     }
 }

@@ -40,13 +40,13 @@ void GraphicRaycaster::RaycastAt(Vector2 screenPoint, std::vector<RaycastResult>
     UiState* ui = CurrentUiState();
     // A nested canvas's graphics are hit through its root's raycaster.
     if (own == nullptr || ui == nullptr || !own->isActiveAndEnabled() || !own->isRootCanvas()) return;
-    const auto& batches = ui->batches();
-    const auto& nodes = ui->nodes();
-    const auto& clips = ui->clips();
-    for (const UiState::Batch& b : batches) {
-        if (b.rootCanvas.get() != own) continue;
+    const UiState::Root* root = ui->RootOf(own);
+    if (root == nullptr) return;
+    const auto& nodes = root->nodes;
+    const auto& clips = root->clips;
+    for (const UiState::Batch& b : root->batches) {
         Vector2 world;
-        if (!ui->ScreenToWorld(b, screenPoint, world)) continue;
+        if (!UiState::ScreenToWorld(b, screenPoint, world)) continue;
         for (int i = static_cast<int>(b.nodes.size()) - 1; i >= 0; --i) {
             const UiState::Node& n = nodes[static_cast<size_t>(b.nodes[static_cast<size_t>(i)])];
             if (n.graphic == nullptr || n.rect == nullptr || !n.graphic->raycastTarget()) continue;
@@ -56,7 +56,7 @@ void GraphicRaycaster::RaycastAt(Vector2 screenPoint, std::vector<RaycastResult>
             const Vector2 local = n.inverse.Apply(world);
             const Rect r = n.rect->rect();
             if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax()) continue;
-            if (!ui->GroupBlocksRaycasts(n.group)) continue;
+            if (!UiState::GroupBlocksRaycasts(*root, n.group)) continue;
             RaycastResult hit;
             hit.gameObject = go;
             hit.module = this;

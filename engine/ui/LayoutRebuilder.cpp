@@ -190,7 +190,7 @@ void RunLayoutRoots(Canvas* canvas, bool force) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
     if (rect == nullptr || World::Current() == nullptr) return;
     RunRoot(rect, true);
-    if (UiState* ui = CurrentUiState()) ui->MarkTransformChanged();
+    if (UiState* ui = CurrentUiState()) ui->MarkTransformChanged(rect->gameObject());
 }
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {

@@ -6,21 +6,21 @@
 namespace engine {
 
 namespace {
-void Changed() {
-    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged();
+void Changed(const Component& mask) {
+    if (UiState* ui = CurrentUiState()) ui->MarkStructureChanged(mask.gameObject());
 }
 }  // namespace
 
 RectTransform* Mask::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 void Mask::SetShowMaskGraphic(bool s) {
     showMaskGraphic_ = s;
-    Changed();
+    Changed(*this);
 }
-void Mask::OnEnable() { Changed(); }
-void Mask::OnDisable() { Changed(); }
+void Mask::OnEnable() { Changed(*this); }
+void Mask::OnDisable() { Changed(*this); }
 
 RectTransform* RectMask2D::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
-void RectMask2D::OnEnable() { Changed(); }
-void RectMask2D::OnDisable() { Changed(); }
+void RectMask2D::OnEnable() { Changed(*this); }
+void RectMask2D::OnDisable() { Changed(*this); }
 
 }  // namespace engine

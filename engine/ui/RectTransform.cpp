@@ -59,7 +59,10 @@ void RectTransform::PropagateToChildren() {
     if (Same(size, lastSize_) && Same(pivot_, lastPivot_)) return;
     lastSize_ = size;
     lastPivot_ = pivot_;
-    if (UiState* ui = CurrentUiState()) ui->MarkLayoutDirty(gameObject());
+    if (UiState* ui = CurrentUiState()) {
+        ui->MarkLayoutDirty(gameObject());
+        ui->MarkTransformChanged(gameObject());
+    }
     for (int i = 0; i < childCount(); ++i) {
         if (auto* child = ComponentCast<RectTransform>(GetChild(i))) child->UpdateLocalPosition();
     }
@@ -72,7 +75,7 @@ void RectTransform::Recalculate() {
 }
 
 void RectTransform::OnTransformChanged() {
-    if (UiState* ui = CurrentUiState()) ui->MarkTransformChanged();
+    if (UiState* ui = CurrentUiState()) ui->MarkTransformChanged(gameObject());
     if (syncing_) return;
     // Someone moved the transform itself: the anchored position follows.
     const Vector2 ref = AnchorReference(ParentRect());
@@ -82,15 +85,16 @@ void RectTransform::OnTransformChanged() {
 // What is shown changes with it, also for objects with nothing of their own that tells the UI.
 void RectTransform::OnHierarchyActiveChanged() {
     if (UiState* ui = CurrentUiState()) {
-        ui->MarkStructureChanged();
+        ui->MarkStructureChanged(gameObject());
         ui->MarkLayoutDirty(gameObject());
     }
 }
 
 void RectTransform::OnParentChanged() {
     rectValid_ = false;
+    // The tree it left and the one it joined are flattened again (their subtrees changed).
     if (UiState* ui = CurrentUiState()) {
-        ui->MarkStructureChanged();
+        ui->MarkStructureChanged(gameObject());
         ui->MarkLayoutDirty();
     }
     lastSize_ = {-1.0f, -1.0f};

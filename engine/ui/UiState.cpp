@@ -128,13 +128,23 @@ UiState::~UiState() {
 
 void UiState::AddCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
-    MarkStructureChanged();
+    MarkStructureChanged(c->gameObject());
     MarkLayoutDirty();
 }
 
 void UiState::RemoveCanvas(Canvas* c) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
-    MarkStructureChanged();
+    MarkStructureChanged(c->gameObject());
+}
+
+void UiState::MarkStructureChanged(const GameObject* where) {
+    ++marks_;
+    if (Canvas* root = Canvas::OutermostAbove(where)) root->structureDirty_ = true;
+}
+
+void UiState::MarkTransformChanged(const GameObject* where) {
+    ++marks_;
+    if (Canvas* root = Canvas::OutermostAbove(where)) root->placementDirty_ = true;
 }
 
 void UiState::MarkLayoutDirty(const GameObject* where) {
@@ -185,58 +195,118 @@ void UiState::RefreshLayout() {
     refreshing_ = false;
 }
 
+Camera* UiState::CameraOf(const Canvas& canvas) const {
+    if (canvas.renderMode() == RenderMode::ScreenSpaceOverlay) return nullptr;
+    if (Camera* c = canvas.worldCamera()) return c;
+    return mainCamera_;
+}
+
+// Everything a flattened copy is made from moves one of these when it changes; cameras move and
+// resize without telling anyone, so their poses are mixed in too.
+uint64_t UiState::ChangeKey() {
+    uint64_t h = Mix(structureVersion_, marks_);
+    h = Mix(h, Transform::changeStamp());
+    h = Mix(h, GameObject::hierarchyStamp());
+    h = Mix(h, Component::stateStamp());
+    h = Mix(h, static_cast<uint64_t>(world_.Service<ScreenState>().version));
+    h = Mix(h, mainCamera_ != nullptr ? mainCamera_->GetInstanceID() : 0);
+    const Camera* last = nullptr;
+    for (const Root& r : roots_) {
+        const Camera* cam = r.camera.get();
+        if (cam == nullptr || cam == last) continue;
+        last = cam;
+        h = Mix(h, cam->transform()->worldVersion());
+        h = MixFloat(h, cam->orthographicSize());
+    }
+    return h;
+}
+
 void UiState::Refresh() {
     if (refreshing_) return;
     refreshing_ = true;
     PlaceScreenCanvases();
     RunLayout(false);
-    const uint64_t structure = StructureSignature();
-    if (structure != builtStructure_) {
-        Rebuild();
-        builtStructure_ = structure;
-        builtPlacement_ = PlacementSignature();
-    } else if (const uint64_t placement = PlacementSignature(); RootsMoved() || placement != builtPlacement_) {
-        Replace();
-        builtPlacement_ = placement;
+    mainCamera_ = Camera::main();
+    const uint64_t key = ChangeKey();
+    if (refreshedOnce_ && key == refreshedKey_) {
+        refreshing_ = false;
+        return;
     }
+    bool reorder = false;
+    if (RootsChanged()) {
+        RebuildRoots();
+        reorder = true;
+    }
+    const bool everything = builtStructure_ != structureVersion_;
+    builtStructure_ = structureVersion_;
+    const int screenVersion = world_.Service<ScreenState>().version;
+    for (Root& r : roots_) {
+        Canvas* canvas = r.canvas.get();
+        if (canvas == nullptr) continue;
+        Camera* cam = CameraOf(*canvas);
+        if (everything || !r.flattened || canvas->structureDirty_ || r.flattenedSubtree != canvas->gameObject()->subtreeVersion() ||
+            r.mode != canvas->renderMode() || r.camera.get() != cam) {
+            Flatten(r);
+            reorder = true;
+            continue;
+        }
+        const bool moved = Place(r);
+        const bool cameraMoved = cam != nullptr && (cam->transform()->worldVersion() != r.cameraVersion ||
+                                                    cam->orthographicSize() != r.cameraSize);
+        if (moved || cameraMoved || canvas->placementDirty_ || r.screenVersion != screenVersion) PlaceClips(r);
+    }
+    if (reorder) BuildOrder();
+    refreshedKey_ = ChangeKey();
+    refreshedOnce_ = true;
     refreshing_ = false;
 }
 
-uint64_t UiState::StructureSignature() const {
-    uint64_t h = Mix(structureVersion_, static_cast<uint64_t>(world_.Service<ScreenState>().version));
-    for (const Canvas* c : canvases_) {
-        if (c->renderMode() == RenderMode::ScreenSpaceOverlay || !c->isRootCanvas()) continue;
-        const Camera* cam = c->eventCamera();
-        h = Mix(h, cam != nullptr ? cam->GetInstanceID() : 0);
+bool UiState::RootsChanged() {
+    rootsNow_.clear();
+    for (Canvas* c : canvases_) {
+        if (!c->IsAlive() || c->IsPendingDestroy() || !c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
+        rootsNow_.push_back(c);
     }
-    return h;
+    if (rootsNow_.size() != roots_.size()) return true;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (!roots_[i].canvas || roots_[i].canvasId != rootsNow_[i]->GetInstanceID()) return true;
+    }
+    return false;
 }
 
-// Cameras move without telling the UI; so do the plain transforms above world canvases, which
-// RootsMoved compares one by one.
-uint64_t UiState::PlacementSignature() const {
-    uint64_t h = transformVersion_;
-    for (const RootRecord& r : roots_) {
-        if (const Camera* cam = r.camera.get()) {
-            const Vector3 p = cam->transform()->position();
-            h = MixFloat(MixFloat(MixFloat(h, p.x), p.y), cam->orthographicSize());
+// The records of roots still there are kept as they are (flattened again only if their trees
+// changed); a new root takes the record of one gone, with its room.
+void UiState::RebuildRoots() {
+    nextRoots_.clear();
+    for (Canvas* c : rootsNow_) {
+        const uint64_t id = c->GetInstanceID();
+        auto it = std::find_if(roots_.begin(), roots_.end(), [id](const Root& r) { return r.canvasId == id; });
+        if (it != roots_.end() && it->canvas) {
+            nextRoots_.push_back(std::move(*it));
+            it->canvasId = 0;
+            it->taken = true;
+            continue;
         }
-    }
-    return h;
-}
-
-bool UiState::RootsMoved() {
-    bool moved = false;
-    for (RootRecord& r : roots_) {
-        const Canvas* canvas = r.canvas.get();
-        if (canvas == nullptr) continue;
-        const Affine2D now = ParentWorld(*canvas);
-        if (std::memcmp(&now, &r.parentWorld, sizeof now) != 0) {
-            r.parentWorld = now;
-            moved = true;
+        if (!spareRoots_.empty()) {
+            nextRoots_.push_back(std::move(spareRoots_.back()));
+            spareRoots_.pop_back();
+        } else {
+            nextRoots_.emplace_back();
         }
+        Root& fresh = nextRoots_.back();
+        fresh.canvas = c;
+        fresh.canvasId = id;
+        fresh.flattened = false;
+        fresh.taken = false;
     }
-    return moved;
+    for (Root& r : roots_) {
+        if (r.taken) continue;
+        r.canvas = nullptr;
+        r.canvasId = 0;
+        spareRoots_.push_back(std::move(r));
+    }
+    roots_.swap(nextRoots_);
+    nextRoots_.clear();
 }
 
 Affine2D UiState::ParentWorld(const Canvas& canvas) {
@@ -249,8 +319,8 @@ Affine2D UiState::ParentWorld(const Canvas& canvas) {
     return parentWorld;
 }
 
-UiState::Batch& UiState::AddBatch() {
-    Batch& b = batches_.emplace_back();
+UiState::Batch& UiState::AddBatch(Root& root) {
+    Batch& b = root.batches.emplace_back();
     if (!spareNodeLists_.empty()) {
         b.nodes = std::move(spareNodeLists_.back());
         spareNodeLists_.pop_back();
@@ -258,80 +328,82 @@ UiState::Batch& UiState::AddBatch() {
     return b;
 }
 
-void UiState::Rebuild() {
-    for (Batch& b : batches_) {
+namespace {
+bool DrawsBefore(const UiState::Batch& a, const UiState::Batch& b) {
+    if (ModeRank(a.mode) != ModeRank(b.mode)) return ModeRank(a.mode) < ModeRank(b.mode);
+    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.creation < b.creation;
+}
+}  // namespace
+
+void UiState::Flatten(Root& root) {
+    Canvas* c = root.canvas.get();
+    for (Batch& b : root.batches) {
         b.nodes.clear();
         spareNodeLists_.push_back(std::move(b.nodes));
     }
-    batches_.clear();
-    nodes_.clear();
-    groups_.clear();
-    clips_.clear();
-    roots_.clear();
-    for (Canvas* c : canvases_) {
-        if (!c->IsAlive() || c->IsPendingDestroy() || !c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
-        Batch& b = AddBatch();
-        b.canvas = c;
-        b.rootCanvas = c;
-        b.mode = c->renderMode();
-        b.sortingLayer = c->sortingLayerValue();
-        b.sortingOrder = c->sortingOrder();
-        b.creation = c->GetInstanceID();
-        b.camera = c->eventCamera();
-        // The root's world transform: its parents are plain transforms (or none).
-        RootRecord& root = roots_.emplace_back();
-        root.canvas = c;
-        root.parentWorld = ParentWorld(*c);
-        root.mode = b.mode;
-        root.camera = b.camera;
-        const int rootIndex = static_cast<int>(roots_.size()) - 1;
-        Flatten(c->gameObject(), -1, rootIndex, static_cast<int>(batches_.size()) - 1, -1, -1, true);
+    root.batches.clear();
+    root.nodes.clear();
+    root.groups.clear();
+    root.clips.clear();
+    c->structureDirty_ = false;
+    c->placementDirty_ = false;
+    root.flattened = true;
+    root.flattenedSubtree = c->gameObject()->subtreeVersion();
+    root.mode = c->renderMode();
+    root.camera = CameraOf(*c);
+    if (const Camera* cam = root.camera.get()) {
+        root.cameraVersion = cam->transform()->worldVersion();
+        root.cameraSize = cam->orthographicSize();
     }
+    root.screenVersion = world_.Service<ScreenState>().version;
+    Batch& b = AddBatch(root);
+    b.canvas = c;
+    b.mode = root.mode;
+    b.sortingLayer = c->sortingLayerValue();
+    b.sortingOrder = c->sortingOrder();
+    b.creation = c->GetInstanceID();
+    b.camera = root.camera;
+    // The root's world transform: its parents are plain transforms (or none).
+    root.parentWorld = ParentWorld(*c);
+    FlattenObject(root, c->gameObject(), -1, 0, -1, -1, true);
     // Creation numbers differ between canvases, so the order is total and any sort gives it.
-    std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
-        if (ModeRank(a.mode) != ModeRank(b.mode)) return ModeRank(a.mode) < ModeRank(b.mode);
-        if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.creation < b.creation;
-    });
+    std::sort(root.batches.begin(), root.batches.end(), DrawsBefore);
 }
 
-void UiState::Flatten(GameObject* go, int parent, int root, int batch, int group, int clip, bool rootOfBatch) {
+void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, int group, int clip, bool rootOfBatch) {
     if (!go->activeInHierarchy()) return;
-    const Affine2D& parentWorld = parent >= 0 ? nodes_[static_cast<size_t>(parent)].world
-                                              : roots_[static_cast<size_t>(root)].parentWorld;
+    const Affine2D& parentWorld = parent >= 0 ? root.nodes[static_cast<size_t>(parent)].world : root.parentWorld;
     const Affine2D world = parentWorld * Affine2D::FromTransformLocal(*go->transform());
     if (!rootOfBatch) {
         Canvas* nested = Enabled<Canvas>(go);
         if (nested != nullptr && nested->overrideSorting()) {
-            const int outerIndex = batch;
-            Batch& b = AddBatch();
-            const Batch& outer = batches_[static_cast<size_t>(outerIndex)];
+            Batch& b = AddBatch(root);
             b.canvas = nested;
-            b.rootCanvas = outer.rootCanvas;
-            b.mode = outer.mode;
-            b.camera = outer.camera;
+            b.mode = root.mode;
+            b.camera = root.camera;
             b.sortingLayer = nested->sortingLayerValue();
             b.sortingOrder = nested->sortingOrder();
             b.creation = nested->GetInstanceID();
-            batch = static_cast<int>(batches_.size()) - 1;
+            batch = static_cast<int>(root.batches.size()) - 1;
         }
     }
     if (CanvasGroup* g = Enabled<CanvasGroup>(go)) {
-        groups_.push_back({g, group});
-        group = static_cast<int>(groups_.size()) - 1;
+        root.groups.push_back({g, group});
+        group = static_cast<int>(root.groups.size()) - 1;
     }
-    const int index = static_cast<int>(nodes_.size());
-    Node& n = nodes_.emplace_back();
+    const int index = static_cast<int>(root.nodes.size());
+    Node& n = root.nodes.emplace_back();
     n.object = go;
     n.rect = ComponentCast<RectTransform>(go->transform());
     n.graphic = Enabled<Graphic>(go);
     n.skeleton = go->GetComponent<SkeletonGraphic>();
     n.componentCount = go->ComponentCount();
     n.world = world;
+    n.placedVersion = go->transform()->worldVersion();
     if (n.graphic != nullptr && n.rect != nullptr) n.inverse = world.Inverse();
     n.parent = parent;
-    n.root = root;
     n.group = group;
     n.clip = clip;
     Mask* mask = Enabled<Mask>(go);
@@ -342,21 +414,20 @@ void UiState::Flatten(GameObject* go, int parent, int root, int batch, int group
         ClipRecord record;
         record.node = index;
         record.outer = clip;
-        record.screenRect = ClipRect(n, record);
-        clips_.push_back(record);
-        childClip = static_cast<int>(clips_.size()) - 1;
+        record.screenRect = ClipRect(root, n, record);
+        root.clips.push_back(record);
+        childClip = static_cast<int>(root.clips.size()) - 1;
     }
-    batches_[static_cast<size_t>(batch)].nodes.push_back(index);
+    root.batches[static_cast<size_t>(batch)].nodes.push_back(index);
     for (size_t i = 0; i < go->ChildCount(); ++i) {
-        Flatten(go->ChildAt(i), index, root, batch, group, childClip, false);
+        FlattenObject(root, go->ChildAt(i), index, batch, group, childClip, false);
     }
 }
 
 // The masking node's rect on the screen, inside the clip it lies in.
-Rect UiState::ClipRect(const Node& n, const ClipRecord& clip) const {
+Rect UiState::ClipRect(const Root& root, const Node& n, const ClipRecord& clip) {
     const Rect r = n.rect->rect();
     const Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
-    const RootRecord& root = roots_[static_cast<size_t>(n.root)];
     const Affine2D& world = n.world;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (int i = 0; i < 4; ++i) {
@@ -373,7 +444,7 @@ Rect UiState::ClipRect(const Node& n, const ClipRecord& clip) const {
     }
     Rect screen = Rect::MinMax(x0, y0, x1, y1);
     if (clip.outer >= 0) {
-        const Rect& outer = clips_[static_cast<size_t>(clip.outer)].screenRect;
+        const Rect& outer = root.clips[static_cast<size_t>(clip.outer)].screenRect;
         const float ix0 = std::max(screen.xMin(), outer.xMin()), iy0 = std::max(screen.yMin(), outer.yMin());
         const float ix1 = std::min(screen.xMax(), outer.xMax()), iy1 = std::min(screen.yMax(), outer.yMax());
         screen = Rect(ix0, iy0, std::max(0.0f, ix1 - ix0), std::max(0.0f, iy1 - iy0));
@@ -381,21 +452,60 @@ Rect UiState::ClipRect(const Node& n, const ClipRecord& clip) const {
     return screen;
 }
 
-// The same arithmetic as the flattening, in the same order: parents come before their children
-// and outer clips before inner ones. A destroyed object keeps its last pose (it draws no more).
-void UiState::Replace() {
-    for (Node& n : nodes_) {
+// The same arithmetic as the flattening, in the same order, for the objects whose world pose may
+// have changed: a transform's world version moves with its own pose and every parent's, and
+// parents come before their children. A destroyed object keeps its last pose (it draws no more).
+bool UiState::Place(Root& root) {
+    bool moved = false;
+    for (Node& n : root.nodes) {
         const GameObject* go = n.object.get();
         if (go == nullptr) continue;
-        const Affine2D& parentWorld = n.parent >= 0 ? nodes_[static_cast<size_t>(n.parent)].world
-                                                    : roots_[static_cast<size_t>(n.root)].parentWorld;
-        n.world = parentWorld * Affine2D::FromTransformLocal(*go->transform());
+        const Transform* t = go->transform();
+        if (t->worldVersion() == n.placedVersion) continue;
+        if (n.parent < 0) root.parentWorld = ParentWorld(*root.canvas);
+        const Affine2D& parentWorld = n.parent >= 0 ? root.nodes[static_cast<size_t>(n.parent)].world : root.parentWorld;
+        n.world = parentWorld * Affine2D::FromTransformLocal(*t);
         if (n.graphic != nullptr && n.rect != nullptr) n.inverse = n.world.Inverse();
+        n.placedVersion = t->worldVersion();
+        moved = true;
     }
-    for (ClipRecord& clip : clips_) {
-        const Node& n = nodes_[static_cast<size_t>(clip.node)];
-        if (n.object) clip.screenRect = ClipRect(n, clip);
+    return moved;
+}
+
+// Outer clips come before inner ones.
+void UiState::PlaceClips(Root& root) {
+    Canvas* c = root.canvas.get();
+    c->placementDirty_ = false;
+    root.screenVersion = world_.Service<ScreenState>().version;
+    if (const Camera* cam = root.camera.get()) {
+        root.cameraVersion = cam->transform()->worldVersion();
+        root.cameraSize = cam->orthographicSize();
     }
+    for (ClipRecord& clip : root.clips) {
+        const Node& n = root.nodes[static_cast<size_t>(clip.node)];
+        if (n.object) clip.screenRect = ClipRect(root, n, clip);
+    }
+}
+
+void UiState::BuildOrder() {
+    order_.clear();
+    for (size_t r = 0; r < roots_.size(); ++r) {
+        for (size_t b = 0; b < roots_[r].batches.size(); ++b) order_.push_back({static_cast<int>(r), static_cast<int>(b)});
+    }
+    std::sort(order_.begin(), order_.end(), [this](const DrawEntry& x, const DrawEntry& y) {
+        return DrawsBefore(roots_[static_cast<size_t>(x.root)].batches[static_cast<size_t>(x.batch)],
+                           roots_[static_cast<size_t>(y.root)].batches[static_cast<size_t>(y.batch)]);
+    });
+}
+
+const UiState::Root* UiState::RootOf(const Canvas* canvas) {
+    Refresh();
+    if (canvas == nullptr) return nullptr;
+    const uint64_t id = canvas->GetInstanceID();
+    for (const Root& r : roots_) {
+        if (r.canvasId == id && r.canvas) return &r;
+    }
+    return nullptr;
 }
 
 void UiState::DrawSkeleton(RenderContext& context, Node& n, float alpha) {
@@ -413,7 +523,7 @@ void UiState::DrawSkeleton(RenderContext& context, Node& n, float alpha) {
         context, *skeleton, [&](Vector2 p) { return Graphic::ToScreen(context, world, p * units); }, alpha);
 }
 
-bool UiState::ScreenToWorld(const Batch& batch, Vector2 screen, Vector2& worldOut) const {
+bool UiState::ScreenToWorld(const Batch& batch, Vector2 screen, Vector2& worldOut) {
     if (batch.mode == RenderMode::ScreenSpaceOverlay) {
         worldOut = screen;
         return true;
@@ -425,28 +535,28 @@ bool UiState::ScreenToWorld(const Batch& batch, Vector2 screen, Vector2& worldOu
     return true;
 }
 
-float UiState::GroupAlpha(int group) const {
+float UiState::GroupAlpha(const Root& root, int group) {
     float alpha = 1.0f;
-    for (int g = group; g >= 0; g = groups_[static_cast<size_t>(g)].parent) {
-        const CanvasGroup* cg = groups_[static_cast<size_t>(g)].group;
+    for (int g = group; g >= 0; g = root.groups[static_cast<size_t>(g)].parent) {
+        const CanvasGroup* cg = root.groups[static_cast<size_t>(g)].group;
         alpha *= cg->alpha();
         if (cg->ignoreParentGroups()) break;
     }
     return alpha;
 }
 
-bool UiState::GroupBlocksRaycasts(int group) const {
-    for (int g = group; g >= 0; g = groups_[static_cast<size_t>(g)].parent) {
-        const CanvasGroup* cg = groups_[static_cast<size_t>(g)].group;
+bool UiState::GroupBlocksRaycasts(const Root& root, int group) {
+    for (int g = group; g >= 0; g = root.groups[static_cast<size_t>(g)].parent) {
+        const CanvasGroup* cg = root.groups[static_cast<size_t>(g)].group;
         if (!cg->blocksRaycasts()) return false;
         if (cg->ignoreParentGroups()) break;
     }
     return true;
 }
 
-bool UiState::GroupInteractable(int group) const {
-    for (int g = group; g >= 0; g = groups_[static_cast<size_t>(g)].parent) {
-        const CanvasGroup* cg = groups_[static_cast<size_t>(g)].group;
+bool UiState::GroupInteractable(const Root& root, int group) {
+    for (int g = group; g >= 0; g = root.groups[static_cast<size_t>(g)].parent) {
+        const CanvasGroup* cg = root.groups[static_cast<size_t>(g)].group;
         if (!cg->interactable()) return false;
         if (cg->ignoreParentGroups()) break;
     }
@@ -455,7 +565,9 @@ bool UiState::GroupInteractable(int group) const {
 
 void UiState::Draw(RenderContext& context) {
     Refresh();
-    for (const Batch& b : batches_) {
+    for (const DrawEntry& e : order_) {
+        Root& root = roots_[static_cast<size_t>(e.root)];
+        const Batch& b = root.batches[static_cast<size_t>(e.batch)];
         if (!b.canvas) continue;
         if (b.mode == RenderMode::ScreenSpaceOverlay) {
             context.SetProjection(ScreenProjection::Pixels());
@@ -466,15 +578,15 @@ void UiState::Draw(RenderContext& context) {
         }
         int appliedClip = -1;
         for (int index : b.nodes) {
-            Node& n = nodes_[static_cast<size_t>(index)];
+            Node& n = root.nodes[static_cast<size_t>(index)];
             GameObject* go = n.object.get();
             if (go == nullptr) continue;
             if (n.clip != appliedClip) {
                 if (appliedClip >= 0) context.PopClip();
-                if (n.clip >= 0) context.PushClip(clips_[static_cast<size_t>(n.clip)].screenRect);
+                if (n.clip >= 0) context.PushClip(root.clips[static_cast<size_t>(n.clip)].screenRect);
                 appliedClip = n.clip;
             }
-            const float alpha = GroupAlpha(n.group);
+            const float alpha = GroupAlpha(root, n.group);
             if (alpha <= 0.0f) continue;
             if (n.graphic != nullptr && !n.hiddenByMask) {
                 const Color tint = n.graphic->color() * n.graphic->fadeColor();

@@ -1,11 +1,12 @@
 #pragma once
-// The world's UI bookkeeping (engine-internal): the canvases, a flattened copy of their trees in
-// draw order with each object's world transform, group and clip, and the per-frame steps: place
-// screen canvases, run layout, draw. The copy is flattened again only when what is drawn or its
-// order changed; when only something moved (a world canvas riding on a monster, a tweened label)
-// the world transforms and clips are worked out again over the same copy. Frames without a draw
-// run the layout only: the copy is brought up to date when something reads it (a draw, a raycast).
-// The raycaster reads the same copy, so it hits what was drawn.
+// The world's UI bookkeeping (engine-internal): the root canvases, each with a flattened copy of
+// its tree in draw order with each object's world transform, group and clip, and the per-frame
+// steps: place screen canvases, run layout, draw. A root's copy is flattened again only when what
+// it draws or their order changed (a change marked in its tree, its tree's objects made, moved or
+// destroyed); when only something moved (a world canvas riding on a monster, a tweened label) only
+// the objects whose world pose changed are placed again, and the clips of that root. Frames
+// without a draw run the layout only: the copies are brought up to date when something reads them
+// (a draw, a raycast). The raycaster reads the same copies, so it hits what was drawn.
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -39,8 +40,8 @@ public:
         Graphic* graphic = nullptr;          // the object's enabled graphic, if any
         Affine2D world;
         Affine2D inverse;                    // of world, for nodes with a graphic on a rect (raycasts)
-        int parent = -1;                     // the parent's node; -1 for a root canvas
-        int root = -1;                       // the root canvas's record
+        uint64_t placedVersion = 0;          // the transform's world version world was worked out at
+        int parent = -1;                     // the parent's node in the same root; -1 for the root canvas
         int group = -1;                      // nearest canvas group record
         int clip = -1;                       // innermost clip record that applies
         bool hiddenByMask = false;           // a Mask without showMaskGraphic
@@ -63,15 +64,42 @@ public:
         int sortingOrder = 0;
         uint64_t creation = 0;
         Ref<Camera> camera;                  // nullptr for overlay
-        std::vector<int> nodes;              // draw order
-        Ref<Canvas> rootCanvas;
+        std::vector<int> nodes;              // draw order, into the root's nodes
+    };
+    // A root canvas's flattened tree; its batches (its own and those of nested canvases that
+    // sort themselves) in draw order.
+    struct Root {
+        Ref<Canvas> canvas;
+        uint64_t canvasId = 0;
+        Affine2D parentWorld;                // the plain transforms above it
+        RenderMode mode = RenderMode::ScreenSpaceOverlay;
+        Ref<Camera> camera;
+        std::vector<Node> nodes;
+        std::vector<GroupRecord> groups;
+        std::vector<ClipRecord> clips;
+        std::vector<Batch> batches;
+        uint64_t flattenedSubtree = 0;       // the tree's subtree version when flattened
+        uint64_t cameraVersion = 0;          // the camera's world version and size when the clips
+        float cameraSize = 0.0f;             // were worked out
+        int screenVersion = -1;
+        bool flattened = false;
+        bool taken = false;                  // moved to the new list of roots
+    };
+    // One batch in the frame's draw order.
+    struct DrawEntry {
+        int root = 0;
+        int batch = 0;
     };
 
     // -- bookkeeping, called by the UI components --
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
+    // Every root is flattened again (a canvas's mode or sorting changed).
     void MarkStructureChanged() { ++structureVersion_; }
-    void MarkTransformChanged() { ++transformVersion_; }
+    // The tree `where` is in is flattened again (something there was shown, hidden or switched).
+    void MarkStructureChanged(const GameObject* where);
+    // The clips of the tree `where` is in are worked out again (a rect moved or was resized).
+    void MarkTransformChanged(const GameObject* where);
     // Layout runs again for every canvas (a canvas came, an object changed parent).
     void MarkLayoutDirty() { layoutDirty_ = true; }
     // Layout runs again for the canvas tree `where` is in (all of them when it is in none).
@@ -82,17 +110,17 @@ public:
     // Places screen canvases and runs layout (the step before drawing, also when nothing is drawn).
     void RefreshLayout();
     // The batches in draw order (after Refresh).
-    const std::vector<Batch>& batches() { Refresh(); return batches_; }
-    const std::vector<Node>& nodes() const { return nodes_; }
-    const std::vector<GroupRecord>& groups() const { return groups_; }
-    const std::vector<ClipRecord>& clips() const { return clips_; }
+    const std::vector<DrawEntry>& drawOrder() { Refresh(); return order_; }
+    const std::vector<Root>& roots() const { return roots_; }
+    // The flattened tree of a root canvas, brought up to date; nullptr when it is not drawn.
+    const Root* RootOf(const Canvas* canvas);
 
     // Screen point to world xy for a batch (overlay: as is).
-    bool ScreenToWorld(const Batch& batch, Vector2 screen, Vector2& world) const;
+    static bool ScreenToWorld(const Batch& batch, Vector2 screen, Vector2& world);
     // Alpha of the canvas groups above a node, and whether they let rays through.
-    float GroupAlpha(int group) const;
-    bool GroupBlocksRaycasts(int group) const;
-    bool GroupInteractable(int group) const;
+    static float GroupAlpha(const Root& root, int group);
+    static bool GroupBlocksRaycasts(const Root& root, int group);
+    static bool GroupInteractable(const Root& root, int group);
 
     // Draws every canvas (the render service's screen pass).
     void Draw(RenderContext& context);
@@ -100,43 +128,41 @@ public:
     void RunLayout(bool force);
 
 private:
-    // A root canvas of the flattened copy and where its tree is placed from.
-    struct RootRecord {
-        Ref<Canvas> canvas;
-        Affine2D parentWorld;                // the plain transforms above it
-        RenderMode mode = RenderMode::ScreenSpaceOverlay;
-        Ref<Camera> camera;
-    };
-
     void PlaceScreenCanvases();
-    void Rebuild();
-    // Works the world transforms and clips out again over the flattened copy.
-    void Replace();
+    // What could have changed since the last refresh; equal keys mean nothing did.
+    uint64_t ChangeKey();
+    // The root canvases now, in the order the canvases came; true when they differ from the copies.
+    bool RootsChanged();
+    void RebuildRoots();
+    void Flatten(Root& root);
+    void FlattenObject(Root& root, GameObject* go, int parent, int batch, int group, int clip, bool rootOfBatch);
+    // Places again the objects of a root whose world pose changed; true when one did.
+    bool Place(Root& root);
+    void PlaceClips(Root& root);
+    Batch& AddBatch(Root& root);
+    void BuildOrder();
     void DrawSkeleton(RenderContext& context, Node& n, float alpha);
-    void Flatten(GameObject* go, int parent, int root, int batch, int group, int clip, bool rootOfBatch);
-    Batch& AddBatch();
     Affine2D ParentWorld(const Canvas& canvas);
-    Rect ClipRect(const Node& n, const ClipRecord& clip) const;
-    // What decides the flattened copy's content and order, and what decides where it is drawn.
-    uint64_t StructureSignature() const;
-    uint64_t PlacementSignature() const;
-    bool RootsMoved();
+    static Rect ClipRect(const Root& root, const Node& n, const ClipRecord& clip);
+    Camera* CameraOf(const Canvas& canvas) const;
 
     World& world_;
     int preRenderId_ = 0;
     int passId_ = 0;
     std::vector<Canvas*> canvases_;
-    std::vector<Batch> batches_;
-    std::vector<Node> nodes_;
-    std::vector<GroupRecord> groups_;
-    std::vector<ClipRecord> clips_;
-    std::vector<RootRecord> roots_;
+    std::vector<Root> roots_;
+    std::vector<Root> spareRoots_;                    // records of roots gone, kept for their room
+    std::vector<Root> nextRoots_;                     // scratch: the new list of roots
+    std::vector<Canvas*> rootsNow_;                   // scratch: the root canvases now
+    std::vector<DrawEntry> order_;
     std::vector<std::vector<int>> spareNodeLists_;   // batches' lists kept for the next flattening
     std::vector<const Transform*> chain_;            // scratch: the transforms above a root canvas
+    Camera* mainCamera_ = nullptr;                   // during a refresh
     uint64_t structureVersion_ = 1;
-    uint64_t transformVersion_ = 1;
     uint64_t builtStructure_ = 0;
-    uint64_t builtPlacement_ = 0;
+    uint64_t marks_ = 0;                             // goes up with every mark
+    uint64_t refreshedKey_ = 0;
+    bool refreshedOnce_ = false;
     bool layoutDirty_ = true;
     bool someCanvasLayoutDirty_ = false;   // a root canvas's own flag is set
     bool refreshing_ = false;

@@ -207,4 +207,78 @@ TEST_F(UiStateTest, ACanvasKnowsTheCanvasAboveItAfterItIsSwitchedMovedOrHidden) 
     EXPECT_TRUE(inner->isRootCanvas());
 }
 
+TEST_F(UiStateTest, ACanvasSwitchedOffOrOnIsGoneOrDrawnInItsOrderOnTheNextFrame) {
+    GameObject* holder = GameObject::Create("Holder");
+    Image* red = WorldPanel("Red", holder, RED, 1);
+    Image* green = WorldPanel("Green", holder, GREEN, 2);
+    // A nested canvas on the red panel's left half that sorts itself above both.
+    Image* blue = Fill("Blue", red->gameObject(), Color::blue());
+    static_cast<RectTransform*>(blue->transform())->SetAnchorMax({0.5f, 1.0f});
+    auto* nested = blue->gameObject()->AddComponent<Canvas>();
+    nested->SetOverrideSorting(true);
+    nested->SetSortingOrder(5);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({-0.25f, 0}), Of(Color::blue())));
+    EXPECT_TRUE(Near(At({0.25f, 0}), Of(GREEN)));
+
+    struct Step {
+        const char* name;
+        Canvas* canvas;
+        bool enabled;
+        Color left;
+        Color right;
+    };
+    const Step steps[] = {
+        {"the nested canvas off: drawn with the red panel, under the green", nested, false, GREEN, GREEN},
+        {"the green panel's canvas off: not drawn", green->canvas(), false, Color::blue(), RED},
+        {"the nested canvas on again", nested, true, Color::blue(), RED},
+        {"the green panel's canvas on again: under the nested one", green->canvas(), true, Color::blue(), GREEN},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.canvas->SetEnabled(step.enabled);
+        StepFrames(1);
+        EXPECT_TRUE(Near(At({-0.25f, 0}), Of(step.left)));
+        EXPECT_TRUE(Near(At({0.25f, 0}), Of(step.right)));
+    }
+    EXPECT_EQ(HitAt({-0.25f, 0}), blue->gameObject());
+    nested->SetEnabled(false);
+    StepFrames(1);
+    EXPECT_EQ(HitAt({-0.25f, 0}), green->gameObject());
+}
+
+TEST_F(UiStateTest, AnImageRecolouredResizedOrGivenAnotherSpriteIsDrawnAsItIsNow) {
+    GameObject* holder = GameObject::Create("Holder");
+    Image* panel = WorldPanel("Panel", holder, GREEN);
+    panel->gameObject()->AddComponent<RectMask2D>();
+    Image* inner = Fill("Inner", panel->gameObject(), RED);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0, 0}), Of(RED)));
+
+    inner->SetColor(Color::blue());
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0, 0}), Of(Color::blue())));
+
+    auto texture = Texture2D::Create(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) texture->SetPixel32(x, y, {255, 255, 0, 255});
+    }
+    texture->Apply();
+    inner->SetSprite(Sprite::Create(texture, Rect(0, 0, 4, 4)));
+    inner->SetColor(Color::white());
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0, 0}), Color32{255, 255, 0, 255}));
+
+    // The inner image grows past the window, which cuts it; then the window grows without moving.
+    auto* innerRect = static_cast<RectTransform*>(inner->transform());
+    innerRect->SetSizeDelta({100, 0});
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0.75f, 0}), BACKGROUND)) << "clipped by the window";
+    auto* windowRect = static_cast<RectTransform*>(panel->transform());
+    windowRect->SetSizeDelta({200, 100});
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({0.75f, 0}), Color32{255, 255, 0, 255}));
+    EXPECT_EQ(HitAt({0.75f, 0}), inner->gameObject());
+}
+
 }  // namespace
