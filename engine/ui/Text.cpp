@@ -17,10 +17,111 @@ constexpr int CACHED_LAYOUTS = 4;          // widths remembered per text (prefer
 constexpr float FIT_TOLERANCE = 1.0f;      // canvas units a line may stick out and still count as fitting
 constexpr size_t RECENT_TEXTS = 4;         // earlier texts a label keeps what it worked out for
 
+constexpr size_t SHARED_LAYOUTS = 64;      // texts of any label remembered, least recently used dropped
+constexpr size_t SHARED_PICTURES = 2;      // pictures remembered per shared layout
+
 HorizontalAlign AlignOf(TextAnchor a) {
     const int col = static_cast<int>(a) % 3;
     return col == 0 ? HorizontalAlign::Left : (col == 1 ? HorizontalAlign::Center : HorizontalAlign::Right);
 }
+
+// What a picture of a layout is drawn from, beside the layout and the style it was laid out in.
+struct PictureKey {
+    long pixelSize = 0;   // the font size times the pixel scale, rounded
+    int alignment = 0;
+    bool colored = false;
+    Color32 base;         // the text colour, which a coloured picture bakes in
+
+    bool operator==(const PictureKey& o) const {
+        return pixelSize == o.pixelSize && alignment == o.alignment && colored == o.colored && (!colored || base == o.base);
+    }
+};
+
+// The layouts and pictures of texts labels showed lately, shared between labels: pooled labels
+// (damage numbers, levels) go round a few texts, and one that comes back is neither laid out nor
+// drawn again, so showing it allocates nothing.
+class SharedTextLayouts : public WorldService {
+public:
+    struct Picture {
+        PictureKey key;
+        std::shared_ptr<Texture2D> texture;
+    };
+    struct Layout {
+        std::string text;
+        std::shared_ptr<const Font> font;
+        int size = 0;
+        FontStyle fontStyle = FontStyle::Normal;
+        float lineSpacing = 1.0f;
+        bool richText = true;
+        float width = 0.0f;
+        std::shared_ptr<const TextLayoutResult> layout;
+        std::array<Picture, SHARED_PICTURES> pictures;
+        size_t nextPicture = 0;
+        uint64_t lastUse = 0;
+    };
+
+    std::shared_ptr<const TextLayoutResult> Find(const std::string& text, const TextStyle& style, float width) {
+        for (Layout& l : layouts_) {
+            if (l.width == width && l.size == style.fontSize && l.fontStyle == style.fontStyle &&
+                l.lineSpacing == style.lineSpacing && l.richText == style.richText && l.font == style.font && l.text == text) {
+                l.lastUse = ++clock_;
+                return l.layout;
+            }
+        }
+        return nullptr;
+    }
+
+    void Add(const std::string& text, const TextStyle& style, float width, std::shared_ptr<const TextLayoutResult> layout) {
+        Layout* slot = nullptr;
+        if (layouts_.size() < SHARED_LAYOUTS) {
+            slot = &layouts_.emplace_back();
+        } else {
+            slot = &*std::min_element(layouts_.begin(), layouts_.end(),
+                                      [](const Layout& a, const Layout& b) { return a.lastUse < b.lastUse; });
+        }
+        slot->text = text;
+        slot->font = style.font;
+        slot->size = style.fontSize;
+        slot->fontStyle = style.fontStyle;
+        slot->lineSpacing = style.lineSpacing;
+        slot->richText = style.richText;
+        slot->width = width;
+        slot->layout = std::move(layout);
+        for (Picture& p : slot->pictures) p.texture.reset();
+        slot->nextPicture = 0;
+        slot->lastUse = ++clock_;
+    }
+
+    // The picture drawn of a shared layout with these inputs; nullptr when none is kept.
+    std::shared_ptr<Texture2D> FindPicture(const TextLayoutResult* layout, const PictureKey& key) {
+        Layout* l = Of(layout);
+        if (l == nullptr) return nullptr;
+        for (const Picture& p : l->pictures) {
+            if (p.texture && p.key == key) return p.texture;
+        }
+        return nullptr;
+    }
+
+    void AddPicture(const TextLayoutResult* layout, const PictureKey& key, const std::shared_ptr<Texture2D>& texture) {
+        Layout* l = Of(layout);
+        if (l == nullptr || !texture) return;
+        Picture& p = l->pictures[l->nextPicture];
+        l->nextPicture = (l->nextPicture + 1) % SHARED_PICTURES;
+        p.key = key;
+        p.texture = texture;
+    }
+
+private:
+    Layout* Of(const TextLayoutResult* layout) {
+        for (Layout& l : layouts_) {
+            if (l.layout.get() == layout) return &l;
+        }
+        return nullptr;
+    }
+
+    std::vector<Layout> layouts_;
+    uint64_t clock_ = 0;
+};
 }  // namespace
 
 struct Text::Cache {
@@ -28,7 +129,7 @@ struct Text::Cache {
         float width = 0.0f;
         int size = 0;
         uint64_t serial = 0;      // which layout this is, so a picture drawn from it can be told
-        TextLayoutResult layout;
+        std::shared_ptr<const TextLayoutResult> layout;   // never null
     };
     // What was worked out for one text: its layouts and the picture last drawn with what it was
     // drawn from, so an unchanged label is not looked up again by its whole text every frame.
@@ -36,10 +137,7 @@ struct Text::Cache {
         std::vector<Entry> layouts;   // most recent last
         std::shared_ptr<Texture2D> picture;
         uint64_t pictureLayout = 0;   // the layout's serial; 0 for none kept
-        long pixelSize = 0;           // the font size times the pixel scale, rounded
-        int alignment = 0;
-        bool colored = false;
-        Color32 base;                 // the text colour, which a coloured picture bakes in
+        PictureKey pictureKey;
 
         void Clear() {
             layouts.clear();
@@ -179,17 +277,28 @@ const TextLayoutResult& Text::LayoutFor(float width, int size) const {
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].size == size && list[i].width == width) {
             if (i + 1 != list.size()) std::rotate(list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1, list.end());
-            return list.back().layout;
+            return *list.back().layout;
         }
     }
     Cache::Entry e;
     e.width = width;
     e.size = size;
     e.serial = cache_->nextSerial++;
-    if (World* w = World::Current()) e.layout = w->Service<TextService>().Layout(text_, Style(size), width);
+    if (World* w = World::Current()) {
+        const TextStyle style = Style(size);
+        SharedTextLayouts& shared = w->Service<SharedTextLayouts>();
+        e.layout = shared.Find(text_, style, width);
+        if (!e.layout) {
+            e.layout = std::make_shared<const TextLayoutResult>(w->Service<TextService>().Layout(text_, style, width));
+            shared.Add(text_, style, width, e.layout);
+        }
+    } else {
+        e.layout = std::make_shared<const TextLayoutResult>();
+    }
     if (list.size() >= CACHED_LAYOUTS) list.erase(list.begin());
+    if (list.capacity() < CACHED_LAYOUTS) list.reserve(CACHED_LAYOUTS);   // once, not as it grows
     list.push_back(std::move(e));
-    return list.back().layout;
+    return *list.back().layout;
 }
 
 float Text::preferredWidth() const { return LayoutFor(-1.0f, fontSize_).width; }
@@ -270,17 +379,22 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
         for (const TextRun& run : l.runs) colored = colored || run.colored;
     }
     Cache::Content& cache = cache_->now;
-    const long pixelSize = std::lround(static_cast<float>(size) * pixelScale);
-    const Color32 base = Color32::FromColor(color());
-    if (!cache.picture || layoutSerial == 0 || cache.pictureLayout != layoutSerial || cache.pixelSize != pixelSize ||
-        cache.alignment != static_cast<int>(alignment_) || cache.colored != colored || (colored && !(cache.base == base))) {
-        cache.picture = w->Service<TextService>().Render(*layout, Style(size), AlignOf(alignment_), pixelScale, color(),
-                                                         colored);
+    PictureKey key;
+    key.pixelSize = std::lround(static_cast<float>(size) * pixelScale);
+    key.alignment = static_cast<int>(alignment_);
+    key.colored = colored;
+    key.base = Color32::FromColor(color());
+    if (!cache.picture || cache.pictureLayout != layoutSerial || !(cache.pictureKey == key)) {
+        // The same layout drawn with the same inputs gives the same picture, whichever label drew it.
+        SharedTextLayouts& shared = w->Service<SharedTextLayouts>();
+        cache.picture = shared.FindPicture(layout, key);
+        if (!cache.picture) {
+            cache.picture = w->Service<TextService>().Render(*layout, Style(size), AlignOf(alignment_), pixelScale, color(),
+                                                             colored);
+            shared.AddPicture(layout, key, cache.picture);
+        }
         cache.pictureLayout = layoutSerial;
-        cache.pixelSize = pixelSize;
-        cache.alignment = static_cast<int>(alignment_);
-        cache.colored = colored;
-        cache.base = base;
+        cache.pictureKey = key;
     }
     const std::shared_ptr<Texture2D>& tex = cache.picture;
     if (!tex) return;

@@ -223,4 +223,59 @@ TEST_F(TextTest, ALabelBackOnAnEarlierTextShowsItAsStyledNow) {
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(TextTest, LabelsShowingOneTextEachDrawItAsTheirOwnStyleSays) {
+    const std::string text = "一二三四五六";
+    struct Row {
+        const char* name;
+        int fontSize;
+        bool richText;
+        float lineSpacing;
+        float width;
+        float expected;
+    };
+    const Row rows[] = {
+        {"40 px on one line", 40, true, 1.0f, 1000.0f, 240.0f},
+        {"20 px", 20, true, 1.0f, 1000.0f, 120.0f},
+        {"wrapped to two lines", 40, true, 1.0f, 130.0f, 240.0f},
+        {"wrapped, double spacing", 40, true, 2.0f, 130.0f, 240.0f},
+    };
+    float lastHeight = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Text* t = Label(text, {row.width, 300}, row.fontSize);
+        t->SetLineSpacing(row.lineSpacing);
+        EXPECT_FLOAT_EQ(t->preferredWidth(), row.expected);
+        EXPECT_NE(t->preferredHeight(), lastHeight);
+        lastHeight = t->preferredHeight();
+    }
+    Text* tagged = Label("<color=#FFCC00>一二</color>", {1000, 100});
+    Text* plain = Label("<color=#FFCC00>一二</color>", {1000, 100});
+    plain->SetSupportRichText(false);
+    EXPECT_FLOAT_EQ(tagged->preferredWidth(), 80.0f);
+    EXPECT_GT(plain->preferredWidth(), 200.0f);
+
+    // A coloured run bakes the label's own colour into the rest of its picture.
+    Screen::SetResolution(540, 960);
+    Text* white = Label("<color=#FF0000>红</color>字字字", {300, 100});
+    Text* green = Label("<color=#FF0000>红</color>字字字", {300, 100});
+    white->SetColor(Color::white());
+    green->SetColor(Color::green());
+    white->transform()->SetLocalPosition({0, 200, 0});
+    green->transform()->SetLocalPosition({0, -200, 0});
+    StepFrames(1);
+    const auto picture = world().Service<RenderService>().RenderToTexture();
+    ASSERT_TRUE(picture);
+    // The labels' upper-left corners sit at (120, 730) and (120, 330); look along their last glyphs.
+    auto strongest = [&](int top, auto channel) {
+        int best = 0;
+        for (int y = top - 40; y < top; ++y) {
+            for (int x = 200; x < 280; ++x) best = std::max(best, channel(picture->GetPixel32(x, y)));
+        }
+        return best;
+    };
+    const auto red = [](Color32 c) { return static_cast<int>(c.r); };
+    EXPECT_GT(strongest(730, red), 200) << "white glyphs";
+    EXPECT_LT(strongest(330, red), 60) << "green glyphs, not the white label's picture";
+}
+
 }  // namespace
