@@ -440,36 +440,21 @@ void PhysicsWorld2D::FindOversizedContacts() {
     }
 }
 
-// One counting pass by the lower slot, then each run of one lower slot (a few pairs, as a rule)
-// sorted in place: the pairs in slot order.
+// Two counting passes, by the higher slot and then, keeping that order, by the lower one: the pairs
+// in slot order without a comparison.
 void PhysicsWorld2D::SortPairs() {
     const size_t count = found_.size();
     if (count < 2) return;
     sortBuffer_.resize(count);
-    pairStart_.assign(slots_.size() + 1, 0);
-    int* start = pairStart_.data();
-    const uint64_t* in = found_.data();
-    uint64_t* out = sortBuffer_.data();
-    for (size_t k = 0; k < count; ++k) ++start[(in[k] >> 32) + 1];
-    for (size_t i = 1; i <= slots_.size(); ++i) start[i] += start[i - 1];
-    for (size_t k = 0; k < count; ++k) out[start[in[k] >> 32]++] = in[k];
-    // start[i] is now where the run of slot i ends.
-    size_t begin = 0;
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        const size_t end = static_cast<size_t>(start[i]);
-        if (end - begin > SMALL_SORT) {
-            std::sort(out + begin, out + end);
-        } else {
-            for (size_t k = begin + 1; k < end; ++k) {
-                const uint64_t x = out[k];
-                size_t j = k;
-                for (; j > begin && out[j - 1] > x; --j) out[j] = out[j - 1];
-                out[j] = x;
-            }
-        }
-        begin = end;
-    }
-    found_.swap(sortBuffer_);
+    auto pass = [this, count](const uint64_t* in, uint64_t* out, int shift) {
+        pairStart_.assign(slots_.size() + 1, 0);
+        int* start = pairStart_.data();
+        for (size_t k = 0; k < count; ++k) ++start[((in[k] >> shift) & 0xFFFFFFFFu) + 1];
+        for (size_t i = 1; i <= slots_.size(); ++i) start[i] += start[i - 1];
+        for (size_t k = 0; k < count; ++k) out[start[(in[k] >> shift) & 0xFFFFFFFFu]++] = in[k];
+    };
+    pass(found_.data(), sortBuffer_.data(), 0);
+    pass(sortBuffer_.data(), found_.data(), 32);
 }
 
 // Old against new, both sorted: a pair only in the old list ended, one only in the new began.
