@@ -87,9 +87,9 @@ inline __m128i Over4(__m128i texels, __m128i dst, __m128i factors, bool scale) {
 #endif
 
 #if defined(RASTER_AVX2)
-// The span loops eight pixels at a time where the processor has AVX2 (checked once); the same
-// 16-bit sums as the four-pixel ones. Each returns how many pixels it drew, a multiple of eight;
-// the narrower loops draw the rest.
+// The span loops eight pixels at a time where the processor has AVX2 (checked once), the last
+// few through masked loads and stores; the same 16-bit sums as the four-pixel ones. Each returns
+// how many pixels it drew: all of them.
 #define RASTER_AVX2_TARGET __attribute__((target("avx2")))
 
 bool HasAvx2() {
@@ -101,6 +101,11 @@ RASTER_AVX2_TARGET inline __m256i Channels8(uint32_t a, uint32_t r, uint32_t g, 
     const auto sa = static_cast<int16_t>(a), sr = static_cast<int16_t>(r), sg = static_cast<int16_t>(g);
     const auto sb = static_cast<int16_t>(b);
     return _mm256_set_epi16(sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb);
+}
+
+// Lanes [0, n) of eight set, for the last few pixels of a span (masked loads and stores).
+RASTER_AVX2_TARGET inline __m256i TailMask8(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 RASTER_AVX2_TARGET inline __m256i Keep8(__m256i t) {
@@ -144,53 +149,85 @@ RASTER_AVX2_TARGET int OverSpan8(uint32_t* out, const uint32_t* in, int count, c
         }
         _mm256_storeu_si256(target, Over8(texels, _mm256_loadu_si256(target), factors, scale));
     }
-    return i;
+    if (i < count) {
+        const __m256i mask = TailMask8(count - i);
+        const __m256i texels = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + i), mask);
+        auto* target = reinterpret_cast<int*>(out + i);
+        _mm256_maskstore_epi32(target, mask, Over8(texels, _mm256_maskload_epi32(target, mask), factors, scale));
+    }
+    return count;
+}
+
+// colour + dst × keep / 256 per channel (a translucent texel over pixels).
+RASTER_AVX2_TARGET inline __m256i FillOver8(__m256i d, __m256i colour, __m256i keep) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_add_epi16(colour, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep), 8));
+    const __m256i hi = _mm256_add_epi16(colour, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep), 8));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// (colour + dst × keep) / 256 per channel, the colour already times its alpha.
+RASTER_AVX2_TARGET inline __m256i BlendOver8(__m256i d, __m256i colour, __m256i keep) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep)), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep)), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+RASTER_AVX2_TARGET inline __m256i Scale8(__m256i t, __m256i factors) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), factors), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), factors), 8);
+    return _mm256_packus_epi16(lo, hi);
 }
 
 RASTER_AVX2_TARGET int FillSpan8(uint32_t* out, uint32_t texel, int count) {
     const uint32_t a = texel >> 24;
     const __m256i colour = Channels8(a, (texel >> 16) & 255u, (texel >> 8) & 255u, texel & 255u);
     const __m256i keep = _mm256_set1_epi16(static_cast<int16_t>(256u - (a + (a >> 7))));
-    const __m256i zero = _mm256_setzero_si256();
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* target = reinterpret_cast<__m256i*>(out + i);
-        const __m256i d = _mm256_loadu_si256(target);
-        const __m256i lo = _mm256_add_epi16(colour, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep), 8));
-        const __m256i hi = _mm256_add_epi16(colour, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep), 8));
-        _mm256_storeu_si256(target, _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(target, FillOver8(_mm256_loadu_si256(target), colour, keep));
     }
-    return i;
+    if (i < count) {
+        const __m256i mask = TailMask8(count - i);
+        auto* target = reinterpret_cast<int*>(out + i);
+        _mm256_maskstore_epi32(target, mask, FillOver8(_mm256_maskload_epi32(target, mask), colour, keep));
+    }
+    return count;
 }
 
 RASTER_AVX2_TARGET int ScaleSpan8(uint32_t* texels, int count, const Factors& f) {
     const __m256i factors = Channels8(f.a, f.r, f.g, f.b);
-    const __m256i zero = _mm256_setzero_si256();
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(texels + i);
-        const __m256i t = _mm256_loadu_si256(at);
-        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), factors), 8);
-        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), factors), 8);
-        _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(at, Scale8(_mm256_loadu_si256(at), factors));
     }
-    return i;
+    if (i < count) {
+        const __m256i mask = TailMask8(count - i);
+        auto* at = reinterpret_cast<int*>(texels + i);
+        _mm256_maskstore_epi32(at, mask, Scale8(_mm256_maskload_epi32(at, mask), factors));
+    }
+    return count;
 }
 
 RASTER_AVX2_TARGET int BlendSpan8(uint32_t* out, uint32_t rgb, uint32_t alpha, int count) {
     const uint32_t k = alpha + (alpha >> 7);
     const __m256i colour = Channels8(0, ((rgb >> 16) & 255u) * k, ((rgb >> 8) & 255u) * k, (rgb & 255u) * k);
     const __m256i keep = Channels8(0, 256u - k, 256u - k, 256u - k);
-    const __m256i zero = _mm256_setzero_si256();
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* target = reinterpret_cast<__m256i*>(out + i);
-        const __m256i d = _mm256_loadu_si256(target);
-        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep)), 8);
-        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep)), 8);
-        _mm256_storeu_si256(target, _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(target, BlendOver8(_mm256_loadu_si256(target), colour, keep));
     }
-    return i;
+    if (i < count) {
+        const __m256i mask = TailMask8(count - i);
+        auto* target = reinterpret_cast<int*>(out + i);
+        _mm256_maskstore_epi32(target, mask, BlendOver8(_mm256_maskload_epi32(target, mask), colour, keep));
+    }
+    return count;
 }
 #endif
 
@@ -383,7 +420,8 @@ private:
 
 SoftwareRaster::SoftwareRaster(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u) {
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u),
+      bandCommands_(static_cast<size_t>((height_ + BAND_ROWS - 1) / BAND_ROWS)) {
     ResetClip();
 }
 
@@ -413,6 +451,12 @@ SoftwareRaster::Command& SoftwareRaster::Record(Command::Kind kind, int rowMin, 
     std::copy(recordClip_, recordClip_ + 4, c.clip);
     c.rowMin = std::max(rowMin, recordClip_[1]);
     c.rowMax = std::min(rowMax, recordClip_[3]);
+    if (c.rowMin < c.rowMax) {
+        const auto index = static_cast<uint32_t>(commands_.size() - 1);
+        for (int band = c.rowMin / BAND_ROWS; band <= (c.rowMax - 1) / BAND_ROWS; ++band) {
+            bandCommands_[static_cast<size_t>(band)].push_back(index);
+        }
+    }
     return c;
 }
 
@@ -450,13 +494,14 @@ void SoftwareRaster::Discard() {
     commands_.clear();
     vertices_.clear();
     indices_.clear();
+    for (std::vector<uint32_t>& list : bandCommands_) list.clear();
 }
 
 void SoftwareRaster::RunBand(Worker& w, int band) {
     const int top = band * BAND_ROWS;
     const int bottom = std::min(top + BAND_ROWS, height_);
-    for (const Command& c : commands_) {
-        if (c.rowMax <= top || c.rowMin >= bottom) continue;
+    for (const uint32_t index : bandCommands_[static_cast<size_t>(band)]) {
+        const Command& c = commands_[index];
         w.clipX0 = c.clip[0];
         w.clipX1 = c.clip[2];
         w.clipY0 = std::max(c.clip[1], top);
@@ -492,9 +537,7 @@ void SoftwareRaster::Run(Worker& w, const Command& c) {
 
 void SoftwareRaster::Clear(Color32 color) {
     // Whatever was recorded before is painted over.
-    commands_.clear();
-    vertices_.clear();
-    indices_.clear();
+    Discard();
     const int x0 = recordClip_[0], y0 = recordClip_[1], x1 = recordClip_[2], y1 = recordClip_[3];
     ResetClip();
     Record(Command::Kind::Clear, 0, height_).color = color;
@@ -673,12 +716,25 @@ void SoftwareRaster::Triangle(Worker& w, const RasterTexture* texture, const Ras
                      ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) / area};
     };
     const bool flat = a.color == b.color && a.color == c.color;
-    const Plane pr = plane(a.color.r, b.color.r, c.color.r), pg = plane(a.color.g, b.color.g, c.color.g);
-    const Plane pb = plane(a.color.b, b.color.b, c.color.b), pa = plane(a.color.a, b.color.a, c.color.a);
-    const Plane pu = plane(a.u, b.u, c.u), pv = plane(a.v, b.v, c.v);
+    Plane pr{}, pg{}, pb{}, pa{}, pu{}, pv{};
+    if (!flat) {
+        pr = plane(a.color.r, b.color.r, c.color.r);
+        pg = plane(a.color.g, b.color.g, c.color.g);
+        pb = plane(a.color.b, b.color.b, c.color.b);
+        pa = plane(a.color.a, b.color.a, c.color.a);
+    }
+    if (texture != nullptr) {
+        pu = plane(a.u, b.u, c.u);
+        pv = plane(a.v, b.v, c.v);
+    }
 
+    // Top to bottom; vertices at the same height keep their order.
     const RasterVertex* v[3] = {&a, &b, &c};
-    std::sort(v, v + 3, [](const RasterVertex* p, const RasterVertex* q) { return p->y < q->y; });
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y) {
+        std::swap(v[1], v[2]);
+        if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    }
     auto edgeX = [](const RasterVertex* p, const RasterVertex* q, float y) {
         return p->x + (y - p->y) * (q->x - p->x) / (q->y - p->y);
     };

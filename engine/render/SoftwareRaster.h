@@ -115,6 +115,7 @@ private:
     std::vector<Command> commands_;
     std::vector<RasterVertex> vertices_;
     std::vector<int> indices_;
+    std::vector<std::vector<uint32_t>> bandCommands_;   // per band of rows, the calls that touch it, in order
     class Helpers;
 
     std::vector<Worker> workers_;

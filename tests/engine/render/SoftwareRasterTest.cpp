@@ -168,6 +168,20 @@ TEST(SoftwareRaster, RecordedCallsKeepTheirOrderAndClipAcrossBands) {
     raster.Clear({1, 2, 3, 255});
     raster.Flush();
     EXPECT_EQ(raster.pixels()[0] & RGB_MASK, Rgb(1, 2, 3));
+    // Discarded calls are gone from every band: a translucent fill recorded after them is
+    // blended once, as on a raster that never saw them.
+    raster.FillRect(0, 0, w, h, {7, 7, 7, 255});
+    raster.Discard();
+    raster.FillRect(0, 0, w, h, {200, 100, 0, 128});
+    raster.Flush();
+    SoftwareRaster once(w, h);
+    once.Clear({1, 2, 3, 255});
+    once.FillRect(0, 0, w, h, {200, 100, 0, 128});
+    once.Flush();
+    for (const int y : {0, 100, 299}) {
+        EXPECT_NE(raster.pixels()[y * w] & RGB_MASK, Rgb(1, 2, 3));
+        EXPECT_EQ(raster.pixels()[y * w] & RGB_MASK, once.pixels()[y * w] & RGB_MASK) << "row " << y;
+    }
 }
 
 TEST(SoftwareRaster, DarknessLeavesTheCircleAndCoversTheRest) {
