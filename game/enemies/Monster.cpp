@@ -291,12 +291,16 @@ void Monster::ResumePathMovement() {
 }
 
 void Monster::RefreshCurrentGridCell() {
-    currentGridCell_ = nullptr;
-    const GridMap* board = gridMap_.get();
-    if (board == nullptr) return;
-    const auto local = board->TryGetLocalPosition(transform()->position());
-    if (!local) return;
-    currentGridCell_ = board->GetCellView(local->column, local->row);
+    GridCell* cell = nullptr;
+    if (const GridMap* board = gridMap_.get()) {
+        if (const auto local = board->TryGetLocalPosition(transform()->position())) {
+            cell = board->GetCellView(local->column, local->row);
+        }
+    }
+    if (cell != nullptr && cell == currentGridCell_.get()) return;   // still on it
+    const engine::LifeToken* previous = currentGridCell_.token().get();
+    currentGridCell_ = cell;
+    if (currentGridCell_.token().get() != previous) ++cellChangeStamp_;
 }
 
 }  // namespace game

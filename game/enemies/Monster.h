@@ -138,6 +138,8 @@ public:
     // Walks on from where the monster stands, unless dead or displaced.
     void ResumePathMovement();
     void RefreshCurrentGridCell();
+    // Goes up whenever any monster's cell changes (range checks compare it).
+    static uint64_t CellChangeStamp() { return cellChangeStamp_; }
 
     // -- road geometry over a road of world positions, one vertex per road cell --
     // Sum of the segment lengths from vertex 0 to vertex endIndex.
@@ -205,6 +207,7 @@ private:
     bool useCustomMovement_ = false;
     engine::Ref<GridMap> gridMap_;
     engine::Ref<GridCell> currentGridCell_;
+    static inline uint64_t cellChangeStamp_ = 0;   // see CellChangeStamp; only ever compared for equality
     float moveSpeed_ = 2.0f;
     float moveSpeedMultiplier_ = 1.0f;
     bool immuneToKnockback_ = false;

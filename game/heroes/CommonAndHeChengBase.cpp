@@ -2,6 +2,7 @@
 
 #include "game/enemies/Monster.h"
 #include "game/enemies/SandstormStatus.h"
+#include "game/heroes/MonsterRangeTable.h"
 #include "game/heroes/PlayerGameInDataSO.h"
 #include "game/heroes/WeaponBase.h"
 #include "game/heroes/WeaponLibrarySO.h"
@@ -136,18 +137,16 @@ void CommonAndHeChengBase::RefreshEnemiesInRange() {
     const float radius = GetAttackRadius();
     const engine::Vector3 origin = transform()->position();
 
-    // Monsters are measured at the anchor of the cell they stand on, in the board plane.
+    // Monsters are measured at the anchor of the cell they stand on, in the board plane; the
+    // world's table has the listed ones on a cell in list order, with their anchors.
     std::vector<Monster*>& inRange = inRangeScratch_;
     inRange.clear();
-    for (const engine::Ref<Monster>& entry : manager->currentWaveMonsters) {
-        Monster* monster = entry.get();
-        if (monster == nullptr || monster->Faction != Faction) continue;
-        GridCell* cell = monster->CurrentGridCell();
-        if (cell == nullptr || cell->Anchor() == nullptr) continue;
-        const engine::Vector3 anchor = cell->Anchor()->position();
-        const float dx = anchor.x - origin.x;
-        const float dy = anchor.y - origin.y;
-        if (dx * dx + dy * dy <= radius * radius && !Contains(inRange, monster)) inRange.push_back(monster);
+    engine::World* world = engine::World::Current();
+    for (const MonsterRangeTable::Entry& entry : world->Service<MonsterRangeTable>().EntriesFor(*manager)) {
+        const float dx = entry.x - origin.x;
+        const float dy = entry.y - origin.y;
+        if (!(dx * dx + dy * dy <= radius * radius) || entry.monster->Faction != Faction) continue;
+        if (!Contains(inRange, entry.monster)) inRange.push_back(entry.monster);
     }
 
     // Monsters that stay keep their place; newcomers go to the end in live-list order.

@@ -113,6 +113,10 @@ void CommonCharacter::SetSkillAnimationName(const std::string& name) {
 }
 
 void CommonCharacter::ApplyPendingSpineAnimationNames() {
+    if (pendingSpineIdleAnimationName_.empty() && pendingSpineAttackAnimationName_.empty() &&
+        (pendingSpineSkillAnimationName_.empty() || pendingSpineSkillAnimationName_ == spineSkillAnimationName)) {
+        return;
+    }
     const engine::SkeletonAnimation* body = spineAnimation.get();
     if (body == nullptr || body->animationState() == nullptr || !IsSpineIdleAnimationPlaying()) return;
     bool idleChanged = false;

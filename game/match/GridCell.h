@@ -27,6 +27,7 @@ public:
 
     // IItemSlot
     engine::Transform* Anchor() const override;
+    GridCell* AsGridCell() override { return this; }
     PlacedItemBase* CurrentItem() const override { return currentItem_.get(); }
     // Buildable cells take items whose side matches and whose CanPlace agrees; Grass cells only
     // coin producers on the same terms; Road cells nothing.

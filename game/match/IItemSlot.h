@@ -11,6 +11,7 @@ class Transform;
 
 namespace game {
 
+class GridCell;
 class PlacedItemBase;
 
 class IItemSlot {
@@ -29,6 +30,8 @@ public:
     // Clears the slot and, when it held an item, calls that item's LeaveSlot(this); returns the
     // item, or nullptr when the slot was empty.
     virtual PlacedItemBase* TakeItem() = 0;
+    // The slot as a board cell; nullptr for any other slot.
+    virtual GridCell* AsGridCell() { return nullptr; }
 };
 
 // A weak handle to a slot, empty once the slot's object is destroyed.

@@ -79,7 +79,9 @@ IItemSlot* PlacedItemBase::CurrentSlot() const { return currentSlot.get(); }
 bool PlacedItemBase::IsPlaced() const { return currentSlot && !isDragging; }
 
 bool PlacedItemBase::IsPlacedOnMap() const {
-    return !isDragging && dynamic_cast<GridCell*>(currentSlot.get()) != nullptr;
+    if (isDragging) return false;
+    IItemSlot* slot = currentSlot.get();
+    return slot != nullptr && slot->AsGridCell() != nullptr;
 }
 
 void PlacedItemBase::EnterSlot(IItemSlot* slot) {

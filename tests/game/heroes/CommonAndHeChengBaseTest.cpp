@@ -11,7 +11,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Text.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::GameObject;
@@ -508,4 +510,108 @@ TEST_F(CommonAndHeChengBaseTest, AWeaponPutUnderAUnitThatHadNoneCountsFromTheNex
     StepFrames(32, FRAME);
     EXPECT_EQ(unit->attacks, 1) << "back to one attack a second";
     EXPECT_FLOAT_EQ(unit->GetAttackSpeed(), 1.0f);
+}
+
+namespace {
+
+// Runs a test's action once, in its Update: between the units made before it and those made after.
+class FrameMeddler : public engine::Component {
+public:
+    std::function<void()> act;
+
+protected:
+    void Update() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+}  // namespace
+
+// Every unit's range check reads one shared view of the live monsters; whatever changes between two
+// units' updates is seen by the later one in that same frame, and by both from the next frame on.
+TEST_F(CommonAndHeChengBaseTest, AMonsterChangedBetweenTwoUnitsUpdatesIsSeenByTheLaterOne) {
+    struct Row {
+        const char* name;
+        std::function<void(Monster&)> act;
+        std::vector<std::string> earlier;       // the frame's list of the unit that updated before
+        std::vector<std::string> later;         // and of the one after
+        std::vector<std::string> earlierNext;   // the earlier unit's list a frame later
+    };
+    const std::vector<std::string> none;
+    const std::vector<std::string> m{"M"};
+    const Row rows[] = {
+        {"moves to a far cell", [this](Monster& monster) { MoveMonster(&monster, CellCentre(4, 4)); }, m, none, none},
+        {"is killed", [](Monster& monster) { monster.TakeDamage(1.0e6f); }, {"<gone>"}, none, none},
+        {"is destroyed at once", [](Monster& monster) { engine::Object::DestroyImmediate(monster.gameObject()); },
+         {"<gone>"}, none, none},
+        {"leaves the live list", [this](Monster&) { manager->currentWaveMonsters.clear(); }, m, none, none},
+        {"is held by a shield far away", [this](Monster& monster) { monster.HoldByShield(CellCentre(4, 4)); }, m,
+         none, none},
+        {"changes side", [](Monster& monster) { monster.Faction = GridFaction::Enemy; }, m, none, none},
+        {"is joined by a newcomer", [this](Monster&) { AddMonster("Newcomer", 3, 1); }, m, {"M", "Newcomer"}, m},
+        {"has its cell moved away", [this](Monster&) { Cell(2, 2)->transform()->SetPosition(CellCentre(4, 4)); }, m,
+         none, none},
+    };
+    const engine::Vector3 cellCentre = CellCentre(2, 2);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Both see M: the earlier unit from (1, 1), the later one from (2, 1).
+        CountingUnit* earlier = MakeUnit<CountingUnit>("Earlier");
+        earlier->attackRadius = {1.5f};
+        Place(earlier, 1, 1);
+        auto* meddler = GameObject::Create("Meddler")->AddComponent<FrameMeddler>();
+        CountingUnit* later = MakeUnit<CountingUnit>("Later");
+        later->attackRadius = {1.5f};
+        Place(later, 2, 1);
+        Monster* monster = AddMonster("M", 2, 2);
+        StepFrames(1, FRAME);
+        ASSERT_EQ(Names(earlier->FindEnemiesInRange()), m);
+        ASSERT_EQ(Names(later->FindEnemiesInRange()), m);
+
+        meddler->act = [&row, monster] { row.act(*monster); };
+        StepFrames(1, FRAME);
+        EXPECT_EQ(Names(earlier->FindEnemiesInRange()), row.earlier) << "read before the change";
+        EXPECT_EQ(Names(later->FindEnemiesInRange()), row.later);
+        StepFrames(1, FRAME);
+        EXPECT_EQ(Names(earlier->FindEnemiesInRange()), row.earlierNext);
+        EXPECT_EQ(Names(later->FindEnemiesInRange()), row.later);
+
+        for (const engine::Ref<Monster>& listed : manager->currentWaveMonsters) {
+            if (listed) engine::Object::DestroyImmediate(listed->gameObject());
+        }
+        manager->currentWaveMonsters.clear();
+        for (GameObject* object : {earlier->gameObject(), meddler->gameObject(), later->gameObject()}) {
+            engine::Object::DestroyImmediate(object);
+        }
+        Cell(2, 2)->transform()->SetPosition(cellCentre);
+        StepFrames(1, FRAME);
+    }
+}
+
+// A knocked-back monster keeps its cell while it is pushed and is measured at the cell it lands on
+// from the next refresh on.
+TEST_F(CommonAndHeChengBaseTest, AKnockedBackMonsterIsMeasuredAtTheCellItLandsOn) {
+    manager->roadPathWorldSpace.clear();
+    for (int x = 0; x < 6; ++x) manager->roadPathWorldSpace.push_back(CellCentre(x, 0));
+    CountingUnit* front = MakeUnit<CountingUnit>("Front");
+    front->attackRadius = {1.2f};
+    Place(front, 4, 1);
+    CountingUnit* back = MakeUnit<CountingUnit>("Back");
+    back->attackRadius = {1.2f};
+    Place(back, 2, 1);
+    Monster* monster = AddMonster("M", 4, 0);
+    StepFrames(1, FRAME);
+    ASSERT_EQ(Names(front->FindEnemiesInRange()), (std::vector<std::string>{"M"}));
+    ASSERT_TRUE(back->FindEnemiesInRange().empty());
+
+    monster->Knockback(engine::Vector3::Distance(CellCentre(4, 0), CellCentre(2, 0)), 0.25f);
+    StepFrames(4, FRAME);
+    EXPECT_TRUE(monster->IsBeingPushedBack());
+    EXPECT_EQ(Names(front->FindEnemiesInRange()), (std::vector<std::string>{"M"})) << "on its old cell meanwhile";
+    EXPECT_TRUE(back->FindEnemiesInRange().empty());
+    StepFrames(20, FRAME);
+    ASSERT_FALSE(monster->IsBeingPushedBack());
+    EXPECT_EQ(monster->CurrentGridCell(), Cell(2, 0));
+    EXPECT_TRUE(front->FindEnemiesInRange().empty());
+    EXPECT_EQ(Names(back->FindEnemiesInRange()), (std::vector<std::string>{"M"}));
 }
