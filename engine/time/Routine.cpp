@@ -240,7 +240,9 @@ void RoutineScheduler::Tick() {
         const Slot& slot = slots_[i];   // a predicate may have started routines or stopped this one
         const Wait wait = slot.wait;
         if (wait == Wait::None) continue;
-        Resume(i, frame, wait == Wait::Scaled ? slot.deadline : now, wait == Wait::Realtime ? slot.deadline : nowReal);
+        const double logicalTime = wait == Wait::Scaled ? slot.deadline : now;
+        const double logicalRealtime = wait == Wait::Realtime ? slot.deadline : nowReal;
+        Resume(i, frame, logicalTime, logicalRealtime);
     }
     if (finished_ == 0) return;
     finished_ = 0;

@@ -216,7 +216,8 @@ TEST_F(RoutineTest, AnOwnerEndedByAnEarlierRoutineIsNotResumedAfterIt) {
         {End::Deactivate, {"k", "z"}, {"k", "z"}},
         {End::DestroyImmediate, {"k", "z"}, {"k", "z"}},
         {End::DestroyAtFrameEnd, {"k", "v", "z"}, {"k", "z"}},
-        {End::DisableComponent, {"k", "v", "z"}, {"k", "v", "z"}},   // a disabled component keeps its routines
+        // A disabled component keeps its routines.
+        {End::DisableComponent, {"k", "v", "z"}, {"k", "v", "z"}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(static_cast<int>(tc.end));
