@@ -334,7 +334,7 @@ void BlendSpan(uint32_t* out, uint32_t rgb, uint32_t alpha, int count) {
 }
 
 constexpr int BAND_ROWS = 64;                         // rows run together: about 280 KB of a 1080-wide target
-constexpr int MAX_THREADS = 4;                        // bands drawn at once on a large target
+constexpr int MAX_THREADS = 6;                        // bands drawn at once on a large target (of about 30)
 constexpr size_t PARALLEL_MIN_PIXELS = 512 * 512;     // smaller pictures are not worth the threads
 
 inline uint32_t ToByte(float v) {
