@@ -59,6 +59,10 @@ public:
     // -- used by the UI service --
     void UpdateScreenPlacement();
     uint64_t creationIndex() const { return creationIndex_; }
+    // Goes up whenever any canvas is enabled or disabled (with its object or on its own): a cached
+    // answer to "which canvas is above" holds while it and the hierarchy stamp stay, for an object
+    // that stayed active (a canvas above it switched while hidden was first hidden with it).
+    static uint64_t enableStamp() { return enableStamp_; }
     // The outermost enabled canvas on `go` or above it; nullptr when none.
     static Canvas* OutermostAbove(const GameObject* go);
     // The objects of its tree with a layout controller (in any state), in tree order: remembered
@@ -98,8 +102,7 @@ private:
     std::vector<GameObject*> layoutCandidates_;
     uint64_t layoutCandidatesVersion_ = 0;
 
-    // Goes up whenever any canvas is enabled or disabled (with its object or on its own).
-    static inline uint64_t enableStamp_ = 0;
+    static inline uint64_t enableStamp_ = 0;   // see enableStamp; only ever compared for equality
 };
 
 }  // namespace engine

@@ -12,11 +12,54 @@ namespace engine {
 
 RectTransform* Graphic::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 
-Canvas* Graphic::canvas() const {
-    for (GameObject* go = gameObject(); go != nullptr; go = go->parent()) {
+namespace {
+Canvas* FindCanvas(const GameObject* from) {
+    for (const GameObject* go = from; go != nullptr; go = go->parent()) {
         if (auto* c = go->GetComponent<Canvas>(); c != nullptr && c->enabled()) return c;
     }
     return nullptr;
+}
+
+// Exact comparisons: the engine's own operators on vectors and rotations allow a tolerance.
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+
+bool SameProjection(const ScreenProjection& a, const ScreenProjection& b) {
+    if (a.identity != b.identity) return false;
+    if (a.identity) return true;
+    return Same(a.cameraPosition, b.cameraPosition) && Same(a.inverseRotation, b.inverseRotation) &&
+           a.pixelsPerUnitX == b.pixelsPerUnitX && a.pixelsPerUnitY == b.pixelsPerUnitY && a.halfWidth == b.halfWidth &&
+           a.halfHeight == b.halfHeight;
+}
+}  // namespace
+
+// Remembered as a canvas remembers the canvas above it (see Canvas::enableStamp).
+Canvas* Graphic::canvas() const {
+    const GameObject* go = gameObject();
+    const uint64_t hierarchy = GameObject::hierarchyStamp();
+    const bool live = go != nullptr && go->activeInHierarchy();
+    const uint64_t stamp = live ? Canvas::enableStamp() : Component::stateStamp();
+    if (hierarchy != canvasSeenHierarchy_ || stamp != canvasSeenStamp_ || live != canvasSeenLive_) {
+        canvas_ = FindCanvas(go);
+        canvasSeenHierarchy_ = hierarchy;
+        canvasSeenStamp_ = stamp;
+        canvasSeenLive_ = live;
+    }
+    return canvas_;
+}
+
+bool Graphic::ScreenGeometry::Holds(const RenderContext& context, const Affine2D& w, const Rect& r) const {
+    return valid && world == w && Same(local, r) && SameProjection(projection, context.projection());
+}
+
+void Graphic::ScreenGeometry::Keep(const RenderContext& context, const Affine2D& w, const Rect& r) {
+    ScreenCorners(context, w, r, corners);
+    unitPixels = Vector2::Distance(ToScreen(context, w, {0.0f, 0.0f}), ToScreen(context, w, {0.0f, 1.0f}));
+    world = w;
+    local = r;
+    projection = context.projection();
+    valid = true;
 }
 
 void Graphic::OnEnable() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/RenderContext.h"
 #include "engine/ui/Affine2D.h"
 
 #include <memory>
@@ -53,6 +54,18 @@ protected:
     void OnDisable() override;
     // Asks for a layout pass (the preferred size changed).
     void SetLayoutDirty();
+    // The screen corners of a local rect under the context's projection, and the screen pixels per
+    // local unit up, remembered while the rect, the world transform and the projection stay.
+    struct ScreenGeometry {
+        bool valid = false;
+        Affine2D world;
+        ScreenProjection projection;
+        Rect local;
+        Vector2 corners[4];
+        float unitPixels = 0.0f;
+        bool Holds(const RenderContext& context, const Affine2D& world, const Rect& local) const;
+        void Keep(const RenderContext& context, const Affine2D& world, const Rect& local);
+    };
 
 private:
     Color color_ = Color::white();
@@ -63,6 +76,10 @@ private:
     double fadeStart_ = 0.0;
     float fadeDuration_ = 0.0f;
     bool fadeUnscaled_ = true;
+    mutable Canvas* canvas_ = nullptr;
+    mutable uint64_t canvasSeenHierarchy_ = ~uint64_t{0};
+    mutable uint64_t canvasSeenStamp_ = ~uint64_t{0};
+    mutable bool canvasSeenLive_ = false;
 };
 
 }  // namespace engine

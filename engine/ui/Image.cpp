@@ -115,16 +115,14 @@ void Image::DrawGraphic(RenderContext& context, const Color& tint, const Affine2
         DrawFilled(context, s, tint, world);
         return;
     }
-    Vector2 corners[4];
-    ScreenCorners(context, world, r, corners);
+    if (!geometry_.Holds(context, world, r)) geometry_.Keep(context, world, r);
+    const Vector2* corners = geometry_.corners;
     if (s == nullptr || !s->texture()) {
         context.FillQuad(corners, tint);
         return;
     }
     if (type_ == Type::Sliced || type_ == Type::Tiled) {
-        const Vector2 o = ToScreen(context, world, {0.0f, 0.0f});
-        const Vector2 u = ToScreen(context, world, {0.0f, 1.0f});
-        const float pixelsPerCanvasUnit = Vector2::Distance(o, u);
+        const float pixelsPerCanvasUnit = geometry_.unitPixels;
         const Canvas* cv = canvas();
         const float ref = cv ? cv->referencePixelsPerUnit() : DEFAULT_REFERENCE_PPU;
         const float borderScale = pixelsPerCanvasUnit * ref / s->pixelsPerUnit() / std::max(pixelsPerUnitMultiplier_, 1e-4f);

@@ -57,6 +57,7 @@ public:
 private:
     void DrawFilled(RenderContext& context, const Sprite* sprite, const Color& tint, const Affine2D& world) const;
 
+    mutable ScreenGeometry geometry_;
     std::shared_ptr<Sprite> sprite_;
     std::shared_ptr<Sprite> overrideSprite_;
     Type type_ = Type::Simple;

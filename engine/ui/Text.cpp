@@ -371,8 +371,8 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
         layout = &cut;
         layoutSerial = cache_->truncatedSerial;
     }
-    const Vector2 origin = ToScreen(context, world, {0.0f, 0.0f});
-    const float pixelScale = Vector2::Distance(origin, ToScreen(context, world, {0.0f, 1.0f}));
+    if (!scale_.Holds(context, world, r)) scale_.Keep(context, world, r);
+    const float pixelScale = scale_.unitPixels;
     if (pixelScale <= 0.0f) return;
     bool colored = false;
     for (const TextLine& l : layout->lines) {
@@ -402,8 +402,9 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     const float blockH = static_cast<float>(tex->height()) / pixelScale;
     const float x = r.x + (r.width - blockW) * AnchorFractionX(alignment_);
     const float top = r.yMax() - (r.height - blockH) * AnchorFractionFromTop(alignment_);
-    Vector2 corners[4];
-    ScreenCorners(context, world, Rect(x, top - blockH, blockW, blockH), corners);
+    const Rect block(x, top - blockH, blockW, blockH);
+    if (!quad_.Holds(context, world, block)) quad_.Keep(context, world, block);
+    Vector2 corners[4] = {quad_.corners[0], quad_.corners[1], quad_.corners[2], quad_.corners[3]};
     if (context.projection().identity && world.b == 0.0f && world.c == 0.0f) {
         // Upright screen text lands on whole pixels at its own size, so it stays sharp.
         const float x0 = std::round(std::min(corners[0].x, corners[3].x));

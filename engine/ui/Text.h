@@ -87,6 +87,8 @@ private:
     int bestFitMin_ = 10;
     int bestFitMax_ = 40;
     mutable std::unique_ptr<Cache> cache_;
+    mutable ScreenGeometry scale_;   // of the rect: the pixel scale
+    mutable ScreenGeometry quad_;    // of the picture's block
 };
 
 }  // namespace engine

@@ -281,4 +281,42 @@ TEST_F(UiStateTest, AnImageRecolouredResizedOrGivenAnotherSpriteIsDrawnAsItIsNow
     EXPECT_EQ(HitAt({0.75f, 0}), inner->gameObject());
 }
 
+TEST_F(UiStateTest, AGraphicKnowsItsCanvasAfterItIsMovedOrItsCanvasIsSwitchedOrHidden) {
+    GameObject* aObject = GameObject::CreateWith<RectTransform>("A");
+    auto* a = aObject->AddComponent<Canvas>();
+    GameObject* bObject = GameObject::CreateWith<RectTransform>("B");
+    auto* b = bObject->AddComponent<Canvas>();
+    b->SetReferencePixelsPerUnit(50.0f);
+    GameObject* holder = GameObject::CreateWith<RectTransform>("Holder", aObject);
+    Image* image = Fill("Image", holder, RED);
+    auto texture = Texture2D::Create(100, 100);
+    image->SetSprite(Sprite::Create(texture, Rect(0, 0, 100, 100)));
+    EXPECT_EQ(image->canvas(), a);
+    EXPECT_FLOAT_EQ(image->preferredWidth(), 100.0f);
+
+    holder->transform()->SetParent(bObject->transform(), false);
+    EXPECT_EQ(image->canvas(), b);
+    EXPECT_FLOAT_EQ(image->preferredWidth(), 50.0f);
+    b->SetEnabled(false);
+    EXPECT_EQ(image->canvas(), nullptr);
+    b->SetEnabled(true);
+    EXPECT_EQ(image->canvas(), b);
+
+    // Switched while its object is hidden, then shown again.
+    bObject->SetActive(false);
+    EXPECT_EQ(image->canvas(), b);
+    b->SetEnabled(false);
+    bObject->SetActive(true);
+    EXPECT_EQ(image->canvas(), nullptr);
+    bObject->SetActive(false);
+    EXPECT_EQ(image->canvas(), nullptr);
+    b->SetEnabled(true);
+    EXPECT_EQ(image->canvas(), b);
+    bObject->SetActive(true);
+    EXPECT_EQ(image->canvas(), b);
+    // A canvas added on the way up is the nearest.
+    auto* between = holder->AddComponent<Canvas>();
+    EXPECT_EQ(image->canvas(), between);
+}
+
 }  // namespace
