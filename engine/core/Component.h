@@ -31,8 +31,9 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
-    // Goes up whenever any component is added, destroyed, enabled or disabled, or an object's
-    // activeInHierarchy changes; caches of who is listening (the 2D physics) compare it.
+    // Goes up whenever any component is added (an object's Transform too), destroyed, enabled or
+    // disabled, or an object's activeInHierarchy changes; caches of who is listening (the 2D
+    // physics) and of FindObjectOfType's answers compare it.
     static uint64_t stateStamp() { return stateStamp_; }
 
     // Routines end when the object is deactivated or destroyed (not when the component is disabled).

@@ -48,6 +48,7 @@ GameObject* GameObject::CreateInternal(const std::string& name, GameObject* pare
     tr->awoken_ = true;
     go->transform_ = tr;
     go->components_.push_back(std::move(t));
+    ++Component::stateStamp_;   // a new Transform is a component added
     world->RegisterComponent(tr, false, false, false);
 
     if (parent != nullptr && parent->IsAlive()) {

@@ -272,17 +272,40 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return out;
 }
 
+namespace detail {
+// A world's last answers to FindObjectOfType<T>, with and without inactive objects. They hold
+// while Component::stateStamp stays: no component came or went and no object changed its
+// activeInHierarchy, so the same walk would give the same first match.
+template <class T>
+struct FoundObjectCache : WorldService {
+    struct Answer {
+        bool known = false;
+        uint64_t stamp = 0;
+        T* found = nullptr;
+    };
+    Answer answers[2];
+};
+}  // namespace detail
+
 // The first of FindObjectsOfType, or nullptr.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     World* world = World::Current();
     if (world == nullptr) return nullptr;
+    auto& answer = world->Service<detail::FoundObjectCache<T>>().answers[includeInactive ? 1 : 0];
+    const uint64_t stamp = Component::stateStamp();
+    if (answer.known && answer.stamp == stamp) return answer.found;
+    T* found = nullptr;
     for (Component* c : world->AllComponents()) {
         if (c == nullptr || !c->IsAlive()) continue;
         if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-        if (auto* t = ComponentCast<T>(c)) return t;
+        if (auto* t = ComponentCast<T>(c)) {
+            found = t;
+            break;
+        }
     }
-    return nullptr;
+    answer = {true, stamp, found};
+    return found;
 }
 
 }  // namespace engine

@@ -133,3 +133,56 @@ TEST_F(ComponentLookupTest, ASubtreeVersionMovesWithChangesUnderItAndOnlyThen) {
     weapon->transform()->SetAsFirstSibling();
     EXPECT_TRUE(changed()) << "reordered";
 }
+
+namespace {
+
+// FindObjectOfType's answer next to the first of a fresh walk, both with and without inactive ones.
+template <class T>
+void ExpectFirstOfAWalk(const char* what) {
+    SCOPED_TRACE(what);
+    for (bool includeInactive : {false, true}) {
+        const std::vector<T*> all = FindObjectsOfType<T>(includeInactive);
+        T* expected = all.empty() ? nullptr : all.front();
+        EXPECT_EQ(FindObjectOfType<T>(includeInactive), expected) << "includeInactive " << includeInactive;
+        EXPECT_EQ(FindObjectOfType<T>(includeInactive), expected) << "asked again";
+    }
+}
+
+}  // namespace
+
+TEST_F(ComponentLookupTest, FindObjectOfTypeAnswersAsAFreshWalkAfterEveryChange) {
+    ExpectFirstOfAWalk<Marker>("none yet");
+    GameObject* older = GameObject::Create("older");
+    older->SetActive(false);
+    auto* olderMarker = older->AddComponent<Marker>();
+    ExpectFirstOfAWalk<Marker>("only an inactive one");
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* newer = GameObject::Create("newer", parent);
+    newer->AddComponent<ListeningMarker>();
+    ExpectFirstOfAWalk<Marker>("an active one after it");
+    ExpectFirstOfAWalk<Listener>("through an interface");
+    older->SetActive(true);
+    ExpectFirstOfAWalk<Marker>("the older one switched on");
+    olderMarker->SetEnabled(false);
+    ExpectFirstOfAWalk<Marker>("disabled, still found");
+    Object::Destroy(olderMarker);
+    ExpectFirstOfAWalk<Marker>("asked to go, still there until the frame ends");
+    StepFrames(1);
+    ExpectFirstOfAWalk<Marker>("gone");
+    parent->SetActive(false);
+    ExpectFirstOfAWalk<Marker>("its parent switched off");
+    ExpectFirstOfAWalk<Listener>("its parent switched off, through an interface");
+    newer->transform()->SetParent(older->transform());
+    ExpectFirstOfAWalk<Marker>("moved under an active parent");
+    Object::DestroyImmediate(older);
+    ExpectFirstOfAWalk<Marker>("destroyed with its parent at once");
+
+    // Objects themselves: a new one's Transform counts as a component added.
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    ExpectFirstOfAWalk<Transform>("inactive objects only");
+    GameObject::Create("on", parent);
+    ExpectFirstOfAWalk<Transform>("a new object under an inactive parent");
+    GameObject::Create("root");
+    ExpectFirstOfAWalk<Transform>("a new active object");
+}
