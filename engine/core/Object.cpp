@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
@@ -16,16 +17,31 @@ uint64_t NextInstanceId() {
 }
 }  // namespace
 
-Object::Object() : instanceId_(NextInstanceId()), token_(std::make_shared<LifeToken>()) {}
-Object::Object(std::string name) : name_(std::move(name)), instanceId_(NextInstanceId()), token_(std::make_shared<LifeToken>()) {}
+// Tokens come and go with every object made and dropped; they live in recycled memory.
+Object::Object() : instanceId_(NextInstanceId()), token_(MakeRecycled<LifeToken>()) {}
+Object::Object(std::string name)
+    : name_(std::move(name)), instanceId_(NextInstanceId()), token_(MakeRecycled<LifeToken>()) {}
 
 Object::~Object() { token_->alive = false; }
+
+void Object::TakeNewIdentity() {
+    token_->alive = false;
+    token_ = MakeRecycled<LifeToken>();
+    instanceId_ = NextInstanceId();
+}
 
 void Object::Destroy(Object* object, float delaySeconds) {
     if (object == nullptr || !object->IsAlive()) return;
     World* world = World::Current();
     if (world == nullptr) return;
     world->QueueDestroy(object, delaySeconds);
+}
+
+void Object::DestroyOrKeep(GameObject* object, Object* keeper, const KeepHooks& hooks) {
+    if (object == nullptr || !object->IsAlive()) return;
+    World* world = World::Current();
+    if (world == nullptr) return;
+    world->QueueKeep(object, keeper, &hooks);
 }
 
 void Object::DestroyImmediate(Object* object) {

@@ -10,7 +10,19 @@
 
 namespace engine {
 
+class GameObject;
+class Object;
 class World;
+
+// How a keeper (an object pool) takes over an object ended by Object::DestroyOrKeep.
+struct KeepHooks {
+    // At the end of the frame, in turn with the destroys, before anything of the object is ended:
+    // true to take it; false destroys it as usual.
+    bool (*accept)(GameObject& object, Object& keeper) = nullptr;
+    // Then, once the object is no longer pending and has been made inactive (its components
+    // disabled, their routines stopped): the keeper's part.
+    void (*keep)(GameObject& object, Object& keeper) = nullptr;
+};
 
 // Shared between an object and every Ref to it; cleared when the object is destroyed.
 struct LifeToken {
@@ -31,12 +43,19 @@ public:
     // True from the Destroy call until the object is gone.
     bool IsPendingDestroy() const { return pendingDestroy_; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+    // Every Ref taken so far reads as empty from now on, as after a destroy, and the object gets a
+    // new instance id: the next Refs see another object. For pools that reuse an object in place
+    // of destroying it and making a copy; the object itself stays as it is.
+    void TakeNewIdentity();
 
     // Destroys at the end of the current frame, or after delaySeconds of scaled time.
     // A GameObject takes its children and components along; a component goes alone.
     static void Destroy(Object* object, float delaySeconds = 0.0f);
     // Destroys now: OnDisable and OnDestroy run before the call returns.
     static void DestroyImmediate(Object* object);
+    // Destroy at the end of the frame (pending from the call on, in turn with the frame's other
+    // destroys), unless `keeper` is still there then and its hooks take the object over.
+    static void DestroyOrKeep(GameObject* object, Object* keeper, const KeepHooks& hooks);
     // Moves the object's root to the set that survives scene loads.
     static void DontDestroyOnLoad(Object* object);
 

@@ -9,6 +9,11 @@ namespace {
 
 constexpr size_t BLOCK_STEP = 16;             // sizes are rounded up to this
 constexpr size_t BLOCK_CLASSES = 64;          // so blocks up to 1 KB are recycled
+// An empty list is refilled with a run of blocks from one heap request of about this size (at
+// least MIN_REFILL blocks), so a new peak of a kind of small object costs a heap request now
+// and then rather than one per object.
+constexpr size_t REFILL_BYTES = 8192;
+constexpr size_t MIN_REFILL = 4;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -28,18 +33,29 @@ size_t ClassOf(size_t size) { return (std::max(size, sizeof(FreeBlock)) + BLOCK_
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every block goes back to the heap, so a use after free is still caught.
+void* TakeBlock(size_t size) { return ::operator new(size); }
+void GiveBlock(void* block, size_t) { ::operator delete(block); }
+#else
 void* TakeBlock(size_t size) {
     const size_t c = ClassOf(size);
     if (c >= BLOCK_CLASSES) return ::operator new(size);
     BlockLists& lists = Lists();
-    {
-        std::lock_guard<std::mutex> lock(lists.mutex);
-        if (FreeBlock* head = lists.heads[c]) {
-            lists.heads[c] = head->next;
-            return head;
-        }
+    std::lock_guard<std::mutex> lock(lists.mutex);
+    if (FreeBlock* head = lists.heads[c]) {
+        lists.heads[c] = head->next;
+        return head;
     }
-    return ::operator new((c + 1) * BLOCK_STEP);
+    const size_t blockSize = (c + 1) * BLOCK_STEP;
+    const size_t count = std::max(MIN_REFILL, REFILL_BYTES / blockSize);
+    auto* run = static_cast<unsigned char*>(::operator new(count * blockSize));
+    for (size_t i = count - 1; i > 0; --i) {
+        auto* freed = reinterpret_cast<FreeBlock*>(run + i * blockSize);
+        freed->next = lists.heads[c];
+        lists.heads[c] = freed;
+    }
+    return run;
 }
 
 void GiveBlock(void* block, size_t size) {
@@ -55,5 +71,6 @@ void GiveBlock(void* block, size_t size) {
     freed->next = lists.heads[c];
     lists.heads[c] = freed;
 }
+#endif
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Memory for small objects made and dropped by the hundred a second (tweens, routines and what they
 // share, their small lists): a freed block goes to a free list of its size instead of the heap, and the next request
-// of that size takes it back. Requests over a kilobyte go to the heap as usual. Safe from any thread.
+// of that size takes it back; a list that runs dry takes a run of blocks from one heap request. Requests over a
+// kilobyte go to the heap as usual; under AddressSanitizer every block does. Safe from any thread.
 
 #include <cstddef>
 #include <memory>

@@ -18,11 +18,6 @@ World* g_current = nullptr;   // the running world; set by its constructor, rest
 
 constexpr size_t COMPACT_MIN_DEAD = 64;   // below this many dead list entries compaction isn't worth it
 
-void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
-    out.push_back(go);
-    for (size_t i = 0; i < go->ChildCount(); ++i) CollectSubtree(go->ChildAt(i), out);
-}
-
 template <class F>
 void ForEachPostOrder(GameObject* go, F&& f) {
     for (size_t i = 0; i < go->ChildCount(); ++i) ForEachPostOrder(go->ChildAt(i), f);
@@ -235,7 +230,33 @@ void World::QueueDestroy(Object* object, float delaySeconds) {
             if (c->gameObject_ != nullptr) c->gameObject_->TouchSubtree();
         }
     }
-    destroyQueue_.emplace_back(object, object->lifeToken());
+    destroyQueue_.push_back({object, object->lifeToken(), nullptr, nullptr, nullptr});
+}
+
+void World::QueueKeep(GameObject* object, Object* keeper, const KeepHooks* hooks) {
+    if (object->pendingDestroy_) return;   // already on its way out
+    object->MarkPendingDestroy();
+    object->TouchSubtree();
+    QueuedDestroy entry{object, object->lifeToken(), hooks, keeper, nullptr};
+    if (keeper != nullptr) entry.keeperToken = keeper->lifeToken();
+    destroyQueue_.push_back(std::move(entry));
+}
+
+bool World::KeepNow(const QueuedDestroy& entry) {
+    auto* go = static_cast<GameObject*>(entry.object);
+    if (go->destroying_ || entry.keeperToken == nullptr || !entry.keeperToken->alive) return false;
+    if (entry.keep->accept == nullptr || !entry.keep->accept(*go, *entry.keeper)) return false;
+    ForEachPostOrder(go, [](GameObject* g) {
+        g->pendingDestroy_ = false;
+        for (auto& c : g->components_) {
+            c->pendingDestroy_ = false;
+            c->RefreshCanUpdate();
+        }
+    });
+    go->TouchSubtree();
+    go->SetActive(false);
+    if (entry.keep->keep != nullptr) entry.keep->keep(*go, *entry.keeper);
+    return true;
 }
 
 void World::FlushDestroyQueue() {
@@ -254,11 +275,13 @@ void World::FlushDestroyQueue() {
     }
     // Teardown code may destroy more; keep going until nothing is queued.
     while (!destroyQueue_.empty()) {
-        auto queue = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (auto& [obj, token] : queue) {
-            if (token->alive) DestroyNow(obj);
+        flushing_.swap(destroyQueue_);
+        for (const QueuedDestroy& entry : flushing_) {
+            if (!entry.token->alive) continue;
+            if (entry.keep != nullptr && KeepNow(entry)) continue;
+            DestroyNow(entry.object);
         }
+        flushing_.clear();
     }
 }
 
@@ -272,17 +295,15 @@ void World::DestroyNow(Object* object) {
 }
 
 void World::DestroyGameObjectNow(GameObject* go) {
-    std::vector<GameObject*> subtree;
-    CollectSubtree(go, subtree);
     const bool wasActive = go->activeInHierarchy();
-    for (GameObject* g : subtree) {
+    ForEachPostOrder(go, [](GameObject* g) {
         g->destroying_ = true;
         g->pendingDestroy_ = true;
         for (auto& c : g->components_) {
             c->pendingDestroy_ = true;
             c->RefreshCanUpdate();
         }
-    }
+    });
     RoutineScheduler& routines = Service<RoutineScheduler>();
     // OnDisable then OnDestroy, children first.
     ForEachPostOrder(go, [&](GameObject* g) {

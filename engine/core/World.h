@@ -110,6 +110,7 @@ public:
     void SetCanUpdate(Component* c, bool canUpdate);
     void QueueStart(Component* c);
     void QueueDestroy(Object* object, float delaySeconds);
+    void QueueKeep(GameObject* object, Object* keeper, const KeepHooks* hooks);
     void DestroyNow(Object* object);
     void AddPendingWake(Component* c) { pendingWake_.push_back(c); }
 
@@ -117,6 +118,14 @@ private:
     struct Hook {
         int id;
         std::function<void()> fn;
+    };
+    // A destroy at the end of the frame, or a keep when `keep` is set.
+    struct QueuedDestroy {
+        Object* object = nullptr;
+        std::shared_ptr<LifeToken> token;
+        const KeepHooks* keep = nullptr;
+        Object* keeper = nullptr;
+        std::shared_ptr<LifeToken> keeperToken;
     };
     struct DelayedDestroy {
         double dueTime;
@@ -134,6 +143,8 @@ private:
     void CompactLists();
     void DestroyGameObjectNow(GameObject* go);
     void DestroyComponentNow(Component* c);
+    // The flush's part of a keep: true when the keeper took the object.
+    bool KeepNow(const QueuedDestroy& entry);
 
     std::vector<std::unique_ptr<WorldService>> services_;   // indexed by the service's slot
     std::vector<size_t> serviceOrder_;                       // slots in order of creation
@@ -155,7 +166,8 @@ private:
     std::vector<Component*> pendingWake_;
     size_t deadEntries_ = 0;
 
-    std::vector<std::pair<Object*, std::shared_ptr<LifeToken>>> destroyQueue_;
+    std::vector<QueuedDestroy> destroyQueue_;
+    std::vector<QueuedDestroy> flushing_;   // the queue being worked through; both keep their room
     std::vector<DelayedDestroy> delayedDestroys_;
 
     int constructionDepth_ = 0;

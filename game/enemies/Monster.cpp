@@ -104,7 +104,11 @@ void Monster::MonsterDead(float destroyDelay, bool dropCoin) {
     if (HP <= 0.0f && !IsBoss()) RecordForRevival();
     LeaveLiveMonsterList();
     EventCenter::Instance()->EventTrigger(GameEvent::怪物死亡);
-    engine::Object::Destroy(gameObject(), std::max(0.0f, destroyDelay));
+    if (destroyDelay > 0.0f) {
+        engine::Object::Destroy(gameObject(), destroyDelay);
+    } else {
+        MonsterPool::Release(*this);
+    }
     if (dropCoin && Faction == GridFaction::Player) ShowDeathCoinPopup(position);
 }
 
@@ -262,15 +266,12 @@ void Monster::StartRoadWalk() {
         moveSequence_.Append(engine::Tween::Move(transform(), vertex, duration).SetEase(engine::Ease::Linear));
         from = vertex;
     }
-    const engine::Ref<Monster> self(this);
+    // The walk dies with the monster (OnDestroy stops it, the link kills it with the object), so
+    // its callbacks never outlive it; a bare pointer keeps them small enough to hold inline.
     moveSequence_.SetLink(gameObject())
         .SetTimeScale(WalkTimeScale())
-        .OnUpdate([self] {
-            if (self) self->RefreshCurrentGridCell();
-        })
-        .OnComplete([self] {
-            if (self) self->ReachRoadEnd();
-        });
+        .OnUpdate([this] { RefreshCurrentGridCell(); })
+        .OnComplete([this] { ReachRoadEnd(); });
 }
 
 void Monster::StopMoving() {

@@ -6,12 +6,14 @@
 // template by the wave spawner, its revive and convert operations and the boss spawner, which set
 // its side and health before its first frame.
 
+#include "game/enemies/MonsterPool.h"
 #include "game/match/GridFaction.h"
 #include "game/match/PooledSpineEffectHandle.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Sequence.h"
 
@@ -39,6 +41,10 @@ public:
     // Room that lists of live monsters reserve up front: a full board's monsters fit in it.
     static constexpr size_t LIST_RESERVE = 64;
 
+    // Monsters come and go by the hundred a match: their memory is recycled.
+    static void* operator new(size_t size) { return engine::TakeBlock(size); }
+    static void operator delete(void* block, size_t size) { engine::GiveBlock(block, size); }
+
     // The side whose road the monster walks; set by its spawner before the first frame.
     GridFaction Faction = GridFaction::Player;
     // Current health; never below 0 after a hit.
@@ -63,6 +69,14 @@ public:
     // The template path the monster was made from; the revival record keeps it.
     const std::string& SourcePrefab() const { return sourcePrefab_; }
     void SetSourcePrefab(std::string templatePath) { sourcePrefab_ = std::move(templatePath); }
+    // The pool the monster goes back to when it dies (set by its spawner); none for a monster
+    // made elsewhere, which is destroyed.
+    MonsterPool::Entry* PoolEntry() const { return poolEntry_; }
+    engine::Object* PoolOwner() const { return poolOwner_.get(); }
+    void SetPoolEntry(MonsterPool::Entry* entry, engine::Object* owner) {
+        poolEntry_ = entry;
+        poolOwner_ = owner;
+    }
     // True for map bosses: their controller moves them, so no road walk starts of its own.
     bool UseCustomMovement() const { return useCustomMovement_; }
     void SetUseCustomMovement(bool value) { useCustomMovement_ = value; }
@@ -217,6 +231,8 @@ private:
     std::vector<std::shared_ptr<StunLayerState>> stunLayers_;
     engine::RoutineHandle pushBackCoroutine_;
     engine::Tween displacementTween_;
+    MonsterPool::Entry* poolEntry_ = nullptr;   // valid while poolOwner_ lives
+    engine::Ref<engine::Object> poolOwner_;
 };
 
 }  // namespace game

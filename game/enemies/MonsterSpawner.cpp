@@ -3,6 +3,7 @@
 #include "game/enemies/Monster.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GameManager.h"
+#include "game/match/SpineEffectPool.h"
 
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
@@ -55,6 +56,8 @@ void MonsterSpawner::Start() {
     developerKeys_ = engine::Settings::GetBool(GameManager::DeveloperKeysSetting, false);
 
     nextSpawnNumber_ = 1;
+    if (prewarmMonsters) PrewarmPool();
+    for (const auto& [type, count] : prewarmEffects) SpineEffectPool::Prewarm(type, count);
     ResetPendingFromDefinition();
     waitRoutine_ = StartRoutine(WaitForBattleThenGenerate());
     PublishWave();
@@ -81,6 +84,19 @@ void MonsterSpawner::SetMonsterParent(engine::Transform* parent) { monsterParent
 
 // No further wave once the match is lost.
 void MonsterSpawner::OnGameFailed() { StopAllRoutines(); }
+
+void MonsterSpawner::PrewarmPool() {
+    const MonsterWaveConfig* config = monsterWaveConfig_.get();
+    if (config == nullptr) return;
+    for (const MonsterSingleWave& wave : config->waves) {
+        if (wave.monsterPrefab.empty() || !engine::Templates::Exists(wave.monsterPrefab)) continue;
+        int biggest = 0;
+        for (const MonsterSingleWave& other : config->waves) {
+            if (other.monsterPrefab == wave.monsterPrefab) biggest = std::max(biggest, other.monsterCount);
+        }
+        pool_.Prewarm(wave.monsterPrefab, 2 * biggest, monsterParent_.get(), *this);
+    }
+}
 
 // J takes one pending step and one counted monster away; K skips to the next wave number.
 void MonsterSpawner::ReadDevelopmentKeys() {
@@ -230,6 +246,7 @@ void MonsterSpawner::SpawnOnRoad(const MonsterSingleWave& definition, GridFactio
 
 Monster* MonsterSpawner::CreateMonster(const std::string& prefab, const engine::Vector3& position,
                                       GridFaction faction) {
+    if (Monster* kept = pool_.Take(prefab, position, FacingOf(faction), monsterParent_.get())) return kept;
     engine::GameObject* created =
         engine::Templates::Instantiate(prefab, position, FacingOf(faction), monsterParent_.get());
     if (created == nullptr) {
@@ -240,7 +257,9 @@ Monster* MonsterSpawner::CreateMonster(const std::string& prefab, const engine::
     if (monster == nullptr) {
         engine::Log::Error("怪物预制体 " + prefab + " 上没有 Monster 组件。", this);
         engine::Object::Destroy(created);
+        return nullptr;
     }
+    pool_.Adopt(*monster, prefab, *this);
     return monster;
 }
 

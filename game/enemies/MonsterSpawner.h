@@ -7,8 +7,10 @@
 // monsters killed in the current wave for a boss to revive, and makes converted monsters.
 // The scene holds one; find it with engine::FindObjectOfType<MonsterSpawner>().
 
+#include "game/enemies/MonsterPool.h"
 #include "game/enemies/MonsterWaveConfig.h"
 #include "game/match/GridFaction.h"
+#include "game/match/PooledSpineEffectType.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -50,6 +53,11 @@ public:
     float firstSpawnTime = 5.0f;            // the battle's start to the first wave's generation
     float spawnIntervalTime = 2.0f;         // a wave change to the next wave's generation
     float monsterSpawnIntervalTime = 0.5f;  // before each spawn step
+    // Fills the monster pool on the first frame with enough of each template for its biggest
+    // wave on both roads, so the waves reuse monsters instead of making them while they play.
+    bool prewarmMonsters = false;
+    // Pooled effects made on the first frame too, as type and count (SpineEffectPool::Prewarm).
+    std::vector<std::pair<PooledSpineEffectType, int>> prewarmEffects;
 
     // -- state --
     int CurrentWave() const { return currentWave_; }
@@ -74,6 +82,8 @@ public:
     void AddMonstersToCurrentWave(int additionalCount);
     // Counts one more monster made elsewhere (the boss spawner's bosses).
     void RegisterExternalMonster();
+    // The monsters kept for the next spawns (see MonsterPool).
+    const MonsterPool& Pool() const { return pool_; }
 
     // Pushes a revival record onto the stack of the monster's side (from its death report).
     // Nothing for a missing monster or one without a template.
@@ -118,6 +128,7 @@ private:
     bool ResetPendingFromDefinition();
     void PublishWave() const;
     void ReadDevelopmentKeys();
+    void PrewarmPool();
 
     engine::Routine WaitForBattleThenGenerate();
     engine::Routine WaitThenGenerate();
@@ -147,6 +158,7 @@ private:
     engine::Ref<GameManager> gameFailedSource_;
     bool listening_ = false;
     bool developerKeys_ = false;
+    MonsterPool pool_;
 };
 
 }  // namespace game

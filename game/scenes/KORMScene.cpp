@@ -19,8 +19,8 @@
 #include "game/match/MapConfigLibrarySO.h"
 #include "game/match/PlacedItemGroupConfig.h"
 #include "game/match/PlayerItemGridParent.h"
+#include "game/match/PooledSpineEffectType.h"
 #include "game/match/PreviewTemplates.h"
-#include "game/match/SpineEffectPool.h"
 #include "game/props/ItemLibrarySO.h"
 #include "game/scenes/SceneAudio.h"
 #include "game/ui/GameInUI.h"
@@ -63,7 +63,8 @@ constexpr int WORLD_CANVAS_SORTING_ORDER = 10;
 // Floating numbers made before the battle: a full board under fire shows up to about 130 at once.
 constexpr int PREWARMED_DAMAGE_TEXTS = 160;
 constexpr int PREWARMED_COIN_POPUPS = 16;
-// Pooled effects made before the battle, per type: a full board's hurt flashes peak near 110.
+// Pooled effects made when the battle scene starts, per type: a full board's hurt flashes peak
+// near 110.
 constexpr struct {
     PooledSpineEffectType type;
     int count;
@@ -175,6 +176,8 @@ void CreateGameManager(engine::GameObject* hud, PlayerItemGridParent* bag, GameA
 // The waves; without the list the spawner reports it when the first wave would begin.
 void CreateMonsterSpawner() {
     auto* spawner = engine::GameObject::Create("MonsterSpawner")->AddComponent<MonsterSpawner>();
+    spawner->prewarmMonsters = true;
+    for (const auto& effect : PREWARMED_EFFECTS) spawner->prewarmEffects.push_back({effect.type, effect.count});
     if (engine::Assets::Exists(MonsterWaveConfig::ResourcePath)) {
         spawner->SetMonsterWaveConfig(engine::Assets::Load<MonsterWaveConfig>(MonsterWaveConfig::ResourcePath));
     }
@@ -183,7 +186,6 @@ void CreateMonsterSpawner() {
 }  // namespace
 
 void Build() {
-    for (const auto& effect : PREWARMED_EFFECTS) SpineEffectPool::Prewarm(effect.type, effect.count);
     engine::Camera* camera = CreateCamera();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     SceneAudio::CreateAudioManager();

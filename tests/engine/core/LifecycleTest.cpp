@@ -229,6 +229,24 @@ struct MidFrameCase {
     std::vector<std::string> nextFrame;   // and of the one after
 };
 
+// A keeper that takes what it is offered while `accepting`, and records what it got.
+class Keeper : public Component {
+public:
+    bool accepting = true;
+    GameObject* kept = nullptr;
+    bool keptWasActive = true;
+    bool keptWasPending = true;
+
+    static bool Accept(GameObject&, Object& keeper) { return static_cast<Keeper&>(keeper).accepting; }
+    static void Keep(GameObject& object, Object& keeper) {
+        auto& self = static_cast<Keeper&>(keeper);
+        self.kept = &object;
+        self.keptWasActive = object.activeSelf();
+        self.keptWasPending = object.IsPendingDestroy();
+    }
+    static constexpr KeepHooks HOOKS{&Keeper::Accept, &Keeper::Keep};
+};
+
 }  // namespace
 
 // A change made by an earlier component's Update is seen by the later components of the same frame.
@@ -352,4 +370,57 @@ TEST_F(LifecycleTest, UpdateListsKeepWhoMayUpdateAcrossTheirCompaction) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "20.Update"), 1);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "40.Update"), 0);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "10.Update"), 1);
+}
+
+TEST_F(LifecycleTest, AKeptObjectIsPendingUntilTheFrameEndsThenDisabledAndHandedOver) {
+    auto* keeper = GameObject::Create("pool")->AddComponent<Keeper>();
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Probe>();
+    GameObject::Create("child", go)->AddComponent<Probe>()->label = "c";
+    StepFrames(1);
+    trace.clear();
+
+    Object::DestroyOrKeep(go, keeper, Keeper::HOOKS);
+    EXPECT_TRUE(go->IsPendingDestroy());
+    EXPECT_TRUE(go->ComponentAt(1)->IsPendingDestroy()) << "its components read as on their way out too";
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+    StepFrames(1);
+    ASSERT_EQ(keeper->kept, go);
+    EXPECT_FALSE(keeper->keptWasActive);
+    EXPECT_FALSE(keeper->keptWasPending);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"})) << "disabled, not destroyed";
+    EXPECT_TRUE(go->IsAlive());
+
+    const Ref<GameObject> before(go);
+    const uint64_t id = go->GetInstanceID();
+    go->TakeNewIdentity();
+    EXPECT_FALSE(before) << "old Refs read as empty";
+    EXPECT_TRUE(go->IsAlive());
+    EXPECT_NE(go->GetInstanceID(), id);
+    EXPECT_TRUE(Ref<GameObject>(go)) << "new ones see it";
+}
+
+TEST_F(LifecycleTest, AnObjectTheKeeperRefusesOrOutlivesIsDestroyedAsUsual) {
+    for (const bool keeperGone : {false, true}) {
+        SCOPED_TRACE(keeperGone ? "keeper gone" : "keeper refuses");
+        auto* keeper = GameObject::Create("pool")->AddComponent<Keeper>();
+        keeper->accepting = false;
+        auto* go = GameObject::Create("a");
+        go->AddComponent<Probe>();
+        StepFrames(1);
+        trace.clear();
+        const Ref<GameObject> ref(go);
+        Object::DestroyOrKeep(go, keeper, Keeper::HOOKS);
+        if (keeperGone) {
+            keeper->accepting = true;
+            Object::DestroyImmediate(keeper->gameObject());
+        }
+        StepFrames(1);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(trace, (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
+        if (!keeperGone) {
+            EXPECT_EQ(keeper->kept, nullptr);
+            Object::DestroyImmediate(keeper->gameObject());
+        }
+    }
 }
