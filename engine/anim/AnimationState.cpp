@@ -14,6 +14,7 @@ namespace {
 
 // Room for a few plays' events from the start, so the first plays of a pooled figure allocate nothing.
 constexpr size_t RESERVED_EVENTS = 8;
+constexpr size_t RESERVED_TRACKS = 4;
 
 // Frame steps summed over an animation land a hair short of its end, by more the longer it runs
 // and the more steps it takes: an end counts as reached within this share of the time, and at
@@ -57,6 +58,7 @@ float TrackEntry::animationTime() const {
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
     events_.reserve(RESERVED_EVENTS);
+    tracks_.reserve(RESERVED_TRACKS);
 }
 
 AnimationState::~AnimationState() { *alive_ = false; }

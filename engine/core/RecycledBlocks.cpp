@@ -5,6 +5,11 @@
 
 namespace engine {
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every block goes back to the heap, so a use after free is still caught.
+void* TakeBlock(size_t size) { return ::operator new(size); }
+void GiveBlock(void* block, size_t) { ::operator delete(block); }
+#else
 namespace {
 
 constexpr size_t BLOCK_STEP = 16;             // sizes are rounded up to this
@@ -14,6 +19,10 @@ constexpr size_t BLOCK_CLASSES = 64;          // so blocks up to 1 KB are recycl
 // and then rather than one per object.
 constexpr size_t REFILL_BYTES = 8192;
 constexpr size_t MIN_REFILL = 4;
+// Larger blocks, up to 16 KB (the room of a long list), are recycled in powers of two from 2 KB,
+// one heap request each.
+constexpr size_t LARGE_CLASSES = 4;
+constexpr size_t LARGE_FIRST = 2048;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -22,6 +31,7 @@ struct FreeBlock {
 struct BlockLists {
     std::mutex mutex;
     FreeBlock* heads[BLOCK_CLASSES] = {};
+    FreeBlock* largeHeads[LARGE_CLASSES] = {};
 };
 
 BlockLists& Lists() {
@@ -31,16 +41,30 @@ BlockLists& Lists() {
 
 size_t ClassOf(size_t size) { return (std::max(size, sizeof(FreeBlock)) + BLOCK_STEP - 1) / BLOCK_STEP - 1; }
 
+// The large class of a request over a kilobyte; LARGE_CLASSES when it goes to the heap.
+size_t LargeClassOf(size_t size) {
+    size_t c = 0;
+    for (size_t room = LARGE_FIRST; c < LARGE_CLASSES && room < size; room *= 2) ++c;
+    return c;
+}
+
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer every block goes back to the heap, so a use after free is still caught.
-void* TakeBlock(size_t size) { return ::operator new(size); }
-void GiveBlock(void* block, size_t) { ::operator delete(block); }
-#else
 void* TakeBlock(size_t size) {
     const size_t c = ClassOf(size);
-    if (c >= BLOCK_CLASSES) return ::operator new(size);
+    if (c >= BLOCK_CLASSES) {
+        const size_t large = LargeClassOf(size);
+        if (large >= LARGE_CLASSES) return ::operator new(size);
+        BlockLists& lists = Lists();
+        {
+            std::lock_guard<std::mutex> lock(lists.mutex);
+            if (FreeBlock* head = lists.largeHeads[large]) {
+                lists.largeHeads[large] = head->next;
+                return head;
+            }
+        }
+        return ::operator new(LARGE_FIRST << large);
+    }
     BlockLists& lists = Lists();
     std::lock_guard<std::mutex> lock(lists.mutex);
     if (FreeBlock* head = lists.heads[c]) {
@@ -62,7 +86,16 @@ void GiveBlock(void* block, size_t size) {
     if (block == nullptr) return;
     const size_t c = ClassOf(size);
     if (c >= BLOCK_CLASSES) {
-        ::operator delete(block);
+        const size_t large = LargeClassOf(size);
+        if (large >= LARGE_CLASSES) {
+            ::operator delete(block);
+            return;
+        }
+        BlockLists& lists = Lists();
+        std::lock_guard<std::mutex> lock(lists.mutex);
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = lists.largeHeads[large];
+        lists.largeHeads[large] = freed;
         return;
     }
     BlockLists& lists = Lists();

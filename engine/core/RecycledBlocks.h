@@ -1,12 +1,14 @@
 #pragma once
 // Memory for small objects made and dropped by the hundred a second (tweens, routines and what they
 // share, their small lists): a freed block goes to a free list of its size instead of the heap, and the next request
-// of that size takes it back; a list that runs dry takes a run of blocks from one heap request. Requests over a
-// kilobyte go to the heap as usual; under AddressSanitizer every block does. Safe from any thread.
+// of that size takes it back; a list that runs dry takes a run of blocks from one heap request. Requests up to
+// 16 KB are recycled (over a kilobyte in powers of two), larger ones go to the heap as usual; under
+// AddressSanitizer every block does. Safe from any thread.
 
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -29,6 +31,9 @@ struct RecyclingAllocator {
     template <class U>
     bool operator==(const RecyclingAllocator<U>&) const { return true; }
 };
+
+// A string whose room is recycled memory.
+using RecycledString = std::basic_string<char, std::char_traits<char>, RecyclingAllocator<char>>;
 
 // A shared T in recycled memory.
 template <class T, class... Args>

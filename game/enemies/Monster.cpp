@@ -53,6 +53,15 @@ void Monster::OnDestroy() {
 
 GridCell* Monster::CurrentGridCell() const { return currentGridCell_.get(); }
 
+const std::string& Monster::SourcePrefab() const {
+    static const std::string none;
+    return sourcePrefab_ ? *sourcePrefab_ : none;
+}
+
+void Monster::SetSourcePrefab(std::string templatePath) {
+    sourcePrefab_ = std::make_shared<const std::string>(std::move(templatePath));
+}
+
 void Monster::SetHealthSlider(engine::Slider* slider) {
     healthSlider_ = slider;
     RefreshHealthBar();
@@ -123,7 +132,7 @@ bool Monster::TryConvertDamageToBossHealth(float damage) {
 
 bool Monster::AddStunLayer(float duration) {
     if (isDead_ || stunLayer_ > 0) return false;
-    auto layer = std::make_shared<StunLayerState>();
+    auto layer = engine::MakeRecycled<StunLayerState>();
     stunLayers_.push_back(layer);
     ++stunLayer_;
     if (stunLayer_ == 1) {

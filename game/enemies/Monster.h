@@ -67,8 +67,10 @@ public:
     void SetMaxHP(float maxHealth) { maxHP_ = maxHealth < 1.0f ? 1.0f : maxHealth; }
     bool IsDead() const { return isDead_; }
     // The template path the monster was made from; the revival record keeps it.
-    const std::string& SourcePrefab() const { return sourcePrefab_; }
-    void SetSourcePrefab(std::string templatePath) { sourcePrefab_ = std::move(templatePath); }
+    const std::string& SourcePrefab() const;
+    void SetSourcePrefab(std::string templatePath);
+    // The same from a path the spawner keeps, shared without a copy.
+    void SetSourcePrefab(std::shared_ptr<const std::string> templatePath) { sourcePrefab_ = std::move(templatePath); }
     // The pool the monster goes back to when it dies (set by its spawner); none for a monster
     // made elsewhere, which is destroyed.
     MonsterPool::Entry* PoolEntry() const { return poolEntry_; }
@@ -217,7 +219,7 @@ private:
     PooledSpineEffectHandle stunEffectHandle_;
     bool isDead_ = false;
     float maxHP_ = 10.0f;
-    std::string sourcePrefab_;
+    std::shared_ptr<const std::string> sourcePrefab_;   // empty: none
     bool useCustomMovement_ = false;
     engine::Ref<GridMap> gridMap_;
     engine::Ref<GridCell> currentGridCell_;
@@ -228,7 +230,7 @@ private:
     engine::Sequence moveSequence_;
     float moveSequenceBakedSpeed_ = 1.0f;   // the speed the running walk's durations were built with
     int stunLayer_ = 0;
-    std::vector<std::shared_ptr<StunLayerState>> stunLayers_;
+    std::vector<std::shared_ptr<StunLayerState>, engine::RecyclingAllocator<std::shared_ptr<StunLayerState>>> stunLayers_;
     engine::RoutineHandle pushBackCoroutine_;
     engine::Tween displacementTween_;
     MonsterPool::Entry* poolEntry_ = nullptr;   // valid while poolOwner_ lives

@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -56,6 +57,8 @@ void MonsterSpawner::Start() {
     developerKeys_ = engine::Settings::GetBool(GameManager::DeveloperKeysSetting, false);
 
     nextSpawnNumber_ = 1;
+    deadPlayerMonsters_.reserve(Monster::LIST_RESERVE);
+    deadEnemyMonsters_.reserve(Monster::LIST_RESERVE);
     if (prewarmMonsters) PrewarmPool();
     for (const auto& [type, count] : prewarmEffects) SpineEffectPool::Prewarm(type, count);
     ResetPendingFromDefinition();
@@ -238,7 +241,14 @@ void MonsterSpawner::SpawnOnRoad(const MonsterSingleWave& definition, GridFactio
     const engine::Vector3 start = road.empty() ? engine::Vector3::zero() : road.front();
     Monster* monster = CreateMonster(definition.monsterPrefab, start, faction);
     if (monster == nullptr) return;
-    monster->gameObject()->SetName(engine::Format("Monster_{0}_{1}", GridFactionName(faction), stepNumber));
+    // "Monster_{side}_{step}"
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, stepNumber);
+    nameScratch_.assign("Monster_");
+    nameScratch_.append(GridFactionName(faction));
+    nameScratch_.append(1, '_');
+    nameScratch_.append(digits, written.ptr);
+    monster->gameObject()->SetName(std::move(nameScratch_));
     SetUpMonster(*monster, definition.monsterPrefab,
                  CalculateMonsterHealth(definition.currentWaveMonsterHP, currentWave_, faction), faction);
     CountAndListMonster(*monster);
@@ -265,9 +275,16 @@ Monster* MonsterSpawner::CreateMonster(const std::string& prefab, const engine::
 
 // Before the monster's first frame, so it walks with its side and health set.
 void MonsterSpawner::SetUpMonster(Monster& monster, const std::string& prefab, int health, GridFaction faction) {
-    monster.SetSourcePrefab(prefab);
+    monster.SetSourcePrefab(SharedPrefab(prefab));
     monster.SetHealth(std::max(1, health));
     monster.Faction = faction;
+}
+
+const std::shared_ptr<const std::string>& MonsterSpawner::SharedPrefab(const std::string& prefab) {
+    for (const auto& kept : prefabs_) {
+        if (*kept == prefab) return kept;
+    }
+    return prefabs_.emplace_back(std::make_shared<const std::string>(prefab));
 }
 
 void MonsterSpawner::CountAndListMonster(Monster& monster) {
@@ -350,7 +367,8 @@ int MonsterSpawner::CalculateBossHealthForCurrentWave(float bossMultiplier) cons
 void MonsterSpawner::RecordDeadMonster(const Monster* deadMonster) {
     if (deadMonster == nullptr || deadMonster->SourcePrefab().empty()) return;
     DeadMonsterRecord record;
-    record.prefab = deadMonster->SourcePrefab();
+    const std::string& prefab = deadMonster->SourcePrefab();
+    record.prefab.assign(prefab.data(), prefab.size());
     record.maxHealth = std::max(1, static_cast<int>(std::nearbyint(deadMonster->MaxHP())));
     (deadMonster->Faction == GridFaction::Enemy ? deadEnemyMonsters_ : deadPlayerMonsters_).push_back(record);
 }
@@ -371,11 +389,12 @@ bool MonsterSpawner::TryReviveLastMonster(GridFaction faction, const engine::Vec
         const DeadMonsterRecord record = records.back();
         records.pop_back();
         if (record.prefab.empty()) continue;
-        Monster* monster = CreateMonster(record.prefab, position, faction);
+        const std::string prefab(record.prefab.data(), record.prefab.size());
+        Monster* monster = CreateMonster(prefab, position, faction);
         if (monster == nullptr) continue;
         monster->gameObject()->SetName(
             engine::Format("Revived_{0}_{1}", monster->gameObject()->name(), GridFactionName(faction)));
-        SetUpMonster(*monster, record.prefab, record.maxHealth, faction);
+        SetUpMonster(*monster, prefab, record.maxHealth, faction);
         CountAndListMonster(*monster);
         revivedMonster = monster;
         return true;

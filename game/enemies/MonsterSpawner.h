@@ -16,6 +16,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/time/Routine.h"
 
 #include <memory>
@@ -38,7 +39,7 @@ class MonsterSpawner : public engine::Component {
 public:
     // A killed monster that a boss may revive: its template and its maximum health.
     struct DeadMonsterRecord {
-        std::string prefab;
+        engine::RecycledString prefab;
         int maxHealth = 1;
     };
 
@@ -142,6 +143,8 @@ private:
     // object destroyed) when the template is missing or carries no Monster.
     Monster* CreateMonster(const std::string& prefab, const engine::Vector3& position, GridFaction faction);
     void SetUpMonster(Monster& monster, const std::string& prefab, int health, GridFaction faction);
+    // The spawner's own copy of a template path, shared by its monsters.
+    const std::shared_ptr<const std::string>& SharedPrefab(const std::string& prefab);
     void CountAndListMonster(Monster& monster);
     std::vector<DeadMonsterRecord>& DeadMonstersOf(GridFaction faction);
 
@@ -159,6 +162,8 @@ private:
     bool listening_ = false;
     bool developerKeys_ = false;
     MonsterPool pool_;
+    std::vector<std::shared_ptr<const std::string>> prefabs_;
+    std::string nameScratch_;   // a spawned monster's name, built in place
 };
 
 }  // namespace game
