@@ -94,11 +94,9 @@ private:
     mutable uint64_t parentSeenHierarchy_ = ~uint64_t{0};
     mutable uint64_t parentSeenState_ = ~uint64_t{0};
     mutable bool parentSeenLive_ = false;
-    // As a root canvas: its layout runs in the next pass; its tree is flattened again; its clips
-    // are worked out again.
+    // As a root canvas: its layout runs in the next pass; its tree is flattened again.
     bool layoutDirty_ = true;
     bool structureDirty_ = true;
-    bool placementDirty_ = true;
     std::vector<GameObject*> layoutCandidates_;
     uint64_t layoutCandidatesVersion_ = 0;
 

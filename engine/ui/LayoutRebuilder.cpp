@@ -190,7 +190,7 @@ void RunLayoutRoots(Canvas* canvas, bool force) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
     if (rect == nullptr || World::Current() == nullptr) return;
     RunRoot(rect, true);
-    if (UiState* ui = CurrentUiState()) ui->MarkTransformChanged(rect->gameObject());
+    if (UiState* ui = CurrentUiState()) ui->MarkTransformChanged();
 }
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {

@@ -61,7 +61,7 @@ void RectTransform::PropagateToChildren() {
     lastPivot_ = pivot_;
     if (UiState* ui = CurrentUiState()) {
         ui->MarkLayoutDirty(gameObject());
-        ui->MarkTransformChanged(gameObject());
+        ui->MarkTransformChanged();
     }
     for (int i = 0; i < childCount(); ++i) {
         if (auto* child = ComponentCast<RectTransform>(GetChild(i))) child->UpdateLocalPosition();
@@ -75,7 +75,7 @@ void RectTransform::Recalculate() {
 }
 
 void RectTransform::OnTransformChanged() {
-    if (UiState* ui = CurrentUiState()) ui->MarkTransformChanged(gameObject());
+    if (UiState* ui = CurrentUiState()) ui->MarkTransformChanged();
     if (syncing_) return;
     // Someone moved the transform itself: the anchored position follows.
     const Vector2 ref = AnchorReference(ParentRect());

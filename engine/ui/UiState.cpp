@@ -142,9 +142,10 @@ void UiState::MarkStructureChanged(const GameObject* where) {
     if (Canvas* root = Canvas::OutermostAbove(where)) root->structureDirty_ = true;
 }
 
-void UiState::MarkTransformChanged(const GameObject* where) {
+// Clips are few: every root's are worked out again rather than looking for the root of each rect.
+void UiState::MarkTransformChanged() {
     ++marks_;
-    if (Canvas* root = Canvas::OutermostAbove(where)) root->placementDirty_ = true;
+    rectsChanged_ = true;
 }
 
 void UiState::MarkLayoutDirty(const GameObject* where) {
@@ -178,7 +179,7 @@ void UiState::RunLayout(bool force) {
     roots.assign(canvases_.begin(), canvases_.end());
     ++depth;
     for (Canvas* c : roots) {
-        if (!c->IsAlive() || !c->isRootCanvas() || !(all || c->layoutDirty_)) continue;
+        if (!c->IsAlive() || !(all || c->layoutDirty_) || !c->isRootCanvas()) continue;
         // Cleared first: what the pass itself changes is laid out again next time, as before.
         c->layoutDirty_ = false;
         RunLayoutRoots(c, force);
@@ -253,8 +254,9 @@ void UiState::Refresh() {
         const bool moved = Place(r);
         const bool cameraMoved = cam != nullptr && (cam->transform()->worldVersion() != r.cameraVersion ||
                                                     cam->orthographicSize() != r.cameraSize);
-        if (moved || cameraMoved || canvas->placementDirty_ || r.screenVersion != screenVersion) PlaceClips(r);
+        if (moved || cameraMoved || rectsChanged_ || r.screenVersion != screenVersion) PlaceClips(r);
     }
+    rectsChanged_ = false;
     if (reorder) BuildOrder();
     refreshedKey_ = ChangeKey();
     refreshedOnce_ = true;
@@ -348,7 +350,6 @@ void UiState::Flatten(Root& root) {
     root.groups.clear();
     root.clips.clear();
     c->structureDirty_ = false;
-    c->placementDirty_ = false;
     root.flattened = true;
     root.flattenedSubtree = c->gameObject()->subtreeVersion();
     root.mode = c->renderMode();
@@ -474,8 +475,6 @@ bool UiState::Place(Root& root) {
 
 // Outer clips come before inner ones.
 void UiState::PlaceClips(Root& root) {
-    Canvas* c = root.canvas.get();
-    c->placementDirty_ = false;
     root.screenVersion = world_.Service<ScreenState>().version;
     if (const Camera* cam = root.camera.get()) {
         root.cameraVersion = cam->transform()->worldVersion();

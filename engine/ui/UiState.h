@@ -98,8 +98,8 @@ public:
     void MarkStructureChanged() { ++structureVersion_; }
     // The tree `where` is in is flattened again (something there was shown, hidden or switched).
     void MarkStructureChanged(const GameObject* where);
-    // The clips of the tree `where` is in are worked out again (a rect moved or was resized).
-    void MarkTransformChanged(const GameObject* where);
+    // Clips are worked out again (a rect moved or was resized).
+    void MarkTransformChanged();
     // Layout runs again for every canvas (a canvas came, an object changed parent).
     void MarkLayoutDirty() { layoutDirty_ = true; }
     // Layout runs again for the canvas tree `where` is in (all of them when it is in none).
@@ -163,6 +163,7 @@ private:
     uint64_t marks_ = 0;                             // goes up with every mark
     uint64_t refreshedKey_ = 0;
     bool refreshedOnce_ = false;
+    bool rectsChanged_ = true;
     bool layoutDirty_ = true;
     bool someCanvasLayoutDirty_ = false;   // a root canvas's own flag is set
     bool refreshing_ = false;
