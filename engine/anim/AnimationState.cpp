@@ -186,14 +186,27 @@ void AnimationState::Update(float deltaTime) {
 }
 
 void AnimationState::UpdateTrack(int trackIndex, float delta) {
-    TrackEntryPtr current = tracks_[trackIndex];
-    if (!current) return;
-    if (current->delay_ > 0.0f) {   // a first entry still waiting for its delay
-        current->delay_ -= delta;
-        if (current->delay_ > 0.0f) return;
-        delta = -current->delay_;
-        current->delay_ = 0.0f;
+    TrackEntry* playing = tracks_[trackIndex].get();
+    if (playing == nullptr) return;
+    if (playing->delay_ > 0.0f) {   // a first entry still waiting for its delay
+        playing->delay_ -= delta;
+        if (playing->delay_ > 0.0f) return;
+        delta = -playing->delay_;
+        playing->delay_ = 0.0f;
     }
+    // Most steps only move the playing entry on: no entry changes hands, so none is shared here.
+    {
+        const float scale = std::max(0.0f, playing->timeScale_);
+        const float from = playing->trackTime_;
+        const float to = from + delta * scale;
+        const TrackEntry* next = playing->next_.get();
+        if (!(next && to + ReachTolerance(next->delay_) >= next->delay_)) {
+            QueueCompletes(tracks_[trackIndex], from, to);
+            playing->trackTime_ = to;
+            return;
+        }
+    }
+    TrackEntryPtr current = tracks_[trackIndex];
     for (int switches = 0; current && switches < MAX_SWITCHES_PER_STEP; ++switches) {
         const float scale = std::max(0.0f, current->timeScale_);
         const float from = current->trackTime_;
@@ -246,7 +259,8 @@ void AnimationState::QueueCompletes(const TrackEntryPtr& entry, float from, floa
 void AnimationState::Queue(EventType type, const TrackEntryPtr& entry) { events_.push_back({type, entry}); }
 
 void AnimationState::Drain() {
-    if (draining_) return;   // the running drain reaches events queued by its handlers
+    // Nothing queued, or the running drain reaches events queued by its handlers.
+    if (draining_ || events_.empty()) return;
     draining_ = true;
     const std::shared_ptr<bool> alive = alive_;
     for (size_t i = 0; i < events_.size(); ++i) {

@@ -97,6 +97,10 @@ public:
     void ClearTracks();
     // nullptr when the track plays nothing.
     TrackEntryPtr GetCurrent(int trackIndex) const;
+    // The same without a share of the entry, for a look within the caller's own step.
+    const TrackEntry* PeekCurrent(int trackIndex) const {
+        return trackIndex >= 0 && trackIndex < static_cast<int>(tracks_.size()) ? tracks_[trackIndex].get() : nullptr;
+    }
     int trackCount() const { return static_cast<int>(tracks_.size()); }
 
     float timeScale() const { return timeScale_; }   // multiplies every entry

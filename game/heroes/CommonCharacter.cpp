@@ -56,8 +56,8 @@ void CommonCharacter::Update() {
 bool CommonCharacter::IsSpineIdleAnimationPlaying() const {
     const engine::SkeletonAnimation* body = spineAnimation.get();
     if (body == nullptr || body->animationState() == nullptr) return true;
-    const engine::TrackEntryPtr current = body->animationState()->GetCurrent(BODY_TRACK);
-    if (!current || current->IsEmptyAnimation()) return true;
+    const engine::TrackEntry* current = body->animationState()->PeekCurrent(BODY_TRACK);
+    if (current == nullptr || current->IsEmptyAnimation()) return true;
     return current->animationName() == spineIdleAnimationName;
 }
 
