@@ -290,6 +290,25 @@ void AnimationState::Apply(Skeleton& skeleton) const {
     bool any = false;
     for (const TrackEntryPtr& e : tracks_) any = any || static_cast<bool>(e);
     if (!any) return;   // a cleared track leaves the pose as it was
+    // The same entries as last time, only further on: their sources are moved on in place.
+    size_t count = 0;
+    bool same = true;
+    for (const TrackEntryPtr& e : tracks_) {
+        if (!e || e->delay_ > 0.0f) continue;
+        if (!skeleton.HoldsMotionSource(count, *e->animation_, e.get())) {
+            same = false;
+            break;
+        }
+        ++count;
+    }
+    if (same && count == skeleton.MotionSourceCount()) {
+        size_t track = 0;
+        skeleton.RetimeMotionSources([&](size_t) {
+            while (!tracks_[track] || tracks_[track]->delay_ > 0.0f) ++track;
+            return tracks_[track++]->animationTime();
+        });
+        return;
+    }
     skeleton.ClearMotionSources();
     for (const TrackEntryPtr& e : tracks_) {
         if (!e || e->delay_ > 0.0f) continue;

@@ -60,6 +60,18 @@ public:
     // then: a figure nobody draws costs nothing.
     void ClearMotionSources();
     void AddMotionSource(const SkeletonClip& clip, float time, std::shared_ptr<const void> keepAlive);
+    // Whether source `index` is `clip` kept by `owner`; then RetimeMotionSources may move the
+    // sources on in time, which leaves the figure as a clear and the same adds would.
+    bool HoldsMotionSource(size_t index, const SkeletonClip& clip, const void* owner) const {
+        return index < sources_.size() && sources_[index].clip == &clip && sources_[index].keepAlive.get() == owner;
+    }
+    size_t MotionSourceCount() const { return sources_.size(); }
+    template <class TimeOf>
+    void RetimeMotionSources(TimeOf&& timeOf) {
+        for (size_t i = 0; i < sources_.size(); ++i) sources_[i].time = timeOf(i);
+        motionPending_ = true;
+        dirty_ = true;
+    }
 
 private:
     struct MotionSource {
