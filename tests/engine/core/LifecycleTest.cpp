@@ -287,6 +287,7 @@ TEST_F(LifecycleTest, ChangesDuringAFrameDecideWhoUpdatesLaterInThatFrame) {
         auto* a = GameObject::Create("a")->AddComponent<Actor>();
         a->label = "a";
         GameObject* holder = GameObject::Create("holder");
+        const Ref<GameObject> holderRef(holder);   // some cases destroy it
         GameObject* bObject = GameObject::Create("b", holder);
         auto* b = bObject->AddComponent<Actor>();
         b->label = "b";
@@ -300,7 +301,7 @@ TEST_F(LifecycleTest, ChangesDuringAFrameDecideWhoUpdatesLaterInThatFrame) {
         EXPECT_EQ(variableHooks(), c.nextFrame);
         trace.clear();
         Object::DestroyImmediate(a->gameObject());
-        Object::DestroyImmediate(holder);
+        if (holderRef) Object::DestroyImmediate(holderRef.get());
     }
 }
 
