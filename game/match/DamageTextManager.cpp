@@ -148,6 +148,15 @@ bool IsUsableNamedCanvas(const engine::Canvas* canvas) {
            canvas->renderMode() == engine::RenderMode::WorldSpace && canvas->gameObject()->name() == WORLD_CANVAS_NAME;
 }
 
+// A record whose object is gone, or a new one at the end.
+template <class Record>
+Record* FreeRecord(std::vector<std::unique_ptr<Record>>& records) {
+    for (const auto& record : records) {
+        if (record->object.get() == nullptr) return record.get();
+    }
+    return records.emplace_back(std::make_unique<Record>()).get();
+}
+
 engine::Text* TextOn(engine::GameObject* object) {
     if (auto* text = object->GetComponent<engine::Text>()) return text;
     return object->GetComponentInChildren<engine::Text>(true);
@@ -364,14 +373,7 @@ DamageTextPopup* DamageTextManager::MakePopup(engine::Transform* canvas) {
     }
     // A record whose text went with its canvas (a scene left) takes the new one; the number of
     // the next show keeps a tween of the old text off it.
-    DamageTextPopup* record = nullptr;
-    for (const auto& popup : current.popups) {
-        if (popup->object.get() == nullptr) {
-            record = popup.get();
-            break;
-        }
-    }
-    if (record == nullptr) record = current.popups.emplace_back(std::make_unique<DamageTextPopup>()).get();
+    DamageTextPopup* record = FreeRecord(current.popups);
     record->object = copy;
     record->rect = rect;
     record->text = text;
@@ -478,14 +480,7 @@ CoinPopup* DamageTextManager::MakeCoinPopup(engine::Canvas& canvas) {
     if (ownCanvas == nullptr) ownCanvas = copy->AddComponent<engine::Canvas>();
     auto* group = copy->GetComponent<engine::CanvasGroup>();
     if (group == nullptr) group = copy->AddComponent<engine::CanvasGroup>();
-    CoinPopup* record = nullptr;
-    for (const auto& popup : current.coinPopups) {
-        if (popup->object.get() == nullptr) {
-            record = popup.get();
-            break;
-        }
-    }
-    if (record == nullptr) record = current.coinPopups.emplace_back(std::make_unique<CoinPopup>()).get();
+    CoinPopup* record = FreeRecord(current.coinPopups);
     record->object = copy;
     record->rect = rect;
     record->canvas = ownCanvas;
