@@ -114,7 +114,12 @@ void SweepRows(const int* rowStart, int rowCount, const Columns& c, std::vector<
                 uint64_t keys[BLOCK];
                 std::memcpy(keys, &keys01, sizeof keys01);
                 std::memcpy(keys + 2, &keys23, sizeof keys23);
-                if (n + BLOCK > out.size()) out.resize(std::max<size_t>(2 * out.size(), 64));
+                if (n + BLOCK > out.size()) {
+                    // Doubled, but within the room reserved while that is enough.
+                    size_t grown = std::max<size_t>(2 * out.size(), 64);
+                    if (grown > out.capacity() && n + BLOCK <= out.capacity()) grown = out.capacity();
+                    out.resize(grown);
+                }
                 uint64_t* const o = out.data();
                 for (int i = 0; i < BLOCK; ++i) {
                     o[n] = keys[i];

@@ -85,6 +85,7 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     listeners_.emplace_back();
     broad_.Add(slot.shape);
     slots_.push_back(std::move(slot));
+    ReserveContacts(CONTACTS_PER_COLLIDER * slots_.size());
     ++liveCount_;
     rowsDirty_ = true;
     ++touchVersion_;
@@ -440,6 +441,20 @@ void PhysicsWorld2D::FindOversizedContacts() {
     }
 }
 
+void PhysicsWorld2D::ReserveContacts(size_t count) {
+    if (contacts_.capacity() >= count && merged_.capacity() >= count && found_.capacity() >= count &&
+        sortBuffer_.capacity() >= count && fresh_.capacity() >= count && exits_.capacity() >= count) {
+        return;
+    }
+    count *= 2;
+    contacts_.reserve(count);
+    merged_.reserve(count);
+    found_.reserve(count);
+    sortBuffer_.reserve(count);
+    fresh_.reserve(count);
+    exits_.reserve(count);
+}
+
 // Two counting passes, by the higher slot and then, keeping that order, by the lower one: the pairs
 // in slot order without a comparison.
 void PhysicsWorld2D::SortPairs() {
@@ -461,6 +476,7 @@ void PhysicsWorld2D::SortPairs() {
 void PhysicsWorld2D::MergeContacts() {
     exits_.clear();
     fresh_.clear();
+    ReserveContacts(std::max(found_.size(), contacts_.size()));
     merged_.resize(found_.size());
     Contact* out = merged_.data();
     const Contact* old = contacts_.data();

@@ -181,6 +181,10 @@ private:
     void FindContacts();
     void FindOversizedContacts();
     void SortPairs();
+    // Room for this many contacts per collider is kept (and twice the most a step found), so the
+    // lists seldom grow during a step.
+    static constexpr size_t CONTACTS_PER_COLLIDER = 4;
+    void ReserveContacts(size_t count);
     bool EarsCurrent() const {
         return earsStamp_ == Component::stateStamp() && earsBodyChanges_ == bodyChanges_ &&
                earsVersion_ == listenerChanges_ && ears_.size() == slots_.size();
