@@ -179,10 +179,14 @@ void AnimationState::DropQueue(const TrackEntryPtr& from) {
 }
 
 void AnimationState::Update(float deltaTime) {
+    if (AdvanceTracks(deltaTime)) Drain();
+}
+
+bool AnimationState::AdvanceTracks(float deltaTime) {
     const float delta = deltaTime * timeScale_;
-    if (delta <= 0.0f) return;   // frozen
+    if (delta <= 0.0f) return false;   // frozen
     for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) UpdateTrack(i, delta);
-    Drain();
+    return !events_.empty();
 }
 
 void AnimationState::UpdateTrack(int trackIndex, float delta) {

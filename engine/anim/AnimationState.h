@@ -108,6 +108,10 @@ public:
 
     // Advances every track by deltaTime seconds (times the state's and each entry's time scale).
     void Update(float deltaTime);
+    // Update in two halves: the tracks move on and their events are queued, no handler runs
+    // (true when events wait); then the handlers run. Update is the one followed by the other.
+    bool AdvanceTracks(float deltaTime);
+    void DispatchEvents() { Drain(); }
     // Poses the skeleton as the current entries stand.
     void Apply(Skeleton& skeleton) const;
 

@@ -142,10 +142,12 @@ Rect SkeletonComponent::WorldBounds() const {
 
 void SkeletonComponent::Update(float deltaTime) {
     if (!valid()) return;
-    const Ref<SkeletonComponent> self(this);
     const float delta = deltaTime * timeScale_;
-    if (delta > 0.0f) state_->Update(delta);
-    if (!self || !valid()) return;   // a handler may have destroyed or emptied it
+    if (delta > 0.0f && state_->AdvanceTracks(delta)) {
+        const Ref<SkeletonComponent> self(this);
+        state_->DispatchEvents();
+        if (!self || !valid()) return;   // a handler may have destroyed or emptied it
+    }
     state_->Apply(*skeleton_);
 }
 

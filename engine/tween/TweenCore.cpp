@@ -278,6 +278,7 @@ void SequenceCore::Apply(int loopIndex, float fraction, float eased) {
                 if (entries[i].tween) entries[i].tween->Rewind();
             }
             timeline_ = -1.0;
+            settled_ = 0;
         }
         if (++guard >= MAX_LOOPS_PER_STEP) lastLoop_ = loopIndex;
     }
@@ -288,21 +289,42 @@ bool SequenceCore::MoveTimeline(double to) {
     const double from = timeline_;
     if (to == from) return true;
     if (to > from) {
-        for (size_t i = 0; i < entries.size(); ++i) {
+        // Entries before `settled_` are behind the timeline for good while it only moves on: their
+        // callbacks ran, their tweens stand at their end. Entries are sorted by time, so the first
+        // one still ahead of `to` ends the walk.
+        size_t settled = settled_;
+        bool settling = true;
+        for (size_t i = settled_; i < entries.size(); ++i) {
             const Entry& e = entries[i];
+            if (to - e.at < -TIME_EPSILON && !(e.at <= to + TIME_EPSILON)) break;
             if (e.callback) {
                 // Both ends allow for rounding, so a callback at a frame boundary runs exactly once.
                 if (e.at > from + TIME_EPSILON && e.at <= to + TIME_EPSILON && !Fire(e.callback)) return false;
+                if (settling && e.at <= to + TIME_EPSILON) {
+                    settled = i + 1;
+                } else {
+                    settling = false;
+                }
                 continue;
             }
             TweenCore& child = *e.tween;
             const double local = to - e.at;
-            if (local < -TIME_EPSILON) continue;
-            const double childTo = std::clamp(local, 0.0, child.FullDuration());
-            if (child.started && child.position == childTo) continue;
-            if (!child.Goto(childTo)) return false;
+            if (local < -TIME_EPSILON) {
+                settling = false;
+                continue;
+            }
+            const double full = child.FullDuration();
+            const double childTo = std::clamp(local, 0.0, full);
+            if (!(child.started && child.position == childTo) && !child.Goto(childTo)) return false;
+            if (settling && childTo == full && child.started && child.position == full) {
+                settled = i + 1;
+            } else {
+                settling = false;
+            }
         }
+        settled_ = settled;
     } else {
+        settled_ = 0;
         for (size_t i = entries.size(); i-- > 0;) {
             const Entry& e = entries[i];
             if (e.callback) {
@@ -326,6 +348,7 @@ void SequenceCore::Rewind() {
         if (entries[i].tween) entries[i].tween->Rewind();
     }
     timeline_ = -1.0;
+    settled_ = 0;
     lastLoop_ = 0;
     position = 0.0;
     complete = false;

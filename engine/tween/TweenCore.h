@@ -141,6 +141,7 @@ private:
     void Insert(Entry entry);
 
     double timeline_ = -1.0;   // where the timeline stands; -1 before the start
+    size_t settled_ = 0;       // entries the timeline has left behind for good while it moves forward
     int lastLoop_ = 0;
 };
 

@@ -264,3 +264,26 @@ TEST_F(SkeletonComponentTest, ManualUpdateAdvancesAndPosesAtOnce) {
     anim->Update(0.5f);
     EXPECT_NEAR(Part(anim, "body").position.y, 1.2f, 1e-4f);
 }
+
+TEST_F(SkeletonComponentTest, AFigureItsOwnHandlerDestroysOrEmptiesStopsThereAndTheOthersStepOn) {
+    SkeletonAnimation* destroyed = Make();
+    SkeletonAnimation* emptied = Make();
+    SkeletonAnimation* untouched = Make();
+    std::vector<std::string> trace;
+    destroyed->animationState()->SetAnimation(0, "atk", false)->Complete.Add([&](TrackEntry*) {
+        trace.push_back("destroyed");
+        Object::DestroyImmediate(destroyed->gameObject());
+    });
+    emptied->animationState()->SetAnimation(0, "atk", false)->Complete.Add([&](TrackEntry*) {
+        trace.push_back("emptied");
+        emptied->SetSkeletonDataAsset(nullptr);
+        emptied->Initialize(true);
+    });
+    untouched->animationState()->SetAnimation(0, "atk", false);
+    untouched->animationState()->AddAnimation(0, "spin", true, 0.0f);
+    StepFrames(7, FRAME);   // the one-shots end in frame 5
+    EXPECT_EQ(trace, (std::vector<std::string>{"destroyed", "emptied"}));
+    EXPECT_FALSE(emptied->valid());
+    EXPECT_TRUE(emptied->CurrentPose().empty());
+    EXPECT_NEAR(Part(untouched, "blade").rotation, 72.0f, 1e-3f);
+}

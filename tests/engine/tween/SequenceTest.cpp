@@ -201,3 +201,103 @@ TEST_F(SequenceTest, KillTweensOfFindsSequencesByTheirOwnTarget) {
     EXPECT_TRUE(plain.IsActive());
     EXPECT_FALSE(targeted.IsActive());
 }
+
+TEST_F(SequenceTest, ALongWalkFollowsItsRoadEveryFrameAndEachStepRunsItsCallbacksOnce) {
+    // Steps that end between frames, on frames and in the middle of one; callbacks between them.
+    const std::vector<Vector3> road{{1, 0, 0}, {1, 2, 0}, {4, 2, 0}, {4, 2.5f, 0}, {-1, 2.5f, 0}, {-1, -3, 0}};
+    const std::vector<float> seconds{0.1f, 0.35f, 0.3f, 0.02f, 0.5f, 0.44f};
+    Transform* walker = MakeObject();
+    Sequence walk = Sequence::Create();
+    std::vector<int> starts(road.size(), 0);
+    std::vector<int> ends(road.size(), 0);
+    for (size_t i = 0; i < road.size(); ++i) {
+        walk.Append(Tween::Move(walker, road[i], seconds[i])
+                        .SetEase(Ease::Linear)
+                        .OnStart([&starts, i] { ++starts[i]; })
+                        .OnComplete([&ends, i] { ++ends[i]; }));
+        if (i == 2) walk.AppendCallback(Mark("halfway"));
+    }
+    walk.AppendCallback(Mark("arrived")).SetTimeScale(0.7f);
+
+    const auto expected = [&](double at) {
+        Vector3 from = Vector3::zero();
+        for (size_t i = 0; i < road.size(); ++i) {
+            if (at <= seconds[i]) return Vector3::Lerp(from, road[i], static_cast<float>(at / seconds[i]));
+            at -= seconds[i];
+            from = road[i];
+        }
+        return road.back();
+    };
+    double at = 0.0;
+    for (int frame = 0; frame < 50; ++frame) {
+        StepFrames(1, 0.05f);
+        at += 0.05 * 0.7;
+        const Vector3 want = expected(at);
+        ASSERT_NEAR(walker->position().x, want.x, 1e-3f) << "frame " << frame;
+        ASSERT_NEAR(walker->position().y, want.y, 1e-3f) << "frame " << frame;
+    }
+    EXPECT_EQ(walker->position(), road.back());
+    EXPECT_EQ(starts, std::vector<int>(road.size(), 1));
+    EXPECT_EQ(ends, std::vector<int>(road.size(), 1));
+    EXPECT_EQ(trace, (std::vector<std::string>{"halfway @22", "arrived @49"}));
+    EXPECT_FALSE(walk.IsActive());
+}
+
+TEST_F(SequenceTest, AYoyoSequencePlaysEveryStepAgainOnEachLoop) {
+    Transform* t = MakeObject();
+    Sequence s = Sequence::Create();
+    s.Append(Tween::MoveX(t, 1, 0.2f).SetEase(Ease::Linear))
+        .AppendCallback(Mark("middle"))
+        .Append(Tween::MoveY(t, 1, 0.2f).SetEase(Ease::Linear));
+    s.SetLoops(3, LoopType::Yoyo);
+    StepFrames(4, FRAME);   // forward to the end
+    EXPECT_EQ(t->position(), Vector3(1, 1, 0));
+    StepFrames(4, FRAME);   // and back
+    EXPECT_EQ(t->position(), Vector3(0, 0, 0));
+    StepFrames(1, FRAME);   // forward again: the first step moves
+    EXPECT_NEAR(t->position().x, 0.5f, 1e-4f);
+    StepFrames(2, FRAME);   // and the second one
+    EXPECT_NEAR(t->position().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(t->position().y, 0.5f, 1e-4f);
+    StepFrames(2, FRAME);
+    EXPECT_EQ(t->position(), Vector3(1, 1, 0));
+    EXPECT_EQ(trace, (std::vector<std::string>{"middle @2", "middle @6", "middle @10"}));
+    EXPECT_TRUE(s.IsComplete());
+}
+
+TEST_F(SequenceTest, AWalkPausedKilledOrMovedByOtherCodeMidwayCarriesOnFromThere) {
+    const auto makeWalk = [this](Transform* t) {
+        Sequence s = Sequence::Create();
+        s.Append(Tween::Move(t, {1, 0, 0}, 0.2f).SetEase(Ease::Linear))
+            .Append(Tween::Move(t, {1, 1, 0}, 0.2f).SetEase(Ease::Linear))
+            .Append(Tween::Move(t, {0, 1, 0}, 0.2f).SetEase(Ease::Linear));
+        return s;
+    };
+    Transform* paused = MakeObject("paused");
+    Transform* killed = MakeObject("killed");
+    Transform* pushed = MakeObject("pushed");
+    Sequence pausedWalk = makeWalk(paused);
+    Sequence killedWalk = makeWalk(killed);
+    Sequence pushedWalk = makeWalk(pushed);
+    StepFrames(3, FRAME);   // halfway through the second step
+    pausedWalk.Pause();
+    killedWalk.Kill();
+    pushed->SetPosition({5, 5, 0});   // the step under way puts it back on its line
+    StepFrames(1, FRAME);
+    EXPECT_NEAR(paused->position().y, 0.5f, 1e-4f);
+    EXPECT_NEAR(killed->position().y, 0.5f, 1e-4f);
+    EXPECT_EQ(pushed->position(), Vector3(1, 1, 0));
+    StepFrames(1, FRAME);
+    pushed->SetPosition({3, 3, 0});
+    StepFrames(1, FRAME);
+    EXPECT_EQ(pushed->position(), Vector3(0, 1, 0));
+    EXPECT_FALSE(pushedWalk.IsActive());
+    pushed->SetPosition({7, 7, 0});   // the walk is over: nothing pulls it back
+    pausedWalk.Play();
+    StepFrames(1, FRAME);
+    EXPECT_EQ(pushed->position(), Vector3(7, 7, 0));
+    EXPECT_NEAR(paused->position().y, 1.0f, 1e-4f);
+    StepFrames(2, FRAME);
+    EXPECT_EQ(paused->position(), Vector3(0, 1, 0));
+    EXPECT_NEAR(killed->position().y, 0.5f, 1e-4f);
+}
