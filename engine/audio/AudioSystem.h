@@ -8,6 +8,7 @@
 // driver is tried, then the null backend, with one warning.
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/core/World.h"
 
 #include <memory>
@@ -81,7 +82,10 @@ private:
     World& world_;
     int hookId_ = 0;
     std::unique_ptr<AudioBackend> backend_;
-    std::unordered_map<VoiceId, Voice> voices_;
+    // Voices come and go with every one-shot: their entries live in recycled memory.
+    std::unordered_map<VoiceId, Voice, std::hash<VoiceId>, std::equal_to<VoiceId>,
+                       RecyclingAllocator<std::pair<const VoiceId, Voice>>>
+        voices_;
     std::vector<VoiceId> ended_;
 };
 

@@ -4,6 +4,7 @@
 // until stopped) and records every play, stop, volume and pause change for tests to read.
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <map>
 
@@ -53,7 +54,8 @@ private:
     };
     void Record(EventKind kind, VoiceId id, const Voice& voice);
 
-    std::map<VoiceId, Voice> voices_;
+    // One entry per sounding voice, in recycled memory (one-shots come and go all the time).
+    std::map<VoiceId, Voice, std::less<VoiceId>, RecyclingAllocator<std::pair<const VoiceId, Voice>>> voices_;
     std::vector<Event> events_;
     VoiceId nextId_ = 1;
 };

@@ -45,8 +45,8 @@ const std::string& Component::name() const {
     return gameObject_ ? gameObject_->name() : empty;
 }
 
-void Component::SetName(std::string name) {
-    if (gameObject_) gameObject_->SetName(std::move(name));
+void Component::SetName(std::string_view name) {
+    if (gameObject_) gameObject_->SetName(name);
 }
 
 void Component::SetEnabled(bool enabled) {

@@ -23,7 +23,7 @@ public:
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
     const std::string& name() const override;
-    void SetName(std::string name) override;
+    void SetName(std::string_view name) override;
 
     // The number of the class the component was made as (see ClassId.h); 0 when not known.
     uint32_t classId() const { return classId_; }

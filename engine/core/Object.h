@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace engine {
@@ -36,7 +37,9 @@ public:
     virtual ~Object();
 
     virtual const std::string& name() const { return name_; }
-    virtual void SetName(std::string name) { name_ = std::move(name); }
+    // Copied into the name's own room, which it keeps: a name set again and again (a pooled
+    // object's) does not allocate once the room is there.
+    virtual void SetName(std::string_view name) { name_.assign(name); }
     uint64_t GetInstanceID() const { return instanceId_; }
     // False once destroyed (end of frame after Destroy); a Ref to it is empty from then on.
     bool IsAlive() const { return token_->alive; }

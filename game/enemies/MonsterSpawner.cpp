@@ -248,7 +248,7 @@ void MonsterSpawner::SpawnOnRoad(const MonsterSingleWave& definition, GridFactio
     nameScratch_.append(GridFactionName(faction));
     nameScratch_.append(1, '_');
     nameScratch_.append(digits, written.ptr);
-    monster->gameObject()->SetName(std::move(nameScratch_));
+    monster->gameObject()->SetName(nameScratch_);
     SetUpMonster(*monster, definition.monsterPrefab,
                  CalculateMonsterHealth(definition.currentWaveMonsterHP, currentWave_, faction), faction);
     CountAndListMonster(*monster);

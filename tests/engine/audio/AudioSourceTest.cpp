@@ -200,3 +200,35 @@ TEST_F(AudioSourceTest, ClipAtPointCleansUpAfterItselfEvenWhenTimeStands) {
     StepFrames(10, 0.02f);
     EXPECT_FALSE(ref);
 }
+
+TEST_F(AudioSourceTest, AVoiceStartedAfterOthersEndedStartsAfreshAndAnOldHandleReachesNothing) {
+    engine::AudioSystem& audio = *engine::AudioSystem::Current();
+    engine::AudioSystem::VoiceRequest first;
+    first.clip = audiotest::Tone("first", 0.1f);
+    first.pitch = 2.0f;
+    const engine::VoiceId old = audio.Play(first);
+    audio.SetPaused(old, true);
+    StepFrames(2, 0.02f);
+    audio.Stop(old);
+    source().PlayOneShot(audiotest::Tone("ended", 0.02f));
+    StepFrames(2, 0.02f);   // "ended" is over
+
+    engine::AudioSystem::VoiceRequest next;
+    next.clip = audiotest::Tone("second", 0.1f);
+    const engine::VoiceId voice = audio.Play(next);
+    ASSERT_NE(voice, 0u);
+    EXPECT_NE(voice, old);
+    EXPECT_FALSE(audio.IsActive(old));
+    EXPECT_FALSE(audio.IsPaused(voice));
+    EXPECT_TRUE(backend().IsSounding(voice));
+    EXPECT_FLOAT_EQ(backend().EventsOf(Kind::Play, "second")[0].pitch, 1.0f);
+    audio.Stop(old);
+    audio.SetPaused(old, true);
+    EXPECT_TRUE(backend().IsSounding(voice));
+    EXPECT_TRUE(backend().EventsOf(Kind::Stop, "second").empty());
+    StepFrames(3, 0.02f);
+    EXPECT_NEAR(audio.TimeOf(voice), 0.06f, 1e-4f);
+    StepFrames(3, 0.02f);   // past 0.1 s at its own pitch
+    EXPECT_FALSE(audio.IsActive(voice));
+    EXPECT_EQ(backend().EventsOf(Kind::Ended, "second").size(), 1u);
+}

@@ -79,3 +79,22 @@ TEST_F(HierarchyTest, ReparentingUnderOwnDescendantIsRefused) {
     EXPECT_EQ(a->transform()->parent(), nullptr);
     EXPECT_TRUE(logs().Contains(LogLevel::Error, "own ancestor"));
 }
+
+TEST_F(HierarchyTest, ANameSetAgainReadsAsTheLastOneSetWhateverItsLength) {
+    auto* object = GameObject::Create("Monster");
+    auto* marker = object->AddComponent<Marker>();
+    const char* const names[] = {"Monster_Player_1", "a", "Monster_Player_1234567890_and_more", "Monster_Enemy_12",
+                                 "", "XiaoBing"};
+    for (const char* name : names) {
+        object->SetName(name);
+        EXPECT_EQ(object->name(), name);
+        EXPECT_EQ(marker->name(), name);
+    }
+    const std::string longer(100, 'x');
+    marker->SetName(longer);
+    EXPECT_EQ(object->name(), longer);
+    object->SetName(object->name());   // its own name
+    EXPECT_EQ(object->name(), longer);
+    object->SetName(std::string_view(object->name()).substr(90));   // a part of it
+    EXPECT_EQ(object->name(), std::string(10, 'x'));
+}
