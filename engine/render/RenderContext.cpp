@@ -21,6 +21,20 @@ constexpr float DARKNESS_EDGE_PIXELS = 3.0f;   // soft edge of the visible circl
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// static_cast<int>(std::lround(v)) without the library call: halves away from zero, worked out
+// exactly in double. Values past what screens and textures use go the library's way.
+int RoundToInt(float v) {
+    if (!(std::fabs(v) < 1e9f)) return static_cast<int>(std::lround(v));
+    const double d = v;
+    return static_cast<int>(d < 0.0 ? d - 0.5 : d + 0.5);
+}
+
+// std::round(v), the same way (the sign of a zero result kept).
+float RoundFloat(float v) {
+    if (!(std::fabs(v) < 1e9f)) return std::round(v);
+    return std::copysign(static_cast<float>(RoundToInt(v)), v);
+}
+
 SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
 bool Near(float a, float b) { return std::fabs(a - b) < AXIS_EPSILON; }
@@ -40,9 +54,9 @@ bool Outside(const Vector2 c[4], int w, int h) {
 // An upright rectangle in device rows, its edges on whole pixels: the software renderer cuts
 // fractions off widths, which would open one-pixel seams between the pieces of a sliced sprite.
 SDL_FRect PixelRect(float x0, float y0, float x1, float y1, int targetHeight) {
-    const float left = std::round(x0), right = std::round(x1);
-    const float top = std::round(static_cast<float>(targetHeight) - y1);
-    const float bottom = std::round(static_cast<float>(targetHeight) - y0);
+    const float left = RoundFloat(x0), right = RoundFloat(x1);
+    const float top = RoundFloat(static_cast<float>(targetHeight) - y1);
+    const float bottom = RoundFloat(static_cast<float>(targetHeight) - y0);
     return {left, top, right - left, bottom - top};
 }
 
@@ -54,6 +68,8 @@ ScreenProjection ScreenProjection::ForCamera(const Camera& camera, int screenWid
     const Transform* t = camera.transform();
     p.cameraPosition = t->position();
     p.inverseRotation = Quaternion::Inverse(t->rotation());
+    const Quaternion& q = p.inverseRotation;
+    p.turned = !(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f);
     const float size = std::max(camera.orthographicSize(), 1e-6f);
     p.pixelsPerUnitY = static_cast<float>(screenHeight) / (2.0f * size);
     p.pixelsPerUnitX = p.pixelsPerUnitY;
@@ -64,7 +80,9 @@ ScreenProjection ScreenProjection::ForCamera(const Camera& camera, int screenWid
 
 Vector2 ScreenProjection::Project(const Vector3& world) const {
     if (identity) return {world.x, world.y};
-    const Vector3 local = inverseRotation * (world - cameraPosition);
+    // The identity turn gives back the offset as it is (finite points), so it is skipped.
+    const Vector3 offset = world - cameraPosition;
+    const Vector3 local = turned ? inverseRotation * offset : offset;
     return {halfWidth + local.x * pixelsPerUnitX, halfHeight + local.y * pixelsPerUnitY};
 }
 
@@ -96,30 +114,23 @@ void RenderContext::Clear(const Color& color) {
 
 void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 c[4], const Color& color,
                                      const Material* material) {
-    SDL_Renderer* r = device_.renderer();
-    SoftwareRaster* raster = device_.raster();
-    if ((r == nullptr && raster == nullptr) || color.a <= 0.0f || Outside(c, width_, height_)) return;
-    const float th = static_cast<float>(texture.height());
-    const bool aligned = Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
-    if (aligned && raster != nullptr) {
-        const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
-        const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
-        const SDL_FRect dst = PixelRect(x0, y0, x1, y1, height_);
-        const int sx = static_cast<int>(std::lround(uvRect.x));
-        const int sy = static_cast<int>(std::lround(th - uvRect.y - uvRect.height));
-        raster->CopyRect(device_.RasterTextureFor(texture, Greyed(material)), sx, sy,
-                         static_cast<int>(std::lround(uvRect.width)), static_cast<int>(std::lround(uvRect.height)),
-                         static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.x + dst.w),
-                         static_cast<int>(dst.y + dst.h), c[3].x < c[0].x, c[1].y < c[0].y, Color32::FromColor(color));
+    if (device_.raster() != nullptr) {
+        if (color.a <= 0.0f) return;
+        RasterInk ink(Color32::FromColor(color), Greyed(material));
+        RasterQuad(texture, uvRect, c, ink);
         return;
     }
-    SDL_Texture* tex = raster == nullptr ? TextureFor(texture, material) : nullptr;
-    if (raster == nullptr && tex == nullptr) return;
+    SDL_Renderer* r = device_.renderer();
+    if (r == nullptr || color.a <= 0.0f || Outside(c, width_, height_)) return;
+    const float th = static_cast<float>(texture.height());
+    const bool aligned = Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
+    SDL_Texture* tex = TextureFor(texture, material);
+    if (tex == nullptr) return;
     if (aligned) {
         const bool flipX = c[3].x < c[0].x;
         const bool flipY = c[1].y < c[0].y;
-        const SDL_Rect src{static_cast<int>(std::lround(uvRect.x)), static_cast<int>(std::lround(th - uvRect.y - uvRect.height)),
-                           static_cast<int>(std::lround(uvRect.width)), static_cast<int>(std::lround(uvRect.height))};
+        const SDL_Rect src{RoundToInt(uvRect.x), RoundToInt(th - uvRect.y - uvRect.height), RoundToInt(uvRect.width),
+                           RoundToInt(uvRect.height)};
         const float x0 = std::min(c[0].x, c[3].x);
         const float x1 = std::max(c[0].x, c[3].x);
         const float y0 = std::min(c[0].y, c[1].y);
@@ -142,6 +153,38 @@ void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRec
     const float v0 = uvRect.y / th, v1 = (uvRect.y + uvRect.height) / th;
     const DrawVertex v[4] = {{c[0], color, {u0, v0}}, {c[1], color, {u0, v1}}, {c[2], color, {u1, v1}}, {c[3], color, {u1, v0}}};
     DrawTriangles(&texture, v, 4, QUAD_INDICES, 6, material);
+}
+
+void RenderContext::RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 c[4], RasterInk& ink) {
+    if (Outside(c, width_, height_)) return;
+    SoftwareRaster* raster = device_.raster();
+    // The texels are asked for at the first piece that is drawn, as a single quad would.
+    if (!ink.fetched) {
+        ink.texels = device_.RasterTextureFor(texture, ink.grey);
+        ink.fetched = true;
+    }
+    const float th = static_cast<float>(texture.height());
+    const bool aligned = Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
+    if (aligned) {
+        const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
+        const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
+        const SDL_FRect dst = PixelRect(x0, y0, x1, y1, height_);
+        const int sx = RoundToInt(uvRect.x);
+        const int sy = RoundToInt(th - uvRect.y - uvRect.height);
+        raster->CopyRect(ink.texels, sx, sy, RoundToInt(uvRect.width), RoundToInt(uvRect.height), static_cast<int>(dst.x),
+                         static_cast<int>(dst.y), static_cast<int>(dst.x + dst.w), static_cast<int>(dst.y + dst.h),
+                         c[3].x < c[0].x, c[1].y < c[0].y, ink.tint);
+        return;
+    }
+    const float tw = static_cast<float>(texture.width());
+    const float u0 = uvRect.x / tw, u1 = (uvRect.x + uvRect.width) / tw;
+    const float v0 = uvRect.y / th, v1 = (uvRect.y + uvRect.height) / th;
+    const float h = static_cast<float>(height_);
+    const RasterVertex v[4] = {{c[0].x, h - c[0].y, ink.tint, u0, 1.0f - v0},
+                               {c[1].x, h - c[1].y, ink.tint, u0, 1.0f - v1},
+                               {c[2].x, h - c[2].y, ink.tint, u1, 1.0f - v1},
+                               {c[3].x, h - c[3].y, ink.tint, u1, 1.0f - v0}};
+    raster->Triangles(&ink.texels, v, 4, QUAD_INDICES, 6);
 }
 
 void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
@@ -167,6 +210,8 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
         DrawTexturedQuad(*sprite.texture(), sprite.rect(), c, color, material);
         return;
     }
+    const bool software = device_.raster() != nullptr;
+    if (software && color.a <= 0.0f) return;
     const Vector2 right{c[3].x - c[0].x, c[3].y - c[0].y};
     const Vector2 up{c[1].x - c[0].x, c[1].y - c[0].y};
     const float width = right.Magnitude();
@@ -190,11 +235,17 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
     const float px[4] = {sr.x, sr.x + b.x, sr.xMax() - b.z, sr.xMax()};
     const float py[4] = {sr.y, sr.y + b.y, sr.yMax() - b.w, sr.yMax()};
     auto at = [&](float u, float v) { return Vector2{c[0].x + right.x * u + up.x * v, c[0].y + right.y * u + up.y * v}; };
+    RasterInk ink(software ? Color32::FromColor(color) : Color32{}, Greyed(material));
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             if (us[i + 1] <= us[i] || vs[j + 1] <= vs[j] || px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
             const Vector2 q[4] = {at(us[i], vs[j]), at(us[i], vs[j + 1]), at(us[i + 1], vs[j + 1]), at(us[i + 1], vs[j])};
-            DrawTexturedQuad(*sprite.texture(), Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), q, color, material);
+            const Rect piece(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]);
+            if (software) {
+                RasterQuad(*sprite.texture(), piece, q, ink);
+            } else {
+                DrawTexturedQuad(*sprite.texture(), piece, q, color, material);
+            }
         }
     }
 }
@@ -258,6 +309,14 @@ void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
         const SDL_Color k = ToSdl(color);
         SDL_SetRenderDrawColor(r, k.r, k.g, k.b, k.a);
         SDL_RenderFillRectF(r, &rect);
+        return;
+    }
+    if (raster != nullptr) {
+        const Color32 k = Color32::FromColor(color);
+        const float h = static_cast<float>(height_);
+        const RasterVertex v[4] = {{c[0].x, h - c[0].y, k, 0.0f, 1.0f}, {c[1].x, h - c[1].y, k, 0.0f, 1.0f},
+                                   {c[2].x, h - c[2].y, k, 0.0f, 1.0f}, {c[3].x, h - c[3].y, k, 0.0f, 1.0f}};
+        raster->Triangles(nullptr, v, 4, QUAD_INDICES, 6);
         return;
     }
     const DrawVertex v[4] = {{c[0], color, {}}, {c[1], color, {}}, {c[2], color, {}}, {c[3], color, {}}};

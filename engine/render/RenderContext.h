@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Sprite.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ struct ScreenProjection {
     bool identity = true;
     Vector3 cameraPosition;
     Quaternion inverseRotation = Quaternion::identity();
+    bool turned = true;   // false when inverseRotation is exactly the identity
     float pixelsPerUnitX = 1.0f;
     float pixelsPerUnitY = 1.0f;
     float halfWidth = 0.0f;
@@ -82,6 +84,16 @@ public:
     void Clear(const Color& color);
 
 private:
+    // What the pieces of one textured draw share on the software raster: the tint, and the
+    // texels once the first piece has asked for them.
+    struct RasterInk {
+        RasterInk(Color32 t, bool g) : tint(t), grey(g) {}
+        Color32 tint;
+        bool grey = false;
+        bool fetched = false;
+        RasterTexture texels;
+    };
+    void RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 corners[4], RasterInk& ink);
     void ApplyClip();
     SDL_Texture* TextureFor(const Texture2D& texture, const Material* material);
 

@@ -26,59 +26,45 @@ constexpr float MIN_LABEL_PIXELS = 2.0f;         // smaller labels are not drawn
 constexpr int LABEL_SIZE_STEP = 4;               // labels are drawn at sizes in these steps, then scaled,
 constexpr int MAX_LABEL_PIXELS = 256;            // so pulsing figures do not open a font per size
 
-Vector2 Rotate(Vector2 v, float degrees) {
-    const float r = degrees * Mathf::Deg2Rad;
-    const float c = std::cos(r), s = std::sin(r);
-    return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
-
-// Screen corners (bottom-left, top-left, top-right, bottom-right) of a box around `center`.
-void BoxCorners(const SkeletonDrawing::ToScreen& toScreen, Vector2 center, Vector2 half, float degrees, Vector2 out[4]) {
-    const Vector2 local[4] = {{-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
-    for (int i = 0; i < 4; ++i) out[i] = toScreen(center + Rotate(local[i], degrees));
-}
-
-// The generated shapes, looked up once per figure rather than once per part.
-struct ShapeSprites {
-    std::shared_ptr<Sprite> circle, rounded;
-    const Sprite& Circle() {
-        if (!circle) circle = Sprites::Circle(CIRCLE_TEXTURE_PIXELS);
-        return *circle;
+// A part's turn: the cosine and sine of its rotation, worked out once for all its points.
+struct Turn {
+    float c = 1.0f;
+    float s = 0.0f;
+    explicit Turn(float degrees) {
+        const float r = degrees * Mathf::Deg2Rad;
+        c = std::cos(r);
+        s = std::sin(r);
     }
-    const Sprite& Rounded() {
-        if (!rounded) rounded = Sprites::RoundedBox(ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_RADIUS);
-        return *rounded;
-    }
+    Vector2 operator()(Vector2 v) const { return {c * v.x - s * v.y, s * v.x + c * v.y}; }
 };
 
-void DrawShape(RenderContext& context, ShapeSprites& sprites, const SkeletonPart& part, const SkeletonPartPose& pose,
-               const SkeletonDrawing::ToScreen& toScreen, float unitPixels, const Color& color) {
-    Vector2 size{part.size.x * pose.scale.x, part.size.y * pose.scale.y};
-    if (part.shape == PartShape::Circle) size.y = part.size.x * pose.scale.y;
-    if (size.x <= 0.0f || size.y <= 0.0f) return;
-    Vector2 corners[4];
-    BoxCorners(toScreen, pose.position, size * 0.5f, pose.rotation, corners);
-    switch (part.shape) {
-        case PartShape::Rect:
-            context.FillQuad(corners, color);
-            break;
-        case PartShape::Circle:
-        case PartShape::Ellipse:
-            context.DrawSprite(sprites.Circle(), corners, color, false, false);
-            break;
-        case PartShape::RoundedRect: {
-            const float radius = part.cornerRadius * std::min(pose.scale.x, pose.scale.y) * unitPixels;
-            context.DrawSlicedSprite(sprites.Rounded(), corners, radius / ROUNDED_TEXTURE_RADIUS, color);
-            break;
-        }
-    }
+// Screen corners (bottom-left, top-left, top-right, bottom-right) of a box around `center`.
+template <class Map>
+void BoxCorners(const Map& toScreen, Vector2 center, Vector2 half, const Turn& turn, Vector2 out[4]) {
+    const Vector2 local[4] = {{-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
+    for (int i = 0; i < 4; ++i) out[i] = toScreen(center + turn(local[i]));
 }
 
-// The pictures of the figures' labels by text and size: a label never changes, and every figure
-// on the board draws its labels every frame.
-class LabelPictures : public WorldService {
+// Skeleton space to screen through a caller's function (UI figures).
+struct ByFunction {
+    const SkeletonDrawing::ToScreen* fn;
+    Vector2 operator()(Vector2 p) const { return (*fn)(p); }
+};
+
+// Skeleton space to screen for a world figure: its plane in the world, through the projection.
+struct WorldPlane {
+    const ScreenProjection* projection;
+    Vector3 origin;
+    Vector3 x;
+    Vector3 y;
+    Vector2 operator()(Vector2 p) const { return projection->Project(origin + x * p.x + y * p.y); }
+};
+
+// The pictures of the figures' labels by text and size (a label never changes, and every figure
+// on the board draws its labels every frame), and the generated shapes the parts are drawn with.
+class FigurePictures : public WorldService {
 public:
-    std::shared_ptr<Texture2D> Get(World& world, const std::string& label, int fontSize) {
+    std::shared_ptr<Texture2D> Label(World& world, const std::string& label, int fontSize) {
         auto it = byLabel_.find(label);
         if (it == byLabel_.end()) it = byLabel_.emplace(label, std::vector<Sized>()).first;
         for (const Sized& s : it->second) {
@@ -93,6 +79,14 @@ public:
         if (picture) it->second.push_back({fontSize, picture});   // a failed one is tried again next time
         return picture;
     }
+    const Sprite& Circle() {
+        if (!circle_) circle_ = Sprites::Circle(CIRCLE_TEXTURE_PIXELS);
+        return *circle_;
+    }
+    const Sprite& Rounded() {
+        if (!rounded_) rounded_ = Sprites::RoundedBox(ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_RADIUS);
+        return *rounded_;
+    }
 
 private:
     struct Sized {
@@ -100,11 +94,37 @@ private:
         std::shared_ptr<Texture2D> picture;
     };
     std::unordered_map<std::string, std::vector<Sized>> byLabel_;
+    std::shared_ptr<Sprite> circle_;
+    std::shared_ptr<Sprite> rounded_;
 };
 
-void DrawLabel(RenderContext& context, const SkeletonPart& part, const SkeletonPartPose& pose,
-               const SkeletonDrawing::ToScreen& toScreen, float unitPixels, float fade) {
-    World* world = World::Current();
+template <class Map>
+void DrawShape(RenderContext& context, FigurePictures& pictures, const SkeletonPart& part, const SkeletonPartPose& pose,
+               const Map& toScreen, const Turn& turn, float unitPixels, const Color& color) {
+    Vector2 size{part.size.x * pose.scale.x, part.size.y * pose.scale.y};
+    if (part.shape == PartShape::Circle) size.y = part.size.x * pose.scale.y;
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    Vector2 corners[4];
+    BoxCorners(toScreen, pose.position, size * 0.5f, turn, corners);
+    switch (part.shape) {
+        case PartShape::Rect:
+            context.FillQuad(corners, color);
+            break;
+        case PartShape::Circle:
+        case PartShape::Ellipse:
+            context.DrawSprite(pictures.Circle(), corners, color, false, false);
+            break;
+        case PartShape::RoundedRect: {
+            const float radius = part.cornerRadius * std::min(pose.scale.x, pose.scale.y) * unitPixels;
+            context.DrawSlicedSprite(pictures.Rounded(), corners, radius / ROUNDED_TEXTURE_RADIUS, color);
+            break;
+        }
+    }
+}
+
+template <class Map>
+void DrawLabel(RenderContext& context, World* world, FigurePictures& pictures, const SkeletonPart& part,
+               const SkeletonPartPose& pose, const Map& toScreen, const Turn& turn, float unitPixels, float fade) {
     const float pixels = part.labelSize * pose.scale.y * unitPixels;
     if (world == nullptr || part.label.empty() || pixels < MIN_LABEL_PIXELS) return;
     const Color color = part.labelColor.WithAlpha(part.labelColor.a * fade);
@@ -112,12 +132,12 @@ void DrawLabel(RenderContext& context, const SkeletonPart& part, const SkeletonP
     TextStyle style;
     style.fontSize = std::clamp(static_cast<int>(std::ceil(pixels / LABEL_SIZE_STEP)) * LABEL_SIZE_STEP, LABEL_SIZE_STEP,
                                 MAX_LABEL_PIXELS);
-    const auto texture = world->Service<LabelPictures>().Get(*world, part.label, style.fontSize);
+    const auto texture = pictures.Label(*world, part.label, style.fontSize);
     if (!texture) return;
     // The label's axes on screen follow the part's turn; a mirrored mapping is undone so it reads.
     const Vector2 center = toScreen(pose.position);
-    Vector2 xAxis = (toScreen(pose.position + Rotate({1.0f, 0.0f}, pose.rotation)) - center).Normalized();
-    const Vector2 yMapped = toScreen(pose.position + Rotate({0.0f, 1.0f}, pose.rotation)) - center;
+    Vector2 xAxis = (toScreen(pose.position + turn({1.0f, 0.0f})) - center).Normalized();
+    const Vector2 yMapped = toScreen(pose.position + turn({0.0f, 1.0f})) - center;
     if (xAxis.x * yMapped.y - xAxis.y * yMapped.x < 0.0f) xAxis = xAxis * -1.0f;
     const Vector2 yAxis{-xAxis.y, xAxis.x};
     const float k = pixels / static_cast<float>(style.fontSize);
@@ -128,22 +148,30 @@ void DrawLabel(RenderContext& context, const SkeletonPart& part, const SkeletonP
                              corners, color);
 }
 
-}  // namespace
-
-void SkeletonDrawing::Draw(RenderContext& context, const SkeletonComponent& skeleton, const ToScreen& toScreen, float alpha) {
+template <class Map>
+void DrawFigure(RenderContext& context, const SkeletonComponent& skeleton, const Map& toScreen, float alpha) {
     const std::vector<SkeletonPartPose>& pose = skeleton.CurrentPose();
     if (pose.empty() || alpha <= 0.0f) return;
     const float unitPixels = (toScreen({0.0f, 1.0f}) - toScreen({0.0f, 0.0f})).Magnitude();
     if (unitPixels <= 0.0f) return;
-    ShapeSprites sprites;
+    World* world = World::Current();
+    FigurePictures outside;   // shapes drawn with no world around (labels need one)
+    FigurePictures& pictures = world != nullptr ? world->Service<FigurePictures>() : outside;
     for (const SkeletonPartPose& p : pose) {
         if (p.part == nullptr) continue;
+        const Turn turn(p.rotation);
         const Color color = p.color.WithAlpha(p.color.a * alpha);
-        if (color.a > 0.0f) DrawShape(context, sprites, *p.part, p, toScreen, unitPixels, color);
+        if (color.a > 0.0f) DrawShape(context, pictures, *p.part, p, toScreen, turn, unitPixels, color);
         // The part's own alpha is authored; what the motions and tints took off fades the label too.
         const float fade = p.part->color.a > 0.0f ? p.color.a / p.part->color.a : 1.0f;
-        DrawLabel(context, *p.part, p, toScreen, unitPixels, std::clamp(fade, 0.0f, 1.0f) * alpha);
+        DrawLabel(context, world, pictures, *p.part, p, toScreen, turn, unitPixels, std::clamp(fade, 0.0f, 1.0f) * alpha);
     }
+}
+
+}  // namespace
+
+void SkeletonDrawing::Draw(RenderContext& context, const SkeletonComponent& skeleton, const ToScreen& toScreen, float alpha) {
+    DrawFigure(context, skeleton, ByFunction{&toScreen}, alpha);
 }
 
 void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
@@ -156,20 +184,11 @@ void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
         items.push_back({SortingLayer::GetLayerValueFromName(skeleton->sortingLayerName()), skeleton->sortingOrder(),
                          skeleton->GetInstanceID(), [skeleton](RenderContext& context) {
                              // The figure's plane in the world, worked out once rather than per point.
-                             struct Plane {
-                                 const RenderContext* context;
-                                 Vector3 origin;
-                                 Vector3 x;
-                                 Vector3 y;
-                             };
                              const Transform* t = skeleton->transform();
-                             Plane plane{&context, t->TransformPoint(Vector3::zero()), {}, {}};
+                             WorldPlane plane{&context.projection(), t->TransformPoint(Vector3::zero()), {}, {}};
                              plane.x = t->TransformPoint({1.0f, 0.0f, 0.0f}) - plane.origin;
                              plane.y = t->TransformPoint({0.0f, 1.0f, 0.0f}) - plane.origin;
-                             const Plane* on = &plane;
-                             Draw(context, *skeleton,
-                                  [on](Vector2 p) { return on->context->Project(on->origin + on->x * p.x + on->y * p.y); },
-                                  1.0f);
+                             DrawFigure(context, *skeleton, plane, 1.0f);
                          }});
     });
 }

@@ -15,7 +15,13 @@ namespace engine {
 namespace {
 std::atomic<uint64_t> g_nextTextureId{1};   // identities for device caches; never reused
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// lround(clamp(v) * 255) worked out without the library call: the scaled value is 0..255, where
+// adding a half in double and cutting the fraction rounds exactly as lround does. NaN gives 0.
+uint8_t ToByte(float v) {
+    const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    if (!(scaled >= 0.0f)) return 0;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
+}
 }  // namespace
 
 Color32 Color32::FromColor(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }

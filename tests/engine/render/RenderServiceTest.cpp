@@ -317,6 +317,19 @@ TEST_F(RenderServiceTest, SpritesFlipAndSliceToTheirSize) {
     EXPECT_TRUE(Near(At(135 + 74, 240), {255, 255, 255, 255}));   // the edge is straight
 }
 
+TEST_F(RenderServiceTest, ATurnedCameraTurnsTheWorldItShows) {
+    Camera* cam = MakeCamera(Color::black());
+    Square("red", {2, 0}, Color::red());
+    EXPECT_TRUE(Near(At(235, 240), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(135, 140), {0, 0, 0, 255}));
+    // A quarter turn to the left: what lies right of the camera shows below the middle.
+    cam->transform()->SetEulerAngles({0, 0, 90});
+    EXPECT_TRUE(Near(At(135, 140), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(235, 240), {0, 0, 0, 255}));
+    cam->transform()->SetEulerAngles({0, 0, 0});
+    EXPECT_TRUE(Near(At(235, 240), {255, 0, 0, 255}));
+}
+
 TEST_F(RenderServiceTest, LinesRunThroughTheirPointsWithWidthAndGradient) {
     MakeCamera(Color::black());
     GameObject* go = GameObject::Create("Range");
