@@ -19,32 +19,51 @@ constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical box
 constexpr float MIN_ROW_HEIGHT = 0.01f;
 constexpr size_t SMALL_LAYOUT = 8;             // below this many boxes the layout is not worth tuning
 
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
-F4 LoadF4(const float* p) {
-    F4 v;
+// The helpers taking eight lanes are always inlined, so how such vectors are passed never matters.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// Lanes of W floats or ints. Everything here is inlined into the sweep, so the copy built for
+// AVX2 uses AVX2 throughout and nothing of it is shared with the plain one.
+template <int W>
+struct Lanes {
+    typedef float F __attribute__((vector_size(4 * W)));
+    typedef int32_t I __attribute__((vector_size(4 * W)));
+};
+using I4 = Lanes<4>::I;
+
+template <class V>
+[[gnu::always_inline]] inline V Load(const void* p) {
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-I4 LoadI4(const int32_t* p) {
-    I4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-F4 Abs(F4 v) {
-    I4 bits;
+template <class F, class I>
+[[gnu::always_inline]] inline F Abs(F v) {
+    I bits;
     std::memcpy(&bits, &v, sizeof bits);
     bits &= 0x7FFFFFFF;
     std::memcpy(&v, &bits, sizeof v);
     return v;
 }
 // Lane i of a mask (all ones or zero) as bit i.
-int Bits(I4 mask) {
+[[gnu::always_inline]] inline int Bits(I4 mask) {
 #if defined(__SSE2__)
     return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(mask)));
 #else
     return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
 #endif
+}
+template <class I>
+[[gnu::always_inline]] inline int Bits(I mask) {
+    int bits = 0;
+    for (size_t q = 0; q < sizeof(I) / sizeof(I4); ++q) {
+        I4 part;
+        std::memcpy(&part, reinterpret_cast<const char*>(&mask) + q * sizeof(I4), sizeof part);
+        bits |= Bits(part) << (4 * q);
+    }
+    return bits;
 }
 
 struct Columns {
@@ -64,16 +83,20 @@ struct Columns {
 };
 
 // An entry meets the entries after it up to the first that starts right of its box; a pair of
-// entries that both began in an earlier row met there already. Four neighbours are tested at a
+// entries that both began in an earlier row met there already. W neighbours are tested at a
 // time, and everything is and-ed without jumps: which pairs meet is hard to guess, and a wrong
 // guess costs more than the tests. The shape tests give the numbers of Shape2D's.
-void SweepRows(const int* rowStart, int rowCount, const Columns& c, std::vector<uint64_t>& out,
-               std::vector<uint64_t>& asked) {
+template <int W>
+[[gnu::always_inline]] inline void SweepRowsIn(const int* rowStart, int rowCount, const Columns& c,
+                                               std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
+    static_assert(W <= BroadPhase2D::BLOCK, "the rows are padded for BLOCK neighbours");
+    using F = typename Lanes<W>::F;
+    using I = typename Lanes<W>::I;
     using EntryShape = BroadPhase2D::EntryShape;
-    constexpr int BLOCK = BroadPhase2D::BLOCK;
-    const I4 lane = {0, 1, 2, 3};
-    const F4 zero = {0, 0, 0, 0};
-    const F4 edgeSlack = F4{1, 1, 1, 1} * Shape2D::EDGE_SLACK;
+    I lane;
+    for (int i = 0; i < W; ++i) lane[i] = i;
+    const F zero = F{} * 0.0f;
+    const F edgeSlack = zero + Shape2D::EDGE_SLACK;
     size_t n = out.size();
     for (int r = 0; r < rowCount; ++r) {
         const int end = rowStart[r + 1];
@@ -91,53 +114,73 @@ void SweepRows(const int* rowStart, int rowCount, const Columns& c, std::vector<
             const float ax = c.x[a], ay = c.y[a], ahx = c.halfX[a], ahy = c.halfY[a], ar = c.radius[a];
             const int32_t ak = c.kind[a];
             const int32_t sa = c.slot[a];
-            for (int m = a + 1;; m += BLOCK) {
-                const I4 live = ((lane + m) < end) & (LoadF4(c.minX + m) <= right);
-                const I4 near = live & (LoadF4(c.minY + m) <= top) & (LoadF4(c.maxY + m) >= bottom) &
-                                (LoadI4(c.row0 + m) > rowAbove) & ((LoadI4(c.flags + m) & needs) == needs);
-                const I4 kinds = LoadI4(c.kind + m) + ak;
-                const F4 ox = Abs(LoadF4(c.x + m) - ax) - (LoadF4(c.halfX + m) + ahx);
-                const F4 oy = Abs(LoadF4(c.y + m) - ay) - (LoadF4(c.halfY + m) + ahy);
-                const F4 gx = ox > zero ? ox : zero;
-                const F4 gy = oy > zero ? oy : zero;
-                const F4 reach = (LoadF4(c.radius + m) + ar) + (kinds != 0 ? edgeSlack : zero);
-                const I4 fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
+            for (int m = a + 1;; m += W) {
+                const I live = ((lane + m) < end) & (Load<F>(c.minX + m) <= right);
+                const I near = live & (Load<F>(c.minY + m) <= top) & (Load<F>(c.maxY + m) >= bottom) &
+                               (Load<I>(c.row0 + m) > rowAbove) & ((Load<I>(c.flags + m) & needs) == needs);
+                const I kinds = Load<I>(c.kind + m) + ak;
+                const F ox = Abs<F, I>(Load<F>(c.x + m) - ax) - (Load<F>(c.halfX + m) + ahx);
+                const F oy = Abs<F, I>(Load<F>(c.y + m) - ay) - (Load<F>(c.halfY + m) + ahy);
+                const F gx = ox > zero ? ox : zero;
+                const F gy = oy > zero ? oy : zero;
+                const F reach = (Load<F>(c.radius + m) + ar) + (kinds != 0 ? edgeSlack : zero);
+                const I fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
                 const int hits = Bits(near & fast & (gx * gx + gy * gy <= reach * reach));
                 const int slow = Bits(near & ~fast);
-                // The four keys (lower slot << 32 | higher slot), each kept only if it hit.
-                const I4 sm = LoadI4(c.slot + m);
-                const I4 below = sm < sa;
-                const I4 lo = (sm & below) | (sa & ~below);
-                const I4 hi = (sa & below) | (sm & ~below);
-                const I4 keys01 = __builtin_shufflevector(hi, lo, 0, 4, 1, 5);
-                const I4 keys23 = __builtin_shufflevector(hi, lo, 2, 6, 3, 7);
-                uint64_t keys[BLOCK];
-                std::memcpy(keys, &keys01, sizeof keys01);
-                std::memcpy(keys + 2, &keys23, sizeof keys23);
-                if (n + BLOCK > out.size()) {
+                // The keys (lower slot << 32 | higher slot), each kept only if it hit.
+                const I sm = Load<I>(c.slot + m);
+                const I below = sm < sa;
+                const I lo = (sm & below) | (sa & ~below);
+                const I hi = (sa & below) | (sm & ~below);
+                uint64_t keys[W];
+                for (int i = 0; i < W; ++i) {
+                    keys[i] = static_cast<uint64_t>(static_cast<uint32_t>(lo[i])) << 32 | static_cast<uint32_t>(hi[i]);
+                }
+                if (n + W > out.size()) {
                     // Doubled, but within the room reserved while that is enough.
                     size_t grown = std::max<size_t>(2 * out.size(), 64);
-                    if (grown > out.capacity() && n + BLOCK <= out.capacity()) grown = out.capacity();
+                    if (grown > out.capacity() && n + W <= out.capacity()) grown = out.capacity();
                     out.resize(grown);
                 }
                 uint64_t* const o = out.data();
-                for (int i = 0; i < BLOCK; ++i) {
+                for (int i = 0; i < W; ++i) {
                     o[n] = keys[i];
                     n += static_cast<size_t>((hits >> i) & 1);
                 }
                 if (slow != 0) {
-                    for (int i = 0; i < BLOCK; ++i) {
+                    for (int i = 0; i < W; ++i) {
                         if ((slow >> i) & 1) asked.push_back(keys[i]);
                     }
                 }
-                if (((Bits(live) >> (BLOCK - 1)) & 1) == 0) break;   // the rest start further right
+                if (((Bits(live) >> (W - 1)) & 1) == 0) break;   // the rest start further right
             }
         }
     }
     out.resize(n);
 }
 
+void SweepRows(const int* rowStart, int rowCount, const Columns& c, std::vector<uint64_t>& out,
+               std::vector<uint64_t>& asked) {
+    SweepRowsIn<4>(rowStart, rowCount, c, out, asked);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight neighbours at a time where the processor has AVX2.
+#define KORM_SWEEP_AVX2 1
+__attribute__((target("avx2"))) void SweepRowsAvx2(const int* rowStart, int rowCount, const Columns& c,
+                                                   std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
+    SweepRowsIn<8>(rowStart, rowCount, c, out, asked);
+}
+const bool HAS_AVX2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+bool g_wideSweepAllowed = true;
+
 }  // namespace
+
+void BroadPhase2D::AllowWideSweep(bool allow) { g_wideSweepAllowed = allow; }
 
 void BroadPhase2D::Add(const Shape2D& shape) {
     Store(boxes_.emplace_back(), shape);
@@ -342,6 +385,12 @@ void BroadPhase2D::FindPairs(const uint8_t* slotFlags, std::vector<uint64_t>& ou
     const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.row0.data(), e.slot.data(),
                           e.x.data(),    e.y.data(),    e.halfX.data(), e.halfY.data(), e.radius.data(), e.kind.data(),
                           e.flags.data()};
+#if defined(KORM_SWEEP_AVX2)
+    if (HAS_AVX2 && g_wideSweepAllowed) {
+        SweepRowsAvx2(rowStart_.data(), rowCount_, columns, out, asked);
+        return;
+    }
+#endif
     SweepRows(rowStart_.data(), rowCount_, columns, out, asked);
 }
 

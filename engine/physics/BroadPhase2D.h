@@ -65,11 +65,14 @@ public:
     static constexpr uint8_t ABLE = 1;
     static constexpr uint8_t BODY = 2;
     static constexpr uint8_t TRIGGER = 4;
-    static constexpr int BLOCK = 4;       // neighbours tested at a time
+    static constexpr int BLOCK = 8;       // the most neighbours tested at a time
     // Appends (lo << 32 | hi) to `out`, lo < hi, for every two slots in the rows whose shapes meet
     // and whose flags (flags[slot], as above) pair them; in no particular order. Pairs with a shape
     // of kind OTHER go to `asked` instead, for the caller to test.
     void FindPairs(const uint8_t* flags, std::vector<uint64_t>& out, std::vector<uint64_t>& asked);
+    // Where the processor has AVX2, FindPairs tests eight neighbours at a time (the same tests, the
+    // same pairs); tests switch that off to run the four-wide search that other processors use.
+    static void AllowWideSweep(bool allow);
 
 private:
     struct RowRange {

@@ -433,7 +433,23 @@ bool ReferenceTouch(const ReferenceCollider& a, const ReferenceState& sa, const 
 
 }  // namespace
 
-TEST_F(TriggerTest, ManyMovingCollidersReportWhatTestingEveryPairFinds) {
+// Run with the pair search the processor would use, and with the four-wide one of other processors.
+class ManyCollidersTest : public TriggerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        TriggerTest::SetUp();
+        BroadPhase2D::AllowWideSweep(GetParam());
+    }
+    void TearDown() override {
+        BroadPhase2D::AllowWideSweep(true);
+        TriggerTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, ManyCollidersTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Widest" : "FourWide"; });
+
+TEST_P(ManyCollidersTest, MovingOnesReportWhatTestingEveryPairFinds) {
     // Sizes, shapes, children, static and moving ones, a huge zone and far jumps: the broad phase
     // must report exactly the pairs and the order that testing every pair gives.
     std::mt19937 rng(23);
