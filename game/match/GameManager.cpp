@@ -440,8 +440,18 @@ bool GameManager::AddWeaponLoot(GridFaction faction, const WeaponItemBase* weapo
 
 // ---- the board ----
 
-// Walks the board's own cells: the HUD's ad button asks every frame, so no scene-wide search.
+// Walks the board's own cells, and only when a cell's item or data, a board's cells or map, or any
+// object's activation or existence changed since the last walk: the HUD's ad button asks every frame.
 bool GameManager::ArePlayerBuildableSlotsFull() const {
+    BuildableSlotsAnswer& answer = buildableSlotsAnswer_;
+    const uint64_t componentStamp = engine::Component::stateStamp();
+    const uint64_t boardStamp = GridCell::BoardStamp();
+    if (answer.known && answer.componentStamp == componentStamp && answer.boardStamp == boardStamp) return answer.full;
+    answer = {true, ScanPlayerBuildableSlotsFull(), componentStamp, boardStamp};
+    return answer.full;
+}
+
+bool GameManager::ScanPlayerBuildableSlotsFull() {
     const GridMap* board = engine::FindObjectOfType<GridMap>();
     const GridMapData* map = board != nullptr ? board->GetGridMapData() : nullptr;
     if (map == nullptr) return false;

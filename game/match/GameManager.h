@@ -20,6 +20,7 @@
 #include "engine/input/EventData.h"
 #include "engine/tween/Sequence.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -290,6 +291,8 @@ private:
     std::vector<const WeaponItemBase*>& LootOf(GridFaction faction);
     // A press on nothing the match can be operated through hides the range circle.
     void HideRangeOnEmptyPress();
+    // The walk behind ArePlayerBuildableSlotsFull.
+    static bool ScanPlayerBuildableSlotsFull();
 
     // ---- tips and previews (GameManagerPreviews.cpp) ----
     void InitializeBattleTipPool();
@@ -331,6 +334,14 @@ private:
     bool resultRewardClaimPending_ = false;
     bool resultRewardClaimed_ = false;
     std::vector<engine::RaycastResult> pointerRaycastResults;   // reused by the per-frame press check
+    // ArePlayerBuildableSlotsFull's last answer and the stamps it was read at.
+    struct BuildableSlotsAnswer {
+        bool known = false;
+        bool full = false;
+        uint64_t componentStamp = 0;
+        uint64_t boardStamp = 0;
+    };
+    mutable BuildableSlotsAnswer buildableSlotsAnswer_;
 
     // ---- preview state ----
     engine::Vector3 attackRangePreviewBaseScale = engine::Vector3::one();

@@ -12,6 +12,7 @@ void GridCell::Initialize(GridMap* ownerGridMap, int cellX, int cellY, const Gri
     x_ = cellX;
     y_ = cellY;
     cellData_ = data;
+    TouchBoard();
 }
 
 engine::Transform* GridCell::Anchor() const { return transform(); }
@@ -28,12 +29,14 @@ bool GridCell::CanReceive(PlacedItemBase* item) {
 void GridCell::PutItem(PlacedItemBase* item) {
     if (item == nullptr) return;
     currentItem_ = item;
+    TouchBoard();
     item->EnterSlot(this);
 }
 
 PlacedItemBase* GridCell::TakeItem() {
     PlacedItemBase* item = currentItem_.get();
     currentItem_.Reset();
+    TouchBoard();
     if (item != nullptr) item->LeaveSlot(this);
     return item;
 }

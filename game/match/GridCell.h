@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
+
 namespace game {
 
 class GridMap;
@@ -20,7 +22,10 @@ public:
     void Initialize(GridMap* ownerGridMap, int cellX, int cellY, const GridCellData& data);
 
     const GridCellData& CellData() const { return cellData_; }
-    void SetCellData(const GridCellData& data) { cellData_ = data; }
+    void SetCellData(const GridCellData& data) {
+        cellData_ = data;
+        TouchBoard();
+    }
     int x() const { return x_; }   // column
     int y() const { return y_; }   // row
     GridMap* GetGridMap() const { return gridMap_.get(); }
@@ -35,7 +40,15 @@ public:
     void PutItem(PlacedItemBase* item) override;
     PlacedItemBase* TakeItem() override;
 
+    // Goes up whenever a cell takes or loses an item or its data, and whenever a board replaces a
+    // cell object or its map; with Component::stateStamp (activation, destruction) it tells when
+    // an answer read off the board's cells may have changed. Only ever compared for equality.
+    static uint64_t BoardStamp() { return boardStamp_; }
+    static void TouchBoard() { ++boardStamp_; }
+
 private:
+    static inline uint64_t boardStamp_ = 0;
+
     GridCellData cellData_;
     int y_ = 0;
     int x_ = 0;

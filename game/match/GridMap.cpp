@@ -72,6 +72,11 @@ void GridMap::OnDestroy() {
     if (mapVisualInstance_) engine::Object::Destroy(mapVisualInstance_.get());
 }
 
+void GridMap::SetMapData(std::shared_ptr<const GridMapData> mapData) {
+    mapData_ = std::move(mapData);
+    GridCell::TouchBoard();
+}
+
 void GridMap::ChooseMapFromProfile() {
     if (!engine::Assets::Exists(MapConfigLibrarySO::ResourcePath)) {
         Log::Warning("[GridMap] 未找到地图配置表，继续使用场景中指定的地图。", this);
@@ -88,6 +93,7 @@ void GridMap::ChooseMapFromProfile() {
     if (chosen == nullptr) return;
     // Shares the library's lifetime, so the map stays valid however long the board lives.
     mapData_ = std::shared_ptr<const GridMapData>(library, chosen);
+    GridCell::TouchBoard();
     Log::Info(Format("[GridMap] 使用服务端地图 ID {0}：{1}。", mapId, chosen->name()), this);
 }
 
@@ -105,6 +111,7 @@ void GridMap::BuildMap() {
 
     cells_ = mapData_->CreateRuntimeCells();
     cellViews_ = CellGrid<engine::Ref<GridCell>>(cells_.width(), cells_.height());
+    GridCell::TouchBoard();
     const auto playerSprite = BuildableSprite(GridFaction::Player);
     const auto enemySprite = BuildableSprite(GridFaction::Enemy);
     for (int column = 0; column < cells_.width(); ++column) {
@@ -185,6 +192,7 @@ void GridMap::CreateCell(int column, int row, const GridCellData& cellData,
     }
     cell->Initialize(this, column, row, cellData);
     cellViews_.At(column, row) = cell;
+    GridCell::TouchBoard();
 }
 
 void GridMap::CreateFactionBoundaries() {
@@ -408,6 +416,7 @@ bool GridMap::TryDestroyUnusedBuildable(int column, int row) {
 void GridMap::RefreshCellView(int column, int row, const std::shared_ptr<engine::Sprite>& spriteOverride) {
     if (GridCell* old = GetCellView(column, row)) engine::Object::Destroy(old->gameObject());
     cellViews_.At(column, row).Reset();
+    GridCell::TouchBoard();
     CreateCell(column, row, cells_.At(column, row), spriteOverride);
 }
 

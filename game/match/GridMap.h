@@ -60,7 +60,7 @@ public:
     // The map in use; the scene's map until the first frame picks the profile's.
     const GridMapData* GetGridMapData() const { return mapData_.get(); }
     const std::shared_ptr<const GridMapData>& MapDataShared() const { return mapData_; }
-    void SetMapData(std::shared_ptr<const GridMapData> mapData) { mapData_ = std::move(mapData); }
+    void SetMapData(std::shared_ptr<const GridMapData> mapData);
     float CellSize() const { return cellSize_; }
     void SetCellSize(float size) { cellSize_ = size; }
     // Whether the board has been built (the first frame, or an explicit BuildMap).

@@ -451,6 +451,71 @@ TEST_F(GameManagerTest, BuildableSlotsAreFullOnlyWhenThePlayerHasSomeAndEveryOne
     EXPECT_TRUE(manager->ArePlayerBuildableSlotsFull()) << "the enemy's empty plot does not count";
 }
 
+// The answer is kept between board changes: every way a cell gains or loses an item, changes its
+// kind, or comes and goes must be seen by the very next question, in the same frame. The spare
+// item is made before the first question, so no change below is only seen as a new object.
+TEST_F(GameManagerTest, BuildableSlotsAnswerFollowsEveryBoardChangeAtOnce) {
+    using game::GridMap;
+    using game::PlacedItemBase;
+    struct Case {
+        const char* name;
+        std::function<void(GridMap&, PlacedItemBase*)> change;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a put into the last empty plot", [](GridMap& b, PlacedItemBase* spare) { b.GetCellView(1, 0)->PutItem(spare); },
+         true},
+        {"a take from the only taken plot", [](GridMap& b, PlacedItemBase*) { b.GetCellView(0, 0)->TakeItem(); }, false},
+        {"a move from the taken plot to the empty one",
+         [](GridMap& b, PlacedItemBase*) { b.GetCellView(1, 0)->PutItem(b.GetCellView(0, 0)->TakeItem()); }, false},
+        {"the taken plot's item swapped for the spare",
+         [](GridMap& b, PlacedItemBase* spare) {
+             b.GetCellView(0, 0)->TakeItem();
+             b.GetCellView(0, 0)->PutItem(spare);
+         },
+         false},
+        {"the empty plot switched off", [](GridMap& b, PlacedItemBase*) { b.GetCellView(1, 0)->gameObject()->SetActive(false); },
+         true},
+        {"the empty plot's cell component destroyed",
+         [](GridMap& b, PlacedItemBase*) { engine::Object::DestroyImmediate(b.GetCellView(1, 0)); }, true},
+        {"the empty plot turned to grass",
+         [](GridMap& b, PlacedItemBase*) { b.GetCellView(1, 0)->SetCellData({game::GridCellType::Grass, GridFaction::Player}); },
+         true},
+        {"the empty plot marked destroyed by a boss",
+         [](GridMap& b, PlacedItemBase*) { b.TryMarkUnusedBuildableAsDestroyed(1, 0); }, true},
+        {"the empty plot destroyed by a boss", [](GridMap& b, PlacedItemBase*) { b.TryDestroyUnusedBuildable(1, 0); }, true},
+        {"the board built again", [](GridMap& b, PlacedItemBase*) { b.BuildMap(); }, false},
+        {"the board gone", [](GridMap& b, PlacedItemBase*) { engine::Object::DestroyImmediate(b.gameObject()); }, false},
+    };
+    const Case filledCases[] = {
+        {"the only empty plot filled, then its item destroyed",
+         [](GridMap& b, PlacedItemBase*) { engine::Object::DestroyImmediate(b.GetCellView(1, 0)->CurrentItem()->gameObject()); },
+         false},
+        {"a grass cell shovelled into a plot", [](GridMap& b, PlacedItemBase*) { b.TryUseShovel(0, 1); }, false},
+    };
+    auto run = [this](const Case& row, bool startFull) {
+        SCOPED_TRACE(row.name);
+        RestartWorld();
+        game::RegisterGameContent();
+        GameManager* manager = MakeManager();
+        auto map = boardtest::MakeMap(2, 2, 1);
+        map->SetCell(0, 0, game::GridCellType::Buildable, GridFaction::Player);
+        map->SetCell(1, 0, game::GridCellType::Buildable, GridFaction::Player);
+        map->SetCell(0, 1, game::GridCellType::Grass, GridFaction::Player);
+        GridMap* board = boardtest::MakeBoard(map);
+        board->GetCellView(0, 0)->PutItem(boardtest::MakeItem());
+        if (startFull) board->GetCellView(1, 0)->PutItem(boardtest::MakeItem());
+        PlacedItemBase* spare = boardtest::MakeItem("Spare");
+        ASSERT_EQ(manager->ArePlayerBuildableSlotsFull(), startFull);
+        ASSERT_EQ(manager->ArePlayerBuildableSlotsFull(), startFull) << "asked twice";
+        row.change(*board, spare);
+        EXPECT_EQ(manager->ArePlayerBuildableSlotsFull(), row.expected);
+        EXPECT_EQ(manager->ArePlayerBuildableSlotsFull(), row.expected) << "asked again";
+    };
+    for (const Case& row : cases) run(row, false);
+    for (const Case& row : filledCases) run(row, true);
+}
+
 // ---- development keys ----
 
 TEST_F(GameManagerTest, DevelopmentKeysDoNothingUnlessTheSettingIsOn) {
