@@ -97,6 +97,7 @@ private:
     // As a root canvas: its layout runs in the next pass; its tree is flattened again.
     bool layoutDirty_ = true;
     bool structureDirty_ = true;
+    uint64_t laidOutSubtree_ = 0;   // its object's subtree version when its layout last ran
     std::vector<GameObject*> layoutCandidates_;
     uint64_t layoutCandidatesVersion_ = 0;
 

@@ -6,11 +6,16 @@
 namespace engine {
 
 namespace {
+// The live groups on the object and above it, nearest first (asked every frame by selectables:
+// the components are looked at in place).
 template <class F>
 void ForEachGroup(const GameObject* go, F&& f) {
     for (const GameObject* g = go; g != nullptr; g = g->parent()) {
-        for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
-            if (!cg->enabled()) continue;
+        for (size_t i = 0; i < g->ComponentCount(); ++i) {
+            Component* c = g->ComponentAt(i);
+            if (c->IsPendingDestroy() || !c->IsAlive()) continue;
+            CanvasGroup* cg = ComponentCast<CanvasGroup>(c);
+            if (cg == nullptr || !cg->enabled()) continue;
             if (!f(*cg)) return;
             if (cg->ignoreParentGroups()) return;
         }

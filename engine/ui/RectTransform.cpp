@@ -92,10 +92,10 @@ void RectTransform::OnHierarchyActiveChanged() {
 
 void RectTransform::OnParentChanged() {
     rectValid_ = false;
-    // The tree it left and the one it joined are flattened again (their subtrees changed).
+    // The tree it left and the one it joined are flattened and laid out again (their subtrees changed).
     if (UiState* ui = CurrentUiState()) {
         ui->MarkStructureChanged(gameObject());
-        ui->MarkLayoutDirty();
+        ui->MarkLayoutDirty(gameObject());
     }
     lastSize_ = {-1.0f, -1.0f};
     UpdateLocalPosition();

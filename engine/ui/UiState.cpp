@@ -129,7 +129,8 @@ UiState::~UiState() {
 void UiState::AddCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
     MarkStructureChanged(c->gameObject());
-    MarkLayoutDirty();
+    // Its tree now holds the canvases below it that were roots: the outermost canvas lays them out.
+    MarkLayoutDirty(c->gameObject());
 }
 
 void UiState::RemoveCanvas(Canvas* c) {
@@ -148,14 +149,39 @@ void UiState::MarkTransformChanged() {
     rectsChanged_ = true;
 }
 
+// Outside every canvas a change reaches only the canvases below it (rects are worked out from the
+// parent down, and layout runs inside canvas trees); a large subtree marks every canvas instead.
 void UiState::MarkLayoutDirty(const GameObject* where) {
-    Canvas* root = Canvas::OutermostAbove(where);
-    if (root == nullptr) {
+    if (Canvas* root = Canvas::OutermostAbove(where)) {
+        root->layoutDirty_ = true;
+        someCanvasLayoutDirty_ = true;
+        return;
+    }
+    int budget = MARK_WALK_BUDGET;
+    bool marked = false;
+    if (where == nullptr || !MarkCanvasesIn(where, marked, budget)) {
         MarkLayoutDirty();
         return;
     }
-    root->layoutDirty_ = true;
-    someCanvasLayoutDirty_ = true;
+    if (marked) someCanvasLayoutDirty_ = true;
+}
+
+// The outermost canvas of each nest there is a root and lays out the rest. False when the subtree
+// is larger than the budget.
+bool UiState::MarkCanvasesIn(const GameObject* go, bool& marked, int& budget) {
+    if (--budget < 0) return false;
+    for (size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->ComponentAt(i);
+        if (c->IsPendingDestroy() || !c->IsAlive() || !c->enabled()) continue;
+        if (auto* canvas = ComponentCast<Canvas>(c)) {
+            canvas->layoutDirty_ = true;
+            marked = true;
+        }
+    }
+    for (size_t i = 0; i < go->ChildCount(); ++i) {
+        if (!MarkCanvasesIn(go->ChildAt(i), marked, budget)) return false;
+    }
+    return true;
 }
 
 // World canvases are placed by their transforms.
@@ -166,11 +192,14 @@ void UiState::PlaceScreenCanvases() {
 }
 
 // Only the canvases a change was marked in are laid out again, unless all are.
+// A root canvas whose tree had objects made, moved or destroyed runs too (the tree an object left).
 void UiState::RunLayout(bool force) {
-    if (!force && !layoutDirty_ && !someCanvasLayoutDirty_) return;
+    const uint64_t hierarchy = GameObject::hierarchyStamp();
+    if (!force && !layoutDirty_ && !someCanvasLayoutDirty_ && hierarchy == laidOutHierarchy_) return;
     const bool all = force || layoutDirty_;
     layoutDirty_ = false;
     someCanvasLayoutDirty_ = false;
+    laidOutHierarchy_ = hierarchy;
     // A copy, as layout may add or drop canvases; kept for the next pass unless a layout leads back here.
     static thread_local std::vector<Canvas*> kept;
     static thread_local int depth = 0;
@@ -179,9 +208,12 @@ void UiState::RunLayout(bool force) {
     roots.assign(canvases_.begin(), canvases_.end());
     ++depth;
     for (Canvas* c : roots) {
-        if (!c->IsAlive() || !(all || c->layoutDirty_) || !c->isRootCanvas()) continue;
+        if (!c->IsAlive()) continue;
+        const uint64_t subtree = c->gameObject()->subtreeVersion();
+        if (!(all || c->layoutDirty_ || subtree != c->laidOutSubtree_) || !c->isRootCanvas()) continue;
         // Cleared first: what the pass itself changes is laid out again next time, as before.
         c->layoutDirty_ = false;
+        c->laidOutSubtree_ = subtree;
         RunLayoutRoots(c, force);
     }
     --depth;

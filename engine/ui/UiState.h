@@ -100,9 +100,11 @@ public:
     void MarkStructureChanged(const GameObject* where);
     // Clips are worked out again (a rect moved or was resized).
     void MarkTransformChanged();
-    // Layout runs again for every canvas (a canvas came, an object changed parent).
+    // Layout runs again for every canvas.
     void MarkLayoutDirty() { layoutDirty_ = true; }
-    // Layout runs again for the canvas tree `where` is in (all of them when it is in none).
+    // Layout runs again for the canvas tree `where` is in; in none, for the canvases below it. A
+    // root canvas whose tree had objects made, moved or destroyed runs again too, so an object given
+    // a new parent marks the tree it joined and the one it left is seen.
     void MarkLayoutDirty(const GameObject* where);
 
     // Places screen canvases, runs layout and brings the flattened trees up to date.
@@ -129,6 +131,9 @@ public:
 
 private:
     void PlaceScreenCanvases();
+    // Marks the layout of the enabled canvases in a subtree outside any canvas.
+    static constexpr int MARK_WALK_BUDGET = 64;
+    static bool MarkCanvasesIn(const GameObject* go, bool& marked, int& budget);
     // What could have changed since the last refresh; equal keys mean nothing did.
     uint64_t ChangeKey();
     // The root canvases now, in the order the canvases came; true when they differ from the copies.
@@ -166,6 +171,7 @@ private:
     bool rectsChanged_ = true;
     bool layoutDirty_ = true;
     bool someCanvasLayoutDirty_ = false;   // a root canvas's own flag is set
+    uint64_t laidOutHierarchy_ = 0;        // the hierarchy stamp at the last layout pass
     bool refreshing_ = false;
 };
 

@@ -207,4 +207,67 @@ TEST_F(LayoutGroupTest, EachCanvasLaysOutWhatChangedInItOnTheNextFrame) {
     EXPECT_EQ(FromTopLeft(b).x, 80.0f);
 }
 
+// Layout runs only for the trees something changed in; each of these changes reaches the row.
+TEST_F(LayoutGroupTest, ARowClosesUpOrReordersOnTheNextFrameWhenAChildLeavesOrMoves) {
+    RectTransform* row = Box("Row", canvas, {500, 100});
+    auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    group->SetChildControlWidth(false);
+    group->SetChildForceExpandWidth(false);
+    RectTransform* a = Box("A", row->gameObject(), {100, 40});
+    RectTransform* b = Box("B", row->gameObject(), {100, 40});
+    RectTransform* c = Box("C", row->gameObject(), {100, 40});
+    GameObject* outside = GameObject::CreateWith<RectTransform>("Outside any canvas");
+    StepFrames(1);
+    ASSERT_EQ(FromTopLeft(c).x, 200.0f);
+
+    // Moved to the end of the row.
+    a->SetAsLastSibling();
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(b).x, 0.0f);
+    EXPECT_EQ(FromTopLeft(a).x, 200.0f);
+
+    // Taken out to an object in no canvas: the row it left closes up.
+    b->SetParent(outside->transform(), false);
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(c).x, 0.0f);
+    EXPECT_EQ(FromTopLeft(a).x, 100.0f);
+
+    // Destroyed: the same.
+    Object::Destroy(c->gameObject());
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(a).x, 0.0f);
+}
+
+// A panel carrying a canvas of its own, taken out of every canvas, is laid out as the root it is now.
+TEST_F(LayoutGroupTest, ANestedCanvasTakenOutOfItsTreeLaysOutWhatChangedInIt) {
+    GameObject* outside = GameObject::CreateWith<RectTransform>("Outside any canvas");
+    RectTransform* panel = Box("Panel", outside, {500, 100});
+    RectTransform* inner = Box("Inner", panel->gameObject(), {500, 100});
+    inner->gameObject()->AddComponent<Canvas>();
+    RectTransform* row = Box("Row", inner->gameObject(), {500, 100});
+    auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    group->SetChildControlWidth(false);
+    group->SetChildForceExpandWidth(false);
+    RectTransform* a = Box("A", row->gameObject(), {100, 40});
+    RectTransform* b = Box("B", row->gameObject(), {100, 40});
+    StepFrames(2);   // the second pass finds nothing to change
+    ASSERT_EQ(FromTopLeft(b).x, 100.0f);
+    // Into the canvas: laid out there.
+    panel->SetParent(canvas->transform(), false);
+    a->SetSizeDelta({110, 40});
+    StepFrames(1);
+    ASSERT_EQ(FromTopLeft(b).x, 110.0f);
+
+    // In one frame: a child resized while the panel is in the canvas, then the panel taken out.
+    a->SetSizeDelta({130, 40});
+    panel->SetParent(outside->transform(), false);
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(b).x, 130.0f);
+
+    // A change there is laid out too.
+    a->SetSizeDelta({60, 40});
+    StepFrames(1);
+    EXPECT_EQ(FromTopLeft(b).x, 60.0f);
+}
+
 }  // namespace
