@@ -24,6 +24,8 @@ constexpr float TIME_EPSILON = 1e-5f;
 constexpr float RELATIVE_TIME_EPSILON = 1e-4f;
 constexpr int MAX_EVENTS_PER_STEP = 64;  // loop completions reported for one huge step at most
 constexpr int MAX_SWITCHES_PER_STEP = 64;
+constexpr long MAX_REMEMBERED_LOOP = 1L << 20;
+constexpr float LOOP_MARGIN = 2e-6f;
 
 const SkeletonClip& EmptyClip() {
     static const SkeletonClip clip = [] {
@@ -33,6 +35,25 @@ const SkeletonClip& EmptyClip() {
         return c;
     }();
     return clip;
+}
+
+// std::fmod(t, d) for t >= 0 and d > 0, to the bit (fmod is exact), mostly without dividing:
+// t - n·d is exact in double for a whole n < 2^24, and it is the remainder exactly when it lies in
+// [0, d). `loop` is the n of the last call, tried first: while a loop plays it still holds.
+float WrappedTime(float t, float d, double& loop) {
+    const double time = t;
+    const double length = d;
+    double r = time - loop * length;
+    if (r >= 0.0 && r < length) return static_cast<float>(r);
+    const double n = std::floor(time / length);
+    if (n < 16777216.0) {
+        r = time - n * length;
+        if (r >= 0.0 && r < length) {
+            loop = n;
+            return static_cast<float>(r);
+        }
+    }
+    return std::fmod(t, d);
 }
 
 // How close to a point of track time counts as having reached it.
@@ -50,8 +71,21 @@ float TrackEntry::animationTime() const {
     const float d = animation_->duration;
     const float t = std::max(0.0f, trackTime_);
     if (d <= 0.0f) return 0.0f;
-    if (loop_) return std::fmod(t, d);
+    if (loop_) return WrappedTime(t, d, wrapLoop_);
     return std::min(t, d);
+}
+
+long TrackEntry::LoopsAt(float time, float duration) {
+    if (time >= loopLow_ && time < loopHigh_) return loopIndex_;
+    const long loops = static_cast<long>(std::floor(time / duration));
+    if (loops >= 0 && loops < MAX_REMEMBERED_LOOP) {
+        // A relative margin well over the float rounding of the division and of these bounds.
+        const float k = static_cast<float>(loops);
+        loopIndex_ = loops;
+        loopLow_ = k * duration * (1.0f + LOOP_MARGIN);
+        loopHigh_ = (k + 1.0f) * duration * (1.0f - LOOP_MARGIN);
+    }
+    return loops;
 }
 
 // -- AnimationState --
@@ -251,8 +285,8 @@ void AnimationState::QueueCompletes(const TrackEntryPtr& entry, float from, floa
         }
         return;
     }
-    const long before = static_cast<long>(std::floor((from + TIME_EPSILON) / d));
-    const long after = static_cast<long>(std::floor((to + TIME_EPSILON) / d));
+    const long before = entry->LoopsAt(from + TIME_EPSILON, d);
+    const long after = entry->LoopsAt(to + TIME_EPSILON, d);
     const long cycles = std::min<long>(after - before, MAX_EVENTS_PER_STEP);
     for (long k = 0; k < cycles; ++k) {
         ++entry->completeCount_;

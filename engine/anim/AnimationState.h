@@ -17,6 +17,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/time/Routine.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,24 +55,33 @@ public:
     bool hasEnded() const { return ended_; }
     const std::shared_ptr<TrackEntry>& next() const { return next_; }
 
-    CallbackList<TrackEntry*> Start;
-    CallbackList<TrackEntry*> Complete;
-    CallbackList<TrackEntry*> End;
-
 private:
     friend class AnimationState;
 
-    std::shared_ptr<const SkeletonData> data_;   // keeps animation_ alive as long as the entry
+    // What every step reads comes first, close together.
     const SkeletonClip* animation_ = nullptr;
-    int trackIndex_ = 0;
-    bool loop_ = false;
-    float timeScale_ = 1.0f;
     float trackTime_ = 0.0f;
     float delay_ = 0.0f;
+    float timeScale_ = 1.0f;
     int completeCount_ = 0;
+    bool loop_ = false;
     bool ended_ = false;     // End was reported
     bool dropped_ = false;   // taken off a queue without playing
+    int trackIndex_ = 0;
+    // Track times in [loopLow_, loopHigh_) are in loop loopIndex_ for certain, however the
+    // division that counts loops rounds: most steps count theirs without dividing.
+    float loopLow_ = std::numeric_limits<float>::quiet_NaN();
+    float loopHigh_ = std::numeric_limits<float>::quiet_NaN();
+    long loopIndex_ = 0;
+    long LoopsAt(float time, float duration);
+    mutable double wrapLoop_ = 0.0;   // the whole loops animationTime() last took off
     std::shared_ptr<TrackEntry> next_;
+    std::shared_ptr<const SkeletonData> data_;   // keeps animation_ alive as long as the entry
+
+public:
+    CallbackList<TrackEntry*> Start;
+    CallbackList<TrackEntry*> Complete;
+    CallbackList<TrackEntry*> End;
 };
 
 using TrackEntryPtr = std::shared_ptr<TrackEntry>;
@@ -112,6 +122,15 @@ public:
     // (true when events wait); then the handlers run. Update is the one followed by the other.
     bool AdvanceTracks(float deltaTime);
     void DispatchEvents() { Drain(); }
+    // Asks the memory of what the next Update reads to be fetched ahead: the track list (stage 0),
+    // then the playing entries (stage 1, once the list is at hand).
+    void Prefetch(int stage) const {
+        if (stage == 0) {
+            __builtin_prefetch(tracks_.data());
+        } else {
+            for (size_t i = 0; i < tracks_.size() && i < 2; ++i) __builtin_prefetch(tracks_[i].get());
+        }
+    }
     // Poses the skeleton as the current entries stand.
     void Apply(Skeleton& skeleton) const;
 

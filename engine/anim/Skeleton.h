@@ -66,6 +66,7 @@ public:
         return index < sources_.size() && sources_[index].clip == &clip && sources_[index].keepAlive.get() == owner;
     }
     size_t MotionSourceCount() const { return sources_.size(); }
+    void PrefetchMotionSources() const { __builtin_prefetch(sources_.data()); }
     template <class TimeOf>
     void RetimeMotionSources(TimeOf&& timeOf) {
         for (size_t i = 0; i < sources_.size(); ++i) sources_[i].time = timeOf(i);

@@ -50,11 +50,32 @@ private:
         const float unscaled = Time::unscaledDeltaTime();
         const size_t n = list_.size();   // components enabled meanwhile start next frame
         for (size_t i = 0; i < n; ++i) {
+            // The figures are far apart in memory: what the figures a few places on will read is
+            // fetched while this one steps, each stage once the one before it is at hand.
+            if (i + 3 * PREFETCH_AHEAD < n) PrefetchFigure(list_[i + 3 * PREFETCH_AHEAD]);
+            if (i + 2 * PREFETCH_AHEAD < n) PrefetchLists(list_[i + 2 * PREFETCH_AHEAD]);
+            if (i + PREFETCH_AHEAD < n) PrefetchEntries(list_[i + PREFETCH_AHEAD]);
             SkeletonComponent* c = list_[i];
             if (c != nullptr) c->Update(c->unscaledTime() ? unscaled : scaled);
         }
         if (holes_ > list_.size() / 4) Compact();
     }
+    static constexpr size_t PREFETCH_AHEAD = 4;
+    static void PrefetchFigure(const SkeletonComponent* c) {
+        if (c == nullptr) return;
+        __builtin_prefetch(&c->timeScale_);
+        __builtin_prefetch(&c->state_);
+        __builtin_prefetch(&c->skeleton_);
+    }
+    static void PrefetchLists(const SkeletonComponent* c) {
+        if (c == nullptr || !c->valid()) return;
+        c->state_->Prefetch(0);
+        c->skeleton_->PrefetchMotionSources();
+    }
+    static void PrefetchEntries(const SkeletonComponent* c) {
+        if (c != nullptr && c->valid()) c->state_->Prefetch(1);
+    }
+
     void Compact() {
         size_t out = 0;
         for (SkeletonComponent* c : list_) {
@@ -80,8 +101,8 @@ void SkeletonComponent::Initialize(bool overwrite) {
         state_.reset();
         return;
     }
-    skeleton_ = std::make_unique<Skeleton>(dataAsset_);
-    state_ = std::make_unique<AnimationState>(dataAsset_);
+    skeleton_.emplace(dataAsset_);
+    state_.emplace(dataAsset_);
     if (!animationName_.empty()) {
         if (const SkeletonClip* clip = dataAsset_->FindAnimation(animationName_)) {
             state_->SetAnimation(0, clip, loop_);

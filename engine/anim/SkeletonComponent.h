@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,9 @@ public:
     // Builds the skeleton and state from the data unless already built (or always with overwrite:
     // the running entries end). Without data the component stays invalid.
     void Initialize(bool overwrite);
-    bool valid() const { return skeleton_ != nullptr; }
-    Skeleton* skeleton() const { return skeleton_.get(); }                 // nullptr while invalid
-    AnimationState* animationState() const { return state_.get(); }       // nullptr while invalid
+    bool valid() const { return skeleton_.has_value(); }
+    Skeleton* skeleton() const { return skeleton_ ? &*skeleton_ : nullptr; }           // nullptr while invalid
+    AnimationState* animationState() const { return state_ ? &*state_ : nullptr; }   // nullptr while invalid
 
     // The starting animation. Setting it on a valid component plays it on track 0 at once (looping
     // per `loop`), or clears track 0 when empty.
@@ -77,12 +78,14 @@ private:
     friend class SkeletonAnimator;
 
     std::shared_ptr<const SkeletonData> dataAsset_;
-    std::unique_ptr<Skeleton> skeleton_;
-    std::unique_ptr<AnimationState> state_;
-    std::string animationName_;
-    bool loop_ = true;
+    // Held in place and next to the settings a frame's step reads, so a step reads one object per
+    // figure, not three apart.
+    mutable std::optional<Skeleton> skeleton_;
     float timeScale_ = 1.0f;
     bool unscaledTime_ = false;
+    bool loop_ = true;
+    mutable std::optional<AnimationState> state_;
+    std::string animationName_;
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
     int animatorSlot_ = -1;   // place in the world's per-frame list while enabled

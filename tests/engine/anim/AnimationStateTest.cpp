@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,4 +223,115 @@ TEST_F(AnimationStateTest, EmptyAnimationIsAnEntryWithoutContent) {
     EXPECT_FLOAT_EQ(empty->animationDuration(), 0.0f);
     Steps(1);
     EXPECT_TRUE(empty->IsComplete());
+}
+
+TEST(AnimationStateLoops, LoopsAreCountedAsTheDivisionOfEachStepCountsThemAfterJumpsInTrackTimeToo) {
+    // Each step's loop ends are those floor((t + 1e-5) / d) counts between its start and its end;
+    // the track time is also set back and forth in between, as game code may.
+    struct Case {
+        float duration;
+        float step;
+    };
+    for (const Case& c : {Case{0.4f, 0.1f}, Case{1.0f / 3.0f, 1.0f / 60.0f}, Case{0.25f, 0.05f}, Case{0.7f, 0.013f},
+                          Case{2.0f, 1.0f / 30.0f}}) {
+        auto data = std::make_shared<SkeletonData>();
+        SkeletonClip clip;
+        clip.name = "loop";
+        clip.duration = c.duration;
+        data->AddAnimation(clip);
+        data->Finish();
+        AnimationState state(data);
+        TrackEntryPtr e = state.SetAnimation(0, "loop", true);
+        const auto counted = [&](float from, float to) {
+            return static_cast<int>(std::floor((to + 1e-5f) / c.duration) - std::floor((from + 1e-5f) / c.duration));
+        };
+        int expected = 0;
+        float t = 0.0f;
+        for (int frame = 0; frame < 600; ++frame) {
+            if (frame == 200) {
+                e->SetTrackTime(0.0f);   // back to an earlier loop
+                t = 0.0f;
+            } else if (frame == 400) {
+                e->SetTrackTime(7.5f * c.duration);   // on into a later one
+                t = 7.5f * c.duration;
+            }
+            const float to = t + c.step;
+            expected += counted(t, to);
+            t = to;
+            state.Update(c.step);
+            ASSERT_EQ(e->completeCount(), expected) << "duration " << c.duration << " frame " << frame;
+            ASSERT_EQ(e->animationTime(), std::fmod(t, c.duration)) << "duration " << c.duration << " frame " << frame;
+        }
+    }
+}
+
+TEST(AnimationStateLoops, AnimationTimeOfALoopIsFmodToTheBit) {
+    auto data = std::make_shared<SkeletonData>();
+    for (float seconds : {0.1f, 1.0f / 3.0f, 0.4f, 1.7f, 3.0f}) {
+        SkeletonClip clip;
+        clip.name = std::to_string(seconds);
+        clip.duration = seconds;
+        data->AddAnimation(clip);
+    }
+    data->Finish();
+    AnimationState state(data);
+    uint32_t seed = 12345;
+    for (const SkeletonClip* clip : {data->FindAnimation(std::to_string(0.1f)), data->FindAnimation(std::to_string(1.0f / 3.0f)),
+                                     data->FindAnimation(std::to_string(0.4f)), data->FindAnimation(std::to_string(1.7f)),
+                                     data->FindAnimation(std::to_string(3.0f))}) {
+        ASSERT_NE(clip, nullptr);
+        TrackEntryPtr e = state.SetAnimation(0, clip, true);
+        const float d = clip->duration;
+        // Exact multiples and their neighbours, where a rounded quotient lands on the wrong loop,
+        // and times spread far out.
+        std::vector<float> times{0.0f, d, 2.0f * d, 10.0f * d, 1000.0f * d, 1e6f, 3e7f};
+        for (float k : {1.0f, 3.0f, 7.0f, 100.0f, 12345.0f}) {
+            const float m = k * d;
+            times.push_back(std::nextafter(m, 0.0f));
+            times.push_back(std::nextafter(m, INFINITY));
+        }
+        for (int i = 0; i < 2000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            times.push_back(static_cast<float>(seed >> 8) * (1.0f / 16777216.0f) * 500.0f);
+        }
+        for (float t : times) {
+            e->SetTrackTime(t);
+            ASSERT_EQ(e->animationTime(), std::fmod(t, d)) << "t " << t << " d " << d;
+        }
+    }
+}
+
+TEST(AnimationStateLoops, AStepEndingWhereTheDivisionRoundsOntoTheNextLoopCountsItsEnd) {
+    // Times a hair short of a loop's end whose quotient rounds up to the next whole loop: the
+    // step that reaches one reports the end, as the division says, not as the exact product would.
+    int found = 0;
+    for (float d : {0.1f, 1.0f / 3.0f, 0.7f, 1.1f, 2.3f}) {
+        auto data = std::make_shared<SkeletonData>();
+        SkeletonClip clip;
+        clip.name = "loop";
+        clip.duration = d;
+        data->AddAnimation(clip);
+        data->Finish();
+        AnimationState state(data);
+        TrackEntryPtr e = state.SetAnimation(0, "loop", true);
+        for (int k = 1; k < 3000 && found < 40; ++k) {
+            const float end = static_cast<float>(k + 1) * d;
+            float y = std::nextafter(end, 0.0f);
+            if (!(std::floor(y / d) == static_cast<float>(k + 1))) continue;
+            const float step = 0.25f * d;
+            const float to = y - 1e-5f;
+            const float from = to - step;
+            if (from + step != to || to + 1e-5f != y || !(std::floor((from + 1e-5f) / d) == static_cast<float>(k))) {
+                continue;
+            }
+            e->SetTrackTime(from - step);   // a step inside loop k first
+            state.Update(step);
+            e->SetTrackTime(from);
+            const int before = e->completeCount();
+            state.Update(step);
+            ASSERT_EQ(e->completeCount() - before, 1) << "d " << d << " k " << k;
+            ++found;
+        }
+    }
+    EXPECT_GT(found, 5);
 }

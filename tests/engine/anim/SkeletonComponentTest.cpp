@@ -287,3 +287,58 @@ TEST_F(SkeletonComponentTest, AFigureItsOwnHandlerDestroysOrEmptiesStopsThereAnd
     EXPECT_TRUE(emptied->CurrentPose().empty());
     EXPECT_NEAR(Part(untouched, "blade").rotation, 72.0f, 1e-3f);
 }
+
+TEST_F(SkeletonComponentTest, APoseReadAfterFramesNobodyDrewEqualsOneReadEveryFrame) {
+    SkeletonAnimation* watched = Make();
+    SkeletonAnimation* unwatched = Make();
+    const auto script = [](SkeletonAnimation* a, int frame) {
+        AnimationState* s = a->animationState();
+        if (frame == 0) {
+            s->SetAnimation(0, "idle", true);
+            a->SetTimeScale(1.3f);
+        } else if (frame == 4) {
+            s->SetAnimation(1, "hit", false);
+        } else if (frame == 6) {
+            s->SetAnimation(0, "atk", false);
+            s->AddAnimation(0, "spin", true, 0.0f);
+        } else if (frame == 17) {
+            s->GetCurrent(0)->SetTrackTime(2.35f);
+        } else if (frame == 21) {
+            a->skeleton()->SetScaleX(-1.0f);
+        }
+    };
+    for (int frame = 0; frame < 30; ++frame) {
+        script(watched, frame);
+        script(unwatched, frame);
+        StepFrames(1, 1.0f / 30.0f);
+        const std::vector<SkeletonPartPose>& eager = watched->CurrentPose();
+        ASSERT_FALSE(eager.empty());
+        if (frame % 9 != 8) continue;   // the other is read only now and then
+        const std::vector<SkeletonPartPose>& lazy = unwatched->CurrentPose();
+        ASSERT_EQ(lazy.size(), eager.size());
+        for (size_t i = 0; i < eager.size(); ++i) {
+            EXPECT_EQ(lazy[i].part->name, eager[i].part->name);
+            EXPECT_EQ(lazy[i].position, eager[i].position) << "frame " << frame;
+            EXPECT_EQ(lazy[i].rotation, eager[i].rotation) << "frame " << frame;
+            EXPECT_EQ(lazy[i].scale, eager[i].scale) << "frame " << frame;
+            EXPECT_EQ(lazy[i].color, eager[i].color) << "frame " << frame;
+            EXPECT_EQ(lazy[i].flipX, eager[i].flipX) << "frame " << frame;
+        }
+        EXPECT_EQ(unwatched->LocalBounds(), watched->LocalBounds());
+    }
+}
+
+TEST_F(SkeletonComponentTest, AHandlerThatRebuildsItsFigureMidStepLeavesItPlayingTheNewState) {
+    SkeletonAnimation* anim = Make();
+    anim->SetAnimationName("idle");
+    AnimationState* first = anim->animationState();
+    TrackEntryPtr atk = first->SetAnimation(0, "atk", false);
+    atk->Complete.Add([&](TrackEntry*) { anim->Initialize(true); });   // from inside the state's own step
+    StepFrames(6, FRAME);
+    ASSERT_TRUE(anim->valid());
+    EXPECT_TRUE(atk->hasEnded());
+    const TrackEntryPtr now = anim->animationState()->GetCurrent(0);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->animationName(), "idle");
+    EXPECT_NEAR(now->trackTime(), 0.1f, 1e-5f);   // it stepped on in the frame after the rebuild
+}
