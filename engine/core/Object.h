@@ -40,6 +40,8 @@ public:
     // Copied into the name's own room, which it keeps: a name set again and again (a pooled
     // object's) does not allocate once the room is there.
     virtual void SetName(std::string_view name) { name_.assign(name); }
+    // Room for names up to `length` characters (a pool's object named anew with every life).
+    void ReserveName(size_t length) { name_.reserve(length); }
     uint64_t GetInstanceID() const { return instanceId_; }
     // False once destroyed (end of frame after Destroy); a Ref to it is empty from then on.
     bool IsAlive() const { return token_->alive; }

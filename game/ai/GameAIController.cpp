@@ -189,9 +189,10 @@ void GameAIController::ApplyConfiguredWeapon(PlacedItemBase* item) {
     if (entry == nullptr) return;
     unit->ApplyWeapon(entry->weapon);
     const WeaponBase* weapon = unit->Weapon();
-    engine::Log::Info("[AI] 已为角色 " + unit->Id + " 装备武器 " + (weapon != nullptr ? weapon->WeaponId() : entry->weapon) +
-                          "。",
-                      unit);
+    if (engine::Log::InfoEnabled()) {
+        const std::string& mounted = weapon != nullptr ? weapon->WeaponId() : entry->weapon;
+        engine::Log::Info("[AI] 已为角色 " + unit->Id + " 装备武器 " + mounted + "。", unit);
+    }
 }
 
 void GameAIController::StoreInBag(PlacedItemBase* item, size_t slot) {
@@ -284,9 +285,11 @@ void GameAIController::GenerateAIItems() {
         ApplyConfiguredWeapon(item);
         StoreInBag(item, i);
         if (manager != nullptr) manager->NotifyItemGenerated(item, GridFaction::Enemy);
-        engine::Log::Info(engine::Format("[AI] 槽位 {0} 生成：{1}（来自分组：{2}）", place, item->gameObject()->name(),
-                                         group->groupName),
-                          this);
+        if (engine::Log::InfoEnabled()) {
+            engine::Log::Info(engine::Format("[AI] 槽位 {0} 生成：{1}（来自分组：{2}）", place,
+                                             item->gameObject()->name(), group->groupName),
+                              this);
+        }
     }
     if (shovelGroup != nullptr) shovelGroup->groupWeight = shovelWeight;
 }
@@ -412,8 +415,11 @@ engine::Routine GameAIController::PlacementLoop() {
 void GameAIController::TakePlacementTurn() {
     if (TryPlaceAnyItem()) return;
     if (aiCoin_ < aiRefreshCost) {
-        engine::Log::Info(
-            engine::Format("[AI] 无法放置且金币不足刷新（当前 {0}/{1}），继续等待。", aiCoin_, aiRefreshCost), this);
+        if (engine::Log::InfoEnabled()) {
+            engine::Log::Info(
+                engine::Format("[AI] 无法放置且金币不足刷新（当前 {0}/{1}），继续等待。", aiCoin_, aiRefreshCost),
+                this);
+        }
         return;
     }
     RefreshAIItems();

@@ -221,6 +221,8 @@ private:
     float nextAlchemyFurnaceMergeCheckTime_ = 0.0f;
     // Reused by each placement step's cell scan.
     std::vector<GridCell*> scratchCells_;
+    // The name of the item being placed, kept for its log lines.
+    std::string placedNameScratch_;
 };
 
 }  // namespace game

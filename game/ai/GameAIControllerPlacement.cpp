@@ -145,22 +145,28 @@ bool GameAIController::TryReplaceLevelOneSoldierWithHero(PlacedItemBase* hero, i
     }
     aiBag[static_cast<size_t>(bagIndex)].Reset();
     if (soldier != nullptr) engine::Object::Destroy(soldier->gameObject());
-    engine::Log::Info("[AI] 场上已满，英雄 " + hero->gameObject()->name() + " 替换 1 级小兵 " +
-                          engine::Format("→ ({0}, {1})", soldierCell->x(), soldierCell->y()),
-                      this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info("[AI] 场上已满，英雄 " + hero->gameObject()->name() + " 替换 1 级小兵 " +
+                              engine::Format("→ ({0}, {1})", soldierCell->x(), soldierCell->y()),
+                          this);
+    }
     return true;
 }
 
 void GameAIController::PlaceItemOnCell(PlacedItemBase* item, GridCell* targetCell, int bagIndex) {
     if (item == nullptr || targetCell == nullptr) return;
     // A shovel is used up by its placement: take its name first.
-    const std::string name = item->gameObject()->name();
+    placedNameScratch_.assign(item->gameObject()->name());
+    const std::string& name = placedNameScratch_;
     item->Faction = GridFaction::Enemy;
     if (!item->AIPlaceDirect(targetCell)) {
         engine::Log::Warning("[AI] 放置失败：" + name, this);
         return;
     }
-    engine::Log::Info(engine::Format("[AI] 成功放置：{0} → ({1}, {2})", name, targetCell->x(), targetCell->y()), this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info(engine::Format("[AI] 成功放置：{0} → ({1}, {2})", name, targetCell->x(), targetCell->y()),
+                          this);
+    }
     if (IsBagIndex(bagIndex, aiBag.size()) && aiBag[static_cast<size_t>(bagIndex)].get() == item) {
         aiBag[static_cast<size_t>(bagIndex)].Reset();
     }

@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/time/Routine.h"
 
 #include <algorithm>
@@ -58,7 +59,13 @@ const std::vector<CommonCharacter*>& MapBossController::SoldiersWithin(float rad
     soldierScratch_.clear();
     const GridFaction side = Side();
     const engine::Vector3 bossPosition = transform()->position();
-    for (CommonCharacter* unit : engine::FindObjectsOfType<CommonCharacter>()) {
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return soldierScratch_;
+    // FindObjectsOfType's walk (active units in creation order) without its list.
+    for (engine::Component* component : world->AllComponents()) {
+        if (component == nullptr || !component->IsAlive() || !component->gameObject()->activeInHierarchy()) continue;
+        CommonCharacter* unit = engine::ComponentCast<CommonCharacter>(component);
+        if (unit == nullptr) continue;
         if (unit->Faction != side || !IsBasicSoldier(unit) || !unit->IsPlacedOnMap()) continue;
         if (PlanarDistance(unit->transform()->position(), bossPosition) <= radius) soldierScratch_.push_back(unit);
     }
@@ -134,15 +141,19 @@ bool MapBossController::StunNearbySoldiers() {
         }
     }
     if (soldierScratch_.empty()) {
-        engine::Log::Info(engine::Format("[高继能] 眩晕检查完成，范围 {0} 格内没有 {1} 方小兵。", definition_->stunRadius,
-                                         GridFactionName(side)),
-                          this);
+        if (engine::Log::InfoEnabled()) {
+            engine::Log::Info(engine::Format("[高继能] 眩晕检查完成，范围 {0} 格内没有 {1} 方小兵。",
+                                             definition_->stunRadius, GridFactionName(side)),
+                              this);
+        }
         return false;
     }
     for (CommonCharacter* unit : soldierScratch_) unit->StunAttack(definition_->stunDuration);
-    engine::Log::Info(engine::Format("[高继能] 已眩晕 {0} 方 {1} 个小兵，持续 {2} 秒。", GridFactionName(side),
-                                     static_cast<int>(soldierScratch_.size()), definition_->stunDuration),
-                      this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info(engine::Format("[高继能] 已眩晕 {0} 方 {1} 个小兵，持续 {2} 秒。", GridFactionName(side),
+                                         static_cast<int>(soldierScratch_.size()), definition_->stunDuration),
+                          this);
+    }
     PlaySkillCastFeedback();
     return true;
 }

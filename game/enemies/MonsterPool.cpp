@@ -40,6 +40,8 @@ struct MonsterPool::Entry {
 namespace {
 
 constexpr const char* HOLDER_NAME = "Monster Pool";
+// Room kept in a pooled root's name for the names the waves give it ("Monster_Player_12").
+constexpr size_t NAME_ROOM = 31;
 
 uint32_t ShapeOf(const engine::GameObject& object) {
     return static_cast<uint32_t>(object.ComponentCount() << 16) | static_cast<uint32_t>(object.ChildCount());
@@ -149,6 +151,7 @@ void MonsterPool::Adopt(Monster& monster, const std::string& prefab, engine::Obj
     entry->body = root->GetComponentInChildren<engine::SkeletonAnimation>(true);
     entry->idle = false;
     owner_ = &owner;
+    root->ReserveName(NAME_ROOM);
     monster.SetPoolEntry(entry, &owner);
 }
 

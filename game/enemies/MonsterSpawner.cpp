@@ -124,9 +124,10 @@ void MonsterSpawner::SetCurrentMonsterCount(int count) {
 }
 
 bool MonsterSpawner::ResetPendingFromDefinition() {
-    const std::optional<MonsterSingleWave> definition = GetWaveDefinition(currentWave_);
-    pendingMonsterCount_ = definition ? definition->monsterCount : 0;
-    return definition.has_value();
+    WaveView definition;
+    const bool found = FindWaveDefinition(monsterWaveConfig_.get(), currentWave_, definition);
+    pendingMonsterCount_ = found ? definition.monsterCount : 0;
+    return found;
 }
 
 // The HUD shows the wave through the match manager and hub event 5.
@@ -151,7 +152,7 @@ void MonsterSpawner::CheckMonsterWaveFinished() {
     SetCurrentWave(currentWave_ + 1);
     PublishWave();
     ResetPendingFromDefinition();
-    engine::Log::Info(engine::Format("当前波次 {0} 完成", currentWave_), this);
+    if (engine::Log::InfoEnabled()) engine::Log::Info(engine::Format("当前波次 {0} 完成", currentWave_), this);
 }
 
 void MonsterSpawner::ChangeWave() {
@@ -166,7 +167,7 @@ void MonsterSpawner::ChangeWave() {
     // wave's pause replaces the older one, so the wave is generated once.
     StopRoutine(waitRoutine_);
     waitRoutine_ = StartRoutine(WaitThenGenerate());
-    engine::Log::Info(engine::Format("更换波次 {0}", currentWave_), this);
+    if (engine::Log::InfoEnabled()) engine::Log::Info(engine::Format("更换波次 {0}", currentWave_), this);
 }
 
 // -- generation --
@@ -202,12 +203,14 @@ void MonsterSpawner::MonsterGenerate() {
 }
 
 engine::Routine MonsterSpawner::GenerateWave() {
-    const std::optional<MonsterSingleWave> definition = GetWaveDefinition(currentWave_);
-    if (!definition) co_return;
-    if (!engine::Templates::Exists(definition->monsterPrefab)) {
+    // The wave's definition points into the list, kept here for the whole generation.
+    const std::shared_ptr<const MonsterWaveConfig> config = monsterWaveConfig_;
+    WaveView definition;
+    if (!FindWaveDefinition(config.get(), currentWave_, definition)) co_return;
+    if (!engine::Templates::Exists(*definition.monsterPrefab)) {
         // Reported when the list loaded; the wave passes without monsters instead of stalling.
         engine::Log::Error(engine::Format("第 {0} 波的怪物预制体 {1} 不存在，本波不生成怪物。", currentWave_,
-                                          definition->monsterPrefab),
+                                          *definition.monsterPrefab),
                            this);
         pendingMonsterCount_ = 0;
     }
@@ -217,8 +220,8 @@ engine::Routine MonsterSpawner::GenerateWave() {
         if (!IsMatchRunning(manager)) co_return;
         --pendingMonsterCount_;
         const int step = nextSpawnNumber_++;
-        SpawnOnRoad(*definition, GridFaction::Player, step);
-        if (!manager->enemyRoadPathWorldSpace.empty()) SpawnOnRoad(*definition, GridFaction::Enemy, step);
+        SpawnOnRoad(definition, GridFaction::Player, step);
+        if (!manager->enemyRoadPathWorldSpace.empty()) SpawnOnRoad(definition, GridFaction::Enemy, step);
     }
     // A wave that made no monster (no steps, or none could be made) would never hear a death.
     CheckMonsterWaveFinished();
@@ -227,19 +230,21 @@ engine::Routine MonsterSpawner::GenerateWave() {
 void MonsterSpawner::AddMonstersToCurrentWave(int additionalCount) {
     if (additionalCount <= 0 || !IsMatchRunning(GameManager::Instance())) return;
     pendingMonsterCount_ += additionalCount;
-    engine::Log::Info(
-        engine::Format("当前第 {0} 波受到号令影响，额外增加 {1} 个小兵。", currentWave_, additionalCount), this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info(
+            engine::Format("当前第 {0} 波受到号令影响，额外增加 {1} 个小兵。", currentWave_, additionalCount), this);
+    }
     // Steps that arrive after the wave's generation ended would never be spawned, and the wave
     // could never end: generate them now.
     if (!IsGenerationScheduled()) StartGeneration();
 }
 
-void MonsterSpawner::SpawnOnRoad(const MonsterSingleWave& definition, GridFaction faction, int stepNumber) {
+void MonsterSpawner::SpawnOnRoad(const WaveView& definition, GridFaction faction, int stepNumber) {
     const GameManager* manager = GameManager::Instance();
     const std::vector<engine::Vector3>& road =
         faction == GridFaction::Enemy ? manager->enemyRoadPathWorldSpace : manager->roadPathWorldSpace;
     const engine::Vector3 start = road.empty() ? engine::Vector3::zero() : road.front();
-    Monster* monster = CreateMonster(definition.monsterPrefab, start, faction);
+    Monster* monster = CreateMonster(*definition.monsterPrefab, start, faction);
     if (monster == nullptr) return;
     // "Monster_{side}_{step}"
     char digits[16];
@@ -249,7 +254,7 @@ void MonsterSpawner::SpawnOnRoad(const MonsterSingleWave& definition, GridFactio
     nameScratch_.append(1, '_');
     nameScratch_.append(digits, written.ptr);
     monster->gameObject()->SetName(nameScratch_);
-    SetUpMonster(*monster, definition.monsterPrefab,
+    SetUpMonster(*monster, *definition.monsterPrefab,
                  CalculateMonsterHealth(definition.currentWaveMonsterHP, currentWave_, faction), faction);
     CountAndListMonster(*monster);
 }
@@ -327,38 +332,50 @@ int MonsterSpawner::EndlessWaveBaseHealth(int wave) {
 // -- wave definitions --
 
 std::optional<MonsterSingleWave> MonsterSpawner::GetWaveDefinition(int wave) const {
-    const MonsterWaveConfig* config = monsterWaveConfig_.get();
+    WaveView view;
+    if (!FindWaveDefinition(monsterWaveConfig_.get(), wave, view)) return std::nullopt;
+    MonsterSingleWave definition;
+    definition.monsterPrefab = *view.monsterPrefab;
+    definition.monsterCount = view.monsterCount;
+    definition.currentWaveMonsterHP = view.currentWaveMonsterHP;
+    return definition;
+}
+
+bool MonsterSpawner::FindWaveDefinition(const MonsterWaveConfig* config, int wave, WaveView& out) const {
     if (config == nullptr || config->waves.empty()) {
         engine::Log::Error("怪物波次配置为空，无法生成敌人。", this);
-        return std::nullopt;
+        return false;
     }
     const int count = static_cast<int>(config->waves.size());
-    if (wave >= 1 && wave <= count) return config->waves[static_cast<size_t>(wave - 1)];
+    if (wave >= 1 && wave <= count) {
+        const MonsterSingleWave& entry = config->waves[static_cast<size_t>(wave - 1)];
+        out = {&entry.monsterPrefab, entry.monsterCount, entry.currentWaveMonsterHP};
+        return true;
+    }
     const MonsterSingleWave& last = config->waves.back();
     if (last.monsterPrefab.empty()) {
         engine::Log::Error("最后一波没有配置怪物预制体，无法生成无限波次。", this);
-        return std::nullopt;
+        return false;
     }
-    MonsterSingleWave endless;
-    endless.monsterPrefab = last.monsterPrefab;
-    endless.monsterCount = EndlessWaveMonsterCount(wave);
-    endless.currentWaveMonsterHP = EndlessWaveBaseHealth(wave);
-    return endless;
+    out = {&last.monsterPrefab, EndlessWaveMonsterCount(wave), EndlessWaveBaseHealth(wave)};
+    return true;
 }
 
 int MonsterSpawner::CalculateBossHealthForCurrentWave(float bossMultiplier) const {
-    const std::optional<MonsterSingleWave> definition = GetWaveDefinition(currentWave_);
-    if (!definition) return 1;
+    WaveView definition;
+    if (!FindWaveDefinition(monsterWaveConfig_.get(), currentWave_, definition)) return 1;
     const float factor = GetBossDynamicDifficulty(currentWave_);
-    const int count = std::max(0, definition->monsterCount);
-    const int baseHealth = std::max(0, definition->currentWaveMonsterHP);
+    const int count = std::max(0, definition.monsterCount);
+    const int baseHealth = std::max(0, definition.currentWaveMonsterHP);
     const float multiplier = std::max(0.0f, bossMultiplier);
     const double steps = static_cast<double>(count) * static_cast<double>(baseHealth);
     const double value = static_cast<double>(factor) * steps * static_cast<double>(multiplier);
     const int result = ToWholeHealth(value);
-    engine::Log::Info(engine::Format("第 {0} 回合 Boss 动态血量：{1:0.##} × ", currentWave_, factor) +
-                          engine::Format("({0} × {1}) × {2:0.##} = {3}", count, baseHealth, multiplier, result),
-                      this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info(engine::Format("第 {0} 回合 Boss 动态血量：{1:0.##} × ", currentWave_, factor) +
+                              engine::Format("({0} × {1}) × {2:0.##} = {3}", count, baseHealth, multiplier, result),
+                          this);
+    }
     return result;
 }
 

@@ -137,8 +137,16 @@ private:
     void StartGeneration();
     // Whether a routine will still spawn this wave's pending steps.
     bool IsGenerationScheduled() const;
-    // One monster of the definition's template at the start of the side's road.
-    void SpawnOnRoad(const MonsterSingleWave& definition, GridFaction faction, int stepNumber);
+    // A wave's definition as GetWaveDefinition gives it, without copying the template path: it
+    // points into `config`, which the holder keeps.
+    struct WaveView {
+        const std::string* monsterPrefab = nullptr;
+        int monsterCount = 0;
+        int currentWaveMonsterHP = 0;
+    };
+    bool FindWaveDefinition(const MonsterWaveConfig* config, int wave, WaveView& out) const;
+    // One monster of the wave's template at the start of the side's road.
+    void SpawnOnRoad(const WaveView& definition, GridFaction faction, int stepNumber);
     // Instantiates a monster template under the monster parent, facing its side; nullptr (the new
     // object destroyed) when the template is missing or carries no Monster.
     Monster* CreateMonster(const std::string& prefab, const engine::Vector3& position, GridFaction faction);

@@ -367,3 +367,28 @@ TEST_F(MonsterSpawnerTest, DevelopmentKeysNeedTheSetting) {
 }
 
 }  // namespace
+
+TEST_F(MonsterSpawnerTest, AWaveBeingSpawnedKeepsItsDefinitionWhenTheListIsReplaced) {
+    static constexpr const char* OtherMonster = "Test/OtherSlowMonster";
+    engine::Templates::Register(OtherMonster, [](engine::GameObject& root) {
+        root.AddComponent<game::Monster>()->SetMoveSpeed(0.05f);
+    });
+    MonsterSpawner* spawner = MakeSpawner({3});
+    StartBattle();
+    StepSeconds(5.6f);   // the first pair of three
+    ASSERT_EQ(LiveMonsters().size(), 2u);
+    // The list the wave came from goes away while two steps are pending.
+    auto replacement = std::make_shared<game::MonsterWaveConfig>();
+    replacement->waves.push_back({OtherMonster, 7, 500});
+    spawner->SetMonsterWaveConfig(replacement);
+    StepSeconds(1.1f);
+    const std::vector<Monster*> monsters = LiveMonsters();
+    ASSERT_EQ(monsters.size(), 6u);
+    for (const Monster* monster : monsters) {
+        EXPECT_EQ(monster->SourcePrefab(), SlowMonster);
+        EXPECT_FLOAT_EQ(monster->MaxHP(), 10.0f);
+    }
+    EXPECT_EQ(monsters[4]->gameObject()->name(), "Monster_Player_3");
+    // The next definition is read from the new list.
+    EXPECT_EQ(spawner->GetWaveDefinition(1)->monsterPrefab, OtherMonster);
+}
