@@ -71,6 +71,11 @@ void YingLing::OnDisable() {
     isAttackPreDelaying_ = false;
 }
 
+void YingLing::OnDestroy() {
+    DestroyLandedProjectiles();
+    CommonAndHeChengBase::OnDestroy();
+}
+
 // -- queries --
 
 WeaponType YingLing::CurrentAttackType() const {
@@ -258,11 +263,15 @@ engine::Vector3 YingLing::ThrowingFirePosition() const {
 YingLingWeaponProjectile* YingLing::CreateProjectile() {
     const engine::Vector3 position = ThrowingFirePosition();
     if (!genericProjectilePrefab.empty()) {
+        if (YingLingWeaponProjectile* landed = TakeLandedProjectile(position)) return landed;
         engine::GameObject* object =
             engine::Templates::Instantiate(genericProjectilePrefab, position, engine::Quaternion::identity());
         if (object != nullptr) {
             object->SetActive(true);
-            if (auto* projectile = object->GetComponent<YingLingWeaponProjectile>()) return projectile;
+            if (auto* projectile = object->GetComponent<YingLingWeaponProjectile>()) {
+                projectile->ReturnTo(this);
+                return projectile;
+            }
             engine::Object::Destroy(object);
         }
         engine::Log::Warning("英灵 " + ItemName + " 的投射物模板 " + genericProjectilePrefab +
@@ -272,6 +281,40 @@ YingLingWeaponProjectile* YingLing::CreateProjectile() {
     engine::GameObject* fallback = engine::GameObject::Create(FALLBACK_PROJECTILE_NAME);
     fallback->transform()->SetPosition(position);
     return fallback->AddComponent<YingLingWeaponProjectile>();
+}
+
+YingLingWeaponProjectile* YingLing::TakeLandedProjectile(const engine::Vector3& position) {
+    // Projectiles of a template no longer in use are not handed out.
+    if (landedProjectilePrefab_ != genericProjectilePrefab) {
+        DestroyLandedProjectiles();
+        landedProjectilePrefab_ = genericProjectilePrefab;
+    }
+    while (!landedProjectiles_.empty()) {
+        YingLingWeaponProjectile* projectile = landedProjectiles_.back().get();
+        landedProjectiles_.pop_back();
+        if (projectile == nullptr || projectile->IsPendingDestroy() || projectile->gameObject()->IsPendingDestroy()) {
+            continue;
+        }
+        projectile->transform()->SetPosition(position);
+        projectile->transform()->SetRotation(engine::Quaternion::identity());
+        projectile->gameObject()->SetActive(true);
+        projectile->RestartFigures();
+        return projectile;
+    }
+    return nullptr;
+}
+
+void YingLing::TakeBackProjectile(YingLingWeaponProjectile* projectile) {
+    if (projectile == nullptr) return;
+    projectile->gameObject()->SetActive(false);
+    landedProjectiles_.emplace_back(projectile);
+}
+
+void YingLing::DestroyLandedProjectiles() {
+    for (const engine::Ref<YingLingWeaponProjectile>& projectile : landedProjectiles_) {
+        if (projectile && !projectile->gameObject()->IsPendingDestroy()) engine::Object::Destroy(projectile->gameObject());
+    }
+    landedProjectiles_.clear();
 }
 
 void YingLing::PlayNormalAttackSound() {

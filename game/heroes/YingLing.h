@@ -109,12 +109,18 @@ public:
 
     void ApplyHorizontalFacing(bool faceRight) override;
 
+    // A projectile this hero made from genericProjectilePrefab ended its flight: it waits,
+    // inactive, for the next CreateProjectile.
+    void TakeBackProjectile(YingLingWeaponProjectile* projectile);
+
 protected:
     // Creation: the attacking unit's (which mounts the loadout's weapon), then a body hides the
     // hero's own sprite and starts its idle loop.
     void Awake() override;
     void Update() override;
     void OnDisable() override;
+    // The projectiles waiting for a shot go with the hero; those in flight end as they are.
+    void OnDestroy() override;
     // The normal attack: sound, animation, then the attack after the pre-delay (at once without one).
     void AttackOnce() override;
     void OnUpgraded() override {}
@@ -138,8 +144,10 @@ protected:
     // killer, then the weapon hears the hit. On a kill, OnKillMonster runs inside the damage,
     // before OnHitMonster.
     void StrikeMonster(Monster* monster, float damage);
-    // A new, active projectile at ThrowingFirePosition: from genericProjectilePrefab, or an
-    // invisible object named "YingLingWeaponProjectile" when there is no usable template.
+    // An active projectile at ThrowingFirePosition, not turned, its flight not started: one of this
+    // hero's landed ones from genericProjectilePrefab, looking as new, or a new one from that
+    // template, or an invisible object named "YingLingWeaponProjectile" when there is no usable
+    // template (never reused).
     YingLingWeaponProjectile* CreateProjectile();
     void PlayNormalAttackSound();
     void PlaySkillSound();
@@ -169,6 +177,9 @@ private:
     // The in-range monsters that still exist, nearest first (squared, three axes; stable).
     std::vector<engine::Ref<Monster>> InRangeNearestFirst();
     TrackEntryPtr PlayOneShot(const std::string& animationName, bool fitToAttackPeriod);
+    // A landed projectile of the current template, made ready at `position`; nullptr when none.
+    YingLingWeaponProjectile* TakeLandedProjectile(const engine::Vector3& position);
+    void DestroyLandedProjectiles();
     void WarnMissingAnimation(const std::string& animationName);
 
     std::string pendingIdleAnimationName_;
@@ -176,6 +187,8 @@ private:
     std::string pendingSkillAnimationName_;
     bool isAttackPreDelaying_ = false;
     std::vector<std::string> reportedMissingAnimations_;   // each missing name is reported once
+    std::vector<engine::Ref<YingLingWeaponProjectile>> landedProjectiles_;
+    std::string landedProjectilePrefab_;   // the template the landed projectiles were made from
 };
 
 }  // namespace game

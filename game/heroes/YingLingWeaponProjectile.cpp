@@ -4,6 +4,9 @@
 #include "game/heroes/YingLing.h"
 #include "game/match/GameManager.h"
 
+#include "engine/anim/AnimationState.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonComponent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
@@ -89,7 +92,40 @@ engine::Vector3 YingLingWeaponProjectile::Step(const engine::Vector3& destinatio
     return from;
 }
 
-void YingLingWeaponProjectile::Finish() { engine::Object::Destroy(gameObject()); }
+void YingLingWeaponProjectile::Finish() {
+    YingLing* hero = returnTo_.get();
+    if (hero != nullptr && !hero->IsPendingDestroy() && !hero->gameObject()->IsPendingDestroy() && !IsPendingDestroy() &&
+        !gameObject()->IsPendingDestroy()) {
+        hero->TakeBackProjectile(this);
+        return;
+    }
+    engine::Object::Destroy(gameObject());
+}
+
+// -- reuse --
+
+void YingLingWeaponProjectile::ReturnTo(YingLing* hero) {
+    returnTo_ = hero;
+    figures_.clear();
+    for (engine::SkeletonComponent* figure : GetComponentsInChildren<engine::SkeletonComponent>(true)) {
+        figures_.emplace_back(figure);
+    }
+}
+
+// What Initialize(true) would do, on the figure's own skeleton and state.
+void YingLingWeaponProjectile::RestartFigures() {
+    for (const engine::Ref<engine::SkeletonComponent>& entry : figures_) {
+        engine::SkeletonComponent* figure = entry.get();
+        if (figure == nullptr || !figure->valid()) continue;
+        engine::AnimationState* state = figure->animationState();
+        state->ClearTracks();
+        figure->skeleton()->SetToSetupPose();
+        if (const engine::SkeletonClip* clip = figure->FindAnimation(figure->AnimationName())) {
+            state->SetAnimation(0, clip, figure->loop());
+            state->Apply(*figure->skeleton());
+        }
+    }
+}
 
 // -- flights --
 

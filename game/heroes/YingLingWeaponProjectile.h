@@ -1,7 +1,8 @@
 #pragma once
 // The mythological heroes' projectile. Each launch places it at `start` and starts one flight, a
 // routine on the projectile that steps once per frame in scaled time (the first step inside the
-// launch) and destroys the projectile's object when it ends. It is never pooled and never turns.
+// launch) and ends by handing the projectile back to the hero that made it for later shots (see
+// ReturnTo), or else by destroying the projectile's object. It never turns.
 //
 // Flights:
 //   targeted  homes on its target; on arrival the target takes the damage with the owner as
@@ -22,6 +23,10 @@
 #include "engine/time/Routine.h"
 
 #include <vector>
+
+namespace engine {
+class SkeletonComponent;
+}  // namespace engine
 
 namespace game {
 
@@ -58,6 +63,14 @@ public:
 
     bool IsFlying() const { return flight_.IsRunning(); }
 
+    // -- reuse --
+    // At the end of each flight the hero takes the projectile back (deactivated), while it and the
+    // projectile are not on their way out; without one the projectile's object is destroyed.
+    void ReturnTo(YingLing* hero);
+    // The figures under the projectile start their animations again from the setup pose, as a new
+    // copy of the template would.
+    void RestartFigures();
+
 private:
     void StartFlight(engine::Routine flight);
     engine::Routine TargetedFlight(engine::Ref<YingLing> owner, engine::Ref<Monster> target, float speed, float damage);
@@ -78,6 +91,8 @@ private:
     // The piercing flight's monsters already hit, and the live list it sweeps (kept to reuse).
     std::vector<engine::Ref<Monster>> piercedMonsters_;
     std::vector<engine::Ref<Monster>> sweepSnapshot_;
+    engine::Ref<YingLing> returnTo_;
+    std::vector<engine::Ref<engine::SkeletonComponent>> figures_;   // found once, when a hero takes it on
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/heroes/YingLing.h"
 
 #include "game/heroes/CommonCharacter.h"
+#include "game/heroes/HeroEffectTemplates.h"
 #include "game/heroes/HeroTemplates.h"
 #include "game/heroes/YingLingWeaponProjectile.h"
 #include "game/match/GridCell.h"
@@ -304,6 +305,85 @@ TEST_F(YingLingTest, ProjectilesComeFromTheTemplateOrAnInvisibleFallback) {
     EXPECT_NE(made->GetComponentInChildren<engine::SpriteRenderer>(), nullptr);
     EXPECT_EQ(made->transform()->position(), firePoint->transform()->position());
     EXPECT_EQ(made->transform()->parent(), nullptr);
+}
+
+// A projectile from the template goes back to its hero when its flight ends and comes out for the
+// next shot as a new copy would: active, at the fire point, not turned, its figure's animation
+// from the start, and its next flight as if it were its first.
+TEST_F(YingLingTest, ALandedProjectileComesBackForTheNextShotAsNew) {
+    TestHero* hero = MakeHero(1.0f, 0.0f, 3.0f);   // no attacks of its own
+    Place(hero, 2, 1);
+    hero->genericProjectilePrefab = game::HeroEffectTemplates::NuWaProjectile;
+    Monster* first = AddMonster("First", 3, 1, GridFaction::Player, 1000.0f);
+    Monster* second = AddMonster("Second", 4, 1, GridFaction::Player, 1000.0f);
+    StepFrames(1, FRAME);
+    auto throwSpear = [&](game::YingLingWeaponProjectile* spear) {
+        spear->LaunchPiercing(hero, hero->transform()->position(), {1, 0, 0}, 3.0f, 12.0f, 0.2f, 4.0f, false);
+    };
+    auto figureTime = [](game::YingLingWeaponProjectile* projectile) {
+        const auto* figure = projectile->GetComponentInChildren<engine::SkeletonAnimation>(true);
+        const engine::AnimationState* state = figure != nullptr ? figure->animationState() : nullptr;
+        const engine::TrackEntryPtr entry = state != nullptr ? state->GetCurrent(0) : nullptr;
+        return entry ? entry->trackTime() : -1.0f;
+    };
+
+    game::YingLingWeaponProjectile* spear = hero->CreateProjectile();
+    const engine::Ref<game::YingLingWeaponProjectile> spearRef(spear);
+    throwSpear(spear);
+    spear->transform()->SetRotation(engine::Quaternion::Euler(0.0f, 0.0f, 45.0f));
+    game::YingLingWeaponProjectile* alongside = hero->CreateProjectile();
+    EXPECT_NE(alongside, spear) << "one in flight is not handed out";
+    engine::Object::Destroy(alongside->gameObject());
+    StepFrames(30, FRAME);
+    ASSERT_TRUE(spearRef) << "kept by its hero";
+    EXPECT_FALSE(spear->gameObject()->activeSelf());
+    EXPECT_TRUE(Projectiles().empty());
+    EXPECT_GT(figureTime(spear), 0.0f);
+    EXPECT_FLOAT_EQ(first->MaxHP() - first->HP, 4.0f);
+    EXPECT_FLOAT_EQ(second->MaxHP() - second->HP, 4.0f);
+
+    engine::GameObject* firePoint = engine::GameObject::Create("FirePoint", hero->gameObject());
+    firePoint->transform()->SetLocalPosition({0.3f, 0.2f, 0.0f});
+    hero->throwingFirePoint = firePoint->transform();
+    game::YingLingWeaponProjectile* again = hero->CreateProjectile();
+    ASSERT_EQ(again, spear);
+    EXPECT_TRUE(again->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(again->IsFlying());
+    EXPECT_EQ(again->transform()->position(), firePoint->transform()->position());
+    EXPECT_EQ(again->transform()->rotation(), engine::Quaternion::identity());
+    EXPECT_FLOAT_EQ(figureTime(again), 0.0f);
+    throwSpear(again);
+    StepFrames(30, FRAME);
+    EXPECT_FLOAT_EQ(first->MaxHP() - first->HP, 8.0f) << "the last flight's hits are forgotten";
+    EXPECT_FLOAT_EQ(second->MaxHP() - second->HP, 8.0f);
+
+    hero->genericProjectilePrefab = game::HeroTemplates::GenericProjectile;
+    game::YingLingWeaponProjectile* changed = hero->CreateProjectile();
+    EXPECT_NE(changed, spear) << "not one of another template";
+    StepFrames(1, FRAME);
+    EXPECT_FALSE(spearRef) << "the other template's landed one is gone";
+    throwSpear(changed);
+    StepFrames(30, FRAME);
+    const engine::Ref<game::YingLingWeaponProjectile> changedRef(changed);
+    ASSERT_TRUE(changedRef);
+    engine::Object::Destroy(hero->gameObject());
+    StepFrames(1, FRAME);
+    EXPECT_FALSE(changedRef) << "landed ones go with their hero";
+}
+
+TEST_F(YingLingTest, AProjectileWhoseHeroIsGoneEndsWithItsFlight) {
+    TestHero* hero = MakeHero(1.0f, 0.0f, 3.0f);
+    Place(hero, 2, 1);
+    hero->genericProjectilePrefab = game::HeroEffectTemplates::NuWaProjectile;
+    Monster* target = AddMonster("Target", 4, 1, GridFaction::Player, 1000.0f);
+    StepFrames(1, FRAME);
+    game::YingLingWeaponProjectile* shot = hero->CreateProjectile();
+    const engine::Ref<game::YingLingWeaponProjectile> shotRef(shot);
+    shot->LaunchTargeted(hero, hero->transform()->position(), target, 12.0f, 5.0f);
+    engine::Object::Destroy(hero->gameObject());
+    StepFrames(30, FRAME);
+    EXPECT_FLOAT_EQ(target->MaxHP() - target->HP, 5.0f);
+    EXPECT_FALSE(shotRef);
 }
 
 // ---- pre-delay and animation ----
