@@ -82,6 +82,28 @@ struct Columns {
     const int32_t* flags;
 };
 
+// For four keys held as eight ints, and a mask of those to keep: where each int of the kept keys
+// comes from, the kept ones first; and how many are kept.
+struct CompressTable {
+    int32_t from[16][8] = {};
+    int32_t count[16] = {};
+    constexpr CompressTable() {
+        for (int mask = 0; mask < 16; ++mask) {
+            int kept = 0;
+            for (int key = 0; key < 4; ++key) {
+                if (((mask >> key) & 1) == 0) continue;
+                from[mask][2 * kept] = 2 * key;
+                from[mask][2 * kept + 1] = 2 * key + 1;
+                ++kept;
+            }
+            count[mask] = kept;
+        }
+    }
+};
+constexpr CompressTable COMPRESS_TABLE;
+constexpr const int32_t (&COMPRESS)[16][8] = COMPRESS_TABLE.from;
+constexpr const int32_t (&HIT_COUNT)[16] = COMPRESS_TABLE.count;
+
 // An entry meets the entries after it up to the first that starts right of its box; a pair of
 // entries that both began in an earlier row met there already. W neighbours are tested at a
 // time, and everything is and-ed without jumps: which pairs meet is hard to guess, and a wrong
@@ -132,9 +154,14 @@ template <int W>
                 const I below = sm < sa;
                 const I lo = (sm & below) | (sa & ~below);
                 const I hi = (sa & below) | (sm & ~below);
-                uint64_t keys[W];
-                for (int i = 0; i < W; ++i) {
-                    keys[i] = static_cast<uint64_t>(static_cast<uint32_t>(lo[i])) << 32 | static_cast<uint32_t>(hi[i]);
+                // Side by side as (higher, lower) int pairs: the keys, W / 2 to a vector.
+                I keysLow, keysHigh;
+                if constexpr (W == 8) {
+                    keysLow = __builtin_shufflevector(hi, lo, 0, 8, 1, 9, 2, 10, 3, 11);
+                    keysHigh = __builtin_shufflevector(hi, lo, 4, 12, 5, 13, 6, 14, 7, 15);
+                } else {
+                    keysLow = __builtin_shufflevector(hi, lo, 0, 4, 1, 5);
+                    keysHigh = __builtin_shufflevector(hi, lo, 2, 6, 3, 7);
                 }
                 if (n + W > out.size()) {
                     // Doubled, but within the room reserved while that is enough.
@@ -143,11 +170,30 @@ template <int W>
                     out.resize(grown);
                 }
                 uint64_t* const o = out.data();
-                for (int i = 0; i < W; ++i) {
-                    o[n] = keys[i];
-                    n += static_cast<size_t>((hits >> i) & 1);
+#if defined(__GNUC__) && !defined(__clang__)
+                if constexpr (W == 8) {
+                    // The keys that hit moved to the front of each half, stored whole.
+                    const I firstHalf = __builtin_shuffle(keysLow, Load<I>(COMPRESS[hits & 15]));
+                    std::memcpy(o + n, &firstHalf, sizeof firstHalf);
+                    n += static_cast<size_t>(HIT_COUNT[hits & 15]);
+                    const I secondHalf = __builtin_shuffle(keysHigh, Load<I>(COMPRESS[hits >> 4]));
+                    std::memcpy(o + n, &secondHalf, sizeof secondHalf);
+                    n += static_cast<size_t>(HIT_COUNT[hits >> 4]);
+                } else
+#endif
+                {
+                    uint64_t keys[W];
+                    std::memcpy(keys, &keysLow, sizeof keysLow);
+                    std::memcpy(keys + W / 2, &keysHigh, sizeof keysHigh);
+                    for (int i = 0; i < W; ++i) {
+                        o[n] = keys[i];
+                        n += static_cast<size_t>((hits >> i) & 1);
+                    }
                 }
                 if (slow != 0) {
+                    uint64_t keys[W];
+                    std::memcpy(keys, &keysLow, sizeof keysLow);
+                    std::memcpy(keys + W / 2, &keysHigh, sizeof keysHigh);
                     for (int i = 0; i < W; ++i) {
                         if ((slow >> i) & 1) asked.push_back(keys[i]);
                     }
