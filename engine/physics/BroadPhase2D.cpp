@@ -106,8 +106,9 @@ constexpr const int32_t (&HIT_COUNT)[16] = COMPRESS_TABLE.count;
 
 // An entry meets the entries after it up to the first that starts right of its box; a pair of
 // entries that both began in an earlier row met there already. W neighbours are tested at a
-// time, and everything is and-ed without jumps: which pairs meet is hard to guess, and a wrong
-// guess costs more than the tests. The shape tests give the numbers of Shape2D's.
+// time, their boxes first; the shapes only when a box is near, and-ed without jumps: which pairs
+// meet is hard to guess, and a wrong guess costs more than the tests. The shape tests give the
+// numbers of Shape2D's.
 template <int W>
 [[gnu::always_inline]] inline void SweepRowsIn(const int* rowStart, int rowCount, const Columns& c,
                                                std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
@@ -140,6 +141,11 @@ template <int W>
                 const I live = ((lane + m) < end) & (Load<F>(c.minX + m) <= right);
                 const I near = live & (Load<F>(c.minY + m) <= top) & (Load<F>(c.maxY + m) >= bottom) &
                                (Load<I>(c.row0 + m) > rowAbove) & ((Load<I>(c.flags + m) & needs) == needs);
+                // Most neighbours of a box are near it along x only: then nothing more to work out.
+                if (Bits(near) == 0) {
+                    if (((Bits(live) >> (W - 1)) & 1) == 0) break;   // the rest start further right
+                    continue;
+                }
                 const I kinds = Load<I>(c.kind + m) + ak;
                 const F ox = Abs<F, I>(Load<F>(c.x + m) - ax) - (Load<F>(c.halfX + m) + ahx);
                 const F oy = Abs<F, I>(Load<F>(c.y + m) - ay) - (Load<F>(c.halfY + m) + ahy);
