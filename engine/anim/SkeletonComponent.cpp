@@ -60,7 +60,7 @@ private:
         }
         if (holes_ > list_.size() / 4) Compact();
     }
-    static constexpr size_t PREFETCH_AHEAD = 4;
+    static constexpr size_t PREFETCH_AHEAD = 2;
     static void PrefetchFigure(const SkeletonComponent* c) {
         if (c == nullptr) return;
         __builtin_prefetch(&c->timeScale_);
