@@ -10,7 +10,13 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
+RectTransform* Graphic::rectTransform() const {
+    if (!rectLooked_) {
+        rect_ = ComponentCast<RectTransform>(transform());
+        rectLooked_ = gameObject() != nullptr;
+    }
+    return const_cast<RectTransform*>(rect_);
+}
 
 namespace {
 Canvas* FindCanvas(const GameObject* from) {
@@ -49,17 +55,21 @@ Canvas* Graphic::canvas() const {
     return canvas_;
 }
 
-bool Graphic::ScreenGeometry::Holds(const RenderContext& context, const Affine2D& w, const Rect& r) const {
-    return valid && world == w && Same(local, r) && SameProjection(projection, context.projection());
+bool Graphic::ScreenGeometry::Holds(const RenderContext& context, const Affine2D& w, const Rect& r, int need) const {
+    return (kept & need) == need && world == w && Same(local, r) && SameProjection(projection, context.projection());
 }
 
-void Graphic::ScreenGeometry::Keep(const RenderContext& context, const Affine2D& w, const Rect& r) {
-    ScreenCorners(context, w, r, corners);
-    unitPixels = Vector2::Distance(ToScreen(context, w, {0.0f, 0.0f}), ToScreen(context, w, {0.0f, 1.0f}));
+void Graphic::ScreenGeometry::Keep(const RenderContext& context, const Affine2D& w, const Rect& r, int need) {
+    // What was kept for the same inputs stays; other inputs start afresh.
+    if (!(kept != 0 && world == w && Same(local, r) && SameProjection(projection, context.projection()))) kept = 0;
+    if ((need & CORNERS) != 0 && (kept & CORNERS) == 0) ScreenCorners(context, w, r, corners);
+    if ((need & UNIT) != 0 && (kept & UNIT) == 0) {
+        unitPixels = Vector2::Distance(ToScreen(context, w, {0.0f, 0.0f}), ToScreen(context, w, {0.0f, 1.0f}));
+    }
     world = w;
     local = r;
     projection = context.projection();
-    valid = true;
+    kept |= need;
 }
 
 void Graphic::OnEnable() {

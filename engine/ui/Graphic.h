@@ -55,16 +55,23 @@ protected:
     // Asks for a layout pass (the preferred size changed).
     void SetLayoutDirty();
     // The screen corners of a local rect under the context's projection, and the screen pixels per
-    // local unit up, remembered while the rect, the world transform and the projection stay.
+    // local unit up, remembered while the rect, the world transform and the projection stay; only
+    // what is asked for is worked out.
     struct ScreenGeometry {
-        bool valid = false;
+        static constexpr int CORNERS = 1;
+        static constexpr int UNIT = 2;
+        int kept = 0;   // what is worked out for world, projection and local
         Affine2D world;
         ScreenProjection projection;
         Rect local;
         Vector2 corners[4];
         float unitPixels = 0.0f;
-        bool Holds(const RenderContext& context, const Affine2D& world, const Rect& local) const;
-        void Keep(const RenderContext& context, const Affine2D& world, const Rect& local);
+        bool Holds(const RenderContext& context, const Affine2D& world, const Rect& local, int need) const;
+        void Keep(const RenderContext& context, const Affine2D& world, const Rect& local, int need);
+        // Keeps what is needed unless it is held.
+        void Update(const RenderContext& context, const Affine2D& w, const Rect& r, int need) {
+            if (!Holds(context, w, r, need)) Keep(context, w, r, need);
+        }
     };
 
 private:
@@ -76,6 +83,8 @@ private:
     double fadeStart_ = 0.0;
     float fadeDuration_ = 0.0f;
     bool fadeUnscaled_ = true;
+    mutable const RectTransform* rect_ = nullptr;   // an object's transform is made with it, for good
+    mutable bool rectLooked_ = false;
     mutable Canvas* canvas_ = nullptr;
     mutable uint64_t canvasSeenHierarchy_ = ~uint64_t{0};
     mutable uint64_t canvasSeenStamp_ = ~uint64_t{0};

@@ -115,13 +115,15 @@ void Image::DrawGraphic(RenderContext& context, const Color& tint, const Affine2
         DrawFilled(context, s, tint, world);
         return;
     }
-    if (!geometry_.Holds(context, world, r)) geometry_.Keep(context, world, r);
+    const bool textured = s != nullptr && s->texture();
+    const bool sliced = textured && (type_ == Type::Sliced || type_ == Type::Tiled);
+    geometry_.Update(context, world, r, sliced ? ScreenGeometry::CORNERS | ScreenGeometry::UNIT : ScreenGeometry::CORNERS);
     const Vector2* corners = geometry_.corners;
-    if (s == nullptr || !s->texture()) {
+    if (!textured) {
         context.FillQuad(corners, tint);
         return;
     }
-    if (type_ == Type::Sliced || type_ == Type::Tiled) {
+    if (sliced) {
         const float pixelsPerCanvasUnit = geometry_.unitPixels;
         const Canvas* cv = canvas();
         const float ref = cv ? cv->referencePixelsPerUnit() : DEFAULT_REFERENCE_PPU;

@@ -371,7 +371,7 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
         layout = &cut;
         layoutSerial = cache_->truncatedSerial;
     }
-    if (!scale_.Holds(context, world, r)) scale_.Keep(context, world, r);
+    scale_.Update(context, world, r, ScreenGeometry::UNIT);
     const float pixelScale = scale_.unitPixels;
     if (pixelScale <= 0.0f) return;
     bool colored = false;
@@ -403,7 +403,7 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     const float x = r.x + (r.width - blockW) * AnchorFractionX(alignment_);
     const float top = r.yMax() - (r.height - blockH) * AnchorFractionFromTop(alignment_);
     const Rect block(x, top - blockH, blockW, blockH);
-    if (!quad_.Holds(context, world, block)) quad_.Keep(context, world, block);
+    quad_.Update(context, world, block, ScreenGeometry::CORNERS);
     Vector2 corners[4] = {quad_.corners[0], quad_.corners[1], quad_.corners[2], quad_.corners[3]};
     if (context.projection().identity && world.b == 0.0f && world.c == 0.0f) {
         // Upright screen text lands on whole pixels at its own size, so it stays sharp.

@@ -128,6 +128,7 @@ UiState::~UiState() {
 
 void UiState::AddCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+    ++canvasesVersion_;
     MarkStructureChanged(c->gameObject());
     // Its tree now holds the canvases below it that were roots: the outermost canvas lays them out.
     MarkLayoutDirty(c->gameObject());
@@ -135,6 +136,7 @@ void UiState::AddCanvas(Canvas* c) {
 
 void UiState::RemoveCanvas(Canvas* c) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+    ++canvasesVersion_;
     MarkStructureChanged(c->gameObject());
 }
 
@@ -266,10 +268,12 @@ void UiState::Refresh() {
         return;
     }
     bool reorder = false;
-    if (RootsChanged()) {
+    const RootsKey rootsKey{canvasesVersion_, GameObject::hierarchyStamp(), Canvas::enableStamp(), Component::stateStamp()};
+    if (!(rootsKey == rootsKey_) && RootsChanged()) {
         RebuildRoots();
         reorder = true;
     }
+    rootsKey_ = rootsKey;
     const bool everything = builtStructure_ != structureVersion_;
     builtStructure_ = structureVersion_;
     const int screenVersion = world_.Service<ScreenState>().version;
@@ -429,6 +433,7 @@ void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, i
     const int index = static_cast<int>(root.nodes.size());
     Node& n = root.nodes.emplace_back();
     n.object = go;
+    n.transform = go->transform();
     n.rect = ComponentCast<RectTransform>(go->transform());
     n.graphic = Enabled<Graphic>(go);
     n.skeleton = go->GetComponent<SkeletonGraphic>();
@@ -487,13 +492,13 @@ Rect UiState::ClipRect(const Root& root, const Node& n, const ClipRecord& clip) 
 
 // The same arithmetic as the flattening, in the same order, for the objects whose world pose may
 // have changed: a transform's world version moves with its own pose and every parent's, and
-// parents come before their children. A destroyed object keeps its last pose (it draws no more).
+// parents come before their children. Only for a tree unchanged since it was flattened: an object
+// destroyed or taken out of it changes its subtree version from the call on, so every node's
+// object is there.
 bool UiState::Place(Root& root) {
     bool moved = false;
     for (Node& n : root.nodes) {
-        const GameObject* go = n.object.get();
-        if (go == nullptr) continue;
-        const Transform* t = go->transform();
+        const Transform* t = n.transform;
         if (t->worldVersion() == n.placedVersion) continue;
         if (n.parent < 0) root.parentWorld = ParentWorld(*root.canvas);
         const Affine2D& parentWorld = n.parent >= 0 ? root.nodes[static_cast<size_t>(n.parent)].world : root.parentWorld;
@@ -596,14 +601,21 @@ bool UiState::GroupInteractable(const Root& root, int group) {
 
 void UiState::Draw(RenderContext& context) {
     Refresh();
+    // Nothing moves a camera while the canvases draw: one projection per camera in a row of batches.
+    const Camera* projected = nullptr;
+    ScreenProjection cameraProjection;
     for (const DrawEntry& e : order_) {
         Root& root = roots_[static_cast<size_t>(e.root)];
         const Batch& b = root.batches[static_cast<size_t>(e.batch)];
         if (!b.canvas) continue;
         if (b.mode == RenderMode::ScreenSpaceOverlay) {
             context.SetProjection(ScreenProjection::Pixels());
-        } else if (b.camera) {
-            context.SetProjection(ScreenProjection::ForCamera(*b.camera, context.width(), context.height()));
+        } else if (const Camera* camera = b.camera.get()) {
+            if (camera != projected) {
+                cameraProjection = ScreenProjection::ForCamera(*camera, context.width(), context.height());
+                projected = camera;
+            }
+            context.SetProjection(cameraProjection);
         } else {
             continue;
         }

@@ -36,6 +36,7 @@ public:
 
     struct Node {
         Ref<GameObject> object;
+        const Transform* transform = nullptr;   // the object's, for good
         RectTransform* rect = nullptr;      // nullptr for plain transforms
         Graphic* graphic = nullptr;          // the object's enabled graphic, if any
         Affine2D world;
@@ -172,6 +173,17 @@ private:
     bool layoutDirty_ = true;
     bool someCanvasLayoutDirty_ = false;   // a root canvas's own flag is set
     uint64_t laidOutHierarchy_ = 0;        // the hierarchy stamp at the last layout pass
+    // Which canvases are roots changes only with these: the list of canvases, the hierarchy, a
+    // canvas switched, a component's or an object's state.
+    struct RootsKey {
+        uint64_t canvases = 0;
+        uint64_t hierarchy = 0;
+        uint64_t enables = 0;
+        uint64_t states = 0;
+        bool operator==(const RootsKey&) const = default;
+    };
+    uint64_t canvasesVersion_ = 1;
+    RootsKey rootsKey_;
     bool refreshing_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
@@ -111,6 +112,25 @@ TEST_F(UiStateTest, ACanvasRidingOnAMovingObjectIsDrawnAndHitWhereItIsNow) {
     EXPECT_TRUE(Near(At({-1.5f + 0.25f, 0.5f}), BACKGROUND));
 }
 
+TEST_F(UiStateTest, AWorldCanvasIsDrawnWhereTheCameraSeesItNowAfterTheCameraMovesOrZooms) {
+    GameObject* monster = GameObject::Create("Monster");
+    Image* bar = WorldPanel("HealthBar", monster, RED);
+    Camera* camera = Camera::main();
+    StepFrames(1);
+    ASSERT_TRUE(Near(At({0, 0}), Of(RED)));
+
+    camera->transform()->SetPosition({1, 0, -10});   // the bar is a unit left of the screen's centre now
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({-1, 0}), Of(RED)));
+    EXPECT_TRUE(Near(At({0, 0}), BACKGROUND));
+    EXPECT_EQ(HitAt({-1, 0}), bar->gameObject());
+
+    camera->SetOrthographicSize(2.4f);   // 100 px a unit: the bar 100 px left of the centre, 50 px wide
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({-2, 0}), Of(RED)));
+    EXPECT_TRUE(Near(At({-1, 0}), BACKGROUND));
+}
+
 TEST_F(UiStateTest, ACanvasReparentedOrResortedIsDrawnInItsNewPlaceAndOrder) {
     GameObject* left = GameObject::Create("Left");
     left->transform()->SetPosition({-1, 0, 0});
@@ -139,6 +159,37 @@ TEST_F(UiStateTest, ACanvasReparentedOrResortedIsDrawnInItsNewPlaceAndOrder) {
     under->transform()->SetAsFirstSibling();
     StepFrames(1);
     EXPECT_TRUE(Near(At({1, 0}), Of(GREEN)));
+}
+
+// Which canvases are roots follows the hierarchy alone: nothing is switched or added here.
+TEST_F(UiStateTest, ACanvasTakenOutOfAnotherOrPutIntoItIsDrawnAndHitAsARootOrAsPartOfIt) {
+    GameObject* left = GameObject::Create("Left");
+    left->transform()->SetPosition({-1, 0, 0});
+    GameObject* right = GameObject::Create("Right");
+    right->transform()->SetPosition({1, 0, 0});
+    Image* green = WorldPanel("Green", right, GREEN, 5);
+    Image* red = WorldPanel("Red", green->canvas()->gameObject(), RED, 1);   // nested: drawn with green
+    Transform* redCanvas = red->canvas()->transform();
+    redCanvas->SetLocalScale({1, 1, 1});   // green's canvas units already
+    redCanvas->gameObject()->AddComponent<GraphicRaycaster>();   // made nested, it has none of its own
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({1, 0}), Of(RED))) << "a later child draws over its parent's image";
+    EXPECT_EQ(HitAt({1, 0}), red->gameObject());
+
+    redCanvas->SetParent(left->transform(), false);
+    redCanvas->SetLocalScale({0.01f, 0.01f, 1});
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({-1, 0}), Of(RED)));
+    EXPECT_TRUE(Near(At({1, 0}), Of(GREEN)));
+    EXPECT_EQ(HitAt({-1, 0}), red->gameObject());
+
+    // Back in, at green's place: a root no more, it draws in green's batch, over green.
+    redCanvas->SetParent(green->canvas()->transform(), false);
+    redCanvas->SetLocalScale({1, 1, 1});
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({1, 0}), Of(RED)));
+    EXPECT_TRUE(Near(At({-1, 0}), BACKGROUND));
+    EXPECT_EQ(HitAt({-1, 0}), nullptr);
 }
 
 TEST_F(UiStateTest, ObjectsThatComeGoOrMoveUnderAMaskAreDrawnAsTheyAreNow) {
@@ -279,6 +330,41 @@ TEST_F(UiStateTest, AnImageRecolouredResizedOrGivenAnotherSpriteIsDrawnAsItIsNow
     StepFrames(1);
     EXPECT_TRUE(Near(At({0.75f, 0}), Color32{255, 255, 0, 255}));
     EXPECT_EQ(HitAt({0.75f, 0}), inner->gameObject());
+}
+
+// A simple image works out less of its screen geometry than a sliced one; switched in place, the
+// sliced one draws its borders at the canvas's scale.
+TEST_F(UiStateTest, AnImageSwitchedBetweenSimpleAndSlicedInPlaceIsDrawnAsItIsNow) {
+    GameObject* holder = GameObject::Create("Holder");
+    Image* panel = WorldPanel("Panel", holder, Color::white());
+    auto texture = Texture2D::Create(10, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const bool edge = x == 0 || y == 0 || x == 9 || y == 9;
+            texture->SetPixel32(x, y, edge ? Color32{255, 0, 0, 255} : Color32{0, 255, 0, 255});
+        }
+    }
+    texture->Apply();
+    // 5 sprite pixels a unit: a border pixel is 100 / 5 / 2 = 10 screen pixels sliced, 5 stretched.
+    panel->SetSprite(Sprite::Create(texture, Rect(0, 0, 10, 10), {0.5f, 0.5f}, 5.0f, {1, 1, 1, 1}));
+    const Vector2 inside{-0.36f, 0.0f};   // 7 screen pixels in from the left edge
+    struct Step {
+        const char* name;
+        Image::Type type;
+        Color32 seen;
+    };
+    const Step steps[] = {
+        {"simple: stretched", Image::Type::Simple, {0, 255, 0, 255}},
+        {"sliced", Image::Type::Sliced, {255, 0, 0, 255}},
+        {"simple again", Image::Type::Simple, {0, 255, 0, 255}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        panel->SetType(step.type);
+        StepFrames(1);
+        EXPECT_TRUE(Near(At(inside), step.seen));
+        EXPECT_TRUE(Near(At({0, 0}), Color32{0, 255, 0, 255}));
+    }
 }
 
 TEST_F(UiStateTest, AGraphicKnowsItsCanvasAfterItIsMovedOrItsCanvasIsSwitchedOrHidden) {
