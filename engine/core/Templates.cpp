@@ -22,7 +22,12 @@ void Templates::Register(const std::string& path, Factory factory) { RegisterInt
 void Templates::RegisterInternal(const std::string& path, Factory factory, RootMaker makeRoot) {
     TemplateLibrary* lib = Library();
     if (lib == nullptr) return;
-    lib->factories[path] = std::move(factory);
+    if (factory) {
+        const Factory* builder = lib->builders.emplace_back(std::make_unique<const Factory>(std::move(factory))).get();
+        lib->factories[path] = [builder](GameObject& root) { (*builder)(root); };
+    } else {
+        lib->factories[path] = nullptr;
+    }
     if (makeRoot != nullptr) {
         lib->rootMakers[path] = makeRoot;
     } else {

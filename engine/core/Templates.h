@@ -10,7 +10,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -50,6 +52,10 @@ private:
 class TemplateLibrary : public WorldService {
 public:
     std::map<std::string, Templates::Factory> factories;
+    // What the registered factories call: every one ever registered, so a build's copy of its
+    // factory (which may register templates) is a pointer's copy, and a factory replaced while it
+    // builds lives on.
+    std::vector<std::unique_ptr<const Templates::Factory>> builders;
     std::map<std::string, Templates::RootMaker> rootMakers;   // templates whose root is not a plain Transform
 };
 

@@ -36,4 +36,29 @@ TEST_F(TemplatesTest, RootCanCarryATransformSubclass) {
     EXPECT_EQ(dynamic_cast<TaggedTransform*>(Templates::Instantiate("UI/Panel")->transform()), nullptr);
 }
 
+// Each build runs the factory registered at that moment, both ways of instantiating.
+TEST_F(TemplatesTest, ABuildUsesTheFactoryRegisteredLastAndOneReplacedMidBuildFinishesItsBuild) {
+    const std::string first(40, 'a');    // captures too big to sit inside the function object
+    const std::string second(40, 'b');
+    Templates::Register("Units/Thing", [first](GameObject& root) { GameObject::Create(first, &root); });
+    EXPECT_EQ(Templates::Instantiate("Units/Thing")->ChildAt(0)->name(), first);
+    Templates::Register("Units/Thing", [second](GameObject& root) {
+        // Replaces itself while it builds; what it captured must still be there afterwards.
+        Templates::Register("Units/Thing", [](GameObject& r) { GameObject::Create("third", &r); });
+        GameObject::Create(second, &root);
+    });
+    GameObject* made = Templates::Instantiate("Units/Thing", Vector3(1, 0, 0), Quaternion::identity());
+    ASSERT_EQ(made->ChildCount(), 1u);
+    EXPECT_EQ(made->ChildAt(0)->name(), second);
+    EXPECT_EQ(Templates::Instantiate("Units/Thing")->ChildAt(0)->name(), "third");
+    EXPECT_EQ(Templates::Instantiate("Units/Thing", Vector3(), Quaternion::identity())->ChildAt(0)->name(), "third");
+
+    // An empty factory builds a bare root, as before.
+    Templates::Register("Units/Bare", nullptr);
+    EXPECT_TRUE(Templates::Exists("Units/Bare"));
+    GameObject* bare = Templates::Instantiate("Units/Bare");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->ChildCount(), 0u);
+}
+
 }  // namespace
