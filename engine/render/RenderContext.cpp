@@ -78,6 +78,15 @@ ScreenProjection ScreenProjection::ForCamera(const Camera& camera, int screenWid
     return p;
 }
 
+bool ScreenProjection::SameAs(const ScreenProjection& o) const {
+    if (identity || o.identity) return identity == o.identity;
+    return turned == o.turned && cameraPosition.x == o.cameraPosition.x && cameraPosition.y == o.cameraPosition.y &&
+           cameraPosition.z == o.cameraPosition.z && inverseRotation.x == o.inverseRotation.x &&
+           inverseRotation.y == o.inverseRotation.y && inverseRotation.z == o.inverseRotation.z &&
+           inverseRotation.w == o.inverseRotation.w && pixelsPerUnitX == o.pixelsPerUnitX &&
+           pixelsPerUnitY == o.pixelsPerUnitY && halfWidth == o.halfWidth && halfHeight == o.halfHeight;
+}
+
 Vector2 ScreenProjection::Project(const Vector3& world) const {
     if (identity) return {world.x, world.y};
     // The identity turn gives back the offset as it is (finite points), so it is skipped.

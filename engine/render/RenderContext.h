@@ -34,6 +34,8 @@ struct ScreenProjection {
     static ScreenProjection Pixels() { return {}; }
     static ScreenProjection ForCamera(const Camera& camera, int screenWidth, int screenHeight);
     Vector2 Project(const Vector3& world) const;
+    // Every field the same (exact float compare): points project alike.
+    bool SameAs(const ScreenProjection& o) const;
     // Screen pixels per world unit along x and y, for sizing text and lines.
     float Scale() const { return identity ? 1.0f : pixelsPerUnitY; }
 };

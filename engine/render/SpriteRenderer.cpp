@@ -4,6 +4,7 @@
 #include "engine/render/RenderContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -41,20 +42,29 @@ Rect SpriteRenderer::worldRect() const {
 
 void SpriteRenderer::Draw(RenderContext& context) const {
     if (!sprite_ || !sprite_->texture() || color_.a <= 0.0f) return;
-    Vector3 local[4];
-    const Vector2 drawSize = size();
-    LocalCorners(*sprite_, drawSize, local);
-    Vector2 screen[4];
-    for (int i = 0; i < 4; ++i) screen[i] = context.Project(transform()->TransformPoint(local[i]));
+    const Transform* t = transform();
+    if (!drawn_.valid || drawn_.transform != t || drawn_.worldVersion != t->worldVersion() ||
+        !drawn_.projection.SameAs(context.projection())) {
+        Vector3 local[4];
+        LocalCorners(*sprite_, size(), local);
+        for (int i = 0; i < 4; ++i) drawn_.screen[i] = context.Project(t->TransformPoint(local[i]));
+        if (drawMode_ != SpriteDrawMode::Simple) {
+            // Sliced (and tiled, drawn sliced): borders keep their world size of border / pixelsPerUnit.
+            const Vector3 scale = t->lossyScale();
+            drawn_.borderScale = context.projection().Scale() * std::max(std::fabs(scale.x), std::fabs(scale.y)) /
+                                 sprite_->pixelsPerUnit();
+        }
+        drawn_.valid = true;
+        drawn_.transform = t;
+        drawn_.worldVersion = t->worldVersion();
+        drawn_.projection = context.projection();
+    }
+    const Vector2* screen = drawn_.screen;
     const Material* material = this->material().get();
     if (drawMode_ == SpriteDrawMode::Simple) {
         context.DrawSprite(*sprite_, screen, color_, flipX_, flipY_, material);
         return;
     }
-    // Sliced (and tiled, drawn sliced): borders keep their world size of border / pixelsPerUnit.
-    const Vector3 scale = transform()->lossyScale();
-    const float borderScale = context.projection().Scale() * std::max(std::fabs(scale.x), std::fabs(scale.y)) /
-                              sprite_->pixelsPerUnit();
     Vector2 c[4] = {screen[0], screen[1], screen[2], screen[3]};
     if (flipX_) {
         std::swap(c[0], c[3]);
@@ -64,7 +74,7 @@ void SpriteRenderer::Draw(RenderContext& context) const {
         std::swap(c[0], c[1]);
         std::swap(c[3], c[2]);
     }
-    context.DrawSlicedSprite(*sprite_, c, borderScale, color_, material);
+    context.DrawSlicedSprite(*sprite_, c, drawn_.borderScale, color_, material);
 }
 
 }  // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Screen.h"
+#include "tests/support/EngineFixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+const Color32 RED{255, 0, 0, 255};
+const Color32 BLACK{0, 0, 0, 255};
+
+// A red square of one unit (50 px) on a child of `holder`, seen by a camera of 50 px per unit:
+// world (x, y) shows at screen (135 + 50x, 240 + 50y).
+class SpriteRendererTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::SetResolution(270, 480);
+        GameObject* go = GameObject::Create("Main Camera");
+        go->tag = "MainCamera";
+        go->transform()->SetPosition({0, 0, -10});
+        camera = go->AddComponent<Camera>();
+        camera->SetOrthographicSize(4.8f);
+        camera->SetBackgroundColor(Color::black());
+        holder = GameObject::Create("holder");
+        other = GameObject::Create("other");
+        other->transform()->SetPosition({-2, 0, 0});
+        GameObject* drawn = GameObject::Create("square", holder);
+        sprite = drawn->AddComponent<SpriteRenderer>();
+        sprite->SetSprite(Sprites::Box(100, 100));
+        sprite->SetColor(Color::red());
+    }
+
+public:
+    std::shared_ptr<Texture2D> Picture() { return world().Service<RenderService>().RenderToTexture(); }
+
+    Camera* camera = nullptr;
+    GameObject* holder = nullptr;
+    GameObject* other = nullptr;
+    SpriteRenderer* sprite = nullptr;
+};
+
+using Step = std::function<void(SpriteRendererTest&, SpriteRenderer&)>;
+
+struct Change {
+    const char* name;
+    Step change;
+    int redX, redY;       // drawn here after the change
+    int blackX, blackY;   // and no longer here
+    Step prepare = nullptr;   // before the first frame
+};
+
+void Slice(SpriteRendererTest&, SpriteRenderer& s) {
+    s.SetSprite(Sprites::RoundedBox(100, 100, 10));
+    s.SetDrawMode(SpriteDrawMode::Sliced);
+    s.SetSize({1, 1});
+}
+
+TEST_F(SpriteRendererTest, ASpriteIsDrawnWhereItIsAfterAnyChangeToItsPlaceOrView) {
+    const std::vector<Change> changes = {
+        {"moved", [](auto&, SpriteRenderer& s) { s.transform()->SetPosition({2, 0, 0}); }, 235, 240, 135, 240},
+        {"its parent moved", [](auto&, SpriteRenderer& s) { s.transform()->parent()->SetPosition({0, 2, 0}); }, 135, 340,
+         135, 240},
+        {"rescaled", [](auto&, SpriteRenderer& s) { s.transform()->SetLocalScale({3, 1, 1}); }, 195, 240, 135, 300},
+        {"its parent rescaled", [](auto&, SpriteRenderer& s) { s.transform()->parent()->SetLocalScale({1, 3, 1}); }, 135,
+         300, 195, 240},
+        {"reparented", [](auto& t, SpriteRenderer& s) { s.transform()->SetParent(t.other->transform(), false); }, 35, 240,
+         135, 240},
+        {"turned with its parent",
+         [](auto&, SpriteRenderer& s) {
+             s.transform()->SetLocalPosition({2, 0, 0});
+             s.transform()->parent()->SetEulerAngles({0, 0, 90});
+         },
+         135, 340, 235, 240},
+        {"given a wider sprite", [](auto&, SpriteRenderer& s) { s.SetSprite(Sprites::Box(300, 100)); }, 195, 240, 135, 300},
+        {"sliced to a size",
+         [](auto&, SpriteRenderer& s) {
+             s.SetSprite(Sprites::RoundedBox(100, 100, 10));
+             s.SetDrawMode(SpriteDrawMode::Sliced);
+             s.SetSize({1, 3});
+         },
+         135, 300, 195, 240},
+        {"resized while sliced", [](auto&, SpriteRenderer& s) { s.SetSize({3, 1}); }, 195, 240, 135, 300, Slice},
+        {"seen by a camera moved", [](auto& t, auto&) { t.camera->transform()->SetPosition({-2, 0, -10}); }, 235, 240, 135,
+         240},
+        {"seen by a camera zoomed in", [](auto& t, auto&) { t.camera->SetOrthographicSize(1.2f); }, 220, 240, 30, 30},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.prepare) c.prepare(*this, *sprite);
+        auto before = Picture();
+        ASSERT_EQ(before->GetPixel32(135, 240), RED);
+        c.change(*this, *sprite);
+        auto after = Picture();
+        EXPECT_EQ(after->GetPixel32(c.redX, c.redY), RED);
+        EXPECT_EQ(after->GetPixel32(c.blackX, c.blackY), BLACK);
+    }
+}
+
+TEST_F(SpriteRendererTest, ASpriteLeftAloneIsDrawnTheSameEveryFrame) {
+    sprite->transform()->SetPosition({0.37f, -1.21f, 0});
+    sprite->transform()->SetEulerAngles({0, 0, 17});
+    auto first = Picture();
+    for (int frame = 0; frame < 3; ++frame) {
+        auto again = Picture();
+        ASSERT_EQ(again->rowsFromTop(), first->rowsFromTop());
+    }
+}
+
+}  // namespace
