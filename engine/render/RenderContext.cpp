@@ -15,7 +15,8 @@ namespace {
 
 constexpr int QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};   // a quad as two triangles
 
-constexpr float AXIS_EPSILON = 0.001f;        // corners closer than this count as aligned
+constexpr float AXIS_EPSILON = 0.001f;          // corners closer than this count as aligned
+constexpr float PIXEL_EDGE_LIMIT = 8388608.0f;  // 2^23: edges below it add and subtract exactly as floats
 constexpr int DARKNESS_SEGMENTS = 96;          // circle smoothness of the darkness pass
 constexpr float DARKNESS_EDGE_PIXELS = 3.0f;   // soft edge of the visible circle
 
@@ -164,7 +165,8 @@ void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRec
     DrawTriangles(&texture, v, 4, QUAD_INDICES, 6, material);
 }
 
-void RenderContext::RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 c[4], RasterInk& ink) {
+void RenderContext::RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 c[4], RasterInk& ink,
+                               TriangleBatch* batch) {
     if (Outside(c, width_, height_)) return;
     SoftwareRaster* raster = device_.raster();
     // The texels are asked for at the first piece that is drawn, as a single quad would.
@@ -178,6 +180,7 @@ void RenderContext::RasterQuad(const Texture2D& texture, const Rect& uvRect, con
         const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
         const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
         const SDL_FRect dst = PixelRect(x0, y0, x1, y1, height_);
+        if (batch != nullptr) FlushBatch(*batch, ink);   // drawn in order
         const int sx = RoundToInt(uvRect.x);
         const int sy = RoundToInt(th - uvRect.y - uvRect.height);
         raster->CopyRect(ink.texels, sx, sy, RoundToInt(uvRect.width), RoundToInt(uvRect.height), static_cast<int>(dst.x),
@@ -193,7 +196,15 @@ void RenderContext::RasterQuad(const Texture2D& texture, const Rect& uvRect, con
                                {c[1].x, h - c[1].y, ink.tint, u0, 1.0f - v1},
                                {c[2].x, h - c[2].y, ink.tint, u1, 1.0f - v1},
                                {c[3].x, h - c[3].y, ink.tint, u1, 1.0f - v0}};
-    raster->Triangles(&ink.texels, v, 4, QUAD_INDICES, 6);
+    if (batch == nullptr) {
+        raster->Triangles(&ink.texels, v, 4, QUAD_INDICES, 6);
+        return;
+    }
+    // Quads in a row become one call: its triangles are drawn in the same order, each clipped alike.
+    const int first = batch->quads * 4;
+    std::copy(v, v + 4, batch->vertices + first);
+    for (int k = 0; k < 6; ++k) batch->indices[batch->quads * 6 + k] = first + QUAD_INDICES[k];
+    ++batch->quads;
 }
 
 void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
@@ -244,19 +255,76 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
     const float px[4] = {sr.x, sr.x + b.x, sr.xMax() - b.z, sr.xMax()};
     const float py[4] = {sr.y, sr.y + b.y, sr.yMax() - b.w, sr.yMax()};
     auto at = [&](float u, float v) { return Vector2{c[0].x + right.x * u + up.x * v, c[0].y + right.y * u + up.y * v}; };
-    RasterInk ink(software ? Color32::FromColor(color) : Color32{}, Greyed(material));
+    if (!software) {
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                if (us[i + 1] <= us[i] || vs[j + 1] <= vs[j] || px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
+                const Vector2 q[4] = {at(us[i], vs[j]), at(us[i], vs[j + 1]), at(us[i + 1], vs[j + 1]), at(us[i + 1], vs[j])};
+                DrawTexturedQuad(*sprite.texture(), Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), q, color,
+                                 material);
+            }
+        }
+        return;
+    }
+    RasterInk ink(Color32::FromColor(color), Greyed(material));
+    // Upright and unturned, the pieces' corners share four columns and four rows, and so do their
+    // pixel edges: worked out once, as each piece would (an up.x of zero adds at most a zero's sign).
+    if (up.x == 0.0f && right.y == 0.0f) {
+        float xs[4], ys[4];
+        for (int k = 0; k < 4; ++k) {
+            xs[k] = at(us[k], 0.0f).x;
+            ys[k] = at(0.0f, vs[k]).y;
+        }
+        if (RasterSlicedUpright(*sprite.texture(), xs, ys, us, vs, px, py, ink)) return;
+    }
+    TriangleBatch batch;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             if (us[i + 1] <= us[i] || vs[j + 1] <= vs[j] || px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
             const Vector2 q[4] = {at(us[i], vs[j]), at(us[i], vs[j + 1]), at(us[i + 1], vs[j + 1]), at(us[i + 1], vs[j])};
-            const Rect piece(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]);
-            if (software) {
-                RasterQuad(*sprite.texture(), piece, q, ink);
-            } else {
-                DrawTexturedQuad(*sprite.texture(), piece, q, color, material);
-            }
+            RasterQuad(*sprite.texture(), Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), q, ink, &batch);
         }
     }
+    FlushBatch(batch, ink);
+}
+
+bool RenderContext::RasterSlicedUpright(const Texture2D& texture, const float xs[4], const float ys[4], const float us[4],
+                                        const float vs[4], const float px[4], const float py[4], RasterInk& ink) {
+    const float h = static_cast<float>(height_);
+    const float w = static_cast<float>(width_);
+    int columns[4], rows[4];
+    for (int k = 0; k < 4; ++k) {
+        // Past this, float sums of pixel edges could round: the pieces go the general way.
+        if (!(std::fabs(xs[k]) < PIXEL_EDGE_LIMIT) || !(std::fabs(h - ys[k]) < PIXEL_EDGE_LIMIT)) return false;
+        columns[k] = RoundToInt(xs[k]);
+        rows[k] = RoundToInt(h - ys[k]);
+    }
+    const float th = static_cast<float>(texture.height());
+    SoftwareRaster* raster = device_.raster();
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (us[i + 1] <= us[i] || vs[j + 1] <= vs[j] || px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
+            const float xa = xs[i], xb = xs[i + 1], ya = ys[j], yb = ys[j + 1];
+            if (std::max(xa, xb) < 0.0f || std::max(ya, yb) < 0.0f || std::min(xa, xb) > w || std::min(ya, yb) > h) continue;
+            if (!ink.fetched) {
+                ink.texels = device_.RasterTextureFor(texture, ink.grey);
+                ink.fetched = true;
+            }
+            const float uvWidth = px[i + 1] - px[i], uvHeight = py[j + 1] - py[j];
+            raster->CopyRect(ink.texels, RoundToInt(px[i]), RoundToInt(th - py[j] - uvHeight), RoundToInt(uvWidth),
+                             RoundToInt(uvHeight), std::min(columns[i], columns[i + 1]), std::min(rows[j], rows[j + 1]),
+                             std::max(columns[i], columns[i + 1]), std::max(rows[j], rows[j + 1]), xb < xa, yb < ya,
+                             ink.tint);
+        }
+    }
+    return true;
+}
+
+void RenderContext::FlushBatch(TriangleBatch& batch, const RasterInk& ink) {
+    if (batch.quads == 0) return;
+    device_.raster()->Triangles(&ink.texels, batch.vertices, static_cast<size_t>(batch.quads) * 4, batch.indices,
+                                static_cast<size_t>(batch.quads) * 6);
+    batch.quads = 0;
 }
 
 void RenderContext::DrawTriangles(const Texture2D* texture, const std::vector<DrawVertex>& vertices,

@@ -95,7 +95,20 @@ private:
         bool fetched = false;
         RasterTexture texels;
     };
-    void RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 corners[4], RasterInk& ink);
+    // The quads of a sliced sprite that are not upright, gathered into one call.
+    struct TriangleBatch {
+        int quads = 0;
+        RasterVertex vertices[9 * 4];
+        int indices[9 * 6];
+    };
+    // One quad; a quad that is not upright goes into `batch` when given (FlushBatch draws it).
+    void RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 corners[4], RasterInk& ink,
+                    TriangleBatch* batch = nullptr);
+    void FlushBatch(TriangleBatch& batch, const RasterInk& ink);
+    // The nine pieces of an upright sliced sprite from their columns and rows; false when they are
+    // too far out to work out this way.
+    bool RasterSlicedUpright(const Texture2D& texture, const float xs[4], const float ys[4], const float us[4],
+                             const float vs[4], const float px[4], const float py[4], RasterInk& ink);
     void ApplyClip();
     SDL_Texture* TextureFor(const Texture2D& texture, const Material* material);
 

@@ -446,13 +446,15 @@ void SoftwareRaster::SetClip(int x0, int y0, int x1, int y1) {
 }
 
 SoftwareRaster::Command& SoftwareRaster::Record(Command::Kind kind, int rowMin, int rowMax) {
-    Command& c = commands_.emplace_back();
+    // Calls of earlier frames are written over in place: each kind sets every field it reads.
+    if (commandCount_ == commands_.size()) commands_.emplace_back();
+    const auto index = static_cast<uint32_t>(commandCount_++);
+    Command& c = commands_[index];
     c.kind = kind;
     std::copy(recordClip_, recordClip_ + 4, c.clip);
     c.rowMin = std::max(rowMin, recordClip_[1]);
     c.rowMax = std::min(rowMax, recordClip_[3]);
     if (c.rowMin < c.rowMax) {
-        const auto index = static_cast<uint32_t>(commands_.size() - 1);
         for (int band = c.rowMin / BAND_ROWS; band <= (c.rowMax - 1) / BAND_ROWS; ++band) {
             bandCommands_[static_cast<size_t>(band)].push_back(index);
         }
@@ -491,7 +493,7 @@ void SoftwareRaster::Flush() {
 }
 
 void SoftwareRaster::Discard() {
-    commands_.clear();
+    commandCount_ = 0;
     vertices_.clear();
     indices_.clear();
     for (std::vector<uint32_t>& list : bandCommands_) list.clear();

@@ -112,7 +112,8 @@ private:
     int height_ = 0;
     std::vector<uint32_t> pixels_;
     int recordClip_[4] = {0, 0, 0, 0};   // the clip new draw calls get
-    std::vector<Command> commands_;
+    std::vector<Command> commands_;   // the first commandCount_ are this frame's
+    size_t commandCount_ = 0;
     std::vector<RasterVertex> vertices_;
     std::vector<int> indices_;
     std::vector<std::vector<uint32_t>> bandCommands_;   // per band of rows, the calls that touch it, in order

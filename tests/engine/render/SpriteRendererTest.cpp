@@ -6,6 +6,7 @@
 #include "engine/render/Screen.h"
 #include "tests/support/EngineFixture.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -104,6 +105,29 @@ TEST_F(SpriteRendererTest, ASpriteIsDrawnWhereItIsAfterAnyChangeToItsPlaceOrView
         auto after = Picture();
         EXPECT_EQ(after->GetPixel32(c.redX, c.redY), RED);
         EXPECT_EQ(after->GetPixel32(c.blackX, c.blackY), BLACK);
+    }
+}
+
+TEST_F(SpriteRendererTest, ATurnedSlicedSpriteFillsItsTurnedBoxAndRoundsItsCorners) {
+    sprite->SetSprite(Sprites::RoundedBox(100, 100, 20));   // corners of a fifth of a unit
+    sprite->SetDrawMode(SpriteDrawMode::Sliced);
+    sprite->SetSize({3, 2});
+    sprite->transform()->SetEulerAngles({0, 0, 30});
+    auto picture = Picture();
+    const Vector2 along{std::cos(Mathf::PI / 6.0f), std::sin(Mathf::PI / 6.0f)};
+    const Vector2 across{-along.y, along.x};
+    auto at = [&](float a, float b) {   // units along and across the box from its centre
+        const Vector2 p = along * a + across * b;
+        return picture->GetPixel32(135 + static_cast<int>(std::lround(p.x * 50)), 240 + static_cast<int>(std::lround(p.y * 50)));
+    };
+    for (float a : {-1.3f, -0.7f, 0.0f, 0.7f, 1.3f}) {
+        for (float b : {-0.8f, 0.0f, 0.8f}) EXPECT_EQ(at(a, b), RED) << a << ", " << b;
+    }
+    for (float sign : {-1.0f, 1.0f}) {
+        EXPECT_EQ(at(1.7f * sign, 0.0f), BLACK);
+        EXPECT_EQ(at(0.0f, 1.2f * sign), BLACK);
+        EXPECT_EQ(at(1.46f * sign, 0.96f * sign), BLACK);   // the corner is cut round
+        EXPECT_EQ(at(1.46f * sign, 0.0f), RED);             // the edge beside it is straight
     }
 }
 
