@@ -44,18 +44,21 @@ void GraphicRaycaster::RaycastAt(Vector2 screenPoint, std::vector<RaycastResult>
     if (root == nullptr) return;
     const auto& nodes = root->nodes;
     const auto& clips = root->clips;
+    // Every object of a root brought up to date is there (one destroyed or taken out is flattened
+    // away), so the cheapest test comes first: most graphics are not under the point.
     for (const UiState::Batch& b : root->batches) {
         Vector2 world;
         if (!UiState::ScreenToWorld(b, screenPoint, world)) continue;
         for (int i = static_cast<int>(b.nodes.size()) - 1; i >= 0; --i) {
             const UiState::Node& n = nodes[static_cast<size_t>(b.nodes[static_cast<size_t>(i)])];
-            if (n.graphic == nullptr || n.rect == nullptr || !n.graphic->raycastTarget()) continue;
-            GameObject* go = n.object.get();
-            if (go == nullptr || !n.graphic->enabled()) continue;
-            if (n.clip >= 0 && !clips[static_cast<size_t>(n.clip)].screenRect.Contains(screenPoint)) continue;
+            if (n.graphic == nullptr || n.rect == nullptr) continue;
             const Vector2 local = n.inverse.Apply(world);
             const Rect r = n.rect->rect();
             if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax()) continue;
+            if (!n.graphic->raycastTarget()) continue;
+            GameObject* go = n.object.get();
+            if (go == nullptr || !n.graphic->enabled()) continue;
+            if (n.clip >= 0 && !clips[static_cast<size_t>(n.clip)].screenRect.Contains(screenPoint)) continue;
             if (!UiState::GroupBlocksRaycasts(*root, n.group)) continue;
             RaycastResult hit;
             hit.gameObject = go;
