@@ -437,7 +437,6 @@ void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, i
     n.rect = ComponentCast<RectTransform>(go->transform());
     n.graphic = Enabled<Graphic>(go);
     n.skeleton = go->GetComponent<SkeletonGraphic>();
-    n.componentCount = go->ComponentCount();
     n.world = world;
     n.placedVersion = go->transform()->worldVersion();
     if (n.graphic != nullptr && n.rect != nullptr) n.inverse = world.Inverse();
@@ -545,12 +544,8 @@ const UiState::Root* UiState::RootOf(const Canvas* canvas) {
 }
 
 void UiState::DrawSkeleton(RenderContext& context, Node& n, float alpha) {
-    // Skeletons know nothing of the UI: one added to a drawn object shows as its components change.
-    GameObject* go = n.object.get();
-    if (go->ComponentCount() != n.componentCount) {
-        n.skeleton = go->GetComponent<SkeletonGraphic>();
-        n.componentCount = go->ComponentCount();
-    }
+    // A component added or destroyed changes the object's subtree version, so the tree is flattened
+    // again and the node looks its skeleton up anew.
     const SkeletonGraphic* skeleton = n.skeleton.get();
     if (skeleton == nullptr || !skeleton->isActiveAndEnabled() || !skeleton->valid()) return;
     const float units = skeleton->canvasUnitsPerUnit();
@@ -619,11 +614,10 @@ void UiState::Draw(RenderContext& context) {
         } else {
             continue;
         }
+        // Every node's object is there: one destroyed or taken out has the tree flattened again.
         int appliedClip = -1;
         for (int index : b.nodes) {
             Node& n = root.nodes[static_cast<size_t>(index)];
-            GameObject* go = n.object.get();
-            if (go == nullptr) continue;
             if (n.clip != appliedClip) {
                 if (appliedClip >= 0) context.PopClip();
                 if (n.clip >= 0) context.PushClip(root.clips[static_cast<size_t>(n.clip)].screenRect);

@@ -47,7 +47,6 @@ public:
         int clip = -1;                       // innermost clip record that applies
         bool hiddenByMask = false;           // a Mask without showMaskGraphic
         Ref<SkeletonGraphic> skeleton;       // a figure drawn after the graphic
-        size_t componentCount = 0;           // when it changes, the skeleton is looked up again
     };
     struct GroupRecord {
         CanvasGroup* group = nullptr;
