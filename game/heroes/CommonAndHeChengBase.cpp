@@ -167,6 +167,19 @@ const std::vector<engine::Ref<Monster>>& CommonAndHeChengBase::EnemiesInRange() 
 
 std::vector<engine::Ref<Monster>> CommonAndHeChengBase::FindEnemiesInRange() { return EnemiesInRange(); }
 
+CommonAndHeChengBase::EnemiesInRangeCopy::EnemiesInRangeCopy(CommonAndHeChengBase& unit)
+    : unit_(&unit), monsters_(std::move(unit.enemyCopyRoom_)) {
+    const std::vector<engine::Ref<Monster>>& inRange = unit.EnemiesInRange();
+    monsters_.assign(inRange.begin(), inRange.end());
+}
+
+CommonAndHeChengBase::EnemiesInRangeCopy::~EnemiesInRangeCopy() {
+    CommonAndHeChengBase* unit = unit_.get();
+    if (unit == nullptr) return;
+    monsters_.clear();
+    unit->enemyCopyRoom_ = std::move(monsters_);
+}
+
 Monster* CommonAndHeChengBase::FindNearestMonster() {
     const engine::Vector3 origin = transform()->position();
     Monster* nearest = nullptr;

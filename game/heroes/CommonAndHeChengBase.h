@@ -164,8 +164,25 @@ protected:
     // Writes the level into the level label.
     void ShowLevel();
     // The in-range list itself, refreshed; valid until the next refresh. Callers that may kill or
-    // refresh while iterating take FindEnemiesInRange's copy instead.
+    // refresh while iterating take a copy (EnemiesInRangeCopy) instead.
     const std::vector<engine::Ref<Monster>>& EnemiesInRange();
+
+    // A copy of the in-range list for a walk whose steps may change the list (a strike can kill).
+    // It borrows the unit's kept room and gives it back at the end, so a walk allocates nothing
+    // once the room is big enough; a walk inside a walk, or one that outlives the unit, gets or
+    // keeps a room of its own. The copy may be reordered or cut by its user.
+    class EnemiesInRangeCopy {
+    public:
+        explicit EnemiesInRangeCopy(CommonAndHeChengBase& unit);
+        ~EnemiesInRangeCopy();
+        EnemiesInRangeCopy(const EnemiesInRangeCopy&) = delete;
+        EnemiesInRangeCopy& operator=(const EnemiesInRangeCopy&) = delete;
+        std::vector<engine::Ref<Monster>>& monsters() { return monsters_; }
+
+    private:
+        engine::Ref<CommonAndHeChengBase> unit_;
+        std::vector<engine::Ref<Monster>> monsters_;
+    };
 
 private:
     float LevelValue(const std::vector<float>& values, float fallback) const;
@@ -189,6 +206,7 @@ private:
     engine::Ref<SandstormStatus> sandstormStatus_;
     std::vector<engine::Ref<Monster>> enemiesInRangeOrdered_;
     std::vector<Monster*> inRangeScratch_;   // reused by each refresh
+    std::vector<engine::Ref<Monster>> enemyCopyRoom_;   // lent to EnemiesInRangeCopy
     int lastEnemyRefreshFrame_ = -1;
 };
 

@@ -87,9 +87,24 @@ bool YingLing::IsRangedUnit() const { return CurrentAttackType() == WeaponType::
 
 float YingLing::GetAttackRadius() const { return CurrentAttackRadius() + GetWeaponAttackRadius(); }
 
+// The first of FindEnemiesOrderedByPathProgress without building it: the earliest in-range
+// monster with the highest road index wins, as a stable sort would put it first.
 Monster* YingLing::FindFrontMostEnemyInAttackRange() {
-    const std::vector<engine::Ref<Monster>> ordered = FindEnemiesOrderedByPathProgress();
-    return ordered.empty() ? nullptr : ordered.front().get();
+    const std::vector<GridPoint>* road = RoadCells();
+    if (road == nullptr || road->empty()) return FindNearestMonster();
+    Monster* frontMost = nullptr;
+    int frontIndex = 0;
+    for (const engine::Ref<Monster>& entry : EnemiesInRange()) {
+        Monster* monster = entry.get();
+        const GridCell* cell = monster != nullptr ? monster->CurrentGridCell() : nullptr;
+        if (cell == nullptr) continue;
+        const int index = RoadIndexOf(*road, *cell);
+        if (frontMost == nullptr || index > frontIndex) {
+            frontMost = monster;
+            frontIndex = index;
+        }
+    }
+    return frontMost;
 }
 
 bool YingLing::HasFrontMostEnemyInAttackRange() {
@@ -127,42 +142,65 @@ PlaceResult YingLing::Place(GridCell* targetCell) { return PlaceResult::MoveToGr
 
 // -- targeting --
 
-std::vector<engine::Ref<Monster>> YingLing::FindEnemiesOrderedByPathProgress() {
-    std::vector<GridPoint> road;
-    if (const GirdRoadPath* roadPath = engine::FindObjectOfType<GirdRoadPath>()) {
-        road = Faction == GridFaction::Enemy ? roadPath->EnemyCellPath() : roadPath->CellPath();
-    }
-    if (road.empty()) return InRangeNearestFirst();
+const std::vector<GridPoint>* YingLing::RoadCells() const {
+    const GirdRoadPath* roadPath = engine::FindObjectOfType<GirdRoadPath>();
+    if (roadPath == nullptr) return nullptr;
+    return Faction == GridFaction::Enemy ? &roadPath->EnemyCellPath() : &roadPath->CellPath();
+}
 
-    struct Ranked {
-        engine::Ref<Monster> monster;
-        int roadIndex;
-    };
-    std::vector<Ranked> ranked;
-    for (const engine::Ref<Monster>& entry : FindEnemiesInRange()) {
-        const Monster* monster = entry.get();
-        const GridCell* cell = monster != nullptr ? monster->CurrentGridCell() : nullptr;
-        if (cell == nullptr) continue;
-        const auto at = std::find(road.begin(), road.end(), GridPoint(cell->x(), cell->y()));
-        ranked.push_back({entry, at == road.end() ? -1 : static_cast<int>(at - road.begin())});
-    }
-    // Furthest along first; monsters on one cell keep the order in which they entered the range.
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.roadIndex > b.roadIndex; });
-    std::vector<engine::Ref<Monster>> ordered;
-    ordered.reserve(ranked.size());
-    for (const Ranked& entry : ranked) ordered.push_back(entry.monster);
+int YingLing::RoadIndexOf(const std::vector<GridPoint>& road, const GridCell& cell) {
+    const auto at = std::find(road.begin(), road.end(), GridPoint(cell.x(), cell.y()));
+    return at == road.end() ? -1 : static_cast<int>(at - road.begin());
+}
+
+std::vector<engine::Ref<Monster>> YingLing::FindEnemiesOrderedByPathProgress() {
+    std::vector<engine::Ref<Monster>> ordered = EnemiesInRange();
+    OrderByPathProgress(ordered);
     return ordered;
 }
 
-std::vector<engine::Ref<Monster>> YingLing::InRangeNearestFirst() {
-    std::vector<engine::Ref<Monster>> monsters = FindEnemiesInRange();
+// Both orders are stable sorts of short lists: an insertion sort gives the same order without the
+// library's scratch buffer.
+void YingLing::OrderByPathProgress(std::vector<engine::Ref<Monster>>& monsters) {
+    const std::vector<GridPoint>* road = RoadCells();
+    if (road == nullptr || road->empty()) {
+        OrderNearestFirst(monsters);
+        return;
+    }
+    std::vector<RankedMonster>& ranked = rankedScratch_;
+    ranked.clear();
+    for (const engine::Ref<Monster>& entry : monsters) {
+        const Monster* monster = entry.get();
+        const GridCell* cell = monster != nullptr ? monster->CurrentGridCell() : nullptr;
+        if (cell == nullptr) continue;
+        // Furthest along first; monsters on one cell keep the order in which they entered the range.
+        RankedMonster next{entry, RoadIndexOf(*road, *cell)};
+        size_t at = ranked.size();
+        ranked.emplace_back();
+        while (at > 0 && ranked[at - 1].roadIndex < next.roadIndex) {
+            ranked[at] = std::move(ranked[at - 1]);
+            --at;
+        }
+        ranked[at] = std::move(next);
+    }
+    monsters.clear();
+    for (RankedMonster& entry : ranked) monsters.push_back(std::move(entry.monster));
+    ranked.clear();
+}
+
+void YingLing::OrderNearestFirst(std::vector<engine::Ref<Monster>>& monsters) const {
     DropMissing(monsters);
     const engine::Vector3 origin = transform()->position();
-    std::stable_sort(monsters.begin(), monsters.end(), [&origin](const engine::Ref<Monster>& a, const engine::Ref<Monster>& b) {
-        return (a->transform()->position() - origin).SqrMagnitude() < (b->transform()->position() - origin).SqrMagnitude();
-    });
-    return monsters;
+    for (size_t i = 1; i < monsters.size(); ++i) {
+        engine::Ref<Monster> next = std::move(monsters[i]);
+        const float distance = (next->transform()->position() - origin).SqrMagnitude();
+        size_t at = i;
+        while (at > 0 && distance < (monsters[at - 1]->transform()->position() - origin).SqrMagnitude()) {
+            monsters[at] = std::move(monsters[at - 1]);
+            --at;
+        }
+        monsters[at] = std::move(next);
+    }
 }
 
 // -- the normal attack --
@@ -227,7 +265,9 @@ void YingLing::AttackSpear() {
 }
 
 void YingLing::AttackThrowing(float damageMultiplier) {
-    std::vector<engine::Ref<Monster>> targets = FindEnemiesOrderedByPathProgress();
+    EnemiesInRangeCopy copy(*this);
+    std::vector<engine::Ref<Monster>>& targets = copy.monsters();
+    OrderByPathProgress(targets);
     DropMissing(targets);
     Truncate(targets, MAX_ROUTINE_TARGETS);
     for (const engine::Ref<Monster>& target : targets) {
@@ -241,7 +281,9 @@ void YingLing::AttackThrowing(float damageMultiplier) {
 // The three nearest by distance to the hero, not by road progress.
 void YingLing::AttackSword() {
     if (WeaponBase* weapon = Weapon(); weapon != nullptr && weapon->ShouldPlayMeleeSwing()) weapon->PlayMeleeSwing();
-    std::vector<engine::Ref<Monster>> targets = InRangeNearestFirst();
+    EnemiesInRangeCopy copy(*this);
+    std::vector<engine::Ref<Monster>>& targets = copy.monsters();
+    OrderNearestFirst(targets);
     Truncate(targets, MAX_ROUTINE_TARGETS);
     for (const engine::Ref<Monster>& target : targets) {
         if (Monster* monster = target.get()) StrikeMonster(monster, GetAttackDamage(monster));
@@ -249,7 +291,8 @@ void YingLing::AttackSword() {
 }
 
 void YingLing::AttackWhip() {
-    for (const engine::Ref<Monster>& target : FindEnemiesInRange()) {
+    EnemiesInRangeCopy copy(*this);
+    for (const engine::Ref<Monster>& target : copy.monsters()) {
         if (Monster* monster = target.get()) StrikeMonster(monster, GetAttackDamage(monster));
     }
 }

@@ -31,8 +31,10 @@ class Transform;
 
 namespace game {
 
+class GridCell;
 class Monster;
 class YingLingWeaponProjectile;
+struct GridPoint;
 
 class YingLing : public CommonAndHeChengBase {
 public:
@@ -133,6 +135,8 @@ protected:
     // GirdRoadPath in the scene, or an empty one) the in-range list nearest first. The road is
     // looked up at each call; the list is new each call.
     std::vector<engine::Ref<Monster>> FindEnemiesOrderedByPathProgress();
+    // Puts a list taken from the in-range list into that order (dropping what it drops).
+    void OrderByPathProgress(std::vector<engine::Ref<Monster>>& monsters);
     // One resolved normal attack with the weapon's hook cycle: OnAttackStarted; the routine of
     // `type` unless TryPerformReplacementAttack(this) returns true (a type outside 0–3 runs none);
     // OnAttackFinished. With playAnimation the attack animation starts first.
@@ -174,8 +178,13 @@ private:
     void AttackSpear();
     void AttackSword();
     void AttackWhip();
-    // The in-range monsters that still exist, nearest first (squared, three axes; stable).
-    std::vector<engine::Ref<Monster>> InRangeNearestFirst();
+    // Drops the monsters that are gone and orders the rest nearest first (squared, three axes;
+    // stable).
+    void OrderNearestFirst(std::vector<engine::Ref<Monster>>& monsters) const;
+    // The cells of the side's road; nullptr without a GirdRoadPath in the scene.
+    const std::vector<GridPoint>* RoadCells() const;
+    // The cell's place on the road, or -1 off it.
+    static int RoadIndexOf(const std::vector<GridPoint>& road, const GridCell& cell);
     TrackEntryPtr PlayOneShot(const std::string& animationName, bool fitToAttackPeriod);
     // A landed projectile of the current template, made ready at `position`; nullptr when none.
     YingLingWeaponProjectile* TakeLandedProjectile(const engine::Vector3& position);
@@ -187,6 +196,11 @@ private:
     std::string pendingSkillAnimationName_;
     bool isAttackPreDelaying_ = false;
     std::vector<std::string> reportedMissingAnimations_;   // each missing name is reported once
+    struct RankedMonster {
+        engine::Ref<Monster> monster;
+        int roadIndex = -1;
+    };
+    std::vector<RankedMonster> rankedScratch_;   // reused by OrderByPathProgress
     std::vector<engine::Ref<YingLingWeaponProjectile>> landedProjectiles_;
     std::string landedProjectilePrefab_;   // the template the landed projectiles were made from
 };

@@ -31,7 +31,8 @@ void YingLing_JiangZiYa::AttackOnce() {
 // The level damage with the sandstorm factor, but without the weapon; no weapon hit report.
 void YingLing_JiangZiYa::Strike() {
     const float amount = std::max(MIN_DAMAGE, GetCurrentLevelBaseAttackDamage() * skillDamageMultiplier);
-    for (const engine::Ref<Monster>& entry : FindEnemiesInRange()) {
+    EnemiesInRangeCopy copy(*this);
+    for (const engine::Ref<Monster>& entry : copy.monsters()) {
         Monster* monster = entry.get();
         if (monster == nullptr) continue;
         monster->TakeDamage(amount, this);

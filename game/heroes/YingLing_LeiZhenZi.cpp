@@ -68,11 +68,11 @@ bool YingLing_LeiZhenZi::IsCanAttack() {
 // While the timer is full every frame rolls again, so a failed roll is retried in the next one.
 void YingLing_LeiZhenZi::TryCastSkill() {
     if (!TickSkillCooldown(skillTimer_, skillInterval)) return;
-    // The in-range list is kept per frame; the ordered targets are built only when one is there.
+    // The in-range list is kept per frame; the front-most target is looked for only when one is there.
     if (isRapidAttacking_ || !IsCanSkill() || !HasSkillTargetInRange()) return;
-    const std::vector<engine::Ref<Monster>> ordered = FindEnemiesOrderedByPathProgress();
-    if (ordered.empty() || !ordered.front()) return;
-    const engine::Vector3 targetPoint = ordered.front()->transform()->position();
+    const Monster* target = FindFrontMostEnemyInAttackRange();
+    if (target == nullptr) return;
+    const engine::Vector3 targetPoint = target->transform()->position();
     if (engine::Random::value() > skillTriggerChance) {
         engine::Log::Info("[雷震子] 技能判定未触发", this);
         return;
@@ -160,7 +160,11 @@ void YingLing_LeiZhenZi::DamageStrikeArea(const engine::Vector3& centre) {
     if (manager == nullptr) return;
     const int amount = static_cast<int>(std::nearbyint(GetAttackDamage()));
     const float halfSide = skillDamageAreaSize / 2.0f;
-    const std::vector<engine::Ref<Monster>> snapshot = manager->currentWaveMonsters;
+    // A hit can kill and so change the live list: the strike walks a copy, in room kept between
+    // strikes (and kept by the copy itself should the hero go during the walk).
+    const engine::Ref<YingLing_LeiZhenZi> self(this);
+    std::vector<engine::Ref<Monster>> snapshot = std::move(strikeSnapshotRoom_);
+    snapshot.assign(manager->currentWaveMonsters.begin(), manager->currentWaveMonsters.end());
     for (const engine::Ref<Monster>& entry : snapshot) {
         Monster* monster = entry.get();
         if (monster == nullptr || monster->Faction != Faction) continue;
@@ -169,6 +173,8 @@ void YingLing_LeiZhenZi::DamageStrikeArea(const engine::Vector3& centre) {
         monster->TakeDamage(amount, this);
         NotifyMonsterHit(monster);
     }
+    snapshot.clear();
+    if (self) strikeSnapshotRoom_ = std::move(snapshot);
 }
 
 // -- the visual --

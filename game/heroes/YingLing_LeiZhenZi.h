@@ -15,6 +15,7 @@
 #include "engine/time/Routine.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Transform;
@@ -75,6 +76,7 @@ private:
     engine::Vector3 visualLocalPosition_;
     engine::Quaternion visualLocalRotation_ = engine::Quaternion::identity();
     engine::Vector3 visualLocalScale_ = engine::Vector3::one();
+    std::vector<engine::Ref<Monster>> strikeSnapshotRoom_;   // lent to each strike's walk
 };
 
 }  // namespace game

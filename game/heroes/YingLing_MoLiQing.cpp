@@ -36,8 +36,7 @@ void YingLing_MoLiQing::AttackOnce() {
 }
 
 void YingLing_MoLiQing::CastSwordQi() {
-    const std::vector<engine::Ref<Monster>> ordered = FindEnemiesOrderedByPathProgress();
-    const Monster* target = ordered.empty() ? nullptr : ordered.front().get();
+    const Monster* target = FindFrontMostEnemyInAttackRange();
     if (target == nullptr || isSkillPending_) return;
     const engine::Vector3 start = transform()->position();
     engine::Vector3 offset = target->transform()->position() - start;

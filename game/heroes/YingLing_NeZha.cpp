@@ -40,7 +40,7 @@ Monster* YingLing_NeZha::FindFrontMostEnemy() {
     const std::vector<engine::Ref<Monster>>& inRange = EnemiesInRange();
     if (inRange.empty()) return nullptr;
     if (const GirdRoadPath* road = roadPath.get()) {
-        const std::vector<GridPoint> cells = Faction == GridFaction::Enemy ? road->EnemyCellPath() : road->CellPath();
+        const std::vector<GridPoint>& cells = Faction == GridFaction::Enemy ? road->EnemyCellPath() : road->CellPath();
         Monster* frontMost = nullptr;
         long frontIndex = -1;
         for (const engine::Ref<Monster>& entry : inRange) {

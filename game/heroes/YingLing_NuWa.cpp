@@ -21,9 +21,8 @@ constexpr float MIN_SHOT_DAMAGE = 1.0f;
 }  // namespace
 
 void YingLing_NuWa::AttackOnce() {
-    const std::vector<engine::Ref<Monster>> ordered = FindEnemiesOrderedByPathProgress();
-    if (ordered.empty() || !ordered.front()) return;
-    Monster* target = ordered.front().get();
+    Monster* target = FindFrontMostEnemyInAttackRange();
+    if (target == nullptr) return;
     const engine::Vector3 offset = target->transform()->position() - transform()->position();
     if (offset.x * offset.x + offset.y * offset.y <= MIN_AIM_DISTANCE_SQR) return;
 

@@ -45,12 +45,12 @@ bool YingLing_ShenGongBao::HasBlackWindTemplate() const {
 void YingLing_ShenGongBao::TryCastBlackWind() {
     if (isCastingBlackWind_ || normalAttackCount_ < std::max(attacksPerSkill, 1)) return;
     if (!HasBlackWindTemplate() || !IsCanSkill() || !HasSkillTargetInRange()) return;
-    const std::vector<engine::Ref<Monster>> ordered = FindEnemiesOrderedByPathProgress();
-    if (ordered.empty() || !ordered.front()) return;
+    const engine::Ref<Monster> target = FindFrontMostEnemyInAttackRange();
+    if (!target) return;
     normalAttackCount_ = 0;
     isCastingBlackWind_ = true;
     BeginSkillAnimation();
-    StartRoutine(ReleaseBlackWind(ordered.front()->transform()->position()));
+    StartRoutine(ReleaseBlackWind(target->transform()->position()));
 }
 
 engine::Routine YingLing_ShenGongBao::ReleaseBlackWind(engine::Vector3 targetPosition) {

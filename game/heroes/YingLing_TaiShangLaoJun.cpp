@@ -67,8 +67,8 @@ void YingLing_TaiShangLaoJun::RecordAttackForSkillTrigger() {
 
 void YingLing_TaiShangLaoJun::ThrowBracelet() {
     if (diamondBraceletPrefab.empty()) return;
-    const std::vector<engine::Ref<Monster>> ordered = FindEnemiesOrderedByPathProgress();
-    if (ordered.empty() || !ordered.front()) return;
+    const engine::Ref<Monster> target = FindFrontMostEnemyInAttackRange();
+    if (!target) return;
     const engine::Vector3 start = ThrowingFirePosition();
     engine::GameObject* object = engine::Templates::Instantiate(diamondBraceletPrefab, start, engine::Quaternion::identity());
     DiamondBracelet* bracelet = object != nullptr ? object->GetComponent<DiamondBracelet>() : nullptr;
@@ -78,7 +78,7 @@ void YingLing_TaiShangLaoJun::ThrowBracelet() {
         return;
     }
     object->SetActive(true);
-    bracelet->LaunchTargeted(this, start, ordered.front().get(), diamondBraceletSpeed,
+    bracelet->LaunchTargeted(this, start, target.get(), diamondBraceletSpeed,
                              std::max(MIN_BRACELET_DAMAGE, GetAttackDamage() * diamondBraceletDamageMultiplier),
                              diamondBraceletSplashRadius);
 }

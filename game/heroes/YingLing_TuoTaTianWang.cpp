@@ -33,8 +33,7 @@ void YingLing_TuoTaTianWang::AttackOnce() {
 }
 
 void YingLing_TuoTaTianWang::TryPlaceStunZone() {
-    const std::vector<engine::Ref<Monster>> ordered = FindEnemiesOrderedByPathProgress();
-    const Monster* target = ordered.empty() ? nullptr : ordered.front().get();
+    const Monster* target = FindFrontMostEnemyInAttackRange();
     if (target == nullptr) return;
     const engine::Vector3 targetPosition = target->transform()->position();
     const engine::Vector3 point(targetPosition.x, targetPosition.y, transform()->position().z);

@@ -99,8 +99,7 @@ void YingLing_YangJian::ResolveSkillEffectReferences() {
 }
 
 void YingLing_YangJian::FaceSectorTowardFrontMostEnemy() {
-    const std::vector<engine::Ref<Monster>> ordered = FindEnemiesOrderedByPathProgress();
-    const Monster* target = ordered.empty() ? nullptr : ordered.front().get();
+    const Monster* target = FindFrontMostEnemyInAttackRange();
     engine::Vector2 axis = engine::Vector2::up();
     if (target != nullptr) {
         const engine::Vector3 offset = target->transform()->position() - transform()->position();
