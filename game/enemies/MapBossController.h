@@ -185,6 +185,11 @@ private:
     engine::Routine DestroyBuildableCast();
     // The soldiers the three finders choose from, in the scene's object order.
     const std::vector<CommonCharacter*>& SoldiersWithin(float radius);
+    // A boss's lists get room for a board's worth the first time a skill fills them.
+    template <class T>
+    static void ReserveOnFirstUse(std::vector<T>& list) {
+        if (list.capacity() == 0) list.reserve(32);
+    }
     GridFaction Side() const;
 
     engine::Ref<Monster> monster_;

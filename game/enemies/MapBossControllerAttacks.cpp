@@ -56,6 +56,7 @@ GridFaction MapBossController::Side() const {
 // -- targets --
 
 const std::vector<CommonCharacter*>& MapBossController::SoldiersWithin(float radius) {
+    ReserveOnFirstUse(soldierScratch_);
     soldierScratch_.clear();
     const GridFaction side = Side();
     const engine::Vector3 bossPosition = transform()->position();
@@ -73,6 +74,7 @@ const std::vector<CommonCharacter*>& MapBossController::SoldiersWithin(float rad
 }
 
 CommonCharacter* MapBossController::FindHighestLevelSoldier(float radius) {
+    ReserveOnFirstUse(candidateScratch_);
     candidateScratch_.clear();
     int highest = 0;
     for (CommonCharacter* unit : SoldiersWithin(radius)) {
@@ -87,6 +89,7 @@ CommonCharacter* MapBossController::FindHighestLevelSoldier(float radius) {
 
 CommonCharacter* MapBossController::FindHighestLevelSoldierInDartRange() {
     if (!definition_) return nullptr;
+    ReserveOnFirstUse(candidateScratch_);
     candidateScratch_.clear();
     int highest = 1;
     for (CommonCharacter* unit : SoldiersWithin(definition_->dartRadius)) {
@@ -127,6 +130,7 @@ bool MapBossController::StunNearbySoldiers() {
     }
     const GridFaction side = Side();
     const engine::Vector3 bossPosition = transform()->position();
+    ReserveOnFirstUse(soldierScratch_);
     soldierScratch_.clear();
     for (int x = 0; x < map->Width(); ++x) {
         for (int y = 0; y < map->Height(); ++y) {

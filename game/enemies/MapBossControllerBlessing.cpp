@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -58,6 +59,11 @@ bool RemoveIfPresent(std::vector<engine::Ref<Monster>>& monsters, const Monster*
     return true;
 }
 
+// The aura's circle, drawn once per world and shown by every boss's aura.
+struct BlessingAuraSprite : engine::WorldService {
+    std::shared_ptr<engine::Sprite> sprite;
+};
+
 }  // namespace
 
 std::shared_ptr<engine::Sprite> MapBossController::CreateCircleSprite() {
@@ -84,7 +90,13 @@ void MapBossController::CreateBlessingAura() {
     const float diameter = 2.0f * definition_->blessingRadius / bossScale;
     aura->transform()->SetLocalScale({diameter, diameter, 1.0f});
     auto* sprite = aura->AddComponent<engine::SpriteRenderer>();
-    sprite->SetSprite(CreateCircleSprite());
+    if (engine::World* world = engine::World::Current()) {
+        std::shared_ptr<engine::Sprite>& circle = world->Service<BlessingAuraSprite>().sprite;
+        if (!circle) circle = CreateCircleSprite();
+        sprite->SetSprite(circle);
+    } else {
+        sprite->SetSprite(CreateCircleSprite());
+    }
     sprite->SetColor(AURA_COLOR);
     sprite->SetSortingOrder(AURA_SORTING_ORDER);
     aura->SetActive(false);
@@ -122,6 +134,8 @@ void MapBossController::ApplyBlessing() {
     const float radius = definition_->blessingRadius;
     const float speedFactor = 1.0f + definition_->blessingMoveSpeedBonus;
     const engine::Vector3 centre = transform()->position();
+    ReserveOnFirstUse(blessedMonsters_);
+    ReserveOnFirstUse(speedBoostedMonsters_);
     for (const engine::Ref<Monster>& entry : manager->currentWaveMonsters) {
         Monster* monster = entry.get();
         if (monster == nullptr || monster == boss || monster->Faction != boss->Faction) continue;

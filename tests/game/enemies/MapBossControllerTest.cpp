@@ -529,6 +529,29 @@ TEST_F(MapBossBlessingTest, TheAuraIsACircleOfTheBlessingsSize) {
     EXPECT_EQ(renderer->sortingOrder(), 20);
 }
 
+TEST_F(MapBossBlessingTest, ABossMadeAfterAnotherIsGoneStillShowsTheWholeCircle) {
+    MapBossController* first = MakeBlessingBoss();
+    Begin();
+    ASSERT_NE(first->BlessingAuraTransform(), nullptr);
+    engine::Object::Destroy(first->gameObject());
+    StepFrames(1, FRAME);
+    MapBossController* second = MakeBlessingBoss();
+    MapBossController* third = MakeBlessingBoss();
+    Begin();
+    for (MapBossController* boss : {second, third}) {
+        ASSERT_NE(boss->BlessingAuraTransform(), nullptr);
+        const auto* renderer = boss->BlessingAuraTransform()->gameObject()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        const auto sprite = renderer->sprite();
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_NE(sprite->texture(), nullptr);
+        EXPECT_EQ(sprite->size(), engine::Vector2(1.0f, 1.0f));
+        EXPECT_FLOAT_EQ(sprite->texture()->GetPixel(31, 31).a, 1.0f);
+        EXPECT_FLOAT_EQ(sprite->texture()->GetPixel(0, 0).a, 0.0f);
+        EXPECT_EQ(renderer->sortingOrder(), 20);
+    }
+}
+
 TEST_F(MapBossBlessingTest, TheShippedBlessingBossShowsItsEffectOnlyWhileBlessing) {
     auto definition = MakeDefinition();
     definition->bossPrefab = "Bosses/GaoJiNeng";
