@@ -35,6 +35,10 @@ constexpr int QUERIES = 10000;
 constexpr float BOARD_W = 10.0f;      // the board is 10 x 12 cells of one unit
 constexpr float BOARD_H = 12.0f;
 constexpr float MOVER_RADIUS = 0.3f;   // the smallest monster's
+// A played match: a few dozen colliders, most of them standing still in a step.
+constexpr int FEW_AREAS = 12;
+constexpr int FEW_STILL = 40;
+constexpr int FEW_MOVING = 8;
 
 engine::AppOptions Headless() {
     engine::AppOptions options;
@@ -53,10 +57,10 @@ protected:
     void OnTriggerExit2D(Collider2D*) override { --contacts; }
 };
 
-void AddAreas(std::mt19937& rng) {
+void AddAreas(std::mt19937& rng, int count = AREAS) {
     std::uniform_real_distribution<float> x(0.0f, BOARD_W);
     std::uniform_real_distribution<float> y(0.0f, BOARD_H);
-    for (int i = 0; i < AREAS; ++i) {
+    for (int i = 0; i < count; ++i) {
         GameObject* go = GameObject::Create("area");
         go->transform()->SetPosition({x(rng), y(rng), 0});
         auto* box = go->AddComponent<BoxCollider2D>();
@@ -69,12 +73,12 @@ void AddAreas(std::mt19937& rng) {
 // Built like the game's monsters: a trigger circle standing on the object's feet and a kinematic
 // body without gravity. They have no trigger handler of their own (the areas do the listening)
 // unless `listening`, which doubles the notifications.
-std::vector<Rigidbody2D*> AddMovers(std::mt19937& rng, bool listening = false) {
+std::vector<Rigidbody2D*> AddMovers(std::mt19937& rng, bool listening = false, int count = MOVERS) {
     std::uniform_real_distribution<float> x(0.0f, BOARD_W);
     std::uniform_real_distribution<float> y(0.0f, BOARD_H);
     std::uniform_real_distribution<float> v(-2.0f, 2.0f);
     std::vector<Rigidbody2D*> bodies;
-    for (int i = 0; i < MOVERS; ++i) {
+    for (int i = 0; i < count; ++i) {
         GameObject* go = GameObject::Create("monster");
         go->transform()->SetPosition({x(rng), y(rng), 0});
         auto* circle = go->AddComponent<CircleCollider2D>();
@@ -176,11 +180,13 @@ void ReportBruteForceStep(benchmark::State& state) {
     }));
 }
 
-void StepScene(benchmark::State& state, bool moversListen) {
+// `still` of the bodies keep their place (velocity zero).
+void StepScene(benchmark::State& state, bool moversListen, int areas = AREAS, int movers = MOVERS, int still = 0) {
     App app(Headless());
     std::mt19937 rng(11);
-    AddAreas(rng);
-    std::vector<Rigidbody2D*> bodies = AddMovers(rng, moversListen);
+    AddAreas(rng, areas);
+    std::vector<Rigidbody2D*> bodies = AddMovers(rng, moversListen, movers + still);
+    for (int i = movers; i < movers + still; ++i) bodies[static_cast<size_t>(i)]->SetVelocity({0.0f, 0.0f});
     Physics2D::Simulate(0.02f);
     int steps = 0;
     for (auto _ : state) {
@@ -203,6 +209,10 @@ BENCHMARK(BM_PhysicsStep);
 // The same with a handler on every mover too: each mover pair is heard as well.
 void BM_PhysicsStepMoversListen(benchmark::State& state) { StepScene(state, true); }
 BENCHMARK(BM_PhysicsStepMoversListen);
+
+// Shaped like a played match: 12 areas and 48 monsters of which 8 move.
+void BM_PhysicsStepFewMove(benchmark::State& state) { StepScene(state, false, FEW_AREAS, FEW_MOVING, FEW_STILL); }
+BENCHMARK(BM_PhysicsStepFewMove);
 
 void BM_OverlapCircleAll(benchmark::State& state) {
     App app(Headless());

@@ -234,6 +234,42 @@ bool g_wideSweepAllowed = true;
 
 void BroadPhase2D::AllowWideSweep(bool allow) { g_wideSweepAllowed = allow; }
 
+void BroadPhase2D::ResizeColumns() {
+    const size_t padded = (boxes_.size() + BLOCK - 1) / BLOCK * BLOCK;
+    for (std::vector<float>* v : {&slotMinX_, &slotMaxX_, &slotMinY_, &slotMaxY_}) v->resize(padded);
+    for (size_t k = boxes_.size(); k < padded; ++k) {
+        for (std::vector<float>* v : {&slotMinX_, &slotMaxX_, &slotMinY_, &slotMaxY_}) (*v)[k] = NAN;
+    }
+}
+
+void BroadPhase2D::PutAllColumns() {
+    ResizeColumns();
+    for (size_t i = 0; i < boxes_.size(); ++i) PutColumns(i);
+}
+
+void BroadPhase2D::CollectMeeting(size_t slot, std::vector<int>& out) const {
+    // Four at a time, which every processor does natively.
+    using F = Lanes<4>::F;
+    const Box& b = boxes_[slot];
+    const F left = {b.min.x, b.min.x, b.min.x, b.min.x};
+    const F right = {b.max.x, b.max.x, b.max.x, b.max.x};
+    const F bottom = {b.min.y, b.min.y, b.min.y, b.min.y};
+    const F top = {b.max.y, b.max.y, b.max.y, b.max.y};
+    const float* minX = slotMinX_.data();
+    const float* maxX = slotMaxX_.data();
+    const float* minY = slotMinY_.data();
+    const float* maxY = slotMaxY_.data();
+    const size_t count = slotMinX_.size();
+    for (size_t j = 0; j < count; j += 4) {
+        const I4 meet = (Load<F>(minX + j) <= right) & (Load<F>(maxX + j) >= left) & (Load<F>(minY + j) <= top) &
+                        (Load<F>(maxY + j) >= bottom);
+        for (int bits = Bits(meet); bits != 0; bits &= bits - 1) {
+            const size_t k = j + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+            if (k != slot) out.push_back(static_cast<int>(k));
+        }
+    }
+}
+
 void BroadPhase2D::Add(const Shape2D& shape) {
     Store(boxes_.emplace_back(), shape);
     xOrder_.push_back(static_cast<int>(boxes_.size() - 1));

@@ -55,6 +55,33 @@ public:
         return {e.x[entry], e.y[entry], e.halfX[entry], e.halfY[entry], e.radius[entry], e.kind[entry]};
     }
 
+    // Appends every slot but `slot` whose box meets its box (edges touching count), removed ones
+    // too, to `out` in slot order; as of the boxes last copied to the columns it reads.
+    void CollectMeeting(size_t slot, std::vector<int>& out) const;
+    void PutAllColumns();                           // every slot's box as last set
+    void PutColumns(size_t slot) {                  // this one's, making room as needed
+        if (slot >= slotMinX_.size()) ResizeColumns();
+        const Box& b = boxes_[slot];
+        slotMinX_[slot] = b.min.x;
+        slotMaxX_[slot] = b.max.x;
+        slotMinY_[slot] = b.min.y;
+        slotMaxY_[slot] = b.max.y;
+    }
+    // A slot's box as last set, as the pair search reads it.
+    EntryShape SlotShape(size_t slot) const { return boxes_[slot].shape; }
+    bool Finite(size_t slot) const { return boxes_[slot].finite; }
+    // Whether two circles, or a circle and a box along the world axes, whose boxes meet, meet:
+    // the numbers FindPairs works out for them.
+    static bool RoundedMeet(const EntryShape& a, const EntryShape& b) {
+        const int32_t kinds = a.kind + b.kind;
+        const float ox = std::fabs(b.x - a.x) - (b.halfX + a.halfX);
+        const float oy = std::fabs(b.y - a.y) - (b.halfY + a.halfY);
+        const float gx = ox > 0.0f ? ox : 0.0f;
+        const float gy = oy > 0.0f ? oy : 0.0f;
+        const float reach = (b.radius + a.radius) + (kinds != 0 ? Shape2D::EDGE_SLACK : 0.0f);
+        return gx * gx + gy * gy <= reach * reach;
+    }
+
     // Calls visit(slot, entry) once for every box overlapping [min, max] (edges touching count);
     // `entry` is -1 for an oversized one. A box over several rows counts in the first row it
     // shares with the query only.
@@ -115,12 +142,14 @@ private:
     bool Fits(const Box& b) const {
         return !b.finite || (rowCount_ != 0 && b.min.y >= rowsMinY_ && b.max.y < rowsTop_);
     }
+    void ResizeColumns();                 // room for every slot, and padding up to BLOCK that meets nothing (NaN)
     void ChooseLayout();
     RowRange RowsOf(float minY, float maxY) const;
     void SortAndCountRows();
     void FillRows();
 
     std::vector<Box> boxes_;
+    std::vector<float> slotMinX_, slotMaxX_, slotMinY_, slotMaxY_;   // the boxes again, side by side
     size_t liveCount_ = 0;
     bool layoutValid_ = false;
     float rowsMinY_ = 0.0f;               // row r covers rowsMinY_ + r * rowHeight_ and up

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace engine {
@@ -21,6 +22,11 @@ namespace {
 constexpr size_t SMALL_SORT = 8;               // query hits sorted in place up to this many
 constexpr size_t MAX_BITMAP_SLOTS = 4096;      // beyond, a bit per slot costs more than sorting
 constexpr int PREFETCH_AHEAD = 8;              // slots whose objects are fetched while this one is worked on
+constexpr size_t CARRY_SHARE = 4;              // pairs are carried over while at most a quarter of the colliders changed
+constexpr size_t SMALL_WORLD = 128;            // up to this many slots, a query may go through them all ...
+constexpr int STALE_QUERIES = 8;               // ... this many times before the rows are built
+
+bool g_carryAllowed = true;
 
 // Few elements out of place: each moves only past its neighbours.
 template <class T>
@@ -57,6 +63,8 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     }
 }
 
+void PhysicsWorld2D::AllowCarriedPairs(bool allow) { g_carryAllowed = allow; }
+
 PhysicsWorld2D* PhysicsWorld2D::Current() {
     World* world = World::Current();
     return world != nullptr ? &world->Service<PhysicsWorld2D>() : nullptr;
@@ -82,10 +90,14 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     RefreshBody(slot);
     collider->SetPhysicsSlot(static_cast<int>(slots_.size()));
     pairInfo_.push_back({slot.object});
+    moved_.push_back(1);
     listeners_.emplace_back();
     broad_.Add(slot.shape);
     slots_.push_back(std::move(slot));
     ReserveContacts(CONTACTS_PER_COLLIDER * slots_.size());
+    movers_.reserve(slots_.size());
+    meeting_.reserve(slots_.size());
+    searched_.reserve(slots_.size());
     ++liveCount_;
     rowsDirty_ = true;
     ++touchVersion_;
@@ -207,6 +219,8 @@ void PhysicsWorld2D::Compact() {
     slots_.resize(out);
     pairInfo_.resize(out);
     listeners_.resize(out);
+    moved_.assign(out, 1);
+    carryValid_ = false;
     holes_ = 0;
     // The remap keeps the order, so the contacts stay sorted.
     size_t kept = 0;
@@ -222,6 +236,26 @@ void PhysicsWorld2D::Compact() {
     rowsDirty_ = true;
     ++touchVersion_;
     ++listenerChanges_;
+}
+
+void PhysicsWorld2D::EnsureRows() {
+    if (!rowsStale_) return;
+    broad_.Rebuild(pendingLayout_);
+    rowsStale_ = false;
+    pendingLayout_ = false;
+}
+
+template <class F>
+void PhysicsWorld2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) {
+    if (rowsStale_ && slots_.size() <= SMALL_WORLD && staleQueries_ < STALE_QUERIES) {
+        ++staleQueries_;
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].live && slots_[i].shape.AabbOverlaps(min, max)) visit(static_cast<int>(i), -1);
+        }
+        return;
+    }
+    EnsureRows();
+    broad_.ForEachCandidate(min, max, visit);
 }
 
 void PhysicsWorld2D::Sync() {
@@ -256,11 +290,11 @@ void PhysicsWorld2D::Sync() {
             s.poseKept = false;
         }
         // A circle's or box's shape comes from its world pose alone: while the transform's world
-        // version stays (or, at the root, its local pose), so does the shape. Kept for colliders
-        // without a body, which seldom move.
+        // version stays (or, at the root, its local pose), so does the shape. The local pose is
+        // kept for colliders without a body only: bodies move most steps.
         const Transform& t = *s.transform;
         const bool root = s.object->parent() == nullptr && s.form != Form::Other;
-        const bool keep = s.form != Form::Other && s.body == nullptr;
+        const bool keep = s.form != Form::Other;
         if (keep && s.poseKept &&
             (t.worldVersion() == s.keptWorldVersion || (root && s.keptAtRoot && SamePose(t, s)))) {
             layoutFits = broad_.Fits(i) && layoutFits;
@@ -272,7 +306,7 @@ void PhysicsWorld2D::Sync() {
             s.shape = ShapeOf(s);
         }
         s.poseKept = keep;
-        s.keptAtRoot = keep && root;
+        s.keptAtRoot = keep && root && s.body == nullptr;
         s.keptWorldVersion = t.worldVersion();
         if (s.keptAtRoot) {
             s.keptPosition = t.localPosition();
@@ -280,8 +314,13 @@ void PhysicsWorld2D::Sync() {
             s.keptScale = t.localScale();
         }
         layoutFits = broad_.Set(i, s.shape) && layoutFits;
+        moved_[i] = 1;
     }
-    if (refreshShapes || rowsDirty_) broad_.Rebuild(!layoutFits);
+    if (refreshShapes || rowsDirty_) {
+        rowsStale_ = true;
+        pendingLayout_ = pendingLayout_ || !layoutFits;
+        staleQueries_ = 0;
+    }
     syncedStamp_ = stamp;
     shapesDirty_ = false;
     bodiesDirty_ = false;
@@ -326,7 +365,7 @@ void PhysicsWorld2D::SortedToColliders(std::vector<Collider2D*>& out) {
 Collider2D* PhysicsWorld2D::FirstContaining(Vector2 point, int layerMask) {
     Sync();
     int best = -1;
-    broad_.ForEachCandidate(point, point, [&](int i, int) {
+    ForEachCandidate(point, point, [&](int i, int) {
         if ((best < 0 || i < best) && LayerMatches(slots_[i], layerMask) && slots_[i].shape.ContainsPoint(point)) best = i;
     });
     return best >= 0 ? slots_[best].collider : nullptr;
@@ -335,7 +374,7 @@ Collider2D* PhysicsWorld2D::FirstContaining(Vector2 point, int layerMask) {
 void PhysicsWorld2D::CollectContaining(Vector2 point, int layerMask, std::vector<Collider2D*>& out) {
     Sync();
     scratch_.clear();
-    broad_.ForEachCandidate(point, point, [&](int i, int) {
+    ForEachCandidate(point, point, [&](int i, int) {
         if (LayerMatches(slots_[i], layerMask) && slots_[i].shape.ContainsPoint(point)) scratch_.push_back(i);
     });
     SortedToColliders(out);
@@ -345,7 +384,7 @@ void PhysicsWorld2D::CollectInCircle(Vector2 center, float radius, int layerMask
     Sync();
     radius = std::max(0.0f, radius);
     scratch_.clear();
-    broad_.ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
+    ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
         if (LayerMatches(slots_[i], layerMask) && OverlapsCircle(i, k, center, radius)) scratch_.push_back(i);
     });
     SortedToColliders(out);
@@ -355,7 +394,7 @@ Collider2D* PhysicsWorld2D::FirstInCircle(Vector2 center, float radius, int laye
     Sync();
     radius = std::max(0.0f, radius);
     int best = -1;
-    broad_.ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
+    ForEachCandidate({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}, [&](int i, int k) {
         if ((best < 0 || i < best) && LayerMatches(slots_[i], layerMask) && OverlapsCircle(i, k, center, radius)) {
             best = i;
         }
@@ -370,7 +409,7 @@ int PhysicsWorld2D::CollectOverlapping(const Collider2D& collider, int layerMask
     const Shape2D shape = slots_[self].shape;
     // Gather indices first so the buffer gets the earliest colliders when it is too small.
     scratch_.clear();
-    broad_.ForEachCandidate(shape.aabbMin, shape.aabbMax, [&](int i, int) {
+    ForEachCandidate(shape.aabbMin, shape.aabbMax, [&](int i, int) {
         if (i != self && LayerMatches(slots_[i], layerMask) && shape.Overlaps(slots_[i].shape)) scratch_.push_back(i);
     });
     InsertionSort(scratch_);
@@ -398,12 +437,55 @@ void PhysicsWorld2D::PrepareTouchFlags() {
     }
 }
 
-// The boxes that meet, then their shapes; pairs with an oversized collider come from
-// FindOversizedContacts. Then everything in slot order.
+void PhysicsWorld2D::NoteChangedPairing() {
+    const size_t n = slots_.size();
+    if (touchSearched_ == touchVersion_ && searched_.size() == n) return;
+    touchSearched_ = touchVersion_;
+    searched_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const PairInfo& now = pairInfo_[i];
+        PairInfo& seen = searched_[i];
+        if (now.object == seen.object && now.body == seen.body && now.touch == seen.touch) continue;
+        seen = now;
+        moved_[i] = 1;
+    }
+}
+
+// While few slots changed since the last search, its pairs of unchanged slots stand as they were
+// and only the changed ones are tested, against every slot. Otherwise the rows: the boxes that
+// meet, then their shapes; pairs with an oversized collider come from FindOversizedContacts. Then
+// everything in slot order.
 void PhysicsWorld2D::FindContacts() {
     findingContacts_ = true;
     found_.clear();
     asked_.clear();
+    NoteChangedPairing();
+    // Marked slots (removed ones too, which pair with nothing) against the live ones.
+    size_t marked = 0;
+    for (const uint8_t m : moved_) marked += m;
+    const bool carry = g_carryAllowed && carryValid_ && marked * CARRY_SHARE <= liveCount_;
+    movers_.clear();
+    if (carry) {
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (moved_[i] != 0 && slots_[i].live) movers_.push_back(static_cast<int>(i));
+        }
+    }
+    std::fill(moved_.begin(), moved_.end(), uint8_t{0});
+    carryValid_ = true;   // contacts_ gets this search's pairs
+    if (carry) {
+        // The columns hold every slot's box of the last search when that carried too, else all are copied.
+        if (columnsCurrent_) {
+            for (int m : movers_) broad_.PutColumns(static_cast<size_t>(m));
+        } else {
+            broad_.PutAllColumns();
+        }
+        columnsCurrent_ = true;
+        FindChangedContacts();
+        findingContacts_ = false;
+        return;
+    }
+    columnsCurrent_ = false;
+    EnsureRows();
     broad_.FindPairs(touch_.data(), found_, asked_);
     // The flags let through pairs of one object or one body, which seldom meet: dropped here.
     const PairInfo* info = pairInfo_.data();
@@ -422,6 +504,49 @@ void PhysicsWorld2D::FindContacts() {
     FindOversizedContacts();
     SortPairs();
     findingContacts_ = false;
+}
+
+bool PhysicsWorld2D::ShapesMeet(int lo, int hi) const {
+    const Shape2D& a = slots_[lo].shape;
+    const Shape2D& b = slots_[hi].shape;
+    const BroadPhase2D::EntryShape ea = broad_.SlotShape(static_cast<size_t>(lo));
+    const BroadPhase2D::EntryShape eb = broad_.SlotShape(static_cast<size_t>(hi));
+    if (ea.kind + eb.kind <= BroadPhase2D::EntryShape::ALIGNED_BOX && broad_.Finite(static_cast<size_t>(lo)) &&
+        broad_.Finite(static_cast<size_t>(hi))) {
+        return BroadPhase2D::RoundedMeet(ea, eb);
+    }
+    return a.Overlaps(b);
+}
+
+// The marked slots are no longer where last step's pairs say: those of two unmarked ones are kept,
+// in order, and each marked one is tested against every other slot.
+void PhysicsWorld2D::FindChangedContacts() {
+    // moved_ is clear by now: a marked slot is one in movers_, which is sorted.
+    for (int m : movers_) moved_[static_cast<size_t>(m)] = 1;
+    for (const Contact& c : contacts_) {
+        if (!c.dead && moved_[c.a] == 0 && moved_[c.b] == 0) found_.push_back(c.Key());
+    }
+    moverPairs_.clear();
+    const PairInfo* info = pairInfo_.data();
+    for (int m : movers_) {
+        const PairInfo& pm = info[m];
+        if ((pm.touch & TOUCH_ABLE) == 0) continue;
+        meeting_.clear();
+        broad_.CollectMeeting(static_cast<size_t>(m), meeting_);
+        for (const int j : meeting_) {
+            if (moved_[static_cast<size_t>(j)] != 0 && j < m) continue;   // two marked ones: once, from the lower
+            if (!CanTouch(pm, info[j])) continue;
+            const int lo = std::min(m, j);
+            const int hi = std::max(m, j);
+            if (ShapesMeet(lo, hi)) moverPairs_.push_back(PairKey(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi)));
+        }
+    }
+    for (int m : movers_) moved_[static_cast<size_t>(m)] = 0;
+    if (moverPairs_.empty()) return;
+    std::sort(moverPairs_.begin(), moverPairs_.end());
+    sortBuffer_.resize(found_.size() + moverPairs_.size());
+    std::merge(found_.begin(), found_.end(), moverPairs_.begin(), moverPairs_.end(), sortBuffer_.begin());
+    found_.swap(sortBuffer_);
 }
 
 void PhysicsWorld2D::FindOversizedContacts() {
@@ -443,7 +568,8 @@ void PhysicsWorld2D::FindOversizedContacts() {
 
 void PhysicsWorld2D::ReserveContacts(size_t count) {
     if (contacts_.capacity() >= count && merged_.capacity() >= count && found_.capacity() >= count &&
-        sortBuffer_.capacity() >= count && fresh_.capacity() >= count && exits_.capacity() >= count) {
+        sortBuffer_.capacity() >= count && fresh_.capacity() >= count && exits_.capacity() >= count &&
+        moverPairs_.capacity() >= count) {
         return;
     }
     count *= 2;
@@ -453,6 +579,7 @@ void PhysicsWorld2D::ReserveContacts(size_t count) {
     sortBuffer_.reserve(count);
     fresh_.reserve(count);
     exits_.reserve(count);
+    moverPairs_.reserve(count);
 }
 
 // Two counting passes, by the higher slot and then, keeping that order, by the lower one: the pairs

@@ -61,6 +61,11 @@ public:
 
     Vector2 gravity{0.0f, -9.81f};
 
+    // While few colliders changed since the last step, the pairs of those that did not are carried
+    // over from it and only the changed ones are tested against the rest. Tests switch that off to
+    // compare with searching everything.
+    static void AllowCarriedPairs(bool allow);
+
 private:
     struct Handler {
         Ref<Component> component;
@@ -143,7 +148,14 @@ private:
         const Listeners& l = listeners_[slot];
         return l.silent && l.valid && l.stamp == Component::stateStamp();
     }
+    // Brings the shapes and bodies up to date; the rows of the broad phase wait for whoever needs
+    // them (EnsureRows).
     void Sync();
+    void EnsureRows();
+    // Calls visit(slot, entry) for every live slot whose box meets [min, max]: through the rows, or
+    // while they wait and the world is small, by going through the slots (entry -1).
+    template <class F>
+    void ForEachCandidate(Vector2 min, Vector2 max, F&& visit);
     void Compact();
     void RefreshBody(Slot& slot);
     static void ReadSettings(Slot& slot);
@@ -180,6 +192,11 @@ private:
     }
     void FindContacts();
     void FindOversizedContacts();
+    // The pairs of last step whose colliders did not change, and those of the changed ones.
+    void FindChangedContacts();
+    bool ShapesMeet(int lo, int hi) const;   // two slots whose boxes meet
+    // Marks the slots whose pairing (object, body, touch flags) changed since the last search.
+    void NoteChangedPairing();
     void SortPairs();
     // Room for this many contacts per collider is kept (and twice the most a step found), so the
     // lists seldom grow during a step.
@@ -249,6 +266,19 @@ private:
     // The touch flags stand while this stays where it was when they were worked out.
     uint64_t touchVersion_ = 0;       // counts the changes of slots, bodies, trigger flags and simulation
     uint64_t touchPrepared_ = ~0ull;
+    // What the last pair search saw. While contacts_ holds its pairs (carryValid_), a pair of two
+    // slots not marked in moved_ stands or not as it did then.
+    std::vector<uint8_t> moved_;      // per slot: new, or its shape or pairing changed since
+    std::vector<PairInfo> searched_;  // per slot: its pairing as the search saw it
+    uint64_t touchSearched_ = ~0ull;  // touchVersion_ as of that
+    bool carryValid_ = false;
+    std::vector<int> movers_;         // this step's marked slots
+    std::vector<uint64_t> moverPairs_;
+    std::vector<int> meeting_;        // the slots whose boxes meet a marked one's
+    bool columnsCurrent_ = false;     // the broad phase's columns hold the boxes of the last search
+    bool rowsStale_ = true;           // the rows wait for a rebuild
+    bool pendingLayout_ = false;      // and it should choose the layout again
+    int staleQueries_ = 0;            // queries answered without the rows since they went stale
     std::vector<SlotPair> removalExits_;   // a stack: removals may nest inside handlers
     std::vector<int> scratch_;
     std::vector<uint64_t> hitBits_;   // all clear between queries
