@@ -10,9 +10,12 @@
 
 #include "tests/support/EngineFixture.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace engine;
@@ -555,4 +558,114 @@ TEST_P(ManyCollidersTest, MovingOnesReportWhatTestingEveryPairFinds) {
         heard += events.size();
     }
     EXPECT_GT(heard, 2000u);   // the scene is busy enough to mean something
+}
+
+namespace {
+
+// A still zone and walker in touch, another still pair, and a crowd of still walkers far away: few
+// colliders change in a step, so the pairs of the others are carried over from the last one.
+struct CarryCase {
+    const char* what;
+    std::function<void(GameObject* zone, GameObject* w)> before;   // at the start, may be empty
+    std::function<void(GameObject* zone, GameObject* w)> change;   // after three steps
+    std::vector<std::string> heard;                                 // in the two steps after it, besides the other pair's stays
+    std::function<void(GameObject* zone, GameObject* w)> between = nullptr;   // between those two, may be empty
+};
+
+const std::vector<CarryCase>& CarryCases() {
+    static const std::vector<CarryCase> cases{
+        {"untouched", nullptr, [](GameObject*, GameObject*) {}, {"zone stay w", "w stay zone", "zone stay w", "w stay zone"}},
+        {"still collider disabled", nullptr,
+         [](GameObject*, GameObject* w) { w->GetComponent<CircleCollider2D>()->SetEnabled(false); },
+         {"zone exit w", "w exit zone"}},
+        {"still collider enabled", [](GameObject*, GameObject* w) { w->GetComponent<CircleCollider2D>()->SetEnabled(false); },
+         [](GameObject*, GameObject* w) { w->GetComponent<CircleCollider2D>()->SetEnabled(true); },
+         {"zone enter w", "w enter zone", "zone stay w", "w stay zone"}},
+        {"zone no longer a trigger", nullptr,
+         [](GameObject* zone, GameObject*) { zone->GetComponent<BoxCollider2D>()->SetIsTrigger(false); },
+         {"zone exit w", "w exit zone"}},
+        {"walker's layer switched", nullptr, [](GameObject*, GameObject* w) { w->layer = 5; },
+         {"zone stay w", "w stay zone", "zone stay w", "w stay zone"}},
+        {"walker moved by its parent", nullptr,
+         [](GameObject*, GameObject* w) { w->parent()->transform()->SetPosition({40, 0, 0}); },
+         {"zone exit w", "w exit zone"}},
+        {"zone destroyed", nullptr, [](GameObject* zone, GameObject*) { Object::DestroyImmediate(zone); },
+         {"w exit zone"}},
+        {"body added to a still walker", [](GameObject*, GameObject* w) { Object::DestroyImmediate(w->GetComponent<Rigidbody2D>()); },
+         [](GameObject*, GameObject* w) { w->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic); },
+         {"zone enter w", "w enter zone", "zone stay w", "w stay zone"}},
+        {"walker's body removed", nullptr,
+         [](GameObject*, GameObject* w) { Object::DestroyImmediate(w->GetComponent<Rigidbody2D>()); },
+         {"zone exit w", "w exit zone"}},
+        {"walker's body out of the simulation", nullptr,
+         [](GameObject*, GameObject* w) { w->GetComponent<Rigidbody2D>()->SetSimulated(false); },
+         {"zone exit w", "w exit zone"}},
+        {"walker starts moving", nullptr,
+         [](GameObject*, GameObject* w) { w->GetComponent<Rigidbody2D>()->SetVelocity({60, 0}); },
+         {"zone stay w", "w stay zone", "zone exit w", "w exit zone"}},
+        {"a still walker beside the zone grows into it",
+         [](GameObject*, GameObject*) { GameObject::Find("c0")->transform()->SetPosition({2, 0, 0}); },
+         [](GameObject*, GameObject*) { GameObject::Find("c0")->GetComponent<CircleCollider2D>()->SetRadius(1.2f); },
+         {"zone enter c0", "c0 enter zone", "zone stay w", "w stay zone", "zone stay w", "w stay zone", "zone stay c0",
+          "c0 stay zone"}},
+        {"the zone moved onto a walker that moved the step before", nullptr,
+         [](GameObject*, GameObject*) { GameObject::Find("c0")->transform()->SetPosition({20, 0, 0}); },
+         {"zone stay w", "w stay zone", "zone exit w", "w exit zone", "zone enter c0", "c0 enter zone"},
+         [](GameObject* zone, GameObject*) { zone->transform()->SetPosition({20, 0, 0}); }},
+    };
+    return cases;
+}
+
+// Each case with the carried pairs and with every step searching everything.
+class CarriedPairsTest : public TriggerTest, public ::testing::WithParamInterface<std::tuple<size_t, bool>> {
+protected:
+    void SetUp() override {
+        TriggerTest::SetUp();
+        PhysicsWorld2D::AllowCarriedPairs(std::get<1>(GetParam()));
+    }
+    void TearDown() override {
+        PhysicsWorld2D::AllowCarriedPairs(true);
+        TriggerTest::TearDown();
+    }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarriedPairsTest,
+                         ::testing::Combine(::testing::Range<size_t>(0, CarryCases().size()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, bool>>& info) {
+                             std::string name = CarryCases()[std::get<0>(info.param)].what;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name + (std::get<1>(info.param) ? "_Carried" : "_SearchedAll");
+                         });
+
+TEST_P(CarriedPairsTest, AChangeToAStillColliderIsSeenByTheNextStep) {
+    const CarryCase& c = CarryCases()[std::get<0>(GetParam())];
+    GameObject* zone = Zone();
+    GameObject* holder = GameObject::Create("holder");
+    GameObject* w = Walker("w", 0.0f);
+    w->transform()->SetParent(holder->transform());
+    GameObject* otherZone = Zone("z2");
+    otherZone->transform()->SetPosition({50, 0, 0});
+    Walker("v", 50.0f);
+    for (int i = 0; i < 16; ++i) Walker("c" + std::to_string(i), 100.0f + 3.0f * static_cast<float>(i));
+    if (c.before) c.before(zone, w);
+    for (int i = 0; i < 3; ++i) Step();
+    events.clear();
+    c.change(zone, w);
+    Lines heard;
+    for (int step = 0; step < 2; ++step) {
+        Step();
+        for (const std::string& line : events) {
+            if (line == "z2 stay v" || line == "v stay z2") continue;
+            heard.push_back(line);
+        }
+        EXPECT_EQ(std::count(events.begin(), events.end(), "z2 stay v"), 1) << "step " << step;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "v stay z2"), 1) << "step " << step;
+        events.clear();
+        if (step == 0 && c.between) c.between(zone, w);
+    }
+    EXPECT_EQ(heard, c.heard);
 }
