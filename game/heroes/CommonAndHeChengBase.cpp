@@ -49,6 +49,7 @@ bool Contains(const std::vector<Monster*>& monsters, const Monster* monster) {
 void CommonAndHeChengBase::Awake() {
     PlacedItemBase::Awake();
     inRangeScratch_.reserve(Monster::LIST_RESERVE);
+    inCircle_.reserve(Monster::LIST_RESERVE);
     enemiesInRangeOrdered_.reserve(Monster::LIST_RESERVE);
     LoadWeaponFromConfig();
 }
@@ -138,15 +139,26 @@ void CommonAndHeChengBase::RefreshEnemiesInRange() {
     const engine::Vector3 origin = transform()->position();
 
     // Monsters are measured at the anchor of the cell they stand on, in the board plane; the
-    // world's table has the listed ones on a cell in list order, with their anchors.
+    // world's table has the listed ones on a cell in list order, with their anchors. Who stands
+    // within the circle is worked out again only when the table's entries, the unit's place or its
+    // radius changed; a monster's side is asked every time.
+    MonsterRangeTable& table = engine::World::Current()->Service<MonsterRangeTable>();
+    const std::vector<MonsterRangeTable::Entry>& entries = table.EntriesFor(*manager);
+    const CircleQuery query{table.ContentVersion(), origin.x, origin.y, radius};
+    if (query.tableVersion != circleQuery_.tableVersion || query.x != circleQuery_.x || query.y != circleQuery_.y ||
+        query.radius != circleQuery_.radius) {
+        inCircle_.clear();
+        for (const MonsterRangeTable::Entry& entry : entries) {
+            const float dx = entry.x - origin.x;
+            const float dy = entry.y - origin.y;
+            if (dx * dx + dy * dy <= radius * radius) inCircle_.push_back(entry.monster);
+        }
+        circleQuery_ = query;
+    }
     std::vector<Monster*>& inRange = inRangeScratch_;
     inRange.clear();
-    engine::World* world = engine::World::Current();
-    for (const MonsterRangeTable::Entry& entry : world->Service<MonsterRangeTable>().EntriesFor(*manager)) {
-        const float dx = entry.x - origin.x;
-        const float dy = entry.y - origin.y;
-        if (!(dx * dx + dy * dy <= radius * radius) || entry.monster->Faction != Faction) continue;
-        if (!Contains(inRange, entry.monster)) inRange.push_back(entry.monster);
+    for (Monster* monster : inCircle_) {
+        if (monster->Faction == Faction && !Contains(inRange, monster)) inRange.push_back(monster);
     }
 
     // Monsters that stay keep their place; newcomers go to the end in live-list order.

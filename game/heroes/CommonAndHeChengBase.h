@@ -206,6 +206,16 @@ private:
     engine::Ref<SandstormStatus> sandstormStatus_;
     std::vector<engine::Ref<Monster>> enemiesInRangeOrdered_;
     std::vector<Monster*> inRangeScratch_;   // reused by each refresh
+    // The table's monsters within the circle (any side, in table order) as last worked out, and
+    // what they were worked out from.
+    struct CircleQuery {
+        uint64_t tableVersion = 0;   // 0: nothing worked out
+        float x = 0.0f;
+        float y = 0.0f;
+        float radius = 0.0f;
+    };
+    CircleQuery circleQuery_;
+    std::vector<Monster*> inCircle_;
     std::vector<engine::Ref<Monster>> enemyCopyRoom_;   // lent to EnemiesInRangeCopy
     int lastEnemyRefreshFrame_ = -1;
 };

@@ -34,6 +34,7 @@ bool MonsterRangeTable::IsCurrent(const GameManager& manager) const {
 }
 
 void MonsterRangeTable::Rebuild(const GameManager& manager) {
+    entries_.swap(previousEntries_);
     entries_.clear();
     listIdentity_.clear();
     for (const engine::Ref<Monster>& ref : manager.currentWaveMonsters) {
@@ -45,6 +46,7 @@ void MonsterRangeTable::Rebuild(const GameManager& manager) {
         const engine::Vector3 anchor = cell->Anchor()->position();
         entries_.push_back({monster, anchor.x, anchor.y});
     }
+    if (!built_ || manager_ != &manager || entries_ != previousEntries_) contentVersion_ = ++lastContentVersion_;
     manager_ = &manager;
     frame_ = engine::Time::frameCount();
     componentStamp_ = engine::Component::stateStamp();

@@ -248,6 +248,41 @@ TEST_F(CommonAndHeChengBaseTest, TheListIsRebuiltAtMostOncePerFrame) {
     EXPECT_EQ(Names(unit->FindEnemiesInRange()), (std::vector<std::string>{"First"}));
 }
 
+// While no monster changes its cell, who stands within the circle is kept between frames: the
+// unit's radius, range, side and place, and a monster's side, must each be seen at the next frame.
+TEST_F(CommonAndHeChengBaseTest, TheInRangeListFollowsTheUnitWhileNoMonsterMoves) {
+    CountingUnit* unit = PlacedUnit(0.0f, 1.5f);   // at (1, 1), never attacking
+    AddMonster("Near", 2, 1);
+    Monster* far = AddMonster("Far", 4, 1);
+    AddMonster("Other", 2, 2, GridFaction::Enemy);
+    StepFrames(1, FRAME);
+    ASSERT_EQ(Names(unit->FindEnemiesInRange()), (std::vector<std::string>{"Near"}));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> expected;
+    };
+    const Step steps[] = {
+        {"a wider radius for the level", [&] { unit->attackRadius = {3.5f}; }, {"Near", "Far"}},
+        {"the narrower one again", [&] { unit->attackRadius = {1.5f}; }, {"Near"}},
+        {"the range doubled", [&] { unit->DoubleAttackRange(); }, {"Near", "Far"}},
+        {"a monster gone over to the other side", [&] { far->Faction = GridFaction::Enemy; }, {"Near"}},
+        {"the unit gone over too", [&] { unit->Faction = GridFaction::Enemy; }, {"Far", "Other"}},
+        {"the unit moved away from one",
+         [&] {
+             Cell(1, 1)->TakeItem();
+             Place(unit, 1, 3);
+         },
+         {"Other"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        StepFrames(1, FRAME);
+        EXPECT_EQ(Names(unit->FindEnemiesInRange()), step.expected);
+    }
+}
+
 TEST_F(CommonAndHeChengBaseTest, StunsDoNotAddUpAndShowOneEffect) {
     CountingUnit* unit = PlacedUnit(1.0f);
     unit->StunAttack(0.0f);
