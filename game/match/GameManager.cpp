@@ -440,31 +440,50 @@ bool GameManager::AddWeaponLoot(GridFaction faction, const WeaponItemBase* weapo
 
 // ---- the board ----
 
-// Walks the board's own cells, and only when a cell's item or data, a board's cells or map, or any
-// object's activation or existence changed since the last walk: the HUD's ad button asks every frame.
+// Read off the board's own cells, and only when a cell's item or data, a board's cells or map, or
+// any object's activation or existence changed since the last time: the HUD's ad button asks every
+// frame. Which cells are the player's Buildable ones changes only with the board stamp.
 bool GameManager::ArePlayerBuildableSlotsFull() const {
     BuildableSlotsAnswer& answer = buildableSlotsAnswer_;
     const uint64_t componentStamp = engine::Component::stateStamp();
     const uint64_t boardStamp = GridCell::BoardStamp();
     if (answer.known && answer.componentStamp == componentStamp && answer.boardStamp == boardStamp) return answer.full;
-    answer = {true, ScanPlayerBuildableSlotsFull(), componentStamp, boardStamp};
+    const GridMap* board = engine::FindObjectOfType<GridMap>();
+    if (!answer.cellsKnown || answer.cellsBoard != board || answer.cellsBoardStamp != boardStamp) {
+        CollectPlayerBuildableCells(board);
+        answer.cellsKnown = true;
+        answer.cellsBoard = board;
+        answer.cellsBoardStamp = boardStamp;
+    }
+    answer.known = true;
+    answer.full = ArePlayerBuildableCellsFull();
+    answer.componentStamp = componentStamp;
+    answer.boardStamp = boardStamp;
     return answer.full;
 }
 
-bool GameManager::ScanPlayerBuildableSlotsFull() {
-    const GridMap* board = engine::FindObjectOfType<GridMap>();
+void GameManager::CollectPlayerBuildableCells(const GridMap* board) const {
+    playerBuildableCells_.clear();
     const GridMapData* map = board != nullptr ? board->GetGridMapData() : nullptr;
-    if (map == nullptr) return false;
-    bool anyBuildable = false;
+    if (map == nullptr) return;
     for (int column = 0; column < map->Width(); ++column) {
         for (int row = 0; row < map->Height(); ++row) {
-            const GridCell* cell = board->GetCellView(column, row);
-            if (cell == nullptr || !cell->gameObject()->activeInHierarchy()) continue;
+            GridCell* cell = board->GetCellView(column, row);
+            if (cell == nullptr) continue;
             const GridCellData& data = cell->CellData();
             if (data.Type != GridCellType::Buildable || data.Faction != GridFaction::Player) continue;
-            anyBuildable = true;
-            if (cell->CurrentItem() == nullptr) return false;
+            playerBuildableCells_.emplace_back(cell);
         }
+    }
+}
+
+bool GameManager::ArePlayerBuildableCellsFull() const {
+    bool anyBuildable = false;
+    for (const engine::Ref<GridCell>& entry : playerBuildableCells_) {
+        const GridCell* cell = entry.get();
+        if (cell == nullptr || !cell->gameObject()->activeInHierarchy()) continue;
+        anyBuildable = true;
+        if (cell->CurrentItem() == nullptr) return false;
     }
     return anyBuildable;
 }

@@ -46,6 +46,7 @@ class CharacterLibrarySO;
 class CommonAndHeChengBase;
 class GameAIController;
 class GameInUI;
+class GridCell;
 class GridMap;
 class IItemSlot;
 class ItemLibrarySO;
@@ -291,8 +292,10 @@ private:
     std::vector<const WeaponItemBase*>& LootOf(GridFaction faction);
     // A press on nothing the match can be operated through hides the range circle.
     void HideRangeOnEmptyPress();
-    // The walk behind ArePlayerBuildableSlotsFull.
-    static bool ScanPlayerBuildableSlotsFull();
+    // The walks behind ArePlayerBuildableSlotsFull: the player's Buildable cells of the board, and
+    // whether every active one of them holds an item (false when none is active).
+    void CollectPlayerBuildableCells(const GridMap* board) const;
+    bool ArePlayerBuildableCellsFull() const;
 
     // ---- tips and previews (GameManagerPreviews.cpp) ----
     void InitializeBattleTipPool();
@@ -334,14 +337,20 @@ private:
     bool resultRewardClaimPending_ = false;
     bool resultRewardClaimed_ = false;
     std::vector<engine::RaycastResult> pointerRaycastResults;   // reused by the per-frame press check
-    // ArePlayerBuildableSlotsFull's last answer and the stamps it was read at.
+    // ArePlayerBuildableSlotsFull's last answer and the stamps it was read at, and the player's
+    // Buildable cells of the board it was read from (active or not), found again only when the
+    // board or the board stamp changed.
     struct BuildableSlotsAnswer {
         bool known = false;
         bool full = false;
         uint64_t componentStamp = 0;
         uint64_t boardStamp = 0;
+        bool cellsKnown = false;
+        const GridMap* cellsBoard = nullptr;
+        uint64_t cellsBoardStamp = 0;
     };
     mutable BuildableSlotsAnswer buildableSlotsAnswer_;
+    mutable std::vector<engine::Ref<GridCell>> playerBuildableCells_;
 
     // ---- preview state ----
     engine::Vector3 attackRangePreviewBaseScale = engine::Vector3::one();
