@@ -22,7 +22,10 @@ namespace {
 constexpr size_t SMALL_SORT = 8;               // query hits sorted in place up to this many
 constexpr size_t MAX_BITMAP_SLOTS = 4096;      // beyond, a bit per slot costs more than sorting
 constexpr int PREFETCH_AHEAD = 8;              // slots whose objects are fetched while this one is worked on
-constexpr size_t CARRY_SHARE = 4;              // pairs are carried over while at most a quarter of the colliders changed
+// Pairs are carried over while at most half the colliders changed, or in a small world, where
+// testing each changed one against every slot costs less than the rows.
+constexpr size_t CARRY_SHARE = 2;
+constexpr size_t CARRY_BUDGET = 64 * 64;       // changed ones times slots
 constexpr size_t SMALL_WORLD = 128;            // up to this many slots, a query may go through them all ...
 constexpr int STALE_QUERIES = 8;               // ... this many times before the rows are built
 
@@ -463,7 +466,8 @@ void PhysicsWorld2D::FindContacts() {
     // Marked slots (removed ones too, which pair with nothing) against the live ones.
     size_t marked = 0;
     for (const uint8_t m : moved_) marked += m;
-    const bool carry = g_carryAllowed && carryValid_ && marked * CARRY_SHARE <= liveCount_;
+    const bool carry = g_carryAllowed && carryValid_ &&
+                       (marked * CARRY_SHARE <= liveCount_ || marked * slots_.size() <= CARRY_BUDGET);
     movers_.clear();
     if (carry) {
         for (size_t i = 0; i < slots_.size(); ++i) {
