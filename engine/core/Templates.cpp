@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
+#include <string_view>
+
 namespace engine {
 
 namespace {
@@ -11,9 +13,18 @@ TemplateLibrary* Library() {
     return w ? &w->Service<TemplateLibrary>() : nullptr;
 }
 
-std::string LastPart(const std::string& path) {
+std::string_view LastPart(const std::string& path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+// A template's root named after the last part of its path, the name written straight into the
+// object's own string (a long last part would otherwise be copied into a temporary first).
+GameObject* MakeTemplateRoot(const std::string& path, Templates::RootMaker makeRoot, GameObject* parent) {
+    static const std::string unnamed;
+    GameObject* go = makeRoot != nullptr ? makeRoot(unnamed, parent) : GameObject::Create(unnamed, parent);
+    if (go != nullptr) go->SetName(LastPart(path));
+    return go;
 }
 }  // namespace
 
@@ -63,7 +74,13 @@ GameObject* Templates::Instantiate(const std::string& path, Transform* parent) {
     if (it == lib->factories.end()) return nullptr;
     const Factory factory = it->second;   // the factory may register more templates
     const auto root = lib->rootMakers.find(path);
-    return BuildWithRoot(LastPart(path), factory, root != lib->rootMakers.end() ? root->second : nullptr, parent);
+    const RootMaker makeRoot = root != lib->rootMakers.end() ? root->second : nullptr;
+    World* world = World::Current();
+    world->BeginConstruction();
+    GameObject* go = MakeTemplateRoot(path, makeRoot, parent ? parent->gameObject() : nullptr);
+    if (go != nullptr && factory) factory(*go);
+    world->EndConstruction();
+    return go;
 }
 
 GameObject* Templates::Instantiate(const std::string& path, const Vector3& position, const Quaternion& rotation,
@@ -77,9 +94,7 @@ GameObject* Templates::Instantiate(const std::string& path, const Vector3& posit
     const auto root = lib->rootMakers.find(path);
     const RootMaker makeRoot = root != lib->rootMakers.end() ? root->second : nullptr;
     world->BeginConstruction();
-    GameObject* parentObject = parent ? parent->gameObject() : nullptr;
-    const std::string name = LastPart(path);
-    GameObject* go = makeRoot != nullptr ? makeRoot(name, parentObject) : GameObject::Create(name, parentObject);
+    GameObject* go = MakeTemplateRoot(path, makeRoot, parent ? parent->gameObject() : nullptr);
     if (go != nullptr) {
         factory(*go);
         go->transform()->SetPosition(position);

@@ -10,6 +10,7 @@ ItemLibrarySO::ItemLibrarySO(const ItemLibrarySO& other) : engine::ConfigAssetBa
     for (const auto& item : other.items) {
         items.push_back(item ? engine::Assets::Copy(*item) : nullptr);
     }
+    BuildDict();
 }
 
 // Items are listed inline, each with its "type". A bad item becomes an empty entry with an error
@@ -45,10 +46,17 @@ void ItemLibrarySO::Read(const nlohmann::json& j) {
         }
         items.push_back(std::shared_ptr<ItemBase>(std::move(item)));
     }
+    BuildDict();
 }
 
 void ItemLibrarySO::BuildDict() const {
-    dict_ = std::make_unique<std::map<std::string, const ItemBase*>>();
+    if (dict_) {
+        dict_->clear();
+    } else {
+        dict_ = std::make_unique<std::map<std::string, const ItemBase*>>();
+    }
+    dictSource_.clear();
+    for (const auto& item : items) dictSource_.push_back(item.get());
     for (const auto& item : items) {
         if (!item) continue;
         if (dict_->count(item->itemId) > 0) {
@@ -59,9 +67,21 @@ void ItemLibrarySO::BuildDict() const {
     }
 }
 
+bool ItemLibrarySO::DictMatchesItems() const {
+    if (!dict_ || dictSource_.size() != items.size()) return false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].get() != dictSource_[i]) return false;
+    }
+    return true;
+}
+
 const ItemBase* ItemLibrarySO::FindItemById(const std::string& itemId) const {
-    if (!dict_) BuildDict();
-    const auto it = dict_->find(itemId);
+    if (!DictMatchesItems()) BuildDict();
+    auto it = dict_->find(itemId);
+    if (it != dict_->end() && it->second->itemId != itemId) {   // renamed in place since the build
+        BuildDict();
+        it = dict_->find(itemId);
+    }
     return it == dict_->end() ? nullptr : it->second;
 }
 

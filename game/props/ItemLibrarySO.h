@@ -1,6 +1,8 @@
 #pragma once
 // A library of item assets looked up by item id: the prop library and the weapon-item library.
-// The lookup table is built on first use; the first of two items with one id wins.
+// The lookup table is built when the items are read or copied and kept while they stay the same: a
+// lookup first checks that the list still holds the entries the table was built from, so adding,
+// removing or replacing an entry is seen by the next lookup. The first of two items with one id wins.
 
 #include "game/props/ItemBase.h"
 
@@ -29,15 +31,18 @@ public:
     const ItemBase* GetItemById(const std::string& itemId) const;
     // The same without the warning, for callers that probe.
     const ItemBase* FindItemById(const std::string& itemId) const;
-    // Forgets the lookup table; the next lookup rebuilds it.
+    // Forgets the lookup table; the next lookup rebuilds it (needed only after an item's id changed in place).
     void RefreshDict() const { dict_.reset(); }
 
     std::vector<std::shared_ptr<ItemBase>> items;
 
 private:
     void BuildDict() const;
+    // True when the table exists and was built from the entries the list holds now.
+    bool DictMatchesItems() const;
 
     mutable std::unique_ptr<std::map<std::string, const ItemBase*>> dict_;   // runtime only
+    mutable std::vector<const ItemBase*> dictSource_;                        // the entries dict_ was built from
 };
 
 }  // namespace game

@@ -86,6 +86,46 @@ TEST_F(ItemLibrarySOTest, CopiesAreDeep) {
     EXPECT_NE(copy->FindItemById("changed"), nullptr);
 }
 
+// The lookup table is kept between lookups; a change to the list must still be seen by the next one.
+TEST_F(ItemLibrarySOTest, LookupsSeeEntriesAddedRemovedOrReplacedAfterAnEarlierLookup) {
+    const auto weapon = [](const char* id) {
+        auto item = std::make_shared<WeaponItemBase>();
+        item->itemId = id;
+        return item;
+    };
+    struct Row {
+        const char* what;
+        void (*change)(ItemLibrarySO&, const std::shared_ptr<ItemBase>&);
+        const char* present;   // found after the change
+        const char* absent;    // not found after the change
+    };
+    const Row rows[] = {
+        {"added", [](ItemLibrarySO& l, const std::shared_ptr<ItemBase>& n) { l.items.push_back(n); }, "new", nullptr},
+        {"replaced", [](ItemLibrarySO& l, const std::shared_ptr<ItemBase>& n) { l.items[1] = n; }, "new", "b"},
+        {"removed", [](ItemLibrarySO& l, const std::shared_ptr<ItemBase>&) { l.items.erase(l.items.begin() + 1); },
+         "a", "b"},
+        {"nulled", [](ItemLibrarySO& l, const std::shared_ptr<ItemBase>&) { l.items[0] = nullptr; }, "b", "a"},
+        {"renamed", [](ItemLibrarySO& l, const std::shared_ptr<ItemBase>&) { l.items[0]->itemId = "c"; }, "b", "a"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ItemLibrarySO library = FromJson(R"({"items": [
+            {"type": "WeaponItemBase", "itemId": "a"}, {"type": "WeaponItemBase", "itemId": "b"}
+        ]})");
+        ASSERT_NE(library.FindItemById("a"), nullptr);
+        ASSERT_NE(library.FindItemById("b"), nullptr);
+        EXPECT_EQ(library.FindItemById("new"), nullptr);
+        const auto added = weapon("new");
+        row.change(library, added);
+        const ItemBase* found = library.FindItemById(row.present);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->itemId, row.present);
+        if (row.absent != nullptr) {
+            EXPECT_EQ(library.FindItemById(row.absent), nullptr);
+        }
+    }
+}
+
 // Shipped data: the weapon-item library every page and the inventory resolve items through.
 TEST_F(ItemLibrarySOTest, ShippedWeaponItemLibraryHasCompleteFormsForEveryFragment) {
     const auto library = engine::Assets::Load<ItemLibrarySO>(ItemLibrarySO::WeaponItemLibraryPath);
