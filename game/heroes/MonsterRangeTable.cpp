@@ -10,6 +10,13 @@
 
 namespace game {
 
+// Room for a wave's monsters from the start, so the first waves' rebuilds allocate nothing.
+MonsterRangeTable::MonsterRangeTable() {
+    entries_.reserve(Monster::LIST_RESERVE);
+    previousEntries_.reserve(Monster::LIST_RESERVE);
+    listIdentity_.reserve(Monster::LIST_RESERVE);
+}
+
 const std::vector<MonsterRangeTable::Entry>& MonsterRangeTable::EntriesFor(const GameManager& manager) {
     if (!IsCurrent(manager)) Rebuild(manager);
     return entries_;

@@ -27,6 +27,8 @@ public:
         bool operator==(const Entry& other) const = default;
     };
 
+    MonsterRangeTable();
+
     // The entries for the manager's live monster list, brought up to date first.
     const std::vector<Entry>& EntriesFor(const GameManager& manager);
     // Names the entries as EntriesFor last gave them: equal versions, equal entries. Versions are

@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -236,6 +237,53 @@ TEST_F(GridMapTest, TryGetLocalPositionAnswersRowFirstAndFloorsAtCellBorders) {
         EXPECT_EQ(faction, row.row < 6 ? P : E);
         EXPECT_EQ(type, G);
         EXPECT_EQ(board->GetCellAtWorldPosition(world), board->GetCellView(row.column, row.row));
+    }
+}
+
+// Cells are found through the board's own inverse, whether the board sits under a moved parent,
+// is turned or is scaled: the same cell as the transform's InverseTransformPoint gives, at and
+// around the cell borders.
+TEST_F(GridMapTest, TheCellUnderAPointFollowsTheBoardsWholeTransform) {
+    struct Setup {
+        const char* name;
+        Vector3 parentPosition;
+        Vector3 boardLocalPosition;
+        float turnDegrees;
+        float scale;
+    };
+    const Setup setups[] = {
+        {"moved", {0.0f, 0.0f, 0.0f}, {2.0f, -1.0f, 0.0f}, 0.0f, 1.0f},
+        {"under a moved parent", {-3.25f, 1.5f, 0.5f}, {2.0f, -1.0f, 0.0f}, 0.0f, 1.0f},
+        {"turned", {-3.25f, 1.5f, 0.0f}, {2.0f, -1.0f, 0.0f}, 30.0f, 1.0f},
+        {"scaled", {-3.25f, 1.5f, 0.0f}, {2.0f, -1.0f, 0.0f}, 0.0f, 0.75f},
+    };
+    for (const Setup& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        RestartWorld();
+        game::RegisterGameContent();
+        engine::GameObject* holder = engine::GameObject::Create("Holder");
+        holder->transform()->SetPosition(setup.parentPosition);
+        GridMap* board = StartBoard(MakeMap(10, 12, 6), [&](GridMap& b) {
+            b.transform()->SetParent(holder->transform(), false);
+            b.transform()->SetLocalPosition(setup.boardLocalPosition);
+            b.transform()->SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, setup.turnDegrees));
+            b.transform()->SetLocalScale({setup.scale, setup.scale, 1.0f});
+            b.SetCellSize(1.5f);
+        });
+        for (float x = -9.0f; x <= 9.0f; x += 0.375f) {
+            for (float y = -11.0f; y <= 11.0f; y += 0.375f) {
+                const Vector3 world(x, y, 0.0f);
+                const Vector3 local = board->transform()->InverseTransformPoint(world);
+                const int column = static_cast<int>(std::floor(local.x / 1.5f + 5.0f));
+                const int row = static_cast<int>(std::floor(local.y / 1.5f + 6.0f));
+                const bool inside = column >= 0 && column < 10 && row >= 0 && row < 12;
+                const auto hit = board->TryGetLocalPosition(world);
+                ASSERT_EQ(hit.has_value(), inside) << x << ", " << y;
+                if (!inside) continue;
+                ASSERT_EQ(hit->column, column) << x << ", " << y;
+                ASSERT_EQ(hit->row, row) << x << ", " << y;
+            }
+        }
     }
 }
 
