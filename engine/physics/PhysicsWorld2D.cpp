@@ -91,6 +91,7 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     slot.shape = ShapeOf(slot);
     slot.live = true;
     RefreshBody(slot);
+    ++bodyChanges_;
     collider->SetPhysicsSlot(static_cast<int>(slots_.size()));
     pairInfo_.push_back({slot.object});
     moved_.push_back(1);
@@ -197,12 +198,16 @@ bool PhysicsWorld2D::SamePose(const Transform& t, const Slot& slot) {
            Same(t.localScale(), slot.keptScale);
 }
 
-void PhysicsWorld2D::RefreshBody(Slot& slot) {
+bool PhysicsWorld2D::RefreshBody(Slot& slot) {
+    Rigidbody2D* body = slot.collider->attachedRigidbody();
+    const GameObject* bodyObject = BodyObject(body, slot.object);
+    slot.bodyParentSeen = slot.object->parent();
+    if (body == slot.body && bodyObject == slot.bodyObject) return false;
     ++bodyChanges_;
     ++touchVersion_;
-    slot.body = slot.collider->attachedRigidbody();
-    slot.bodyObject = BodyObject(slot.body, slot.object);
-    slot.bodyParentSeen = slot.object->parent();
+    slot.body = body;
+    slot.bodyObject = bodyObject;
+    return true;
 }
 
 void PhysicsWorld2D::Compact() {
@@ -283,9 +288,10 @@ void PhysicsWorld2D::Sync() {
         Slot& s = slots_[i];
         if (!s.live) continue;
         if (bodiesDirty_ || s.object->parent() != s.bodyParentSeen) {
-            RefreshBody(s);
-            listeners_[i].silent = false;   // its body's object may hear it now
-            ++listenerChanges_;
+            if (RefreshBody(s)) {
+                listeners_[i].silent = false;   // its body's object may hear it now
+                ++listenerChanges_;
+            }
         }
         if (!refreshShapes) continue;
         if (shapesDirty_) {

@@ -157,7 +157,8 @@ private:
     template <class F>
     void ForEachCandidate(Vector2 min, Vector2 max, F&& visit);
     void Compact();
-    void RefreshBody(Slot& slot);
+    // Looks the slot's body up again; whether it is another one now.
+    bool RefreshBody(Slot& slot);
     static void ReadSettings(Slot& slot);
     static Shape2D ShapeOf(const Slot& slot);
     // Whether the transform's local pose is the one the slot's shape was worked out from.
