@@ -88,13 +88,6 @@ bool ScreenProjection::SameAs(const ScreenProjection& o) const {
            pixelsPerUnitY == o.pixelsPerUnitY && halfWidth == o.halfWidth && halfHeight == o.halfHeight;
 }
 
-Vector2 ScreenProjection::Project(const Vector3& world) const {
-    if (identity) return {world.x, world.y};
-    // The identity turn gives back the offset as it is (finite points), so it is skipped.
-    const Vector3 offset = world - cameraPosition;
-    const Vector3 local = turned ? inverseRotation * offset : offset;
-    return {halfWidth + local.x * pixelsPerUnitX, halfHeight + local.y * pixelsPerUnitY};
-}
 
 RenderContext::RenderContext(RenderDevice& device, int width, int height) : device_(device), width_(width), height_(height) {}
 
@@ -179,12 +172,26 @@ void RenderContext::RasterQuad(const Texture2D& texture, const Rect& uvRect, con
     if (aligned) {
         const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
         const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
-        const SDL_FRect dst = PixelRect(x0, y0, x1, y1, height_);
         if (batch != nullptr) FlushBatch(*batch, ink);   // drawn in order
         const int sx = RoundToInt(uvRect.x);
         const int sy = RoundToInt(th - uvRect.y - uvRect.height);
-        raster->CopyRect(ink.texels, sx, sy, RoundToInt(uvRect.width), RoundToInt(uvRect.height), static_cast<int>(dst.x),
-                         static_cast<int>(dst.y), static_cast<int>(dst.x + dst.w), static_cast<int>(dst.y + dst.h),
+        const float h = static_cast<float>(height_);
+        int left, top, right, bottom;
+        if (std::fabs(x0) < PIXEL_EDGE_LIMIT && std::fabs(x1) < PIXEL_EDGE_LIMIT && std::fabs(h - y1) < PIXEL_EDGE_LIMIT &&
+            std::fabs(h - y0) < PIXEL_EDGE_LIMIT) {
+            // PixelRect's edges, without going through floats and back.
+            left = RoundToInt(x0);
+            right = RoundToInt(x1);
+            top = RoundToInt(h - y1);
+            bottom = RoundToInt(h - y0);
+        } else {
+            const SDL_FRect dst = PixelRect(x0, y0, x1, y1, height_);
+            left = static_cast<int>(dst.x);
+            top = static_cast<int>(dst.y);
+            right = static_cast<int>(dst.x + dst.w);
+            bottom = static_cast<int>(dst.y + dst.h);
+        }
+        raster->CopyRect(ink.texels, sx, sy, RoundToInt(uvRect.width), RoundToInt(uvRect.height), left, top, right, bottom,
                          c[3].x < c[0].x, c[1].y < c[0].y, ink.tint);
         return;
     }

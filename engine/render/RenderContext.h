@@ -119,4 +119,12 @@ private:
     std::vector<Rect> clips_;
 };
 
+inline Vector2 ScreenProjection::Project(const Vector3& world) const {
+    if (identity) return {world.x, world.y};
+    // The identity turn gives back the offset as it is (finite points), so it is skipped.
+    const Vector3 offset = world - cameraPosition;
+    const Vector3 local = turned ? inverseRotation * offset : offset;
+    return {halfWidth + local.x * pixelsPerUnitX, halfHeight + local.y * pixelsPerUnitY};
+}
+
 }  // namespace engine
