@@ -172,12 +172,6 @@ Quaternion Quaternion::operator*(const Quaternion& o) const {
             w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
-Vector3 Quaternion::operator*(const Vector3& v) const {
-    const Vector3 u{x, y, z};
-    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * w + Vector3::Cross(u, t);
-}
-
 bool Quaternion::operator==(const Quaternion& o) const { return Dot(*this, o) > 0.999999f || Dot(*this, o) < -0.999999f; }
 
 bool Color::TryParseHtml(const std::string& text, Color& out) {

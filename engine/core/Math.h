@@ -111,7 +111,11 @@ struct Quaternion {
     Vector3 EulerAngles() const;     // each in [0, 360)
     Quaternion Normalized() const;
     Quaternion operator*(const Quaternion& o) const;
-    Vector3 operator*(const Vector3& v) const;
+    Vector3 operator*(const Vector3& v) const {   // inline: transforms and drawing turn points all frame
+        const Vector3 u{x, y, z};
+        const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
     bool operator==(const Quaternion& o) const;   // same rotation within a small tolerance
 };
 

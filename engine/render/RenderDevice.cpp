@@ -119,9 +119,19 @@ RasterTexture RenderDevice::RasterTextureFor(const Texture2D& texture, bool gray
     const auto& px = texture.rowsFromTop();
     // Runs of draw calls name the same texture (the nine parts of a sliced sprite, a figure's shapes).
     const uint64_t key = texture.id() * 2 + (grayscale ? 1 : 0);
-    RasterCopy& copy = key == lastRasterKey_ && lastRasterCopy_ != nullptr ? *lastRasterCopy_ : rasterTextures_[key];
-    lastRasterKey_ = key;
-    lastRasterCopy_ = &copy;
+    RasterCopy* found = nullptr;
+    for (const RecentCopy& r : recentRaster_) {
+        if (r.key == key) {
+            found = r.copy;
+            break;
+        }
+    }
+    if (found == nullptr) {
+        found = &rasterTextures_[key];
+        recentRaster_[recentNext_] = {key, found};
+        recentNext_ = (recentNext_ + 1) % recentRaster_.size();
+    }
+    RasterCopy& copy = *found;
     if (copy.version != texture.version() || copy.texels.size() != px.size()) {
         copy.texels.resize(px.size());
         SoftwareRaster::ToTexels(px.data(), px.size(), grayscale, copy.texels.data());
@@ -144,7 +154,7 @@ void RenderDevice::Collect() {
             }
         }
     }
-    lastRasterCopy_ = nullptr;
+    recentRaster_.fill({});
     for (auto it = rasterTextures_.begin(); it != rasterTextures_.end();) {
         it = it->second.alive.expired() ? rasterTextures_.erase(it) : std::next(it);
     }

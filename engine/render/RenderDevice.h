@@ -7,6 +7,7 @@
 #include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture2D.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,8 +82,14 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SoftwareRaster> raster_;
     std::unordered_map<uint64_t, RasterCopy> rasterTextures_;   // by texture id × 2 (+1 for grey)
-    uint64_t lastRasterKey_ = 0;                                 // the last one asked for, while Collect
-    RasterCopy* lastRasterCopy_ = nullptr;                       // has not erased any
+    // The last few asked for (a frame's draws go round a handful of textures), while Collect
+    // has not erased any; key 0 names no texture.
+    struct RecentCopy {
+        uint64_t key = 0;
+        RasterCopy* copy = nullptr;
+    };
+    std::array<RecentCopy, 8> recentRaster_{};
+    size_t recentNext_ = 0;
     int width_ = 0;
     int height_ = 0;
     bool software_ = true;

@@ -60,6 +60,20 @@ struct WorldPlane {
     Vector2 operator()(Vector2 p) const { return projection->Project(origin + x * p.x + y * p.y); }
 };
 
+// TransformPoint of the origin and the unit x and y, taken up the hierarchy together: each level
+// does to each point what TransformPoint does, so the results are the same.
+void FigurePlanePoints(const Transform& transform, Vector3 points[3]) {
+    points[0] = Vector3::zero();
+    points[1] = {1.0f, 0.0f, 0.0f};
+    points[2] = {0.0f, 1.0f, 0.0f};
+    for (const Transform* t = &transform; t != nullptr; t = t->parent()) {
+        const Quaternion& rotation = t->localRotation();
+        const Vector3& scale = t->localScale();
+        const Vector3& position = t->localPosition();
+        for (int i = 0; i < 3; ++i) points[i] = rotation * Vector3::Scale(scale, points[i]) + position;
+    }
+}
+
 // The pictures of the figures' labels by text and size (a label never changes, and every figure
 // on the board draws its labels every frame), and the generated shapes the parts are drawn with.
 class FigurePictures : public WorldService {
@@ -184,10 +198,10 @@ void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
         items.push_back({SortingLayer::GetLayerValueFromName(skeleton->sortingLayerName()), skeleton->sortingOrder(),
                          skeleton->GetInstanceID(), [skeleton](RenderContext& context) {
                              // The figure's plane in the world, worked out once rather than per point.
-                             const Transform* t = skeleton->transform();
-                             WorldPlane plane{&context.projection(), t->TransformPoint(Vector3::zero()), {}, {}};
-                             plane.x = t->TransformPoint({1.0f, 0.0f, 0.0f}) - plane.origin;
-                             plane.y = t->TransformPoint({0.0f, 1.0f, 0.0f}) - plane.origin;
+                             Vector3 points[3];
+                             FigurePlanePoints(*skeleton->transform(), points);
+                             const WorldPlane plane{&context.projection(), points[0], points[1] - points[0],
+                                                    points[2] - points[0]};
                              DrawFigure(context, *skeleton, plane, 1.0f);
                          }});
     });

@@ -17,6 +17,7 @@ using namespace engine;
 
 const Color32 RED{255, 0, 0, 255};
 const Color32 BLACK{0, 0, 0, 255};
+const Color32 GREEN{0, 255, 0, 255};
 
 // A red square of one unit (50 px) on a child of `holder`, seen by a camera of 50 px per unit:
 // world (x, y) shows at screen (135 + 50x, 240 + 50y).
@@ -129,6 +130,32 @@ TEST_F(SpriteRendererTest, ATurnedSlicedSpriteFillsItsTurnedBoxAndRoundsItsCorne
         EXPECT_EQ(at(1.46f * sign, 0.96f * sign), BLACK);   // the corner is cut round
         EXPECT_EQ(at(1.46f * sign, 0.0f), RED);             // the edge beside it is straight
     }
+}
+
+TEST_F(SpriteRendererTest, ManySpritesOfTheirOwnTexturesShowTheirOwnPixelsAndTheirChanges) {
+    sprite->SetColor(Color::clear());
+    std::vector<std::shared_ptr<Texture2D>> textures;
+    constexpr int COUNT = 12;   // more textures than a frame's draws go round at once
+    for (int i = 0; i < COUNT; ++i) {
+        auto texture = Texture2D::Create(10, 10);
+        texture->Fill(Color::FromBytes(static_cast<uint8_t>(20 * i), 0, 255, 255));
+        texture->Apply();
+        GameObject* go = GameObject::Create("tile " + std::to_string(i));
+        go->transform()->SetPosition({-2.5f + 0.4f * static_cast<float>(i), 0, 0});
+        go->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Create(texture, Rect(0, 0, 10, 10), {0.5f, 0.5f}, 30.0f));
+        textures.push_back(texture);
+    }
+    auto tileAt = [](const Texture2D& picture, int i) { return picture.GetPixel32(135 - 125 + 20 * i, 240); };
+    for (int frame = 0; frame < 2; ++frame) {
+        auto picture = Picture();
+        for (int i = 0; i < COUNT; ++i) EXPECT_EQ(tileAt(*picture, i), (Color32{static_cast<uint8_t>(20 * i), 0, 255, 255}));
+    }
+    textures[5]->Fill(Color::green());
+    textures[5]->Apply();
+    auto picture = Picture();
+    EXPECT_EQ(tileAt(*picture, 5), GREEN);
+    EXPECT_EQ(tileAt(*picture, 4), (Color32{80, 0, 255, 255}));
+    EXPECT_EQ(tileAt(*picture, 6), (Color32{120, 0, 255, 255}));
 }
 
 TEST_F(SpriteRendererTest, ASpriteLeftAloneIsDrawnTheSameEveryFrame) {
