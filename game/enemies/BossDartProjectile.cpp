@@ -3,6 +3,8 @@
 #include "game/enemies/BossProjectileFlight.h"
 #include "game/heroes/CommonCharacter.h"
 
+#include "engine/anim/AnimationState.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,13 +12,38 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace game {
 
 namespace {
 
 constexpr float MIN_SPEED = 0.01f;
+constexpr size_t IDLE_ROOM = 8;   // darts in flight at once in a busy match
+
+// The world's darts whose flights ended, each with what its template gave its BossDartProjectile.
+struct IdleDarts : engine::WorldService {
+    struct Entry {
+        engine::Ref<engine::GameObject> object;
+        std::string flightAnimationName;
+    };
+    IdleDarts() { entries.reserve(IDLE_ROOM); }
+    std::vector<Entry> entries;
+};
+
+// The figure starts over from the setup pose, as in a new copy of the template.
+void RestartFigure(engine::SkeletonAnimation* figure) {
+    if (figure == nullptr || !figure->valid()) return;
+    engine::AnimationState* state = figure->animationState();
+    state->ClearTracks();
+    figure->skeleton()->SetToSetupPose();
+    if (const engine::SkeletonClip* clip = figure->FindAnimation(figure->AnimationName())) {
+        state->SetAnimation(0, clip, figure->loop());
+        state->Apply(*figure->skeleton());
+    }
+}
 
 }  // namespace
 
@@ -27,7 +54,8 @@ BossDartProjectile* BossDartProjectile::Launch(const engine::Vector3& start, Com
         engine::Log::Error(std::string("[陈桐] 找不到飞镖预制体：Resources/") + TemplatePath);
         return nullptr;
     }
-    engine::GameObject* instance = engine::Templates::Instantiate(TemplatePath, start, engine::Quaternion::identity());
+    engine::GameObject* instance = TakeIdle(start);
+    if (instance == nullptr) instance = engine::Templates::Instantiate(TemplatePath, start, engine::Quaternion::identity());
     if (instance == nullptr) return nullptr;
     auto* dart = instance->GetComponent<BossDartProjectile>();
     if (dart == nullptr) {
@@ -40,6 +68,59 @@ BossDartProjectile* BossDartProjectile::Launch(const engine::Vector3& start, Com
     dart->onHit = std::move(onHit);
     dart->PlayFlightAnimation();
     return dart;
+}
+
+engine::GameObject* BossDartProjectile::TakeIdle(const engine::Vector3& start) {
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return nullptr;
+    IdleDarts& idle = world->Service<IdleDarts>();
+    while (!idle.entries.empty()) {
+        IdleDarts::Entry entry = std::move(idle.entries.back());
+        idle.entries.pop_back();
+        engine::GameObject* object = entry.object.get();
+        if (object == nullptr || object->IsPendingDestroy()) continue;
+        engine::Transform* transform = object->transform();
+        transform->SetPosition(start);
+        transform->SetRotation(engine::Quaternion::identity());
+        RestartFigure(object->GetComponentInChildren<engine::SkeletonAnimation>(true));
+        object->SetActive(true);
+        auto* dart = object->AddComponent<BossDartProjectile>();
+        dart->flightAnimationName = std::move(entry.flightAnimationName);
+        return object;
+    }
+    return nullptr;
+}
+
+void BossDartProjectile::EndFlight() {
+    static constexpr engine::KeepHooks HOOKS{&BossDartProjectile::AcceptIdle, &BossDartProjectile::KeepIdle};
+    engine::GameObject* object = gameObject();
+    // The object keeps itself: the darts outlive whoever launched them.
+    engine::Object::DestroyOrKeep(object, object, HOOKS);
+}
+
+bool BossDartProjectile::AcceptIdle(engine::GameObject& object, engine::Object&) {
+    // Only a dart as the template made it: at the scene's root, unscaled, with its one BossDartProjectile.
+    if (object.transform()->parent() != nullptr || engine::World::Current() == nullptr) return false;
+    const engine::Vector3 scale = object.transform()->localScale();
+    if (scale.x != 1.0f || scale.y != 1.0f || scale.z != 1.0f) return false;
+    int darts = 0;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        if (engine::ComponentCast<BossDartProjectile>(object.ComponentAt(i)) != nullptr) ++darts;
+    }
+    return darts == 1;
+}
+
+void BossDartProjectile::KeepIdle(engine::GameObject& object, engine::Object&) {
+    BossDartProjectile* dart = object.GetComponent<BossDartProjectile>();
+    IdleDarts::Entry entry;
+    entry.flightAnimationName = std::move(dart->flightAnimationName);
+    // The dart ends as a destroyed one does; the next flight gets a new one.
+    engine::Object::DestroyImmediate(dart);
+    // Whoever held the dart or its object sees them gone.
+    object.TakeNewIdentity();
+    for (size_t i = 0; i < object.ComponentCount(); ++i) object.ComponentAt(i)->TakeNewIdentity();
+    entry.object = &object;
+    engine::World::Current()->Service<IdleDarts>().entries.push_back(std::move(entry));
 }
 
 void BossDartProjectile::PlayFlightAnimation() {
@@ -58,7 +139,7 @@ void BossDartProjectile::Update() {
     // A soldier destroyed, sold or merged away takes the hit with it.
     if (aimAt == nullptr || aimAt->gameObject()->IsPendingDestroy()) {
         arrived_ = true;
-        engine::Object::Destroy(gameObject());
+        EndFlight();
         return;
     }
     engine::Transform& self = *transform();
@@ -69,7 +150,7 @@ void BossDartProjectile::Update() {
     const std::function<void()> hit = std::move(onHit);
     onHit = nullptr;
     if (hit) hit();
-    engine::Object::Destroy(gameObject());
+    EndFlight();
 }
 
 }  // namespace game

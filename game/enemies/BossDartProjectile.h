@@ -2,7 +2,8 @@
 // The dart of the boss 陈桐: made from the template "Effects/ChenTongDart", it flies straight at
 // its soldier's position, turned to point at it, loops its flight animation and runs onHit once
 // when it arrives. It is an object of its own, so it outlives the boss; a target that is gone
-// ends the flight without a hit.
+// ends the flight without a hit. A dart whose flight ended waits, inactive, with the world's idle
+// darts and flies again for a later launch with a new BossDartProjectile, as a new copy would.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -42,6 +43,14 @@ protected:
     void Update() override;
 
 private:
+    // An idle dart's object made ready for a new flight from start, or nullptr when none waits.
+    static engine::GameObject* TakeIdle(const engine::Vector3& start);
+    // The end of a flight: the object goes to the idle darts at the end of the frame (destroyed
+    // when it cannot); until then it is pending as a destroyed one is.
+    void EndFlight();
+    static bool AcceptIdle(engine::GameObject& object, engine::Object& keeper);
+    static void KeepIdle(engine::GameObject& object, engine::Object& keeper);
+
     bool arrived_ = false;
 };
 

@@ -94,6 +94,61 @@ TEST_F(BossDartProjectileTest, ASpeedOfZeroStillFliesAndATargetOnTheSpotIsHitAtO
     EXPECT_TRUE(slow);
 }
 
+// A dart whose flight ended is made ready again for a later launch: nothing of its last flight may
+// show, and it must be what a new copy of the template would be.
+TEST_F(BossDartProjectileTest, ADartWhoseFlightEndedFliesAgainAsANewCopyWould) {
+    int firstHits = 0;
+    BossDartProjectile* first =
+        BossDartProjectile::Launch({0.0f, 0.0f, -1.0f}, Target({0.5f, 0.5f, 0.0f}), 2.0f, [&firstHits] { ++firstHits; });
+    ASSERT_NE(first, nullptr);
+    engine::GameObject* object = first->gameObject();
+    const engine::Ref<BossDartProjectile> firstDart(first);
+    const engine::Ref<engine::GameObject> firstObject(object);
+    StepFrames(30, FRAME);   // arrives after about 23 frames, mid-animation
+    ASSERT_EQ(firstHits, 1);
+    EXPECT_FALSE(firstDart) << "the old flight's dart reads as destroyed";
+    EXPECT_FALSE(firstObject) << "and so does its object";
+
+    // The same object flies again, with a new dart; a second launch meanwhile gets a new copy.
+    int secondHits = 0;
+    game::CommonCharacter* secondTarget = Target({2.0f, -2.0f, 0.0f});
+    BossDartProjectile* again =
+        BossDartProjectile::Launch({2.0f, 2.0f, 0.0f}, secondTarget, 1.0f, [&secondHits] { ++secondHits; });
+    BossDartProjectile* fresh = BossDartProjectile::Launch({2.0f, 2.0f, 0.0f}, secondTarget, 1.0f, [] {});
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(again->gameObject(), object);
+    EXPECT_NE(fresh->gameObject(), object);
+    EXPECT_TRUE(again->gameObject()->activeSelf());
+    EXPECT_EQ(again->gameObject()->name(), "ChenTongDart");
+    EXPECT_EQ(again->transform()->position(), Vector3(2.0f, 2.0f, 0.0f));
+    EXPECT_EQ(again->transform()->rotation(), engine::Quaternion::identity()) << "the last flight turned it";
+    EXPECT_FLOAT_EQ(again->speed, 1.0f);
+    EXPECT_EQ(again->flightAnimationName, fresh->flightAnimationName);
+    ASSERT_TRUE(again->skeletonAnimation);
+    ASSERT_TRUE(fresh->skeletonAnimation);
+    const auto track = again->skeletonAnimation->animationState()->GetCurrent(0);
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->animationName(), "zidan");
+    EXPECT_FLOAT_EQ(track->trackTime(), 0.0f);
+    const std::vector<engine::SkeletonPartPose>& pose = again->skeletonAnimation->CurrentPose();
+    const std::vector<engine::SkeletonPartPose>& freshPose = fresh->skeletonAnimation->CurrentPose();
+    ASSERT_EQ(pose.size(), freshPose.size());
+    for (size_t i = 0; i < pose.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pose[i].position, freshPose[i].position);
+        EXPECT_FLOAT_EQ(pose[i].rotation, freshPose[i].rotation);
+        EXPECT_EQ(pose[i].scale, freshPose[i].scale);
+    }
+
+    StepFrames(2, FRAME);
+    EXPECT_NEAR(AngleZ(again->transform()), -90.0f, 1e-3f);
+    EXPECT_EQ(again->transform()->position().z, 0.0f);
+    StepSeconds(4.5f, FRAME);
+    EXPECT_EQ(secondHits, 1);
+    EXPECT_EQ(firstHits, 1) << "the old hit is not run again";
+}
+
 TEST_F(BossDartProjectileTest, AMissingTemplateOrComponentIsAnErrorAndNoDart) {
     game::CommonCharacter* target = Target({1.0f, 0.0f, 0.0f});
     world().Service<engine::TemplateLibrary>().factories.erase(BossDartProjectile::TemplatePath);
