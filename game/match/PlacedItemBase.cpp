@@ -78,15 +78,12 @@ IItemSlot* PlacedItemBase::CurrentSlot() const { return currentSlot.get(); }
 
 bool PlacedItemBase::IsPlaced() const { return currentSlot && !isDragging; }
 
-bool PlacedItemBase::IsPlacedOnMap() const {
-    if (isDragging) return false;
-    IItemSlot* slot = currentSlot.get();
-    return slot != nullptr && slot->AsGridCell() != nullptr;
-}
+bool PlacedItemBase::IsPlacedOnMap() const { return !isDragging && slotIsGridCell_ && currentSlot.get() != nullptr; }
 
 void PlacedItemBase::EnterSlot(IItemSlot* slot) {
     if (slot == nullptr) return;
     currentSlot = SlotRef(slot);
+    slotIsGridCell_ = slot->AsGridCell() != nullptr;
     if (engine::Transform* anchor = slot->Anchor()) {
         transform()->SetParent(anchor, false);
         transform()->SetLocalPosition(engine::Vector3::zero());
@@ -103,6 +100,7 @@ void PlacedItemBase::LeaveSlot(IItemSlot* slot) {
     if (slot == nullptr || currentSlot.get() != slot) return;
     OnLeftSlot(slot);
     currentSlot.Reset();
+    slotIsGridCell_ = false;
 }
 
 void PlacedItemBase::SetLevelTextVisible(bool visible) {

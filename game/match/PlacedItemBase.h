@@ -211,6 +211,9 @@ private:
     // slot of the player's bag; destroyed with a warning when neither takes it.
     void ReturnAfterLostMergeTarget(IItemSlot* returnSlot);
 
+    // Whether currentSlot is a board cell, asked once as the item enters it (a slot's kind never
+    // changes); IsPlacedOnMap reads it every frame.
+    bool slotIsGridCell_ = false;
     // The item whose merge jump is flying into this one.
     engine::Ref<PlacedItemBase> incomingMerge_;
 };

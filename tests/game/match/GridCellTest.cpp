@@ -1,5 +1,6 @@
 #include "game/match/GridCell.h"
 
+#include "game/match/BagSlot.h"
 #include "tests/game/match/BoardTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
@@ -86,6 +87,22 @@ TEST_F(GridCellTest, PutItemParentsTheItemToTheAnchorAndEntersTheSlot) {
     EXPECT_EQ(item->calls, (std::vector<std::string>{"entered"}));
     EXPECT_TRUE(item->IsPlaced());
     EXPECT_TRUE(item->IsPlacedOnMap());
+}
+
+// Whether an item stands on the board is read off the slot it last entered, every time.
+TEST_F(GridCellTest, AnItemIsOnTheBoardWhileItsSlotIsALiveCell) {
+    GridCell* cell = Cell(B, P);
+    auto* bag = engine::GameObject::Create("Bag")->AddComponent<game::BagSlot>();
+    TestItem* item = MakeItem();
+    cell->PutItem(item);
+    ASSERT_TRUE(item->IsPlacedOnMap());
+    bag->PutItem(item);
+    EXPECT_FALSE(item->IsPlacedOnMap()) << "put into the bag";
+    cell->TakeItem();
+    cell->PutItem(item);
+    EXPECT_TRUE(item->IsPlacedOnMap()) << "back on the cell";
+    engine::Object::DestroyImmediate(cell);
+    EXPECT_FALSE(item->IsPlacedOnMap()) << "its cell gone";
 }
 
 TEST_F(GridCellTest, TakeItemEmptiesTheSlotBeforeTheItemLeaves) {
