@@ -12,7 +12,16 @@ uint64_t g_worldVersion = 0;  // the last value handed out as a worldVersion
 
 float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vector3 DivideScale(const Vector3& v, const Vector3& s) { return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)}; }
+
+// Quaternion * Vector3, the very same arithmetic, here where it can be inlined.
+inline Vector3 Turn(const Quaternion& q, const Vector3& v) {
+    const Vector3 u{q.x, q.y, q.z};
+    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * q.w + Vector3::Cross(u, t);
+}
 }  // namespace
+
+Transform::Transform() : inverseLocalRotation_(Quaternion::Inverse(localRotation_)), worldVersion_(++g_worldVersion) {}
 
 Transform* Transform::parent() const {
     GameObject* p = gameObject()->parent();
@@ -22,7 +31,7 @@ Transform* Transform::parent() const {
 Transform* Transform::root() const { return gameObject()->root()->transform(); }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    const Vector3 inParent = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
+    const Vector3 inParent = Turn(localRotation_, Vector3::Scale(localScale_, local)) + localPosition_;
     const Transform* p = parent();
     return p ? p->TransformPoint(inParent) : inParent;
 }
@@ -30,11 +39,11 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     const Transform* p = parent();
     const Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
-    return DivideScale(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
+    return DivideScale(Turn(inverseLocalRotation_, inParent - localPosition_), localScale_);
 }
 
 Vector3 Transform::TransformVector(const Vector3& local) const {
-    const Vector3 inParent = localRotation_ * Vector3::Scale(localScale_, local);
+    const Vector3 inParent = Turn(localRotation_, Vector3::Scale(localScale_, local));
     const Transform* p = parent();
     return p ? p->TransformVector(inParent) : inParent;
 }
@@ -42,7 +51,7 @@ Vector3 Transform::TransformVector(const Vector3& local) const {
 Vector3 Transform::InverseTransformVector(const Vector3& world) const {
     const Transform* p = parent();
     const Vector3 inParent = p ? p->InverseTransformVector(world) : world;
-    return DivideScale(Quaternion::Inverse(localRotation_) * inParent, localScale_);
+    return DivideScale(Turn(inverseLocalRotation_, inParent), localScale_);
 }
 
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
@@ -50,17 +59,25 @@ Vector3 Transform::InverseTransformDirection(const Vector3& world) const { retur
 
 // Worked out the same way every time (through the parents' TransformPoint), so a remembered value
 // is exactly what a fresh one would be.
-Vector3 Transform::position() const {
-    if (positionValid_) return position_;
+Vector3 Transform::WorkOutPosition() const {
     const Transform* p = parent();
     position_ = p ? p->TransformPoint(localPosition_) : localPosition_;
     positionValid_ = true;
+    MarkWorldRead();
     return position_;
+}
+
+void Transform::MarkWorldRead() const {
+    for (const Transform* t = this; t != nullptr && !t->worldRead_; t = t->parent()) t->worldRead_ = true;
 }
 
 void Transform::InvalidateWorld() { InvalidateWorld(++g_worldVersion); }
 
+// A transform not read since its last change has no remembered position, and its version has
+// moved on since anyone looked; nor has any below it been read, so there is nothing to do.
 void Transform::InvalidateWorld(uint64_t version) {
+    if (!worldRead_) return;
+    worldRead_ = false;
     positionValid_ = false;
     worldVersion_ = version;
     const GameObject* go = gameObject();
@@ -99,6 +116,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
 void Transform::SetLocalRotation(const Quaternion& q) {
     ++g_changeStamp;
     localRotation_ = q.Normalized();
+    inverseLocalRotation_ = Quaternion::Inverse(localRotation_);
     InvalidateWorld();
     OnTransformChanged();
 }
@@ -124,6 +142,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Transform* p = parent();
     localPosition_ = p ? p->InverseTransformPoint(pos) : pos;
     localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * rot : rot).Normalized();
+    inverseLocalRotation_ = Quaternion::Inverse(localRotation_);
     localScale_ = p ? DivideScale(scale, p->lossyScale()) : scale;
     InvalidateWorld();
     OnTransformChanged();

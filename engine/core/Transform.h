@@ -12,10 +12,10 @@ namespace engine {
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform();
 
     // World space. The position is remembered until this transform or one above it changes.
-    Vector3 position() const;
+    Vector3 position() const { return positionValid_ ? position_ : WorkOutPosition(); }
     void SetPosition(const Vector3& p);
     Quaternion rotation() const;
     void SetRotation(const Quaternion& q);
@@ -75,20 +75,32 @@ public:
     static uint64_t changeStamp();
     // Changes whenever this transform's world pose may have: its own or a parent's local pose, or
     // a parent, changed. A cache of something worked out from the world pose holds while it stays.
-    uint64_t worldVersion() const { return worldVersion_; }
+    uint64_t worldVersion() const {
+        if (!worldRead_) MarkWorldRead();
+        return worldVersion_;
+    }
 
 private:
     friend class GameObject;
 
-    // Forgets the remembered world position here and in every transform below.
+    // Forgets the remembered world position here and in every transform below, and hands them a
+    // new world version. A transform whose world pose no one has read since its last change (nor
+    // any below it, see worldRead_) has nothing to forget, so the walk stops there.
     void InvalidateWorld();
     void InvalidateWorld(uint64_t version);
+    Vector3 WorkOutPosition() const;
+    // Marks this transform and those above it as read; stops at the first that already is.
+    void MarkWorldRead() const;
 
     Vector3 localPosition_ = Vector3::zero();
     Quaternion localRotation_ = Quaternion::identity();
+    Quaternion inverseLocalRotation_;   // Quaternion::Inverse(localRotation_), kept with it
     Vector3 localScale_ = Vector3::one();
     mutable Vector3 position_;
     mutable bool positionValid_ = false;
+    // Set once the world position or version has been read since the last change. Whenever it is
+    // set, it is set on every transform above too (a read goes through them).
+    mutable bool worldRead_ = false;
     uint64_t worldVersion_ = 0;
 };
 
