@@ -1,6 +1,7 @@
 #include "game/enemies/MonsterSpawner.h"
 
 #include "game/enemies/Monster.h"
+#include "game/heroes/WeaponFragmentDropManager.h"
 #include "game/match/EventCenter.h"
 #include "game/match/GameManager.h"
 #include "game/match/SpineEffectPool.h"
@@ -59,7 +60,10 @@ void MonsterSpawner::Start() {
     nextSpawnNumber_ = 1;
     deadPlayerMonsters_.reserve(Monster::LIST_RESERVE);
     deadEnemyMonsters_.reserve(Monster::LIST_RESERVE);
-    if (prewarmMonsters) PrewarmPool();
+    if (prewarmMonsters) {
+        PrewarmPool();
+        WeaponFragmentDropManager::Prewarm();   // what a monster's death may drop
+    }
     for (const auto& [type, count] : prewarmEffects) SpineEffectPool::Prewarm(type, count);
     ResetPendingFromDefinition();
     waitRoutine_ = StartRoutine(WaitForBattleThenGenerate());

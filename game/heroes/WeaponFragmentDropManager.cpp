@@ -62,6 +62,12 @@ bool WeaponFragmentDropManager::TrySpawnRandomLockedFragment(const engine::Vecto
     return SpawnInternal(position, entry.ItemId, ownerFaction, entry.OnCollected);
 }
 
+void WeaponFragmentDropManager::Prewarm() {
+    if (const GameManager* manager = GameManager::Instance()) {
+        WeaponFragmentPickup::PrewarmIdle(manager->weaponFragmentDropPrefab);
+    }
+}
+
 bool WeaponFragmentDropManager::Spawn(const engine::Vector3& position, const std::string& fragmentItemId,
                                       GridFaction ownerFaction, std::function<void()> onCollected) {
     if (fragmentItemId.empty()) {
@@ -95,14 +101,17 @@ bool WeaponFragmentDropManager::SpawnInternal(const engine::Vector3& position, c
         return false;
     }
     if (!manager->TryRegisterWeaponFragmentDrop(ownerFaction)) return false;
-    engine::GameObject* object =
-        engine::Templates::Instantiate(manager->weaponFragmentDropPrefab, position, engine::Quaternion::identity());
+    const std::string& prefab = manager->weaponFragmentDropPrefab;
+    engine::GameObject* object = WeaponFragmentPickup::TakeIdle(prefab, position);
+    const bool made = object == nullptr;
+    if (made) object = engine::Templates::Instantiate(prefab, position, engine::Quaternion::identity());
     WeaponFragmentPickup* pickup = object != nullptr ? object->GetComponent<WeaponFragmentPickup>() : nullptr;
     if (pickup == nullptr) {
-        engine::Log::Warning("[掉落] 武器碎片预制体 " + manager->weaponFragmentDropPrefab + " 上没有 WeaponFragmentPickup。");
+        engine::Log::Warning("[掉落] 武器碎片预制体 " + prefab + " 上没有 WeaponFragmentPickup。");
         if (object != nullptr) engine::Object::Destroy(object);
         return false;
     }
+    if (made) pickup->KeepForReuse(prefab);
     pickup->Initialize(fragmentItemId, ownerFaction, std::move(onCollected));
     return true;
 }

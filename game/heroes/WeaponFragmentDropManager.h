@@ -39,6 +39,10 @@ public:
     // The tier (0–3) of a draw r in 0–99.
     static int TierOf(int r);
 
+    // Readies one pickup of the match manager's template ahead of the first drop (nothing without
+    // a manager or template).
+    static void Prewarm();
+
     // A pickup for a given id; an empty id is refused with a warning.
     static bool Spawn(const engine::Vector3& position, const std::string& fragmentItemId, GridFaction ownerFaction,
                       std::function<void()> onCollected);

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Physics2DRaycaster.h"
 #include "engine/render/Camera.h"
@@ -214,6 +215,65 @@ TEST_F(WeaponFragmentDropManagerTest, TheFrameShowsTheQualityAndTheOpponentsDrop
     for (const auto* renderer : dim->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
         EXPECT_EQ(renderer->color(), engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
     }
+}
+
+// A pickup that went waits for a later drop: nothing of its last drop may show.
+TEST_F(WeaponFragmentDropManagerTest, APickupThatWentShowsAgainForALaterDropAsANewCopyWould) {
+    WeaponFragmentPickup* first = DropOne(GridFaction::Enemy, 95.0, {1.0f, 1.0f, 0.0f});   // gold, dimmed
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->iconRenderer->sprite(), nullptr);
+    engine::GameObject* object = first->gameObject();
+    const engine::Ref<WeaponFragmentPickup> firstPickup(first);
+    const engine::Ref<engine::GameObject> firstObject(object);
+    StepSeconds(3.1f);
+    EXPECT_TRUE(Pickups().empty());
+    EXPECT_FALSE(firstPickup) << "the old drop's pickup reads as destroyed";
+    EXPECT_FALSE(firstObject);
+
+    const Vector3 at{-1.0f, 0.5f, 0.0f};
+    ASSERT_TRUE(WeaponFragmentDropManager::Spawn(at, "no_such_fragment", GridFaction::Player, {}));
+    ASSERT_EQ(Pickups().size(), 1u);
+    WeaponFragmentPickup* again = Pickups().front();
+    EXPECT_EQ(again->gameObject(), object) << "the same object shows again";
+    EXPECT_TRUE(again->gameObject()->activeSelf());
+    EXPECT_EQ(again->transform()->position(), at);
+    EXPECT_EQ(again->FragmentItemId(), "no_such_fragment");
+    EXPECT_EQ(again->OwnerFaction(), GridFaction::Player);
+    EXPECT_FALSE(again->IsCollected());
+    EXPECT_FALSE(again->HasCollectedCallback());
+    EXPECT_FLOAT_EQ(again->RemainingTime(), 3.0f);
+    ASSERT_TRUE(again->iconRenderer);
+    ASSERT_TRUE(again->qualityBackgroundRenderer);
+    EXPECT_EQ(again->iconRenderer->sprite(), nullptr) << "an unknown item shows no icon";
+    EXPECT_EQ(again->qualityBackgroundRenderer->sprite(), nullptr);
+    EXPECT_NE(again->goldQualitySprite, nullptr);
+    EXPECT_EQ(again->QualitySprite(game::ItemQuality::传说), again->goldQualitySprite);
+    for (const auto* renderer : again->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        EXPECT_EQ(renderer->color(), engine::Color::white()) << "the player's drop is not dimmed";
+    }
+    StepSeconds(2.9f);
+    EXPECT_EQ(Pickups().size(), 1u) << "it waits its whole delay again";
+    StepSeconds(0.2f);
+    EXPECT_TRUE(Pickups().empty());
+}
+
+TEST_F(WeaponFragmentDropManagerTest, APrewarmedPickupServesTheFirstDrop) {
+    WeaponFragmentDropManager::Prewarm();
+    WeaponFragmentDropManager::Prewarm();   // one is enough
+    StepFrames(1);
+    const auto idle = engine::FindObjectsOfType<WeaponFragmentPickup>(true);
+    EXPECT_TRUE(idle.empty()) << "the waiting object has no pickup";
+    EXPECT_TRUE(Pickups().empty());
+    EXPECT_EQ(manager->WeaponFragmentDropCount(GridFaction::Player), 0) << "nothing counted";
+    const size_t roots = engine::World::Current()->ActiveScene().GetRootGameObjects().size();
+    WeaponFragmentPickup* pickup = DropOne(GridFaction::Player, 40.0);
+    ASSERT_NE(pickup, nullptr);
+    EXPECT_EQ(engine::World::Current()->ActiveScene().GetRootGameObjects().size(), roots) << "no new object";
+    EXPECT_EQ(pickup->FragmentItemId(), "flame_halberd_fragment");
+    ASSERT_NE(pickup->qualityBackgroundRenderer->sprite(), nullptr);
+    EXPECT_EQ(pickup->qualityBackgroundRenderer->sprite()->texture()->name, "Art/Weapons/Frames/Blue");
+    ASSERT_NE(pickup->iconRenderer->sprite(), nullptr);
+    EXPECT_FLOAT_EQ(pickup->RemainingTime(), 3.0f);
 }
 
 TEST_F(WeaponFragmentDropManagerTest, WithoutTemplateOrIdOrTableNothingSpawns) {
