@@ -1,9 +1,11 @@
 #include "game/heroes/WeaponFragmentDropManager.h"
 
 #include "game/heroes/WeaponFragmentDropTable.h"
+#include "game/heroes/WeaponItemBase.h"
 #include "game/heroes/WeaponFragmentPickup.h"
 #include "game/heroes/WeaponUnlockProgress.h"
 #include "game/match/GameManager.h"
+#include "game/online/PlayerBag.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -63,8 +65,15 @@ bool WeaponFragmentDropManager::TrySpawnRandomLockedFragment(const engine::Vecto
 }
 
 void WeaponFragmentDropManager::Prewarm() {
-    if (const GameManager* manager = GameManager::Instance()) {
-        WeaponFragmentPickup::PrewarmIdle(manager->weaponFragmentDropPrefab);
+    const GameManager* manager = GameManager::Instance();
+    if (manager == nullptr) return;
+    WeaponFragmentPickup::PrewarmIdle(manager->weaponFragmentDropPrefab);
+    for (const std::vector<FragmentDropData>& tier : Tiers()) {
+        for (const FragmentDropData& entry : tier) {
+            if (const WeaponItemBase* item = PlayerBag::FindWeaponItemInfo(entry.ItemId)) {
+                WeaponFragmentPickup::PreloadIcon(item->icon);
+            }
+        }
     }
 }
 

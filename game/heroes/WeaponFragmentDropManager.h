@@ -39,8 +39,8 @@ public:
     // The tier (0–3) of a draw r in 0–99.
     static int TierOf(int r);
 
-    // Readies one pickup of the match manager's template ahead of the first drop (nothing without
-    // a manager or template).
+    // Readies one pickup of the match manager's template and the droppable fragments' icons ahead
+    // of the first drop (nothing without a manager).
     static void Prewarm();
 
     // A pickup for a given id; an empty id is refused with a warning.

@@ -18,7 +18,8 @@ namespace game {
 
 namespace {
 
-constexpr size_t IDLE_ROOM = 4;   // pickups showing at once
+constexpr size_t IDLE_ROOM = 4;    // pickups showing at once
+constexpr size_t ICON_ROOM = 16;   // the droppable fragments' icons
 
 // Every live sprite renderer under the object, itself included, inactive ones too, depth first;
 // with withPending also those of an object on its way out (as when a keeper looks at it).
@@ -40,7 +41,21 @@ struct IdlePickups : engine::WorldService {
         engine::Ref<engine::GameObject> object;
         WeaponFragmentPickup::TemplateParts parts;
     };
-    IdlePickups() { entries.reserve(IDLE_ROOM); }
+    struct Icon {
+        std::string path;
+        std::shared_ptr<engine::Sprite> sprite;
+    };
+    IdlePickups() {
+        entries.reserve(IDLE_ROOM);
+        icons.reserve(ICON_ROOM);
+    }
+    // The preloaded icon at this path, or nullptr.
+    const Icon* FindIcon(const std::string& path) const {
+        for (const Icon& icon : icons) {
+            if (icon.path == path) return &icon;
+        }
+        return nullptr;
+    }
     // Switches to another template, destroying the idle pickups of the last; true when it did.
     bool UseTemplate(const std::string& path) {
         if (prefab == path) return false;
@@ -55,6 +70,7 @@ struct IdlePickups : engine::WorldService {
     std::string prefab;
     uint64_t generation = 0;   // counts the templates used
     std::vector<Entry> entries;
+    std::vector<Icon> icons;   // loaded once per world, before the drops
 };
 
 engine::GameObject* WeaponFragmentPickup::TakeIdle(const std::string& prefab, const engine::Vector3& position) {
@@ -96,6 +112,14 @@ void WeaponFragmentPickup::PrewarmIdle(const std::string& prefab) {
     }
     object->SetActive(false);
     KeepIdle(*object, *object);
+}
+
+void WeaponFragmentPickup::PreloadIcon(const std::string& iconPath) {
+    engine::World* world = engine::World::Current();
+    if (world == nullptr || iconPath.empty()) return;
+    IdlePickups& idle = world->Service<IdlePickups>();
+    if (idle.FindIcon(iconPath) != nullptr) return;
+    if (auto sprite = engine::Sprites::Load(iconPath)) idle.icons.push_back({iconPath, std::move(sprite)});
 }
 
 void WeaponFragmentPickup::KeepForReuse(const std::string& prefab) {
@@ -198,7 +222,10 @@ void WeaponFragmentPickup::Initialize(const std::string& itemId, GridFaction fac
         return;
     }
     if (engine::SpriteRenderer* icon = iconRenderer.get(); icon != nullptr && !item->icon.empty()) {
-        icon->SetSprite(engine::Sprites::Load(item->icon));
+        const engine::World* world = engine::World::Current();
+        const IdlePickups* idle = world != nullptr ? world->FindService<IdlePickups>() : nullptr;
+        const IdlePickups::Icon* loaded = idle != nullptr ? idle->FindIcon(item->icon) : nullptr;
+        icon->SetSprite(loaded != nullptr ? loaded->sprite : engine::Sprites::Load(item->icon));
     }
     if (engine::SpriteRenderer* frame = qualityBackgroundRenderer.get()) frame->SetSprite(QualitySprite(item->quality));
     if (faction == GridFaction::Enemy) DimForOpponent();

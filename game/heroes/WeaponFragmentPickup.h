@@ -60,6 +60,8 @@ public:
     void KeepForReuse(const std::string& prefab);
     // Makes one idle pickup of the template unless one waits already, so a drop makes nothing.
     static void PrewarmIdle(const std::string& prefab);
+    // Loads an item's icon ahead of its drop; later pickups of the world take it from here.
+    static void PreloadIcon(const std::string& iconPath);
 
     const std::string& FragmentItemId() const { return fragmentItemId_; }
     GridFaction OwnerFaction() const { return ownerFaction_; }

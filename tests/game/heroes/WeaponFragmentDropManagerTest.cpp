@@ -274,6 +274,18 @@ TEST_F(WeaponFragmentDropManagerTest, APrewarmedPickupServesTheFirstDrop) {
     EXPECT_EQ(pickup->qualityBackgroundRenderer->sprite()->texture()->name, "Art/Weapons/Frames/Blue");
     ASSERT_NE(pickup->iconRenderer->sprite(), nullptr);
     EXPECT_FLOAT_EQ(pickup->RemainingTime(), 3.0f);
+
+    // The icons loaded ahead: each drop shows its own item's.
+    for (const double r : {40.0, 0.0, 95.0, 75.0}) {
+        SCOPED_TRACE(r);
+        WeaponFragmentPickup* next = DropOne(GridFaction::Player, r);
+        ASSERT_NE(next, nullptr);
+        const auto* item = game::PlayerBag::FindWeaponItemInfo(next->FragmentItemId());
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(next->iconRenderer->sprite(), nullptr);
+        EXPECT_EQ(next->iconRenderer->sprite()->texture()->name, item->icon);
+        EXPECT_EQ(next->iconRenderer->sprite(), engine::Sprites::Load(item->icon));
+    }
 }
 
 TEST_F(WeaponFragmentDropManagerTest, WithoutTemplateOrIdOrTableNothingSpawns) {
