@@ -111,6 +111,16 @@ void SkeletonComponent::Initialize(bool overwrite) {
     }
 }
 
+void SkeletonComponent::Restart() {
+    if (!valid()) return;
+    state_->ClearTracks();
+    skeleton_->SetToSetupPose();
+    if (const SkeletonClip* clip = FindAnimation(animationName_)) {
+        state_->SetAnimation(0, clip, loop_);
+        state_->Apply(*skeleton_);
+    }
+}
+
 void SkeletonComponent::SetAnimationName(const std::string& name) {
     if (valid() && name == animationName_) {
         const TrackEntryPtr current = state_->GetCurrent(0);

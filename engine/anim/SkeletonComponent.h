@@ -29,6 +29,9 @@ public:
     // Builds the skeleton and state from the data unless already built (or always with overwrite:
     // the running entries end). Without data the component stays invalid.
     void Initialize(bool overwrite);
+    // What Initialize(true) does, on the skeleton and state already built: the setup pose and
+    // the starting animation from its beginning. Does nothing while invalid.
+    void Restart();
     bool valid() const { return skeleton_.has_value(); }
     Skeleton* skeleton() const { return skeleton_ ? &*skeleton_ : nullptr; }           // nullptr while invalid
     AnimationState* animationState() const { return state_ ? &*state_ : nullptr; }   // nullptr while invalid

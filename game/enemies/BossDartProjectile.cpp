@@ -33,18 +33,6 @@ struct IdleDarts : engine::WorldService {
     std::vector<Entry> entries;
 };
 
-// The figure starts over from the setup pose, as in a new copy of the template.
-void RestartFigure(engine::SkeletonAnimation* figure) {
-    if (figure == nullptr || !figure->valid()) return;
-    engine::AnimationState* state = figure->animationState();
-    state->ClearTracks();
-    figure->skeleton()->SetToSetupPose();
-    if (const engine::SkeletonClip* clip = figure->FindAnimation(figure->AnimationName())) {
-        state->SetAnimation(0, clip, figure->loop());
-        state->Apply(*figure->skeleton());
-    }
-}
-
 }  // namespace
 
 BossDartProjectile* BossDartProjectile::Launch(const engine::Vector3& start, CommonCharacter* target,
@@ -82,7 +70,7 @@ engine::GameObject* BossDartProjectile::TakeIdle(const engine::Vector3& start) {
         engine::Transform* transform = object->transform();
         transform->SetPosition(start);
         transform->SetRotation(engine::Quaternion::identity());
-        RestartFigure(object->GetComponentInChildren<engine::SkeletonAnimation>(true));
+        if (auto* figure = object->GetComponentInChildren<engine::SkeletonAnimation>(true)) figure->Restart();
         object->SetActive(true);
         auto* dart = object->AddComponent<BossDartProjectile>();
         dart->flightAnimationName = std::move(entry.flightAnimationName);

@@ -112,18 +112,10 @@ void YingLingWeaponProjectile::ReturnTo(YingLing* hero) {
     }
 }
 
-// What Initialize(true) would do, on the figure's own skeleton and state.
+// Each figure starts over as in a new copy of the template.
 void YingLingWeaponProjectile::RestartFigures() {
     for (const engine::Ref<engine::SkeletonComponent>& entry : figures_) {
-        engine::SkeletonComponent* figure = entry.get();
-        if (figure == nullptr || !figure->valid()) continue;
-        engine::AnimationState* state = figure->animationState();
-        state->ClearTracks();
-        figure->skeleton()->SetToSetupPose();
-        if (const engine::SkeletonClip* clip = figure->FindAnimation(figure->AnimationName())) {
-            state->SetAnimation(0, clip, figure->loop());
-            state->Apply(*figure->skeleton());
-        }
+        if (engine::SkeletonComponent* figure = entry.get()) figure->Restart();
     }
 }
 

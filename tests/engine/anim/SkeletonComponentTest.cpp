@@ -166,6 +166,47 @@ TEST_F(SkeletonComponentTest, InitializeWithOverwriteRebuildsAndSettingTheNamePl
     EXPECT_EQ(anim->animationState()->GetCurrent(0), nullptr);
 }
 
+TEST_F(SkeletonComponentTest, RestartPutsTheFigureWhereARebuildWouldOnItsOwnSkeletonAndState) {
+    SkeletonAnimation* anim = Make("idle");
+    SkeletonAnimation* rebuilt = Make("idle");
+    for (SkeletonAnimation* figure : {anim, rebuilt}) {
+        figure->animationState()->SetAnimation(1, "hit", false);   // a second track and a tint
+        figure->animationState()->SetAnimation(0, "die", false);
+        StepFrames(3, FRAME);
+    }
+    Skeleton* skeleton = anim->skeleton();
+    AnimationState* state = anim->animationState();
+    TrackEntryPtr dying = state->GetCurrent(0);
+
+    anim->Restart();
+    rebuilt->Initialize(true);
+    EXPECT_EQ(anim->skeleton(), skeleton);   // nothing rebuilt
+    EXPECT_EQ(anim->animationState(), state);
+    EXPECT_TRUE(dying->hasEnded());
+    EXPECT_EQ(state->GetCurrent(1), nullptr);
+    ASSERT_TRUE(state->GetCurrent(0));
+    EXPECT_EQ(state->GetCurrent(0)->animationName(), "idle");
+    for (int frame = 0; frame < 4; ++frame) {
+        ASSERT_EQ(anim->CurrentPose().size(), rebuilt->CurrentPose().size());
+        for (size_t i = 0; i < anim->CurrentPose().size(); ++i) {
+            const SkeletonPartPose& a = anim->CurrentPose()[i];
+            const SkeletonPartPose& b = rebuilt->CurrentPose()[i];
+            EXPECT_EQ(a.part->name, b.part->name);
+            EXPECT_EQ(a.position, b.position) << a.part->name << " frame " << frame;
+            EXPECT_EQ(a.rotation, b.rotation) << a.part->name << " frame " << frame;
+            EXPECT_EQ(a.color, b.color) << a.part->name << " frame " << frame;
+        }
+        StepFrames(1, FRAME);
+    }
+
+    SkeletonAnimation* bare = Make();   // no starting animation: the setup pose, nothing playing
+    bare->animationState()->SetAnimation(0, "atk", false);
+    StepFrames(2, FRAME);
+    bare->Restart();
+    EXPECT_EQ(bare->animationState()->GetCurrent(0), nullptr);
+    EXPECT_EQ(Part(bare, "body").position, Vector2(0, 1));
+}
+
 TEST_F(SkeletonComponentTest, PoseFollowsTheMotionsOfTheRunningAnimations) {
     SkeletonAnimation* anim = Make();
     AnimationState* state = anim->animationState();
