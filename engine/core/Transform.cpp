@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 
+#include <cmath>
 #include <string_view>
 
 namespace engine {
@@ -19,6 +20,8 @@ inline Vector3 Turn(const Quaternion& q, const Vector3& v) {
     const Vector3 t = Vector3::Cross(u, v) * 2.0f;
     return v + t * q.w + Vector3::Cross(u, t);
 }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 Transform::Transform() : inverseLocalRotation_(Quaternion::Inverse(localRotation_)), worldVersion_(++g_worldVersion) {}
@@ -30,8 +33,20 @@ Transform* Transform::parent() const {
 
 Transform* Transform::root() const { return gameObject()->root()->transform(); }
 
+// With a rotation of zero x, y, z and w = 1 and a scale of one, a finite v comes out of
+// Turn(rotation or its inverse, scale * v) (divided by the scale) as v + 0 exactly: 1 * v and
+// v / 1 are v, and every term Turn adds to v is a zero whose sign never makes a zero component
+// come out as -0. Adding +0 does just that (-0 becomes +0, all else stays), so the shortcut gives
+// the same bits.
+void Transform::UpdatePlain() {
+    plain_ = localRotation_.x == 0.0f && localRotation_.y == 0.0f && localRotation_.z == 0.0f &&
+             localRotation_.w == 1.0f && localScale_.x == 1.0f && localScale_.y == 1.0f && localScale_.z == 1.0f;
+}
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    const Vector3 inParent = Turn(localRotation_, Vector3::Scale(localScale_, local)) + localPosition_;
+    const Vector3 inParent =
+        (plain_ && Finite(local) ? local + Vector3::zero() : Turn(localRotation_, Vector3::Scale(localScale_, local))) +
+        localPosition_;
     const Transform* p = parent();
     return p ? p->TransformPoint(inParent) : inParent;
 }
@@ -39,7 +54,8 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     const Transform* p = parent();
     const Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
-    return DivideScale(Turn(inverseLocalRotation_, inParent - localPosition_), localScale_);
+    const Vector3 d = inParent - localPosition_;
+    return plain_ && Finite(d) ? d + Vector3::zero() : DivideScale(Turn(inverseLocalRotation_, d), localScale_);
 }
 
 Vector3 Transform::TransformVector(const Vector3& local) const {
@@ -117,6 +133,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     ++g_changeStamp;
     localRotation_ = q.Normalized();
     inverseLocalRotation_ = Quaternion::Inverse(localRotation_);
+    UpdatePlain();
     InvalidateWorld();
     OnTransformChanged();
 }
@@ -124,6 +141,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 void Transform::SetLocalScale(const Vector3& s) {
     ++g_changeStamp;
     localScale_ = s;
+    UpdatePlain();
     InvalidateWorld();
     OnTransformChanged();
 }
@@ -144,6 +162,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * rot : rot).Normalized();
     inverseLocalRotation_ = Quaternion::Inverse(localRotation_);
     localScale_ = p ? DivideScale(scale, p->lossyScale()) : scale;
+    UpdatePlain();
     InvalidateWorld();
     OnTransformChanged();
 }

@@ -91,6 +91,7 @@ private:
     Vector3 WorkOutPosition() const;
     // Marks this transform and those above it as read; stops at the first that already is.
     void MarkWorldRead() const;
+    void UpdatePlain();
 
     Vector3 localPosition_ = Vector3::zero();
     Quaternion localRotation_ = Quaternion::identity();
@@ -98,6 +99,9 @@ private:
     Vector3 localScale_ = Vector3::one();
     mutable Vector3 position_;
     mutable bool positionValid_ = false;
+    // The local rotation has zero x, y and z and a w of exactly 1, and the scale is exactly one:
+    // for finite points this transform then only adds its position (see Transform.cpp).
+    bool plain_ = true;
     // Set once the world position or version has been read since the last change. Whenever it is
     // set, it is set on every transform above too (a read goes through them).
     mutable bool worldRead_ = false;

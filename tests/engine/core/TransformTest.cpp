@@ -181,3 +181,41 @@ TEST_F(TransformTest, InverseQueriesFollowARotationSetByReparenting) {
     ExpectSameBits(child->transform()->InverseTransformPoint({1, 0, 0}), RefToLocal(child->transform(), {1, 0, 0}),
                    "after reparenting");
 }
+
+// Parents with no turn and no scale, the usual case, over every mix of signed zeros, tiny and
+// huge values and both ways of writing a zero turn: still the plain arithmetic to the bit.
+TEST_F(TransformTest, UnturnedUnscaledParentsGiveThePlainArithmeticToTheBit) {
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-40f, -1e-40f, 3e38f, -3e38f, 0.75f};
+    const Quaternion zeroTurns[] = {Quaternion::identity(), Quaternion{-0.0f, -0.0f, -0.0f, 1.0f},
+                                    Quaternion{0.0f, -0.0f, 0.0f, 1.0f}, Quaternion{-0.0f, 0.0f, -0.0f, 1.0f}};
+    auto* top = GameObject::Create("top");
+    auto* mid = GameObject::Create("mid", top);
+    auto* leaf = GameObject::Create("leaf", mid);
+    Transform* t = leaf->transform();
+    int turn = 0;
+    for (const float a : values) {
+        for (const float b : values) {
+            top->transform()->SetLocalRotation(zeroTurns[turn++ % 4]);
+            top->transform()->SetLocalPosition({a, -0.0f, b});
+            mid->transform()->SetLocalRotation(zeroTurns[turn % 4]);
+            mid->transform()->SetLocalPosition({-0.0f, b, 0.0f});
+            for (const float c : values) {
+                const Vector3 p(c, a, b);
+                const std::string at = std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
+                t->SetLocalPosition(p);
+                ExpectSameBits(t->position(), RefToWorld(t, Vector3::zero()), at + " position");
+                ExpectSameBits(t->TransformPoint(p), RefToWorld(t, p), at + " point");
+                ExpectSameBits(t->InverseTransformPoint(p), RefToLocal(t, p), at + " inverse point");
+                t->SetPosition(p);
+                ExpectSameBits(t->localPosition(), RefToLocal(mid->transform(), p), at + " set position");
+            }
+        }
+    }
+    // Turned or scaled again, the full arithmetic is back.
+    mid->transform()->SetLocalScale({1, 1, 2});
+    ExpectSameBits(t->InverseTransformPoint({1, 2, 3}), RefToLocal(t, {1, 2, 3}), "rescaled");
+    mid->transform()->SetLocalScale(Vector3::one());
+    mid->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    ExpectSameBits(t->InverseTransformPoint({1, 2, 3}), RefToLocal(t, {1, 2, 3}), "turned");
+    EXPECT_EQ(t->InverseTransformPoint({1, 2, 3}), RefToLocal(t, {1, 2, 3}));
+}
