@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
+#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "engine/core/Random.h"
@@ -89,6 +91,16 @@ void EngineTest::Move(engine::Vector2 screen) {
 void EngineTest::Release(engine::Vector2 screen) {
     engine::Input::InjectPointerUp(screen);
     StepFrames(1);
+}
+
+engine::Camera* EngineTest::MakeMainCamera(const engine::Color& background) {
+    engine::GameObject* go = engine::GameObject::Create("Main Camera");
+    go->tag = "MainCamera";
+    go->transform()->SetPosition({0, 0, -10});
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(4.8f);
+    camera->SetBackgroundColor(background);
+    return camera;
 }
 
 }  // namespace testsupport

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Camera;
+}
+
 namespace testsupport {
 
 class EngineTest : public ::testing::Test {
@@ -36,6 +40,9 @@ protected:
     void Release(engine::Vector2 screen);
     // Recreates the world (same temp folder) to test what survives a restart.
     void RestartWorld();
+    // The picture tests' "Main Camera": at z -10 over world (0, 0), 50 px per unit on a screen
+    // 480 px high, so on 270 x 480 world (x, y) shows at screen (135 + 50x, 240 + 50y).
+    engine::Camera* MakeMainCamera(const engine::Color& background);
 
     // Settings the fixture applies to every new world.
     std::vector<std::pair<std::string, std::string>> extraSettings;

@@ -31,16 +31,6 @@ protected:
         Screen::SetResolution(270, 480);
     }
 
-    Camera* MakeCamera(Color background) {
-        GameObject* go = GameObject::Create("Main Camera");
-        go->tag = "MainCamera";
-        go->transform()->SetPosition({0, 0, -10});
-        auto* cam = go->AddComponent<Camera>();
-        cam->SetOrthographicSize(4.8f);   // 480 px high: 50 px per unit
-        cam->SetBackgroundColor(background);
-        return cam;
-    }
-
     Canvas* MakeCanvas() {
         GameObject* go = GameObject::CreateWith<RectTransform>("Canvas");
         auto* canvas = go->AddComponent<Canvas>();
@@ -82,7 +72,7 @@ protected:
 };
 
 TEST_F(RenderServiceTest, PictureOfSpriteChineseTextAndButtonHasTheirPixels) {
-    MakeCamera(Color::FromBytes(20, 40, 60));
+    MakeMainCamera(Color::FromBytes(20, 40, 60));
     GameObject* sprite = GameObject::Create("Block");
     sprite->transform()->SetPosition({-1.5f, 2.0f, 0});
     auto* sr = sprite->AddComponent<SpriteRenderer>();
@@ -126,7 +116,7 @@ TEST_F(RenderServiceTest, PictureOfSpriteChineseTextAndButtonHasTheirPixels) {
 }
 
 TEST_F(RenderServiceTest, TheSamePictureComesOutEveryTime) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     Canvas* canvas = MakeCanvas();
     auto* label = AddUi<Text>("Label", canvas->gameObject(), {0, 0}, {1000, 400});
     label->SetText("合成 <color=#FFCC00>英灵</color> 3");
@@ -139,7 +129,7 @@ TEST_F(RenderServiceTest, TheSamePictureComesOutEveryTime) {
 }
 
 TEST_F(RenderServiceTest, WorldSpritesDrawByLayerThenOrderThenCreation) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     SortingLayer::SetLayers({"Background", "Default", "Front"});
     SpriteRenderer* first = Square("first", {0, 0}, Color::red());
     SpriteRenderer* second = Square("second", {0, 0}, Color::green());
@@ -155,7 +145,7 @@ TEST_F(RenderServiceTest, WorldSpritesDrawByLayerThenOrderThenCreation) {
 }
 
 TEST_F(RenderServiceTest, CanvasesDrawOverTheWorldBySortingOrderAndChildrenInSiblingOrder) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     Square("sprite", {0, 0}, Color::red())->SetSortingOrder(1000);
     Image* low = Cover("low", Color::FromBytes(200, 200, 0), 1);
     low->SetColor(Color::FromBytes(200, 200, 0));
@@ -189,7 +179,7 @@ TEST_F(RenderServiceTest, CanvasesDrawOverTheWorldBySortingOrderAndChildrenInSib
 }
 
 TEST_F(RenderServiceTest, DarknessMaterialDarkensAllButItsCircle) {
-    MakeCamera(Color::FromBytes(20, 40, 60));
+    MakeMainCamera(Color::FromBytes(20, 40, 60));
     Shader::RegisterAlias("UI/HighMingDarkness", "UI/ScreenDarkness");
     const Shader* shader = Shader::Find("UI/HighMingDarkness");
     ASSERT_NE(shader, nullptr);
@@ -210,7 +200,7 @@ TEST_F(RenderServiceTest, DarknessMaterialDarkensAllButItsCircle) {
 }
 
 TEST_F(RenderServiceTest, GrayscaleMaterialGreysAPicture) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     auto texture = Texture2D::Create(8, 8);
     texture->Fill(Color::FromBytes(255, 0, 0));
     texture->Apply();
@@ -227,7 +217,7 @@ TEST_F(RenderServiceTest, GrayscaleMaterialGreysAPicture) {
 }
 
 TEST_F(RenderServiceTest, CanvasGroupAlphasMultiplyDownTheTree) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     Image* panel = Cover("panel", Color::white(), 0);
     panel->SetColor(Color::clear());
     Image* child = AddUi<Image>("child", panel->gameObject(), {0, 0}, {100, 100});
@@ -251,7 +241,7 @@ TEST_F(RenderServiceTest, CanvasGroupAlphasMultiplyDownTheTree) {
 }
 
 TEST_F(RenderServiceTest, WorldCanvasesDrawThroughTheCameraAndFollowTheirParent) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     GameObject* hero = GameObject::Create("Hero");
     hero->transform()->SetPosition({1, 2, 0});
     GameObject* go = GameObject::CreateWith<RectTransform>("Hearts", hero);
@@ -275,7 +265,7 @@ TEST_F(RenderServiceTest, WorldCanvasesDrawThroughTheCameraAndFollowTheirParent)
 }
 
 TEST_F(RenderServiceTest, MasksClipTheDrawingOfTheirChildren) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     Image* window = Cover("window", Color::white(), 0);
     window->SetColor(Color::clear());
     auto* rt = static_cast<RectTransform*>(window->transform());
@@ -290,7 +280,7 @@ TEST_F(RenderServiceTest, MasksClipTheDrawingOfTheirChildren) {
 }
 
 TEST_F(RenderServiceTest, SpritesFlipAndSliceToTheirSize) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     auto texture = Texture2D::Create(20, 10);   // left half red, right half blue
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 20; ++x) texture->SetPixel(x, y, x < 10 ? Color::red() : Color::blue());
@@ -318,7 +308,7 @@ TEST_F(RenderServiceTest, SpritesFlipAndSliceToTheirSize) {
 }
 
 TEST_F(RenderServiceTest, ATurnedCameraTurnsTheWorldItShows) {
-    Camera* cam = MakeCamera(Color::black());
+    Camera* cam = MakeMainCamera(Color::black());
     Square("red", {2, 0}, Color::red());
     EXPECT_TRUE(Near(At(235, 240), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(At(135, 140), {0, 0, 0, 255}));
@@ -331,7 +321,7 @@ TEST_F(RenderServiceTest, ATurnedCameraTurnsTheWorldItShows) {
 }
 
 TEST_F(RenderServiceTest, LinesRunThroughTheirPointsWithWidthAndGradient) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     GameObject* go = GameObject::Create("Range");
     go->transform()->SetPosition({0, 1, 0});
     auto* line = go->AddComponent<LineRenderer>();
@@ -362,7 +352,7 @@ TEST_F(RenderServiceTest, LinesRunThroughTheirPointsWithWidthAndGradient) {
 }
 
 TEST_F(RenderServiceTest, FilledImagesDrawTheirShare) {
-    MakeCamera(Color::black());
+    MakeMainCamera(Color::black());
     Image* bar = Cover("bar", Color::white(), 0);
     static_cast<RectTransform*>(bar->transform())->SetSizeDelta({200, 200});   // screen 35 .. 235, 140 .. 340
     bar->SetType(Image::Type::Filled);

@@ -43,12 +43,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Screen::SetResolution(270, 480);
-        GameObject* go = GameObject::Create("Main Camera");
-        go->tag = "MainCamera";
-        go->transform()->SetPosition({0, 0, -10});
-        auto* cam = go->AddComponent<Camera>();
-        cam->SetOrthographicSize(4.8f);   // 50 px per unit; world (x, y) -> screen (135 + 50x, 240 + 50y)
-        cam->SetBackgroundColor(BACKGROUND.ToColor());
+        MakeMainCamera(BACKGROUND.ToColor());
         data = std::make_shared<SkeletonData>();
         data->Read(nlohmann::json::parse(FIGURE));
     }

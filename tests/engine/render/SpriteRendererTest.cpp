@@ -26,12 +26,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Screen::SetResolution(270, 480);
-        GameObject* go = GameObject::Create("Main Camera");
-        go->tag = "MainCamera";
-        go->transform()->SetPosition({0, 0, -10});
-        camera = go->AddComponent<Camera>();
-        camera->SetOrthographicSize(4.8f);
-        camera->SetBackgroundColor(Color::black());
+        camera = MakeMainCamera(Color::black());
         holder = GameObject::Create("holder");
         other = GameObject::Create("other");
         other->transform()->SetPosition({-2, 0, 0});

@@ -34,12 +34,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Screen::SetResolution(270, 480);
-        GameObject* go = GameObject::Create("Main Camera");
-        go->tag = "MainCamera";
-        go->transform()->SetPosition({0, 0, -10});
-        auto* camera = go->AddComponent<Camera>();
-        camera->SetOrthographicSize(4.8f);   // 50 px per unit, the screen's centre at world (0, 0)
-        camera->SetBackgroundColor(Color::FromBytes(BACKGROUND.r, BACKGROUND.g, BACKGROUND.b));
+        MakeMainCamera(Color::FromBytes(BACKGROUND.r, BACKGROUND.g, BACKGROUND.b));
         GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     }
 
