@@ -117,7 +117,7 @@ void SkeletonComponent::Restart() {
     skeleton_->SetToSetupPose();
     if (const SkeletonClip* clip = FindAnimation(animationName_)) {
         state_->SetAnimation(0, clip, loop_);
-        state_->Apply(*skeleton_);
+        if (valid()) state_->Apply(*skeleton_);   // a start handler may have emptied the figure
     }
 }
 

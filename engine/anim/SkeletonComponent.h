@@ -30,7 +30,8 @@ public:
     // the running entries end). Without data the component stays invalid.
     void Initialize(bool overwrite);
     // What Initialize(true) does, on the skeleton and state already built: the setup pose and
-    // the starting animation from its beginning. Does nothing while invalid.
+    // the starting animation from its beginning. The skeleton's scale and the state's time scale
+    // stay as they are. Does nothing while invalid.
     void Restart();
     bool valid() const { return skeleton_.has_value(); }
     Skeleton* skeleton() const { return skeleton_ ? &*skeleton_ : nullptr; }           // nullptr while invalid
