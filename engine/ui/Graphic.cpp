@@ -26,18 +26,9 @@ Canvas* FindCanvas(const GameObject* from) {
     return nullptr;
 }
 
-// Exact comparisons: the engine's own operators on vectors and rotations allow a tolerance.
-bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+// An exact comparison: the engine's own operator on rects allows a tolerance.
 bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
 
-bool SameProjection(const ScreenProjection& a, const ScreenProjection& b) {
-    if (a.identity != b.identity) return false;
-    if (a.identity) return true;
-    return Same(a.cameraPosition, b.cameraPosition) && Same(a.inverseRotation, b.inverseRotation) &&
-           a.pixelsPerUnitX == b.pixelsPerUnitX && a.pixelsPerUnitY == b.pixelsPerUnitY && a.halfWidth == b.halfWidth &&
-           a.halfHeight == b.halfHeight;
-}
 }  // namespace
 
 // Remembered as a canvas remembers the canvas above it (see Canvas::enableStamp).
@@ -56,12 +47,12 @@ Canvas* Graphic::canvas() const {
 }
 
 bool Graphic::ScreenGeometry::Holds(const RenderContext& context, const Affine2D& w, const Rect& r, int need) const {
-    return (kept & need) == need && world == w && Same(local, r) && SameProjection(projection, context.projection());
+    return (kept & need) == need && world == w && Same(local, r) && projection.SameAs(context.projection());
 }
 
 void Graphic::ScreenGeometry::Keep(const RenderContext& context, const Affine2D& w, const Rect& r, int need) {
     // What was kept for the same inputs stays; other inputs start afresh.
-    if (!(kept != 0 && world == w && Same(local, r) && SameProjection(projection, context.projection()))) kept = 0;
+    if (!(kept != 0 && world == w && Same(local, r) && projection.SameAs(context.projection()))) kept = 0;
     if ((need & CORNERS) != 0 && (kept & CORNERS) == 0) ScreenCorners(context, w, r, corners);
     if ((need & UNIT) != 0 && (kept & UNIT) == 0) {
         unitPixels = Vector2::Distance(ToScreen(context, w, {0.0f, 0.0f}), ToScreen(context, w, {0.0f, 1.0f}));
