@@ -14,13 +14,6 @@ uint64_t g_worldVersion = 0;  // the last value handed out as a worldVersion
 float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vector3 DivideScale(const Vector3& v, const Vector3& s) { return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)}; }
 
-// Quaternion * Vector3, the very same arithmetic, here where it can be inlined.
-inline Vector3 Turn(const Quaternion& q, const Vector3& v) {
-    const Vector3 u{q.x, q.y, q.z};
-    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * q.w + Vector3::Cross(u, t);
-}
-
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
@@ -34,8 +27,8 @@ Transform* Transform::parent() const {
 Transform* Transform::root() const { return gameObject()->root()->transform(); }
 
 // With a rotation of zero x, y, z and w = 1 and a scale of one, a finite v comes out of
-// Turn(rotation or its inverse, scale * v) (divided by the scale) as v + 0 exactly: 1 * v and
-// v / 1 are v, and every term Turn adds to v is a zero whose sign never makes a zero component
+// (rotation or its inverse) * (scale * v) (divided by the scale) as v + 0 exactly: 1 * v and
+// v / 1 are v, and every term the turn adds to v is a zero whose sign never makes a zero component
 // come out as -0. Adding +0 does just that (-0 becomes +0, all else stays), so the shortcut gives
 // the same bits.
 void Transform::UpdatePlain() {
@@ -45,7 +38,7 @@ void Transform::UpdatePlain() {
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     const Vector3 inParent =
-        (plain_ && Finite(local) ? local + Vector3::zero() : Turn(localRotation_, Vector3::Scale(localScale_, local))) +
+        (plain_ && Finite(local) ? local + Vector3::zero() : localRotation_ * Vector3::Scale(localScale_, local)) +
         localPosition_;
     const Transform* p = parent();
     return p ? p->TransformPoint(inParent) : inParent;
@@ -55,11 +48,11 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     const Transform* p = parent();
     const Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
     const Vector3 d = inParent - localPosition_;
-    return plain_ && Finite(d) ? d + Vector3::zero() : DivideScale(Turn(inverseLocalRotation_, d), localScale_);
+    return plain_ && Finite(d) ? d + Vector3::zero() : DivideScale(inverseLocalRotation_ * d, localScale_);
 }
 
 Vector3 Transform::TransformVector(const Vector3& local) const {
-    const Vector3 inParent = Turn(localRotation_, Vector3::Scale(localScale_, local));
+    const Vector3 inParent = localRotation_ * Vector3::Scale(localScale_, local);
     const Transform* p = parent();
     return p ? p->TransformVector(inParent) : inParent;
 }
@@ -67,7 +60,7 @@ Vector3 Transform::TransformVector(const Vector3& local) const {
 Vector3 Transform::InverseTransformVector(const Vector3& world) const {
     const Transform* p = parent();
     const Vector3 inParent = p ? p->InverseTransformVector(world) : world;
-    return DivideScale(Turn(inverseLocalRotation_, inParent), localScale_);
+    return DivideScale(inverseLocalRotation_ * inParent, localScale_);
 }
 
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
