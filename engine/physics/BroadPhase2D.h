@@ -73,13 +73,8 @@ public:
     // Whether two circles, or a circle and a box along the world axes, whose boxes meet, meet:
     // the numbers FindPairs works out for them.
     static bool RoundedMeet(const EntryShape& a, const EntryShape& b) {
-        const int32_t kinds = a.kind + b.kind;
-        const float ox = std::fabs(b.x - a.x) - (b.halfX + a.halfX);
-        const float oy = std::fabs(b.y - a.y) - (b.halfY + a.halfY);
-        const float gx = ox > 0.0f ? ox : 0.0f;
-        const float gy = oy > 0.0f ? oy : 0.0f;
-        const float reach = (b.radius + a.radius) + (kinds != 0 ? Shape2D::EDGE_SLACK : 0.0f);
-        return gx * gx + gy * gy <= reach * reach;
+        return Shape2D::RoundedBoxesOverlap(b.x - a.x, b.y - a.y, b.halfX + a.halfX, b.halfY + a.halfY,
+                                            b.radius + a.radius, a.kind + b.kind != 0 ? Shape2D::EDGE_SLACK : 0.0f);
     }
 
     // Calls visit(slot, entry) once for every box overlapping [min, max] (edges touching count);
