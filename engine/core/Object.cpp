@@ -41,7 +41,7 @@ void Object::DestroyOrKeep(GameObject* object, Object* keeper, const KeepHooks& 
     if (object == nullptr || !object->IsAlive()) return;
     World* world = World::Current();
     if (world == nullptr) return;
-    world->QueueKeep(object, keeper, &hooks);
+    world->QueueKeep(object, keeper, hooks);
 }
 
 void Object::DestroyImmediate(Object* object) {

@@ -230,10 +230,10 @@ void World::QueueDestroy(Object* object, float delaySeconds) {
             if (c->gameObject_ != nullptr) c->gameObject_->TouchSubtree();
         }
     }
-    destroyQueue_.push_back({object, object->lifeToken(), nullptr, nullptr, nullptr});
+    destroyQueue_.push_back({object, object->lifeToken(), {}, nullptr, nullptr});
 }
 
-void World::QueueKeep(GameObject* object, Object* keeper, const KeepHooks* hooks) {
+void World::QueueKeep(GameObject* object, Object* keeper, const KeepHooks& hooks) {
     if (object->pendingDestroy_) return;   // already on its way out
     object->MarkPendingDestroy();
     object->TouchSubtree();
@@ -245,7 +245,7 @@ void World::QueueKeep(GameObject* object, Object* keeper, const KeepHooks* hooks
 bool World::KeepNow(const QueuedDestroy& entry) {
     auto* go = static_cast<GameObject*>(entry.object);
     if (go->destroying_ || entry.keeperToken == nullptr || !entry.keeperToken->alive) return false;
-    if (entry.keep->accept == nullptr || !entry.keep->accept(*go, *entry.keeper)) return false;
+    if (!entry.keep.accept(*go, *entry.keeper)) return false;
     ForEachPostOrder(go, [](GameObject* g) {
         g->pendingDestroy_ = false;
         for (auto& c : g->components_) {
@@ -255,7 +255,7 @@ bool World::KeepNow(const QueuedDestroy& entry) {
     });
     go->TouchSubtree();
     go->SetActive(false);
-    if (entry.keep->keep != nullptr) entry.keep->keep(*go, *entry.keeper);
+    if (entry.keep.keep != nullptr) entry.keep.keep(*go, *entry.keeper);
     return true;
 }
 
@@ -278,7 +278,7 @@ void World::FlushDestroyQueue() {
         flushing_.swap(destroyQueue_);
         for (const QueuedDestroy& entry : flushing_) {
             if (!entry.token->alive) continue;
-            if (entry.keep != nullptr && KeepNow(entry)) continue;
+            if (entry.keep.accept != nullptr && KeepNow(entry)) continue;
             DestroyNow(entry.object);
         }
         flushing_.clear();

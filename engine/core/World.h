@@ -110,7 +110,7 @@ public:
     void SetCanUpdate(Component* c, bool canUpdate);
     void QueueStart(Component* c);
     void QueueDestroy(Object* object, float delaySeconds);
-    void QueueKeep(GameObject* object, Object* keeper, const KeepHooks* hooks);
+    void QueueKeep(GameObject* object, Object* keeper, const KeepHooks& hooks);
     void DestroyNow(Object* object);
     void AddPendingWake(Component* c) { pendingWake_.push_back(c); }
 
@@ -119,11 +119,11 @@ private:
         int id;
         std::function<void()> fn;
     };
-    // A destroy at the end of the frame, or a keep when `keep` is set.
+    // A destroy at the end of the frame, or a keep when `keep` has an accept hook.
     struct QueuedDestroy {
         Object* object = nullptr;
         std::shared_ptr<LifeToken> token;
-        const KeepHooks* keep = nullptr;
+        KeepHooks keep;
         Object* keeper = nullptr;
         std::shared_ptr<LifeToken> keeperToken;
     };
