@@ -193,11 +193,8 @@ Monster* MonsterPool::Take(const std::string& prefab, const engine::Vector3& pos
         transform->SetParent(parent, false);
         transform->SetPosition(position);
         transform->SetRotation(rotation);
-        // The body starts its animation over, posed as a new copy is.
-        if (engine::SkeletonAnimation* body = entry->body.get()) {
-            body->SetAnimationName(body->AnimationName());
-            if (body->animationState() != nullptr) body->animationState()->Apply(*body->skeleton());
-        }
+        // The body starts over from its setup pose, as a new copy does.
+        if (engine::SkeletonAnimation* body = entry->body.get()) body->Restart();
         // A new Monster as the template makes one; it wakes with the object.
         auto* monster = root->AddComponent<Monster>();
         monster->HP = kind->HP;
