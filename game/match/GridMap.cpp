@@ -37,25 +37,6 @@ namespace {
 const std::string NO_TEMPLATE;
 constexpr int PRIMARY_BUTTON = 0;
 
-bool IsUnturnedAndUnscaled(const engine::Transform& transform) {
-    const engine::Quaternion& rotation = transform.localRotation();
-    const Vector3& scale = transform.localScale();
-    return rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f && rotation.w == 1.0f && scale.x == 1.0f &&
-           scale.y == 1.0f && scale.z == 1.0f;
-}
-
-// Transform::InverseTransformPoint for a chain of unturned, unscaled transforms, where its turn and
-// scale steps give back what they are given: the same subtractions in the same order (a zero may
-// differ in sign, which no cell index can tell). False, with `local` unset, for any other chain.
-bool TryInverseThroughOffsets(const engine::Transform& transform, const Vector3& world, Vector3& local) {
-    Vector3 inParent = world;
-    if (const engine::Transform* parent = transform.parent()) {
-        if (!TryInverseThroughOffsets(*parent, world, inParent)) return false;
-    }
-    if (!IsUnturnedAndUnscaled(transform)) return false;
-    local = inParent - transform.localPosition();
-    return true;
-}
 constexpr float MIN_AXIS_LENGTH = 1e-5f;
 
 // The attacking unit on the object or the nearest of its parents, or nullptr.
@@ -279,9 +260,7 @@ GridCellData GridMap::GetCellData(int column, int row) const {
 
 std::optional<GridLocalPosition> GridMap::TryGetLocalPosition(const Vector3& worldPosition) const {
     if (cells_.empty() || cellSize_ <= 0.0f) return std::nullopt;
-    // Every monster asks every frame; boards stand unturned and unscaled.
-    Vector3 local;
-    if (!TryInverseThroughOffsets(*transform(), worldPosition, local)) local = transform()->InverseTransformPoint(worldPosition);
+    const Vector3 local = transform()->InverseTransformPoint(worldPosition);
     const int column = static_cast<int>(std::floor(local.x / cellSize_ + static_cast<float>(cells_.width()) * 0.5f));
     const int row = static_cast<int>(std::floor(local.y / cellSize_ + static_cast<float>(cells_.height()) * 0.5f));
     if (!cells_.Contains(column, row)) return std::nullopt;
