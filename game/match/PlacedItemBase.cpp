@@ -91,7 +91,7 @@ void PlacedItemBase::EnterSlot(IItemSlot* slot) {
     }
     OnEnteredSlot(slot);
     // Every unit that lands on a board cell shows it: a drop, a swap, a return or an AI placement.
-    if (IsAttackingUnit() && dynamic_cast<GridCell*>(slot) != nullptr) {
+    if (IsAttackingUnit() && slotIsGridCell_) {
         if (engine::Transform* anchor = slot->Anchor()) SpineEffectPool::PlayCharacterPlacement(anchor->position());
     }
 }
