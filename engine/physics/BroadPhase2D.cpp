@@ -272,7 +272,6 @@ void BroadPhase2D::CollectMeeting(size_t slot, std::vector<int>& out) const {
 
 void BroadPhase2D::Add(const Shape2D& shape) {
     Store(boxes_.emplace_back(), shape);
-    xOrder_.push_back(static_cast<int>(boxes_.size() - 1));
     ++liveCount_;
 }
 
@@ -280,7 +279,6 @@ void BroadPhase2D::Remove(size_t slot) {
     if (!boxes_[slot].live) return;
     boxes_[slot].live = false;
     --liveCount_;
-    removedSinceSort_ = true;
 }
 
 void BroadPhase2D::Compact(const std::vector<int>& remap, size_t count) {
@@ -288,11 +286,7 @@ void BroadPhase2D::Compact(const std::vector<int>& remap, size_t count) {
         if (remap[i] >= 0) boxes_[static_cast<size_t>(remap[i])] = boxes_[i];
     }
     boxes_.resize(count);
-    size_t kept = 0;
-    for (int i : xOrder_) {
-        if (remap[i] >= 0) xOrder_[kept++] = remap[i];
-    }
-    xOrder_.resize(kept);
+    for (int32_t& slot : keptOrder_) slot = slot >= 0 ? remap[static_cast<size_t>(slot)] : -1;
 }
 
 bool BroadPhase2D::LayoutSuits(size_t liveCount) const {
@@ -301,12 +295,15 @@ bool BroadPhase2D::LayoutSuits(size_t liveCount) const {
 
 void BroadPhase2D::Rebuild(bool chooseLayout) {
     if (chooseLayout || !layoutValid_) ChooseLayout();
-    SortAndCountRows();
-    FillRows();
+    const bool fresh = rowsChosen_;
+    NoteRows(fresh);
+    FillRows(fresh);
+    rowsChosen_ = false;
 }
 
 void BroadPhase2D::ChooseLayout() {
     layoutValid_ = true;
+    rowsChosen_ = true;
     liveAtLayout_ = liveCount_;
     float lo = INFINITY;
     float hi = -INFINITY;
@@ -337,57 +334,44 @@ void BroadPhase2D::ChooseLayout() {
     rowsTop_ = rowsMinY_ + rowHeight_ * static_cast<float>(rowCount_);
 }
 
-// Live slots by the left edge of their box, and the rows of each. From step to step things move a
-// little, so the order of the last step is nearly right and the insertion sort does little.
-void BroadPhase2D::SortAndCountRows() {
-    if (removedSinceSort_) {
-        size_t live = 0;
-        for (int i : xOrder_) {
-            if (boxes_[i].live) xOrder_[live++] = i;
-        }
-        xOrder_.resize(live);
-        removedSinceSort_ = false;
-    }
-    const size_t kept = xOrder_.size();
-    xKey_.resize(kept);
+// The rows of every live box, the oversized ones in slot order, and the rows each box is new to.
+void BroadPhase2D::NoteRows(bool fresh) {
     oversized_.clear();
-    const size_t rows = static_cast<size_t>(rowCount_);
-    // Row counts as differences: +1 at a box's first row, -1 after its last.
-    rowStart_.assign(rows + 1, 0);
+    arrivals_.clear();
     const float maxWidth = OVERSIZED_WIDTH_ROWS * rowHeight_;
-    int* change = rowStart_.data();
-    for (size_t k = 0; k < kept; ++k) {
-        Box& b = boxes_[xOrder_[k]];
-        xKey_[k] = b.finite ? b.min.x : INFINITY;   // broken boxes out of the way, at the end
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        Box& b = boxes_[i];
+        if (!b.live) continue;
         b.rows = RowsOf(b.min.y, b.max.y);
         b.oversized = !b.finite || b.rows.Empty() || b.rows.Count() > OVERSIZED_ROW_SPAN || b.max.x - b.min.x > maxWidth;
         if (b.oversized) {
-            oversized_.push_back(xOrder_[k]);
+            oversized_.push_back(static_cast<int>(i));
             continue;
         }
-        ++change[b.rows.r0];
-        --change[b.rows.r1 + 1];
-    }
-    std::sort(oversized_.begin(), oversized_.end());
-    for (size_t k = 1; k < kept; ++k) {
-        const float key = xKey_[k];
-        const int slot = xOrder_[k];
-        size_t j = k;
-        for (; j > 0 && xKey_[j - 1] > key; --j) {
-            xKey_[j] = xKey_[j - 1];
-            xOrder_[j] = xOrder_[j - 1];
+        const RowRange was = fresh ? RowRange{} : b.placed;
+        if (b.rows == was) continue;
+        for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
+            if (!was.Holds(r)) arrivals_.push_back({r, b.min.x, static_cast<int32_t>(i)});
         }
-        xKey_[j] = key;
-        xOrder_[j] = slot;
+    }
+    if (arrivals_.size() > 1) {
+        std::sort(arrivals_.begin(), arrivals_.end(), [](const Arrival& a, const Arrival& b) {
+            return a.row != b.row ? a.row < b.row : a.minX < b.minX;
+        });
     }
 }
 
-void BroadPhase2D::Entries::Resize(size_t size) {
-    const size_t padded = size + BLOCK + 1;   // and the spare
+void BroadPhase2D::Entries::Reserve(size_t size) {
+    const size_t padded = size + BLOCK;
+    if (minX.size() >= padded) return;
     for (std::vector<float>* v : {&minX, &maxX, &minY, &maxY, &x, &y, &halfX, &halfY, &radius}) v->resize(padded);
     for (std::vector<int32_t>* v : {&row0, &slot, &kind, &flags}) v->resize(padded);
+}
+
+void BroadPhase2D::Entries::Pad(size_t size) {
+    count = size;
     // The padding starts right of everything and is no row's.
-    for (size_t k = size; k < padded; ++k) {
+    for (size_t k = size; k < size + BLOCK; ++k) {
         minX[k] = INFINITY;
         row0[k] = -1;
         slot[k] = 0;
@@ -396,74 +380,86 @@ void BroadPhase2D::Entries::Resize(size_t size) {
     }
 }
 
-// Offsets from the counts, then the boxes in left-edge order (so every row is sorted by left edge),
-// then their shapes: two passes with few arrays each keep their pointers in registers. Most boxes
-// lie in one or two rows: the second row is written without a jump, to a spare entry when the box
-// has none.
-void BroadPhase2D::FillRows() {
-    const size_t rows = static_cast<size_t>(rowCount_);
-    rowWidest_.assign(rows + 1, 0.0f);   // and a spare row
-    int covering = 0;
-    int offset = 0;
-    for (size_t r = 0; r < rows; ++r) {
-        covering += rowStart_[r];
-        rowStart_[r] = offset;
-        offset += covering;
-    }
-    rowStart_[rows] = offset;
-    const size_t total = static_cast<size_t>(offset);
-    entries_.Resize(total);
+inline void BroadPhase2D::PutEntry(size_t k, const Box& b, int slot) {
+    Entries& e = entries_;
+    e.minX[k] = b.min.x;
+    e.maxX[k] = b.max.x;
+    e.minY[k] = b.min.y;
+    e.maxY[k] = b.max.y;
+    e.row0[k] = b.rows.r0;
+    e.slot[k] = slot;
+    e.x[k] = b.shape.x;
+    e.y[k] = b.shape.y;
+    e.halfX[k] = b.shape.halfX;
+    e.halfY[k] = b.shape.halfY;
+    e.radius[k] = b.shape.radius;
+    e.kind[k] = b.shape.kind;
+}
+
+// Insertion by left edge: a row of the last order has few entries out of place.
+void BroadPhase2D::SortRow(size_t begin, size_t end) {
     Entries& e = entries_;
     float* minX = e.minX.data();
-    float* maxX = e.maxX.data();
-    float* minY = e.minY.data();
-    float* maxY = e.maxY.data();
-    int32_t* row0 = e.row0.data();
-    int32_t* slot = e.slot.data();
-    float* widest = rowWidest_.data();
-    // Each row's write position, ending up at the next row's start; the place after the last row
-    // writes to the spare entry and stays there.
-    int* next = rowStart_.data();
-    const int spareRow = static_cast<int>(rows);
-    next[spareRow] = static_cast<int>(e.SpareIndex());
-    auto put = [&](int k, const Box& b, int i, int r, float width) {
-        minX[k] = b.min.x;
-        maxX[k] = b.max.x;
-        minY[k] = b.min.y;
-        maxY[k] = b.max.y;
-        row0[k] = b.rows.r0;
-        slot[k] = i;
-        widest[r] = std::max(widest[r], width);
-    };
-    for (int i : xOrder_) {
-        const Box& b = boxes_[i];
-        if (b.oversized) continue;
-        const float width = b.max.x - b.min.x;
-        const int first = b.rows.r0;
-        put(next[first]++, b, i, first, width);
-        const int two = b.rows.r1 > first ? 1 : 0;
-        const int second = spareRow + (first + 1 - spareRow) * two;   // arithmetic, so no jump
-        put(next[second], b, i, second, width);
-        next[second] += two;
-        for (int r = first + 2; r <= b.rows.r1; ++r) put(next[r]++, b, i, r, width);
+    for (size_t k = begin + 1; k < end; ++k) {
+        if (!(minX[k - 1] > minX[k])) continue;
+        const Box& b = boxes_[static_cast<size_t>(e.slot[k])];
+        const int slot = e.slot[k];
+        size_t j = k;
+        for (; j > begin && minX[j - 1] > b.min.x; --j) {
+            e.minX[j] = e.minX[j - 1];
+            e.maxX[j] = e.maxX[j - 1];
+            e.minY[j] = e.minY[j - 1];
+            e.maxY[j] = e.maxY[j - 1];
+            e.row0[j] = e.row0[j - 1];
+            e.slot[j] = e.slot[j - 1];
+            e.x[j] = e.x[j - 1];
+            e.y[j] = e.y[j - 1];
+            e.halfX[j] = e.halfX[j - 1];
+            e.halfY[j] = e.halfY[j - 1];
+            e.radius[j] = e.radius[j - 1];
+            e.kind[j] = e.kind[j - 1];
+        }
+        PutEntry(j, b, slot);
     }
-    for (size_t r = rows; r > 0; --r) rowStart_[r] = rowStart_[r - 1];
-    rowStart_[0] = 0;
-    float* x = e.x.data();
-    float* y = e.y.data();
-    float* halfX = e.halfX.data();
-    float* halfY = e.halfY.data();
-    float* radius = e.radius.data();
-    int32_t* kind = e.kind.data();
-    for (size_t k = 0; k < total; ++k) {
-        const EntryShape& shape = boxes_[slot[k]].shape;
-        x[k] = shape.x;
-        y[k] = shape.y;
-        halfX[k] = shape.halfX;
-        halfY[k] = shape.halfY;
-        radius[k] = shape.radius;
-        kind[k] = shape.kind;
+}
+
+// Row by row: the slots of last time that are still in it, refreshed, then those new to it, then
+// sorted again by left edge. A fresh layout has no last time.
+void BroadPhase2D::FillRows(bool fresh) {
+    const size_t rows = static_cast<size_t>(rowCount_);
+    const bool keep = !fresh && keptStart_.size() == rows + 1;
+    entries_.Reserve((keep ? keptOrder_.size() : 0) + arrivals_.size());
+    rowStart_.resize(rows + 1);
+    rowWidest_.assign(rows + 1, 0.0f);   // and a spare row
+    size_t w = 0;
+    size_t arrival = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        const size_t begin = w;
+        rowStart_[r] = static_cast<int>(begin);
+        if (keep) {
+            const int row = static_cast<int>(r);
+            for (int k = keptStart_[r]; k < keptStart_[r + 1]; ++k) {
+                const int slot = keptOrder_[static_cast<size_t>(k)];
+                if (slot < 0) continue;
+                const Box& b = boxes_[static_cast<size_t>(slot)];
+                if (!b.live || b.oversized || !b.rows.Holds(row)) continue;
+                PutEntry(w++, b, slot);
+            }
+        }
+        for (; arrival < arrivals_.size() && arrivals_[arrival].row == static_cast<int32_t>(r); ++arrival) {
+            const int slot = arrivals_[arrival].slot;
+            PutEntry(w++, boxes_[static_cast<size_t>(slot)], slot);
+        }
+        SortRow(begin, w);
+        float widest = 0.0f;
+        for (size_t k = begin; k < w; ++k) widest = std::max(widest, entries_.maxX[k] - entries_.minX[k]);
+        rowWidest_[r] = widest;
     }
+    rowStart_[rows] = static_cast<int>(w);
+    entries_.Pad(w);
+    for (Box& b : boxes_) b.placed = b.live && !b.oversized ? b.rows : RowRange{};
+    keptOrder_.assign(entries_.slot.begin(), entries_.slot.begin() + static_cast<std::ptrdiff_t>(w));
+    keptStart_.assign(rowStart_.begin(), rowStart_.end());
 }
 
 void BroadPhase2D::FindPairs(const uint8_t* slotFlags, std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {

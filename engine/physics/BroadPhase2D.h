@@ -100,6 +100,8 @@ private:
     struct RowRange {
         int16_t r0 = 0, r1 = -1;          // inclusive; empty when r1 < r0
         bool Empty() const { return r1 < r0; }
+        bool Holds(int r) const { return r >= r0 && r <= r1; }
+        bool operator==(const RowRange&) const = default;
         int Count() const { return r1 - r0 + 1; }
     };
     struct Box {
@@ -107,6 +109,7 @@ private:
         Vector2 max;
         EntryShape shape{};
         RowRange rows;
+        RowRange placed;                  // the rows whose kept order holds it
         bool live = false;
         bool finite = true;
         bool oversized = false;
@@ -140,8 +143,10 @@ private:
     void ResizeColumns();                 // room for every slot, and padding up to BLOCK that meets nothing (NaN)
     void ChooseLayout();
     RowRange RowsOf(float minY, float maxY) const;
-    void SortAndCountRows();
-    void FillRows();
+    void NoteRows(bool fresh);
+    void FillRows(bool fresh);
+    void PutEntry(size_t k, const Box& b, int slot);
+    void SortRow(size_t begin, size_t end);
 
     std::vector<Box> boxes_;
     std::vector<float> slotMinX_, slotMaxX_, slotMinY_, slotMaxY_;   // the boxes again, side by side
@@ -153,13 +158,21 @@ private:
     float inverseRowHeight_ = 1.0f;
     int rowCount_ = 0;
     size_t liveAtLayout_ = 0;
-    std::vector<int> xOrder_;             // live slots by the left edge of their box
-    bool removedSinceSort_ = false;       // xOrder_ may hold removed slots
-    std::vector<float> xKey_;             // those left edges
+    bool rowsChosen_ = true;              // the layout changed since the rows were last filled
     std::vector<int> oversized_;
+    // The rows' slots as last filled (rowStart_ gives the rows), removed ones -1: from step to step
+    // things move a little, so in each row this order is nearly right for the next.
+    std::vector<int32_t> keptOrder_;
+    std::vector<int> keptStart_;
+    struct Arrival {                      // a slot new to a row
+        int32_t row;
+        float minX;
+        int32_t slot;
+    };
+    std::vector<Arrival> arrivals_;
     // Row r holds entries rowStart_[r] .. rowStart_[r + 1], sorted by left edge; each entry has its
     // slot's box, shape and first row, side by side, and BLOCK entries of padding at the end that
-    // meet nothing, so four neighbours can always be read at once.
+    // meet nothing, so BLOCK neighbours can always be read at once.
     std::vector<int> rowStart_;
     std::vector<float> rowWidest_;        // the widest box in each row (and a spare one)
     struct Entries {
@@ -169,9 +182,10 @@ private:
         std::vector<float> x, y, halfX, halfY, radius;
         std::vector<int32_t> kind;
         std::vector<int32_t> flags;       // as of the last FindPairs
-        void Resize(size_t size);         // `size` entries, the padding and a spare to write nowhere
-        size_t SpareIndex() const { return minX.size() - 1; }
-        size_t Count() const { return minX.size() > BLOCK + 1 ? minX.size() - BLOCK - 1 : 0; }
+        size_t count = 0;
+        void Reserve(size_t size);        // room for `size` entries and the padding
+        void Pad(size_t size);            // `size` entries, then the padding
+        size_t Count() const { return count; }
     };
     Entries entries_;
 };
