@@ -56,12 +56,13 @@ void Gong::AttackOnce() {
     }
     aimedMonster_ = target;
     if (!aimEnded_) {
-        aimEnded_ = engine::Tween::Shared([self = engine::Ref<Gong>(this)] {
-            if (!self) return;
-            self->aimTween_.Reset();
-            Monster* aimed = self->aimedMonster_.get();
-            self->aimedMonster_.Reset();
-            if (aimed != nullptr && !self->IsAttackStunned()) self->LaunchArrow(aimed);
+        // The aim is linked to the bow and killed when the bow is destroyed, so the callback holds
+        // the bow itself: small enough to be kept without a heap block.
+        aimEnded_ = engine::Tween::Shared([this] {
+            aimTween_.Reset();
+            Monster* aimed = aimedMonster_.get();
+            aimedMonster_.Reset();
+            if (aimed != nullptr && !IsAttackStunned()) LaunchArrow(aimed);
         });
     }
     aimTween_.OnComplete(aimEnded_);
@@ -136,9 +137,7 @@ void Gong::TurnBowHome() {
     aimTween_ = engine::Tween::LocalRotateQuaternion(bow, originalLocalRotation_, aimRotateDuration)
                     .SetEase(engine::Ease::OutQuad)
                     .SetLink(gameObject());
-    aimTween_.OnComplete([self = engine::Ref<Gong>(this)] {
-        if (self) self->aimTween_.Reset();
-    });
+    aimTween_.OnComplete([this] { aimTween_.Reset(); });
 }
 
 void Gong::BreakOffAim() {
@@ -188,6 +187,8 @@ void Gong::TakeBackArrow(Arrow* arrow) {
 }
 
 void Gong::OnDestroy() {
+    aimTween_.Kill();
+    aimTween_.Reset();
     for (const engine::Ref<Arrow>& arrow : landedArrows_) {
         if (arrow && !arrow->gameObject()->IsPendingDestroy()) engine::Object::Destroy(arrow->gameObject());
     }

@@ -69,19 +69,12 @@ void Qiang::ThrustAt(const engine::Vector3& targetPosition) {
     }
 
     if (!thrustEnded_) {
-        const engine::Ref<Qiang> self(this);
-        thrustOutStarted_ = engine::Tween::Shared([self] {
-            if (self) self->isThrustingOut_ = true;
-        });
-        thrustOutStepped_ = engine::Tween::Shared([self] {
-            if (self) self->CheckThrustHits();
-        });
-        thrustOutEnded_ = engine::Tween::Shared([self] {
-            if (self) self->isThrustingOut_ = false;
-        });
-        thrustEnded_ = engine::Tween::Shared([self] {
-            if (self) self->RestoreWeaponHomePose();
-        });
+        // The sequence ends with the spear (linked, and killed when the spear is destroyed), so the
+        // callbacks hold the spear itself: small enough to be kept without a heap block.
+        thrustOutStarted_ = engine::Tween::Shared([this] { isThrustingOut_ = true; });
+        thrustOutStepped_ = engine::Tween::Shared([this] { CheckThrustHits(); });
+        thrustOutEnded_ = engine::Tween::Shared([this] { isThrustingOut_ = false; });
+        thrustEnded_ = engine::Tween::Shared([this] { RestoreWeaponHomePose(); });
     }
     engine::Tween out = engine::Tween::Move(spear, targetPosition, thrustOutDuration)
                             .SetEase(engine::Ease::OutQuad)
@@ -123,6 +116,12 @@ void Qiang::CheckThrustHits() {
         checkingHits_ = false;
         live.clear();   // holds no monster past the step
     }
+}
+
+void Qiang::OnDestroy() {
+    thrustSequence_.Kill();
+    thrustSequence_.Reset();
+    CommonCharacter::OnDestroy();
 }
 
 void Qiang::CancelThrust() {

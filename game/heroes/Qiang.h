@@ -36,6 +36,7 @@ protected:
     void AttackOnce() override;
     void OnAttackStunned() override;
     void OnLeftSlot(IItemSlot* slot) override;
+    void OnDestroy() override;
 
 private:
     bool IsThrustRunning() const;

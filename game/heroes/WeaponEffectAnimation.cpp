@@ -60,10 +60,9 @@ void WeaponEffectAnimation::Play(engine::Component& weapon, engine::SkeletonAnim
     if (!entry_) return;
     weapon_ = &weapon;
     effect_ = effect;
-    // The helper lives inside the weapon: it is there exactly while the weapon is.
-    handler_ = entry_->Complete.Add([self = this, owner = engine::Ref<engine::Component>(&weapon)](engine::TrackEntry* e) {
-        if (owner) self->HandleCompleted(e);
-    });
+    // The helper lives inside the weapon and takes the handler off the entry when it ends, so the
+    // handler holds only the helper (small enough to be kept without a heap block).
+    handler_ = entry_->Complete.Add([self = this](engine::TrackEntry* e) { self->HandleCompleted(e); });
 }
 
 void WeaponEffectAnimation::Forget() {

@@ -20,6 +20,12 @@ namespace game {
 
 class WeaponEffectAnimation {
 public:
+    WeaponEffectAnimation() = default;
+    // The completion handler points back here: a helper that ends takes it off its entry.
+    ~WeaponEffectAnimation() { Forget(); }
+    WeaponEffectAnimation(const WeaponEffectAnimation&) = delete;
+    WeaponEffectAnimation& operator=(const WeaponEffectAnimation&) = delete;
+
     // Creation step: an unset effect becomes the first skeleton among the weapon's children
     // (inactive ones included); a found effect is hidden.
     static void FindAndHide(engine::Component& weapon, engine::Ref<engine::SkeletonAnimation>& effect);

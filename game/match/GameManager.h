@@ -302,7 +302,7 @@ private:
     engine::Transform* CreateBattleTipInstance();
     engine::Transform* ResolveBattleTipCanvasParent();
     void ReturnBattleTipToPool(engine::Transform* tip, engine::CanvasGroup* canvasGroup,
-                               const engine::Vector3& startPosition);
+                               engine::Vector3 startPosition);
     void ReturnBattleTipToPoolWithoutAnimation(engine::Transform* tip);
     void ClearBattleTips();
     void CacheSharedPreviewState();
@@ -364,8 +364,21 @@ private:
     engine::Ref<CommonAndHeChengBase> lastClickedCharacter;
     int lastCharacterClickFrame = -1;
     // ---- tip state ----
-    std::deque<engine::Ref<engine::Transform>> battleTipPool;
-    std::unordered_map<engine::Ref<engine::Transform>, engine::Sequence> activeBattleTipSequences;
+    // A tip on screen: its rise and fade, and where it goes back to. The sequence's callbacks
+    // find it by serial, so they hold no handles (and need no heap block).
+    struct BattleTipPlay {
+        engine::Ref<engine::Transform> tip;
+        engine::Ref<engine::CanvasGroup> group;
+        engine::Vector3 start;
+        uint64_t serial = 0;
+        engine::Sequence sequence;
+    };
+    BattleTipPlay* FindBattleTipPlay(uint64_t serial);
+    // Oldest first: a tip comes back from the front (a short vector, so reuse needs no new block).
+    std::vector<engine::Ref<engine::Transform>> battleTipPool;
+    std::vector<BattleTipPlay> activeBattleTipSequences;
+    uint64_t nextBattleTipSerial = 0;
+    std::string battleTipText;   // the AI's tip text, kept for its room
     bool battleTipPoolInitialized = false;
 };
 

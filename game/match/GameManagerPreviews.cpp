@@ -142,7 +142,7 @@ void GameManager::ShowBattleTip(const std::string& message, engine::Transform* c
     engine::Transform* tip = nullptr;
     while (tip == nullptr && !battleTipPool.empty()) {
         tip = battleTipPool.front().get();
-        battleTipPool.pop_front();
+        battleTipPool.erase(battleTipPool.begin());
     }
     if (tip == nullptr) tip = CreateBattleTipInstance();
     if (tip == nullptr) return;
@@ -159,9 +159,12 @@ void GameManager::ShowBattleTip(const std::string& message, engine::Transform* c
     auto* group = tipObject->GetComponent<engine::CanvasGroup>();
     if (group == nullptr) group = tipObject->AddComponent<engine::CanvasGroup>();
     if (auto* label = tipObject->GetComponentInChildren<engine::Text>(true)) label->SetText(message);
-    if (auto running = activeBattleTipSequences.find(tip); running != activeBattleTipSequences.end()) {
-        running->second.Kill();
-        activeBattleTipSequences.erase(running);
+    for (auto running = activeBattleTipSequences.begin(); running != activeBattleTipSequences.end(); ++running) {
+        if (running->tip == tip) {
+            running->sequence.Kill();
+            activeBattleTipSequences.erase(running);
+            break;
+        }
     }
     engine::Tween::KillTweensOf(tip);
     engine::Tween::KillTweensOf(group);
@@ -170,31 +173,66 @@ void GameManager::ShowBattleTip(const std::string& message, engine::Transform* c
     tipObject->SetActive(true);
 
     const float seconds = std::max(refreshInsufficientTipDuration, MIN_TIP_SECONDS);
+    const uint64_t serial = ++nextBattleTipSerial;
+    BattleTipPlay& play = activeBattleTipSequences.emplace_back();
+    play.tip = tip;
+    play.group = group;
+    play.start = start;
+    play.serial = serial;
+    // The fade reads the group through the play, as a fade of the group itself would.
+    engine::Tween fade = engine::Tween::To(
+                             [this, serial] {
+                                 const BattleTipPlay* found = FindBattleTipPlay(serial);
+                                 const engine::CanvasGroup* g = found != nullptr ? found->group.get() : nullptr;
+                                 return g != nullptr ? g->alpha() : 0.0f;
+                             },
+                             [this, serial](float alpha) {
+                                 const BattleTipPlay* found = FindBattleTipPlay(serial);
+                                 if (engine::CanvasGroup* g = found != nullptr ? found->group.get() : nullptr) {
+                                     g->SetAlpha(alpha);
+                                 }
+                             },
+                             0.0f, (1.0f - TIP_FADE_START_SHARE) * seconds)
+                             .SetTarget(group);
     engine::Sequence sequence = engine::Sequence::Create();
     sequence.Append(engine::Tween::LocalMoveY(tip, start.y + refreshInsufficientTipMoveDistance, seconds)
                         .SetEase(engine::Ease::OutCubic))
-        .Insert(TIP_FADE_START_SHARE * seconds,
-                engine::UiTweens::Fade(group, 0.0f, (1.0f - TIP_FADE_START_SHARE) * seconds))
+        .Insert(TIP_FADE_START_SHARE * seconds, fade)
         .SetUpdate(true)
         .SetLink(gameObject())
-        .OnComplete([self = engine::Ref<GameManager>(this), tipRef = engine::Ref<engine::Transform>(tip),
-                     groupRef = engine::Ref<engine::CanvasGroup>(group), start] {
-            if (self && tipRef) self->ReturnBattleTipToPool(tipRef.get(), groupRef.get(), start);
+        // Linked to the manager: it never runs once the manager is gone.
+        .OnComplete([this, serial] {
+            const BattleTipPlay* found = FindBattleTipPlay(serial);
+            if (found == nullptr || !found->tip) return;
+            ReturnBattleTipToPool(found->tip.get(), found->group.get(), found->start);
         });
-    activeBattleTipSequences[tip] = sequence;
+    play.sequence = sequence;
+}
+
+GameManager::BattleTipPlay* GameManager::FindBattleTipPlay(uint64_t serial) {
+    for (BattleTipPlay& play : activeBattleTipSequences) {
+        if (play.serial == serial) return &play;
+    }
+    return nullptr;
 }
 
 void GameManager::ShowRefreshInsufficientTip() { ShowBattleTip(REFRESH_INSUFFICIENT_TEXT); }
 
 void GameManager::ShowAIItemUsedTip(const std::string& itemName) {
     if (itemName.empty()) return;
-    ShowBattleTip(AI_ITEM_USED_PREFIX + itemName);
+    battleTipText.assign(AI_ITEM_USED_PREFIX).append(itemName);
+    ShowBattleTip(battleTipText);
 }
 
 void GameManager::ReturnBattleTipToPool(engine::Transform* tip, engine::CanvasGroup* canvasGroup,
-                                        const engine::Vector3& startPosition) {
+                                        engine::Vector3 startPosition) {
     if (tip == nullptr) return;
-    activeBattleTipSequences.erase(tip);
+    for (auto running = activeBattleTipSequences.begin(); running != activeBattleTipSequences.end(); ++running) {
+        if (running->tip == tip) {
+            activeBattleTipSequences.erase(running);
+            break;
+        }
+    }
     tip->SetLocalPosition(startPosition);
     if (canvasGroup != nullptr) canvasGroup->SetAlpha(1.0f);
     tip->gameObject()->SetActive(false);
@@ -208,7 +246,7 @@ void GameManager::ReturnBattleTipToPoolWithoutAnimation(engine::Transform* tip) 
 }
 
 void GameManager::ClearBattleTips() {
-    for (auto& [tip, sequence] : activeBattleTipSequences) sequence.Kill();
+    for (BattleTipPlay& play : activeBattleTipSequences) play.sequence.Kill();
     activeBattleTipSequences.clear();
     battleTipPool.clear();
 }

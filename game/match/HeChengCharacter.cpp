@@ -96,7 +96,7 @@ void HeChengCharacter::CheckHeCheng(IItemSlot* sourceSlot, IItemSlot* targetSlot
     const bool holdsThis = (sourceSlot != nullptr && sourceSlot->CurrentItem() == this) ||
                            (targetSlot != nullptr && targetSlot->CurrentItem() == this);
     if (!holdsThis && !IsRightNeighbour(sourceSlot) && !IsRightNeighbour(targetSlot)) return;
-    engine::Log::Info(gameObject()->name() + " 收到物品移动事件，开始检查合成。", this);
+    if (engine::Log::InfoEnabled()) engine::Log::Info(gameObject()->name() + " 收到物品移动事件，开始检查合成。", this);
     HeCheng();
 }
 
@@ -131,7 +131,7 @@ void HeChengCharacter::HeCheng() {
         // The shortest name wins.
         if (detectedCharacters_.size() >= 2 && TryMatch(characterName_)) return;
     }
-    if (!TryMatch(characterName_)) {
+    if (!TryMatch(characterName_) && engine::Log::InfoEnabled()) {
         engine::Log::Info(engine::Format("{0} 没有匹配到合成配方：{1}", gameObject()->name(), characterName_), this);
     }
 }
@@ -140,8 +140,11 @@ bool HeChengCharacter::TryMatch(const std::string& text) {
     const HeChengRecipe* recipe = nullptr;
     if (!recipeConfig->TryGetRecipe(text, recipe)) return false;
     const bool hasHero = !recipe->resultPrefab.empty() && engine::Templates::Exists(recipe->resultPrefab);
-    const std::string result = hasHero ? TemplateName(recipe->resultPrefab) : "空";
-    engine::Log::Info(gameObject()->name() + " 匹配到合成配方：" + recipe->characterName + "，结果预制体：" + result, this);
+    if (engine::Log::InfoEnabled()) {
+        const std::string result = hasHero ? TemplateName(recipe->resultPrefab) : "空";
+        engine::Log::Info(gameObject()->name() + " 匹配到合成配方：" + recipe->characterName + "，结果预制体：" + result,
+                          this);
+    }
     TryCreateHeChengGroup(recipe);
     return true;
 }
@@ -155,7 +158,9 @@ void HeChengCharacter::TryCreateHeChengGroup(const HeChengRecipe* recipe) {
     const auto group = std::make_shared<HeChengGroup>();
     for (const auto& piece : detectedCharacters_) group->AddMember(piece.get());
     group->CreateResult(*recipe);
-    engine::Log::Info(engine::Format("合成组创建成功，成员数量：{0}", group->Members().size()), this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info(engine::Format("合成组创建成功，成员数量：{0}", group->Members().size()), this);
+    }
 }
 
 void HeChengCharacter::LeaveHeChengGroup(const HeChengGroup* group) {

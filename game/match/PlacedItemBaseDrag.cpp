@@ -398,8 +398,11 @@ bool PlacedItemBase::AIPlaceDirect(GridCell* targetCell) {
     gameObject()->SetActive(true);
     if (occupant == nullptr) {
         targetCell->PutItem(this);
-        engine::Log::Info(engine::Format("[AI] AIPlaceDirect: 放置成功 {0} → ({1},{2})", ItemName, targetCell->x(), targetCell->y()),
-                          this);
+        if (engine::Log::InfoEnabled()) {
+            engine::Log::Info(
+                engine::Format("[AI] AIPlaceDirect: 放置成功 {0} → ({1},{2})", ItemName, targetCell->x(), targetCell->y()),
+                this);
+        }
         return true;
     }
     if (TryMergeCharacter(occupant, targetCell)) return true;

@@ -104,13 +104,15 @@ bool ActiveItem_MaoBi::CanAIUseInternal() {
     ClearAITarget();
     const CharacterLibrarySO* library = MatchCharacterLibrary();
     if (library == nullptr || !library->HasMaoBiCharacterCandidates()) return false;
-    for (const auto& [index, unit] : PropTargeting::AIBagUnits()) {
+    PropTargeting::AIBagUnits(bagUnitResults);
+    for (const auto& [index, unit] : bagUnitResults) {
         if (!IsValidTarget(*unit, GridFaction::Enemy)) continue;
         aiTarget = unit;
         aiBagIndex = index;
         return true;
     }
-    for (GridCell* cell : PropTargeting::BoardCells()) {
+    PropTargeting::BoardCells(boardCellResults);
+    for (GridCell* cell : boardCellResults) {
         auto* unit = dynamic_cast<CommonAndHeChengBase*>(cell->CurrentItem());
         if (unit == nullptr || !IsValidTarget(*unit, GridFaction::Enemy)) continue;
         aiTarget = unit;

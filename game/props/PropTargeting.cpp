@@ -103,20 +103,53 @@ std::vector<std::pair<int, int>> UsableRoadCells(GridFaction side) {
     return cells;
 }
 
-std::vector<GridCell*> BoardCells() { return engine::FindObjectsOfType<GridCell>(); }
+namespace {
 
-std::vector<CommonAndHeChengBase*> FieldUnits() { return engine::FindObjectsOfType<CommonAndHeChengBase>(); }
+// Every live component of type T in creation order, as FindObjectsOfType gives them, into `out`.
+template <class T>
+void CollectOfType(std::vector<T*>& out) {
+    out.clear();
+    const engine::World* world = engine::World::Current();
+    if (world == nullptr) return;
+    for (engine::Component* c : world->AllComponents()) {
+        if (c == nullptr || !c->IsAlive() || !c->gameObject()->activeInHierarchy()) continue;
+        if (auto* t = engine::ComponentCast<T>(c)) out.push_back(t);
+    }
+}
+
+}  // namespace
+
+std::vector<GridCell*> BoardCells() {
+    std::vector<GridCell*> cells;
+    BoardCells(cells);
+    return cells;
+}
+
+void BoardCells(std::vector<GridCell*>& out) { CollectOfType(out); }
+
+std::vector<CommonAndHeChengBase*> FieldUnits() {
+    std::vector<CommonAndHeChengBase*> units;
+    FieldUnits(units);
+    return units;
+}
+
+void FieldUnits(std::vector<CommonAndHeChengBase*>& out) { CollectOfType(out); }
 
 std::vector<std::pair<int, CommonAndHeChengBase*>> AIBagUnits() {
     std::vector<std::pair<int, CommonAndHeChengBase*>> units;
+    AIBagUnits(units);
+    return units;
+}
+
+void AIBagUnits(std::vector<std::pair<int, CommonAndHeChengBase*>>& out) {
+    out.clear();
     const GameManager* manager = GameManager::Instance();
     GameAIController* ai = manager != nullptr ? manager->gameAIController.get() : nullptr;
-    if (ai == nullptr) return units;
+    if (ai == nullptr) return;
     const auto& aiBag = ai->AIBag();
     for (size_t i = 0; i < aiBag.size(); ++i) {
-        if (auto* unit = dynamic_cast<CommonAndHeChengBase*>(aiBag[i].get())) units.emplace_back(static_cast<int>(i), unit);
+        if (auto* unit = dynamic_cast<CommonAndHeChengBase*>(aiBag[i].get())) out.emplace_back(static_cast<int>(i), unit);
     }
-    return units;
 }
 
 }  // namespace game::PropTargeting

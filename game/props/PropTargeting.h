@@ -55,11 +55,14 @@ std::vector<std::pair<int, int>> UsableRoadCells(GridFaction side);
 
 // Every board cell of the scene, in creation order.
 std::vector<GridCell*> BoardCells();
+void BoardCells(std::vector<GridCell*>& out);   // into the caller's reused list
 // Every active attacking unit of the scene, in creation order.
 std::vector<CommonAndHeChengBase*> FieldUnits();
+void FieldUnits(std::vector<CommonAndHeChengBase*>& out);   // into the caller's reused list
 // The AI's bag entries that hold an attacking unit, with their index, in slot order; empty
 // without a match manager or AI controller.
 std::vector<std::pair<int, CommonAndHeChengBase*>> AIBagUnits();
+void AIBagUnits(std::vector<std::pair<int, CommonAndHeChengBase*>>& out);   // into the caller's reused list
 
 }  // namespace PropTargeting
 

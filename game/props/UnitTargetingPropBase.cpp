@@ -43,11 +43,13 @@ std::vector<std::pair<int, int>> UnitTargetingPropBase::GetDragPreviewPositions(
     return cells;
 }
 
-CommonAndHeChengBase* UnitTargetingPropBase::FirstValidEnemyUnitInBagOrField() const {
-    for (const auto& [index, unit] : PropTargeting::AIBagUnits()) {
+CommonAndHeChengBase* UnitTargetingPropBase::FirstValidEnemyUnitInBagOrField() {
+    PropTargeting::AIBagUnits(bagUnitResults);
+    for (const auto& [index, unit] : bagUnitResults) {
         if (IsValidTarget(*unit, GridFaction::Enemy)) return unit;
     }
-    for (CommonAndHeChengBase* unit : PropTargeting::FieldUnits()) {
+    PropTargeting::FieldUnits(fieldUnitResults);
+    for (CommonAndHeChengBase* unit : fieldUnitResults) {
         if (IsValidTarget(*unit, GridFaction::Enemy)) return unit;
     }
     return nullptr;

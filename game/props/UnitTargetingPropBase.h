@@ -21,6 +21,7 @@ class Collider2D;
 namespace game {
 
 class CommonAndHeChengBase;
+class GridCell;
 
 class UnitTargetingPropBase : public ActiveItemBase {
 public:
@@ -49,7 +50,7 @@ protected:
     // A drop acts only for the player's copy while it is ready.
     bool CanDrop() const { return OwnerFaction() == GridFaction::Player && !IsCoolingDown(); }
     // The first unit the prop accepts for the Enemy: in the AI's bag, else on the field.
-    CommonAndHeChengBase* FirstValidEnemyUnitInBagOrField() const;
+    CommonAndHeChengBase* FirstValidEnemyUnitInBagOrField();
     // Takes the stored AI target, forgetting it; nullptr when it is gone or no longer accepted.
     CommonAndHeChengBase* TakeValidAITarget();
 
@@ -57,6 +58,10 @@ protected:
     // Reused by every search, so dragging over the HUD allocates nothing per move.
     std::vector<engine::RaycastResult> uiRaycastResults;
     std::vector<engine::Collider2D*> overlapResults;
+    // Reused by the AI's target searches, which run every few frames.
+    std::vector<std::pair<int, CommonAndHeChengBase*>> bagUnitResults;
+    std::vector<CommonAndHeChengBase*> fieldUnitResults;
+    std::vector<GridCell*> boardCellResults;
 };
 
 // The name a unit goes by in log lines: its display name, else its object's name.
