@@ -70,10 +70,11 @@ bool Assets::ReadJson(const std::string& resourcePath, nlohmann::json& out) {
     return true;
 }
 
-std::shared_ptr<const ConfigAsset> Assets::LoadRaw(const std::string& path, const CreateFn& create) {
+std::shared_ptr<const ConfigAsset> Assets::LoadRaw(std::string_view pathView, const CreateFn& create) {
     AssetCache* cache = Cache();
     if (cache == nullptr) return nullptr;
-    if (auto it = cache->loaded.find(path); it != cache->loaded.end()) return it->second;
+    if (auto it = cache->loaded.find(pathView); it != cache->loaded.end()) return it->second;
+    const std::string path(pathView);
 
     nlohmann::json j;
     if (!ReadJson(path, j)) return nullptr;
@@ -100,8 +101,8 @@ std::shared_ptr<const ConfigAsset> Assets::LoadRaw(const std::string& path, cons
     return shared;
 }
 
-void Assets::ReportWrongType(const std::string& path) {
-    Log::Error("Asset " + path + " is not of the type the caller asked for");
+void Assets::ReportWrongType(std::string_view path) {
+    Log::Error("Asset " + std::string(path) + " is not of the type the caller asked for");
 }
 
 void Assets::Put(const std::string& path, std::shared_ptr<ConfigAsset> asset) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -51,8 +52,9 @@ public:
     static std::string FileFor(const std::string& resourcePath, const std::string& extension = ".json");
     static bool Exists(const std::string& resourcePath, const std::string& extension = ".json");
 
+    // Looks the path up without building a string, so a cached asset costs no allocation.
     template <class T>
-    static std::shared_ptr<const T> Load(const std::string& path) {
+    static std::shared_ptr<const T> Load(std::string_view path) {
         auto asset = LoadRaw(path, Factory<T>());
         if (!asset) return nullptr;
         auto typed = std::dynamic_pointer_cast<const T>(asset);
@@ -60,7 +62,7 @@ public:
         return typed;
     }
     template <class T>
-    static std::shared_ptr<T> LoadCopy(const std::string& path) {
+    static std::shared_ptr<T> LoadCopy(std::string_view path) {
         auto asset = Load<T>(path);
         return asset ? Copy(*asset) : nullptr;
     }
@@ -92,14 +94,14 @@ private:
             }
         };
     }
-    static std::shared_ptr<const ConfigAsset> LoadRaw(const std::string& path, const CreateFn& create);
-    static void ReportWrongType(const std::string& path);
+    static std::shared_ptr<const ConfigAsset> LoadRaw(std::string_view path, const CreateFn& create);
+    static void ReportWrongType(std::string_view path);
 };
 
 // The world's asset cache.
 class AssetCache : public WorldService {
 public:
-    std::map<std::string, std::shared_ptr<ConfigAsset>> loaded;
+    std::map<std::string, std::shared_ptr<ConfigAsset>, std::less<>> loaded;
 };
 
 }  // namespace engine

@@ -5,9 +5,12 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace engine {
 
@@ -30,11 +33,30 @@ struct ShapeKey {
     }
 };
 
-// Sprites already loaded or generated in this world, by path or shape.
+// A file sprite's resource path and scale; looked up by a view of the path, so a cached sprite
+// costs no string.
+struct FileKey {
+    std::string path;
+    uint32_t pixelsPerUnit = 0;   // the float's bits: a total order
+};
+struct FileKeyView {
+    std::string_view path;
+    uint32_t pixelsPerUnit = 0;
+};
+struct FileKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        if (a.pixelsPerUnit != b.pixelsPerUnit) return a.pixelsPerUnit < b.pixelsPerUnit;
+        return std::string_view(a.path) < std::string_view(b.path);
+    }
+};
+
+// Sprites already loaded or generated in this world, by path or shape; a file found missing is
+// kept as nullptr, so it is reported once.
 class SpriteCache : public WorldService {
 public:
-    std::map<std::string, std::shared_ptr<Sprite>> sprites;
-    std::map<std::string, bool> missing;
+    std::map<FileKey, std::shared_ptr<Sprite>, FileKeyLess> files;
     std::map<ShapeKey, std::shared_ptr<Sprite>> shapes;
 };
 
@@ -88,12 +110,10 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
 
 std::shared_ptr<Sprite> Sprites::Load(const std::string& resourcePath, float pixelsPerUnit) {
     World* world = World::Current();
-    const std::string key = "file:" + resourcePath + "@" + std::to_string(pixelsPerUnit);
+    const FileKeyView key{resourcePath, std::bit_cast<uint32_t>(pixelsPerUnit)};
     if (world != nullptr) {
         auto& cache = world->Service<SpriteCache>();
-        auto it = cache.sprites.find(key);
-        if (it != cache.sprites.end()) return it->second;
-        if (cache.missing.count(key) > 0) return nullptr;
+        if (auto it = cache.files.find(key); it != cache.files.end()) return it->second;
     }
     const std::string file = Assets::FileFor(resourcePath, ".png");
     std::shared_ptr<Texture2D> tex;
@@ -105,7 +125,7 @@ std::shared_ptr<Sprite> Sprites::Load(const std::string& resourcePath, float pix
         tex = Texture2D::LoadFile(file);
     }
     if (!tex) {
-        if (world != nullptr) world->Service<SpriteCache>().missing[key] = true;
+        if (world != nullptr) world->Service<SpriteCache>().files.emplace(FileKey{resourcePath, key.pixelsPerUnit}, nullptr);
         return nullptr;
     }
     tex->name = resourcePath;
@@ -113,7 +133,7 @@ std::shared_ptr<Sprite> Sprites::Load(const std::string& resourcePath, float pix
                                  {0.5f, 0.5f}, pixelsPerUnit);
     const size_t slash = resourcePath.find_last_of('/');
     sprite->name = slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
-    if (world != nullptr) world->Service<SpriteCache>().sprites[key] = sprite;
+    if (world != nullptr) world->Service<SpriteCache>().files.insert_or_assign(FileKey{resourcePath, key.pixelsPerUnit}, sprite);
     return sprite;
 }
 
