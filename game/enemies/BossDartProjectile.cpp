@@ -138,6 +138,7 @@ void BossDartProjectile::Update() {
     const std::function<void()> hit = std::move(onHit);
     onHit = nullptr;
     if (hit) hit();
+    if (CommonCharacter* soldier = downgradeOnHit.get(); soldier != nullptr && soldier->level > 1) soldier->Downgrade();
     EndFlight();
 }
 

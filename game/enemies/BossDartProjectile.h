@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <functional>
 #include <string>
@@ -25,9 +26,16 @@ class BossDartProjectile : public engine::Component {
 public:
     static constexpr const char* TemplatePath = "Effects/ChenTongDart";
 
+    // A dart flies every few seconds: its memory is recycled.
+    static void* operator new(size_t size) { return engine::TakeBlock(size); }
+    static void operator delete(void* block, size_t size) { engine::GiveBlock(block, size); }
+
     engine::Ref<engine::Transform> target;   // the soldier's transform
     float speed = 0.0f;                      // world units a second, at least 0.01 once launched
     std::function<void()> onHit;             // run once on arrival
+    // Loses a level on arrival, after onHit, while above level 1 (the boss's dart; no callback to
+    // hold the soldier, so a launch allocates nothing).
+    engine::Ref<CommonCharacter> downgradeOnHit;
     // The dart's animation; the first skeleton among the children when unset.
     engine::Ref<engine::SkeletonAnimation> skeletonAnimation;
     std::string flightAnimationName = "zidan";

@@ -115,8 +115,8 @@ void MapBossController::StartSkillRoutines() {
     }
     for (const SkillRow& row : SkillRows()) {
         if (row.cast == nullptr || !row.isOn(d)) continue;
-        const auto cast = row.cast;
-        StartSkillLoop(row.kind, row.cooldown(d), [this, cast] { return (this->*cast)(); });
+        // Two pointers fit the function's own room; a member pointer beside `this` would not.
+        StartSkillLoop(row.kind, row.cooldown(d), [this, skill = &row] { return (this->*skill->cast)(); });
     }
 }
 

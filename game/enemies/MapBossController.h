@@ -19,6 +19,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/time/Routine.h"
 
 #include <functional>
@@ -55,6 +56,10 @@ public:
         // Casts on the grid start + k × cooldown; a cast that overruns is followed at once.
         FixedSchedule,
     };
+
+    // Bosses come back each match: their memory is recycled.
+    static void* operator new(size_t size) { return engine::TakeBlock(size); }
+    static void operator delete(void* block, size_t size) { engine::GiveBlock(block, size); }
 
     // -- template settings --
     bool immuneToKnockback = true;              // copied to the monster at set-up

@@ -178,9 +178,10 @@ engine::Routine MapBossController::DartCast() {
     if (definition_->dartLaunchDelay > 0.0f) co_await engine::WaitSeconds(definition_->dartLaunchDelay);
     CommonCharacter* soldier = target.get();
     if (soldier == nullptr || soldier->IsPendingDestroy() || soldier->level <= 1) co_return;
-    BossDartProjectile::Launch(transform()->position(), soldier, definition_->dartProjectileSpeed, [target] {
-        if (CommonCharacter* hit = target.get(); hit != nullptr && hit->level > 1) hit->Downgrade();
-    });
+    if (BossDartProjectile* dart =
+            BossDartProjectile::Launch(transform()->position(), soldier, definition_->dartProjectileSpeed, nullptr)) {
+        dart->downgradeOnHit = target;
+    }
 }
 
 // -- seal needle and sword qi --
