@@ -306,24 +306,36 @@ bool RenderContext::RasterSlicedUpright(const Texture2D& texture, const float xs
         columns[k] = RoundToInt(xs[k]);
         rows[k] = RoundToInt(h - ys[k]);
     }
+    // Whether a piece is drawn, and where from and to, depends on its column and its row alone.
     const float th = static_cast<float>(texture.height());
-    SoftwareRaster* raster = device_.raster();
-    for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-            if (us[i + 1] <= us[i] || vs[j + 1] <= vs[j] || px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
-            const float xa = xs[i], xb = xs[i + 1], ya = ys[j], yb = ys[j + 1];
-            if (std::max(xa, xb) < 0.0f || std::max(ya, yb) < 0.0f || std::min(xa, xb) > w || std::min(ya, yb) > h) continue;
-            if (!ink.fetched) {
-                ink.texels = device_.RasterTextureFor(texture, ink.grey);
-                ink.fetched = true;
-            }
-            const float uvWidth = px[i + 1] - px[i], uvHeight = py[j + 1] - py[j];
-            raster->CopyRect(ink.texels, RoundToInt(px[i]), RoundToInt(th - py[j] - uvHeight), RoundToInt(uvWidth),
-                             RoundToInt(uvHeight), std::min(columns[i], columns[i + 1]), std::min(rows[j], rows[j + 1]),
-                             std::max(columns[i], columns[i + 1]), std::max(rows[j], rows[j + 1]), xb < xa, yb < ya,
-                             ink.tint);
-        }
+    SliceAxis across, down;
+    bool anyColumn = false, anyRow = false;
+    for (int k = 0; k < 3; ++k) {
+        const float xa = xs[k], xb = xs[k + 1];
+        across.drawn[k] = us[k + 1] > us[k] && px[k + 1] > px[k] && !(std::max(xa, xb) < 0.0f) && !(std::min(xa, xb) > w);
+        across.source[k] = RoundToInt(px[k]);
+        across.length[k] = RoundToInt(px[k + 1] - px[k]);
+        across.from[k] = std::min(columns[k], columns[k + 1]);
+        across.to[k] = std::max(columns[k], columns[k + 1]);
+        across.flip[k] = xb < xa;
+        anyColumn = anyColumn || across.drawn[k];
+        const float ya = ys[k], yb = ys[k + 1];
+        const float uvHeight = py[k + 1] - py[k];
+        down.drawn[k] = vs[k + 1] > vs[k] && uvHeight > 0.0f && !(std::max(ya, yb) < 0.0f) && !(std::min(ya, yb) > h);
+        down.source[k] = RoundToInt(th - py[k] - uvHeight);
+        down.length[k] = RoundToInt(uvHeight);
+        down.from[k] = std::min(rows[k], rows[k + 1]);
+        down.to[k] = std::max(rows[k], rows[k + 1]);
+        down.flip[k] = yb < ya;
+        anyRow = anyRow || down.drawn[k];
     }
+    if (!anyColumn || !anyRow) return true;
+    // The texels are asked for when a piece is drawn, as each piece would.
+    if (!ink.fetched) {
+        ink.texels = device_.RasterTextureFor(texture, ink.grey);
+        ink.fetched = true;
+    }
+    device_.raster()->SlicedCopy(ink.texels, across, down, ink.tint);
     return true;
 }
 

@@ -335,6 +335,8 @@ void BlendSpan(uint32_t* out, uint32_t rgb, uint32_t alpha, int count) {
 
 constexpr int BAND_ROWS = 64;                         // rows run together: about 280 KB of a 1080-wide target
 constexpr int MAX_THREADS = 6;                        // bands drawn at once on a large target (of about 30)
+constexpr int MAX_RUN_BANDS = 2;                      // a run spans this many bands at most: each band
+                                                      // looks at every call of the runs listed in it
 constexpr size_t PARALLEL_MIN_PIXELS = 512 * 512;     // smaller pictures are not worth the threads
 
 inline uint32_t ToByte(float v) {
@@ -421,7 +423,7 @@ private:
 SoftwareRaster::SoftwareRaster(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u),
-      bandCommands_(static_cast<size_t>((height_ + BAND_ROWS - 1) / BAND_ROWS)) {
+      bandRuns_(static_cast<size_t>((height_ + BAND_ROWS - 1) / BAND_ROWS)) {
     ResetClip();
 }
 
@@ -439,26 +441,52 @@ void SoftwareRaster::ToTexels(const Color32* pixels, size_t count, bool grey, ui
 }
 
 void SoftwareRaster::SetClip(int x0, int y0, int x1, int y1) {
-    recordClip_[0] = std::clamp(x0, 0, width_);
-    recordClip_[1] = std::clamp(y0, 0, height_);
-    recordClip_[2] = std::clamp(x1, recordClip_[0], width_);
-    recordClip_[3] = std::clamp(y1, recordClip_[1], height_);
+    const int clip[4] = {std::clamp(x0, 0, width_), std::clamp(y0, 0, height_), 0, 0};
+    const int x1c = std::clamp(x1, clip[0], width_), y1c = std::clamp(y1, clip[1], height_);
+    if (clip[0] == recordClip_[0] && clip[1] == recordClip_[1] && x1c == recordClip_[2] && y1c == recordClip_[3]) return;
+    recordClip_[0] = clip[0];
+    recordClip_[1] = clip[1];
+    recordClip_[2] = x1c;
+    recordClip_[3] = y1c;
+    runOpen_ = false;
 }
 
 SoftwareRaster::Command& SoftwareRaster::Record(Command::Kind kind, int rowMin, int rowMax) {
+    rowMin = std::max(rowMin, recordClip_[1]);
+    rowMax = std::min(rowMax, recordClip_[3]);
+    if (rowMin >= rowMax) return scratch_;
     // Calls of earlier frames are written over in place: each kind sets every field it reads.
     if (commandCount_ == commands_.size()) commands_.emplace_back();
     const auto index = static_cast<uint32_t>(commandCount_++);
     Command& c = commands_[index];
     c.kind = kind;
-    std::copy(recordClip_, recordClip_ + 4, c.clip);
-    c.rowMin = std::max(rowMin, recordClip_[1]);
-    c.rowMax = std::min(rowMax, recordClip_[3]);
-    if (c.rowMin < c.rowMax) {
-        for (int band = c.rowMin / BAND_ROWS; band <= (c.rowMax - 1) / BAND_ROWS; ++band) {
-            bandCommands_[static_cast<size_t>(band)].push_back(index);
+    c.rowMin = rowMin;
+    c.rowMax = rowMax;
+    const int bandMin = rowMin / BAND_ROWS, bandMax = (rowMax - 1) / BAND_ROWS;
+    if (runOpen_) {
+        Run& run = runs_[runCount_ - 1];
+        const int lo = std::min(bandMin, run.bandMin), hi = std::max(bandMax, run.bandMax);
+        if (hi - lo < MAX_RUN_BANDS) {
+            // The run is the newest, so it goes last in the bands it reaches now.
+            const auto runIndex = static_cast<uint32_t>(runCount_ - 1);
+            for (int band = lo; band < run.bandMin; ++band) bandRuns_[static_cast<size_t>(band)].push_back(runIndex);
+            for (int band = run.bandMax + 1; band <= hi; ++band) bandRuns_[static_cast<size_t>(band)].push_back(runIndex);
+            run.bandMin = lo;
+            run.bandMax = hi;
+            run.end = index + 1;
+            return c;
         }
     }
+    if (runCount_ == runs_.size()) runs_.emplace_back();
+    const auto runIndex = static_cast<uint32_t>(runCount_++);
+    Run& run = runs_[runIndex];
+    std::copy(recordClip_, recordClip_ + 4, run.clip);
+    run.first = index;
+    run.end = index + 1;
+    run.bandMin = bandMin;
+    run.bandMax = bandMax;
+    for (int band = bandMin; band <= bandMax; ++band) bandRuns_[static_cast<size_t>(band)].push_back(runIndex);
+    runOpen_ = true;
     return c;
 }
 
@@ -494,25 +522,33 @@ void SoftwareRaster::Flush() {
 
 void SoftwareRaster::Discard() {
     commandCount_ = 0;
+    runCount_ = 0;
+    runOpen_ = false;
     vertices_.clear();
     indices_.clear();
-    for (std::vector<uint32_t>& list : bandCommands_) list.clear();
+    circles_.clear();
+    slices_.clear();
+    for (std::vector<uint32_t>& list : bandRuns_) list.clear();
 }
 
 void SoftwareRaster::RunBand(Worker& w, int band) {
     const int top = band * BAND_ROWS;
     const int bottom = std::min(top + BAND_ROWS, height_);
-    for (const uint32_t index : bandCommands_[static_cast<size_t>(band)]) {
-        const Command& c = commands_[index];
-        w.clipX0 = c.clip[0];
-        w.clipX1 = c.clip[2];
-        w.clipY0 = std::max(c.clip[1], top);
-        w.clipY1 = std::min(c.clip[3], bottom);
-        if (w.clipX0 < w.clipX1 && w.clipY0 < w.clipY1) Run(w, c);
+    for (const uint32_t index : bandRuns_[static_cast<size_t>(band)]) {
+        const Run& run = runs_[index];
+        w.clipX0 = run.clip[0];
+        w.clipX1 = run.clip[2];
+        w.clipY0 = std::max(run.clip[1], top);
+        w.clipY1 = std::min(run.clip[3], bottom);
+        if (w.clipX0 >= w.clipX1 || w.clipY0 >= w.clipY1) continue;
+        for (uint32_t i = run.first; i < run.end; ++i) {
+            const Command& c = commands_[i];
+            if (c.rowMin < bottom && c.rowMax > top) Exec(w, c);
+        }
     }
 }
 
-void SoftwareRaster::Run(Worker& w, const Command& c) {
+void SoftwareRaster::Exec(Worker& w, const Command& c) {
     switch (c.kind) {
         case Command::Kind::Clear:
             ExecFill(w, 0, 0, width_, height_, {c.color.r, c.color.g, c.color.b, 255});
@@ -524,16 +560,34 @@ void SoftwareRaster::Run(Worker& w, const Command& c) {
             ExecCopy(w, c.texture, c.source[0], c.source[1], c.source[2], c.source[3], c.rect[0], c.rect[1], c.rect[2],
                      c.rect[3], c.flipX, c.flipY, c.color);
             break;
-        case Command::Kind::Triangles: {
-            const RasterTexture* texture = c.textured ? &c.texture : nullptr;
-            const RasterVertex* v = vertices_.data() + c.firstVertex;
-            const int* idx = indices_.data() + c.firstIndex;
-            for (size_t i = 0; i + 2 < c.indexCount; i += 3) Triangle(w, texture, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]]);
+        case Command::Kind::Sliced: {
+            const std::array<SliceAxis, 2>& axes = slices_[static_cast<size_t>(c.source[0])];
+            const SliceAxis& columns = axes[0];
+            const SliceAxis& rows = axes[1];
+            for (int j = 0; j < 3; ++j) {
+                if (!rows.drawn[j]) continue;
+                for (int i = 0; i < 3; ++i) {
+                    if (!columns.drawn[i]) continue;
+                    ExecCopy(w, c.texture, columns.source[i], rows.source[j], columns.length[i], rows.length[j],
+                             columns.from[i], rows.from[j], columns.to[i], rows.to[j], columns.flip[i], rows.flip[j],
+                             c.color);
+                }
+            }
             break;
         }
-        case Command::Kind::Darkness:
-            ExecDarkness(w, c.circle[0], c.circle[1], c.circle[2], c.circle[3], c.color);
+        case Command::Kind::Triangles: {
+            const RasterTexture* texture = c.textured ? &c.texture : nullptr;
+            const RasterVertex* v = vertices_.data() + c.source[0];
+            const int* idx = indices_.data() + c.source[1];
+            const auto indexCount = static_cast<size_t>(c.source[2]);
+            for (size_t i = 0; i + 2 < indexCount; i += 3) Triangle(w, texture, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]]);
             break;
+        }
+        case Command::Kind::Darkness: {
+            const std::array<float, 4>& circle = circles_[static_cast<size_t>(c.source[0])];
+            ExecDarkness(w, circle[0], circle[1], circle[2], circle[3], c.color);
+            break;
+        }
     }
 }
 
@@ -574,6 +628,27 @@ void SoftwareRaster::CopyRect(const RasterTexture& texture, int sx, int sy, int 
     c.color = tint;
 }
 
+void SoftwareRaster::SlicedCopy(const RasterTexture& texture, const SliceAxis& columns, const SliceAxis& rows,
+                                Color32 tint) {
+    if (texture.texels == nullptr || tint.a == 0) return;
+    // The rows the drawn pieces cover; a piece with no pixels is not drawn, as CopyRect would not.
+    int rowMin = 0, rowMax = 0;
+    bool anyRow = false, anyColumn = false;
+    for (int k = 0; k < 3; ++k) {
+        if (columns.drawn[k] && columns.from[k] < columns.to[k]) anyColumn = true;
+        if (!rows.drawn[k] || rows.from[k] >= rows.to[k]) continue;
+        rowMin = anyRow ? std::min(rowMin, rows.from[k]) : rows.from[k];
+        rowMax = anyRow ? std::max(rowMax, rows.to[k]) : rows.to[k];
+        anyRow = true;
+    }
+    if (!anyRow || !anyColumn) return;
+    Command& c = Record(Command::Kind::Sliced, rowMin, rowMax);
+    c.texture = texture;
+    c.color = tint;
+    c.source[0] = static_cast<int>(slices_.size());
+    slices_.push_back({columns, rows});
+}
+
 void SoftwareRaster::Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount,
                                const int* indices, size_t indexCount) {
     if (texture != nullptr && (texture->texels == nullptr || texture->width <= 0 || texture->height <= 0)) return;
@@ -598,20 +673,17 @@ void SoftwareRaster::Triangles(const RasterTexture* texture, const RasterVertex*
     Command& c = Record(Command::Kind::Triangles, static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(bottom)) + 1);
     c.textured = texture != nullptr;
     if (texture != nullptr) c.texture = *texture;
-    c.firstVertex = firstVertex;
-    c.vertexCount = vertexCount;
-    c.firstIndex = firstIndex;
-    c.indexCount = indices_.size() - firstIndex;
+    c.source[0] = static_cast<int>(firstVertex);
+    c.source[1] = static_cast<int>(firstIndex);
+    c.source[2] = static_cast<int>(indices_.size() - firstIndex);
 }
 
 void SoftwareRaster::Darkness(float centerX, float centerY, float radius, float edge, Color32 dark) {
     if (dark.a == 0) return;
     Command& c = Record(Command::Kind::Darkness, 0, height_);
     c.color = dark;
-    c.circle[0] = centerX;
-    c.circle[1] = centerY;
-    c.circle[2] = radius;
-    c.circle[3] = edge;
+    c.source[0] = static_cast<int>(circles_.size());
+    circles_.push_back({centerX, centerY, radius, edge});
 }
 
 void SoftwareRaster::ExecFill(Worker& w, int x0, int y0, int x1, int y1, Color32 color) {

@@ -11,6 +11,7 @@
 
 #include "engine/render/Texture2D.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,6 +31,17 @@ struct RasterVertex {
     Color32 color;
     float u = 0.0f;   // 0..1 across the texture, left to right
     float v = 0.0f;   // 0..1 down the texture, top to bottom
+};
+
+// One axis of an upright nine-slice: for each of its three pieces, the texels it takes (start and
+// length), the target pixels it covers ([from, to)), whether it is mirrored and whether it is drawn.
+struct SliceAxis {
+    int source[3] = {0, 0, 0};
+    int length[3] = {0, 0, 0};
+    int from[3] = {0, 0, 0};
+    int to[3] = {0, 0, 0};
+    bool flip[3] = {false, false, false};
+    bool drawn[3] = {false, false, false};
 };
 
 class SoftwareRaster {
@@ -61,6 +73,10 @@ public:
     // mirrored as asked, multiplied by the tint and blended by the resulting alpha.
     void CopyRect(const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
                   bool flipX, bool flipY, Color32 tint);
+    // The nine pieces of an upright sliced picture as one call: piece (column i, row j) is the
+    // CopyRect of columns i and rows j, drawn when both are, row by row from the top, each row
+    // left to right.
+    void SlicedCopy(const RasterTexture& texture, const SliceAxis& columns, const SliceAxis& rows, Color32 tint);
     // Triangles of vertices (three indices each); without texels the vertex colours alone.
     void Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount, const int* indices,
                    size_t indexCount);
@@ -68,24 +84,30 @@ public:
     void Darkness(float centerX, float centerY, float radius, float edge, Color32 dark);
 
 private:
+    // One draw call. Calls in a row that share a clip and a few bands of rows are listed in the
+    // bands as one run (see Run), so a figure's dozen parts cost the band lists one entry.
     struct Command {
-        enum class Kind { Clear, Fill, Copy, Triangles, Darkness };
+        enum class Kind : uint8_t { Clear, Fill, Copy, Sliced, Triangles, Darkness };
         Kind kind = Kind::Clear;
-        int clip[4] = {0, 0, 0, 0};
-        int rowMin = 0;   // rows it may touch, [rowMin, rowMax)
-        int rowMax = 0;
-        Color32 color;
-        int rect[4] = {0, 0, 0, 0};
-        int source[4] = {0, 0, 0, 0};
         bool flipX = false;
         bool flipY = false;
         bool textured = false;
+        Color32 color;
+        int rowMin = 0;   // rows it touches, [rowMin, rowMax), inside the clip
+        int rowMax = 0;
+        int rect[4] = {0, 0, 0, 0};     // fill, copy: the target rectangle
+        int source[4] = {0, 0, 0, 0};   // copy: the texel rectangle; sliced: its axes in slices_;
+                                        // triangles: first vertex, first index, index count;
+                                        // darkness: its circle in circles_
         RasterTexture texture;
-        size_t firstVertex = 0;
-        size_t vertexCount = 0;
-        size_t firstIndex = 0;
-        size_t indexCount = 0;
-        float circle[4] = {0, 0, 0, 0};   // darkness: centre x, y, radius, edge
+    };
+    // Consecutive calls with one clip, run one after the other in each band they touch.
+    struct Run {
+        int clip[4] = {0, 0, 0, 0};
+        uint32_t first = 0;   // calls [first, end)
+        uint32_t end = 0;
+        int bandMin = 0;      // listed in bands [bandMin, bandMax]
+        int bandMax = 0;
     };
 
     // A thread's clip for the call being run and its scratch rows.
@@ -98,9 +120,10 @@ private:
         std::vector<uint32_t> row;  // texels of the row being drawn
     };
 
+    // The new call's record; nothing is listed when it touches no row (the record is scratch then).
     Command& Record(Command::Kind kind, int rowMin, int rowMax);
     void RunBand(Worker& w, int band);
-    void Run(Worker& w, const Command& c);
+    void Exec(Worker& w, const Command& c);
     void ExecFill(Worker& w, int x0, int y0, int x1, int y1, Color32 color);
     void ExecCopy(Worker& w, const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
                   bool flipX, bool flipY, Color32 tint);
@@ -114,9 +137,15 @@ private:
     int recordClip_[4] = {0, 0, 0, 0};   // the clip new draw calls get
     std::vector<Command> commands_;   // the first commandCount_ are this frame's
     size_t commandCount_ = 0;
+    Command scratch_;                 // what a call that touches no row writes into
+    std::vector<Run> runs_;           // the first runCount_ are this frame's; the last one may grow
+    size_t runCount_ = 0;
+    bool runOpen_ = false;            // the last run takes the next call when clip and rows allow
     std::vector<RasterVertex> vertices_;
     std::vector<int> indices_;
-    std::vector<std::vector<uint32_t>> bandCommands_;   // per band of rows, the calls that touch it, in order
+    std::vector<std::array<float, 4>> circles_;          // darkness: centre x, y, radius, edge
+    std::vector<std::array<SliceAxis, 2>> slices_;       // sliced copies: columns, rows
+    std::vector<std::vector<uint32_t>> bandRuns_;        // per band of rows, the runs that touch it, in order
     class Helpers;
 
     std::vector<Worker> workers_;

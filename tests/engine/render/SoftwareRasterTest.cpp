@@ -184,6 +184,110 @@ TEST(SoftwareRaster, RecordedCallsKeepTheirOrderAndClipAcrossBands) {
     }
 }
 
+TEST(SoftwareRaster, CallsRecordedTogetherDrawAsCallsFlushedOneByOne) {
+    // Small translucent calls near each other share their bands' lists; clips change between some.
+    // Each pixel must see the same calls in the same order as on a raster flushed after every call.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> row(-20, 300);
+    std::uniform_int_distribution<int> size(1, 90);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::vector<Color32> px(16 * 16);
+    for (Color32& c : px) c = {uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))};
+    const Picture pic(16, 16, px);
+    const int w = 40, h = 280;
+    SoftwareRaster together(w, h), oneByOne(w, h);
+    for (SoftwareRaster* r : {&together, &oneByOne}) r->Clear({10, 20, 30, 255});
+    oneByOne.Flush();
+    int y = 100;
+    for (int i = 0; i < 400; ++i) {
+        // Mostly a walk down and up the rows, now and then a jump.
+        y = i % 37 == 0 ? row(rng) : y + size(rng) / 6 - 7;
+        const int x0 = size(rng) - 30, x1 = x0 + size(rng) / 2, y0 = y, y1 = y + size(rng) / 3;
+        const Color32 c{uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(64 + byte(rng) / 2)};
+        const RasterVertex tri[3] = {{float(x0), float(y0), c, 0, 0}, {float(x1), float(y0 + 3), c, 1, 0},
+                                     {float(x0 + 5), float(y1), c, 0, 1}};
+        const int idx[3] = {0, 1, 2};
+        const int k = kind(rng);
+        const int clip = i % 23 == 0 ? row(rng) : -1;
+        for (SoftwareRaster* r : {&together, &oneByOne}) {
+            if (clip >= 0) r->SetClip(3, clip, w - 2, clip + 70);
+            if (i % 29 == 0) r->ResetClip();
+            if (k < 3) r->FillRect(x0, y0, x1, y1, c);
+            else if (k < 7) r->CopyRect(pic.texture, 1, 2, 13, 11, x0, y0, x1, y1, k == 4, k == 5, c);
+            else r->Triangles(&pic.texture, tri, 3, idx, 3);
+        }
+        oneByOne.Flush();
+    }
+    together.Flush();
+    for (size_t i = 0; i < together.pixels().size(); ++i) {
+        ASSERT_EQ(together.pixels()[i] & RGB_MASK, oneByOne.pixels()[i] & RGB_MASK) << "pixel " << i;
+    }
+}
+
+TEST(SoftwareRaster, ASlicedCopyDrawsAsItsNineCopies) {
+    // Pieces mirrored, skipped, empty, stretched and cut by the clip, across a band edge.
+    std::mt19937 rng(13);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<Color32> px(12 * 12);
+    for (Color32& c : px) c = {uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))};
+    const Picture pic(12, 12, px);
+    SliceAxis columns;
+    const int columnEdges[4] = {-3, 4, 4, 30};
+    const int rowEdges[4] = {50, 58, 90, 96};   // rows 64 and on are in the next band
+    for (int k = 0; k < 3; ++k) {
+        columns.source[k] = k * 4;
+        columns.length[k] = 4;
+        columns.from[k] = columnEdges[k];
+        columns.to[k] = columnEdges[k + 1];
+        columns.flip[k] = k == 2;
+        columns.drawn[k] = true;
+    }
+    SliceAxis rows = columns;
+    for (int k = 0; k < 3; ++k) {
+        rows.from[k] = rowEdges[k];
+        rows.to[k] = rowEdges[k + 1];
+        rows.flip[k] = k == 0;
+    }
+    rows.length[1] = 3;
+    const struct {
+        const char* name;
+        int skippedColumn;
+        int skippedRow;
+        Color32 tint;
+    } cases[] = {{"all nine", -1, -1, {255, 255, 255, 255}},
+                 {"a column skipped", 2, -1, {200, 100, 50, 255}},
+                 {"a row skipped", -1, 1, {30, 220, 90, 77}}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        SliceAxis across = columns, down = rows;
+        if (row.skippedColumn >= 0) across.drawn[row.skippedColumn] = false;
+        if (row.skippedRow >= 0) down.drawn[row.skippedRow] = false;
+        SoftwareRaster sliced(32, 100), nine(32, 100);
+        for (SoftwareRaster* r : {&sliced, &nine}) {
+            r->Clear({40, 80, 120, 255});
+            r->SetClip(1, 0, 32, 93);
+        }
+        sliced.SlicedCopy(pic.texture, across, down, row.tint);
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                if (!across.drawn[i] || !down.drawn[j]) continue;
+                nine.CopyRect(pic.texture, across.source[i], down.source[j], across.length[i], down.length[j],
+                              across.from[i], down.from[j], across.to[i], down.to[j], across.flip[i], down.flip[j],
+                              row.tint);
+            }
+        }
+        sliced.Flush();
+        nine.Flush();
+        int changed = 0;
+        for (size_t i = 0; i < sliced.pixels().size(); ++i) {
+            ASSERT_EQ(sliced.pixels()[i] & RGB_MASK, nine.pixels()[i] & RGB_MASK) << "pixel " << i;
+            changed += (nine.pixels()[i] & RGB_MASK) != Rgb(40, 80, 120) ? 1 : 0;
+        }
+        EXPECT_GT(changed, 100);
+    }
+}
+
 TEST(SoftwareRaster, DarknessLeavesTheCircleAndCoversTheRest) {
     SoftwareRaster raster(100, 100);
     raster.Clear({255, 255, 255, 255});
