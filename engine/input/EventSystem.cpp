@@ -38,6 +38,20 @@ bool InFront(const RaycastResult& a, const RaycastResult& b) {
     return a.distance < b.distance;
 }
 
+// Hits in front first, equal ones in the order found. A point has a handful of hits, which an
+// insertion sort orders without the buffer a stable sort takes from the heap.
+constexpr size_t INSERTION_SORT_MAX = 64;
+
+void SortFrontToBack(std::vector<RaycastResult>& results) {
+    if (results.size() > INSERTION_SORT_MAX) {
+        std::stable_sort(results.begin(), results.end(), InFront);
+        return;
+    }
+    for (size_t i = 1; i < results.size(); ++i) {
+        for (size_t j = i; j > 0 && InFront(results[j], results[j - 1]); --j) std::swap(results[j], results[j - 1]);
+    }
+}
+
 template <class T>
 void Send(GameObject* go, PointerEventData& data, void (T::*method)(PointerEventData&)) {
     ExecuteEvents::Execute<T, PointerEventData>(go, data, [method](T& h, PointerEventData& d) { (h.*method)(d); });
@@ -106,12 +120,16 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     results.clear();
     EventSystemState* s = State();
     if (s == nullptr) return;
-    const std::vector<BaseRaycaster*> raycasters = s->raycasters;
+    // The list as it is now, in a kept buffer (a raycast inside a raycast gets a buffer of its own).
+    std::vector<BaseRaycaster*> raycasters = std::move(s->raycastersAsked);
+    raycasters.assign(s->raycasters.begin(), s->raycasters.end());
     for (BaseRaycaster* r : raycasters) {
         if (!r->IsAlive() || r->IsPendingDestroy() || !r->isActiveAndEnabled()) continue;
         r->Raycast(eventData, results);
     }
-    std::stable_sort(results.begin(), results.end(), InFront);
+    raycasters.clear();
+    s->raycastersAsked = std::move(raycasters);
+    SortFrontToBack(results);
     for (size_t i = 0; i < results.size(); ++i) results[i].index = static_cast<int>(i);
 }
 
@@ -136,9 +154,8 @@ PointerEventData& EventSystem::Pointer() {
 void EventSystem::UpdateRaycast(PointerEventData& p, Vector2 position) {
     p.delta = position - p.position;
     p.position = position;
-    std::vector<RaycastResult> hits;
-    RaycastAll(p, hits);
-    p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    RaycastAll(p, hits_);
+    p.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
     p.SetEnterEventCamera(p.pointerCurrentRaycast.module ? p.pointerCurrentRaycast.module->eventCamera() : nullptr);
 }
 

@@ -59,6 +59,7 @@ private:
 
     int pixelDragThreshold_ = 10;
     std::unique_ptr<PointerEventData> pointer_;
+    std::vector<RaycastResult> hits_;   // scratch of UpdateRaycast
     bool pressed_ = false;
     Ref<GameObject> selected_;
     int listenerId_ = 0;
@@ -68,6 +69,7 @@ private:
 class EventSystemState : public WorldService {
 public:
     std::vector<BaseRaycaster*> raycasters;
+    std::vector<BaseRaycaster*> raycastersAsked;   // scratch: the list as a raycast found it
     std::vector<EventSystem*> systems;   // enabled, in order of enabling
     uint64_t nextRaycasterIndex = 0;
 };

@@ -5,6 +5,8 @@
 
 #include "engine/core/Component.h"
 
+#include <vector>
+
 namespace engine {
 
 class GameObject;
@@ -26,6 +28,13 @@ public:
     static bool AllowsInteraction(const GameObject* go);
     // False when a group on or above the object does not block raycasts.
     static bool AllowsRaycasts(const GameObject* go);
+
+    // The live enabled groups on the object and above it, nearest first, past any that ignores
+    // its parents (that switch can change while the list is kept). The list holds while
+    // GameObject::hierarchyStamp and Component::stateStamp stay.
+    static void CollectAbove(const GameObject* go, std::vector<const CanvasGroup*>& out);
+    // AllowsInteraction over such a list.
+    static bool AllowInteraction(const std::vector<const CanvasGroup*>& groups);
 
 protected:
     void OnEnable() override;

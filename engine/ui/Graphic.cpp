@@ -106,7 +106,10 @@ Color Graphic::fadeColor() const {
     if (fadeDuration_ <= 0.0f) return fadeTo_;
     const double now = fadeUnscaled_ ? Time::unscaledTimeAsDouble() : Time::timeAsDouble();
     const float t = static_cast<float>((now - fadeStart_) / fadeDuration_);
-    return t >= 1.0f ? fadeTo_ : Color::Lerp(fadeFrom_, fadeTo_, t);
+    if (t < 1.0f) return Color::Lerp(fadeFrom_, fadeTo_, t);
+    // Clocks only go forward: a fade that is over stays over, and is not timed again.
+    fadeDuration_ = 0.0f;
+    return fadeTo_;
 }
 
 Vector2 Graphic::ToScreen(const RenderContext& context, const Affine2D& world, Vector2 local) {

@@ -81,7 +81,7 @@ private:
     Color fadeFrom_ = Color::white();
     Color fadeTo_ = Color::white();
     double fadeStart_ = 0.0;
-    float fadeDuration_ = 0.0f;
+    mutable float fadeDuration_ = 0.0f;   // 0 once the fade is over: the colour is fadeTo_ from then on
     bool fadeUnscaled_ = true;
     mutable const RectTransform* rect_ = nullptr;   // an object's transform is made with it, for good
     mutable bool rectLooked_ = false;

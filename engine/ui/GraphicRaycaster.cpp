@@ -52,7 +52,7 @@ void GraphicRaycaster::RaycastAt(Vector2 screenPoint, std::vector<RaycastResult>
         for (int i = static_cast<int>(b.nodes.size()) - 1; i >= 0; --i) {
             const UiState::Node& n = nodes[static_cast<size_t>(b.nodes[static_cast<size_t>(i)])];
             if (n.graphic == nullptr || n.rect == nullptr) continue;
-            const Vector2 local = n.inverse.Apply(world);
+            const Vector2 local = n.Inverse().Apply(world);
             const Rect r = n.rect->rect();
             if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax()) continue;
             if (!n.graphic->raycastTarget()) continue;

@@ -17,7 +17,17 @@ void Selectable::SetInteractable(bool i) {
     ApplyState(false);
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    if (!interactable_) return false;
+    const uint64_t hierarchy = GameObject::hierarchyStamp();
+    const uint64_t state = Component::stateStamp();
+    if (hierarchy != groupsHierarchy_ || state != groupsState_) {
+        CanvasGroup::CollectAbove(gameObject(), groups_);
+        groupsHierarchy_ = hierarchy;
+        groupsState_ = state;
+    }
+    return CanvasGroup::AllowInteraction(groups_);
+}
 
 void Selectable::SetTargetGraphic(Graphic* g) {
     targetGraphic_ = g;

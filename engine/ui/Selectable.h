@@ -8,8 +8,11 @@
 #include "engine/core/Object.h"
 #include "engine/input/EventInterfaces.h"
 
+#include <vector>
+
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
 
 struct ColorBlock {
@@ -63,6 +66,10 @@ private:
     bool pointerDown_ = false;
     bool pointerInside_ = false;
     int lastState_ = -1;
+    // The canvas groups above, asked every frame: kept while no object or component changes.
+    mutable std::vector<const CanvasGroup*> groups_;
+    mutable uint64_t groupsHierarchy_ = ~uint64_t{0};
+    mutable uint64_t groupsState_ = ~uint64_t{0};
 };
 
 }  // namespace engine

@@ -175,13 +175,21 @@ struct Text::Cache {
 Text::Text() = default;
 Text::~Text() = default;
 
+namespace {
+// An exact comparison: the engine's own operator on rects allows a tolerance.
+bool SameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+}  // namespace
+
 void Text::Changed() {
+    ForgetDrawn();
     if (cache_) cache_->Forget();
     SetLayoutDirty();
 }
 
 void Text::SetText(const std::string& t) {
     if (t == text_) return;
+    ForgetDrawn();
     if (!cache_) {
         text_ = t;
         SetLayoutDirty();
@@ -224,7 +232,10 @@ void Text::SetFontStyle(FontStyle s) {
     Changed();
 }
 
-void Text::SetAlignment(TextAnchor a) { alignment_ = a; }
+void Text::SetAlignment(TextAnchor a) {
+    alignment_ = a;
+    ForgetDrawn();
+}
 
 void Text::SetHorizontalOverflow(HorizontalWrapMode m) {
     if (m == horizontalOverflow_) return;
@@ -232,7 +243,10 @@ void Text::SetHorizontalOverflow(HorizontalWrapMode m) {
     Changed();
 }
 
-void Text::SetVerticalOverflow(VerticalWrapMode m) { verticalOverflow_ = m; }
+void Text::SetVerticalOverflow(VerticalWrapMode m) {
+    verticalOverflow_ = m;
+    ForgetDrawn();
+}
 
 void Text::SetLineSpacing(float s) {
     if (s == lineSpacing_) return;
@@ -344,16 +358,17 @@ int Text::lineCount() const {
 
 std::string Text::DisplayedText() const { return supportRichText_ ? StripRichText(text_) : text_; }
 
-void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D& world) const {
-    const RectTransform* rt = rectTransform();
-    World* w = World::Current();
-    if (rt == nullptr || w == nullptr || text_.empty() || tint.a <= 0.0f) return;
-    const Rect r = rt->rect();
+// What the label draws for a rect, before any pose or projection: the font size, the layout (only
+// the whole lines that fit, when truncated) and whether it has coloured runs. False when nothing
+// is drawn.
+bool Text::Shape(const Rect& r) const {
+    shaped_.kept = false;
     const int size = EffectiveFontSize();
-    if (size <= 0) return;
+    if (size <= 0) return false;
     const float wrapWidth = horizontalOverflow_ == HorizontalWrapMode::Wrap ? r.width : -1.0f;
     const TextLayoutResult* layout = &LayoutFor(wrapWidth, size);
-    if (layout->lines.empty()) return;
+    if (layout->lines.empty()) return false;
+    shaped_.held = cache_->now.layouts.back().layout;
     uint64_t layoutSerial = cache_->now.layouts.back().serial;
     if (verticalOverflow_ == VerticalWrapMode::Truncate && layout->height() > r.height + FIT_TOLERANCE) {
         // Only whole lines that fit are drawn.
@@ -367,17 +382,45 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
             cache_->truncatedHeight = r.height;
             cache_->truncatedSerial = cache_->nextSerial++;
         }
-        if (cut.lines.empty()) return;
+        if (cut.lines.empty()) return false;
         layout = &cut;
         layoutSerial = cache_->truncatedSerial;
     }
-    scale_.Update(context, world, r, ScreenGeometry::UNIT);
-    const float pixelScale = scale_.unitPixels;
-    if (pixelScale <= 0.0f) return;
     bool colored = false;
     for (const TextLine& l : layout->lines) {
         for (const TextRun& run : l.runs) colored = colored || run.colored;
     }
+    shaped_.kept = true;
+    shaped_.rect = r;
+    shaped_.size = size;
+    shaped_.layout = layout;
+    shaped_.layoutSerial = layoutSerial;
+    shaped_.colored = colored;
+    return true;
+}
+
+void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D& world) const {
+    const RectTransform* rt = rectTransform();
+    World* w = World::Current();
+    if (rt == nullptr || w == nullptr || text_.empty() || tint.a <= 0.0f) return;
+    const Rect r = rt->rect();
+    // The text and the label's settings as they were: only the rect, the pose, the projection and
+    // the colour (baked into coloured pictures only) can have changed since.
+    if (drawn_.kept && SameRect(drawn_.rect, r) && drawn_.world == world && drawn_.projection.SameAs(context.projection()) &&
+        (!drawn_.colored || SameColor(drawn_.color, color()))) {
+        DrawPicture(context, *drawn_.picture, drawn_.corners, drawn_.colored, tint);
+        return;
+    }
+    drawn_.kept = false;
+    // A label that moves or fades keeps its layout: only the pixel scale and the corners change.
+    if (!(shaped_.kept && SameRect(shaped_.rect, r)) && !Shape(r)) return;
+    const int size = shaped_.size;
+    const TextLayoutResult* layout = shaped_.layout;
+    const uint64_t layoutSerial = shaped_.layoutSerial;
+    const bool colored = shaped_.colored;
+    scale_.Update(context, world, r, ScreenGeometry::UNIT);
+    const float pixelScale = scale_.unitPixels;
+    if (pixelScale <= 0.0f) return;
     Cache::Content& cache = cache_->now;
     PictureKey key;
     key.pixelSize = std::lround(static_cast<float>(size) * pixelScale);
@@ -415,9 +458,22 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
         corners[2] = {x0 + tw, y0 + th};
         corners[3] = {x0 + tw, y0};
     }
+    drawn_.kept = true;
+    drawn_.rect = r;
+    drawn_.world = world;
+    drawn_.projection = context.projection();
+    drawn_.color = color();
+    drawn_.colored = colored;
+    drawn_.picture = tex;
+    std::copy(corners, corners + 4, drawn_.corners);
+    DrawPicture(context, *tex, corners, colored, tint);
+}
+
+void Text::DrawPicture(RenderContext& context, const Texture2D& picture, const Vector2 corners[4], bool colored,
+                       const Color& tint) const {
     const Color drawTint = colored ? Color(1.0f, 1.0f, 1.0f, tint.a) : tint;
-    context.DrawTexturedQuad(*tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())), corners,
-                             drawTint, material().get());
+    context.DrawTexturedQuad(picture, Rect(0, 0, static_cast<float>(picture.width()), static_cast<float>(picture.height())),
+                             corners, drawTint, material().get());
 }
 
 }  // namespace engine

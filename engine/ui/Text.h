@@ -72,6 +72,13 @@ private:
     struct Cache;
     TextStyle Style(int size) const;
     const TextLayoutResult& LayoutFor(float width, int size) const;
+    bool Shape(const Rect& r) const;
+    void ForgetDrawn() const {
+        drawn_.kept = false;
+        shaped_.kept = false;
+    }
+    void DrawPicture(RenderContext& context, const Texture2D& picture, const Vector2 corners[4], bool colored,
+                     const Color& tint) const;
     void Changed();
 
     std::string text_;
@@ -89,6 +96,30 @@ private:
     mutable std::unique_ptr<Cache> cache_;
     mutable ScreenGeometry scale_;   // of the rect: the pixel scale
     mutable ScreenGeometry quad_;    // of the picture's block
+    // The last draw's picture and corners, with what they were worked out from beside the label's
+    // own settings (a change of those forgets it).
+    struct Drawn {
+        bool kept = false;
+        Rect rect;
+        Affine2D world;
+        ScreenProjection projection;
+        Color color;
+        bool colored = false;
+        std::shared_ptr<Texture2D> picture;
+        Vector2 corners[4];
+    };
+    mutable Drawn drawn_;
+    // What Shape worked out for a rect.
+    struct Shaped {
+        bool kept = false;
+        Rect rect;
+        int size = 0;
+        const TextLayoutResult* layout = nullptr;   // the held one, or the cache's truncated copy
+        std::shared_ptr<const TextLayoutResult> held;
+        uint64_t layoutSerial = 0;
+        bool colored = false;
+    };
+    mutable Shaped shaped_;
 };
 
 }  // namespace engine

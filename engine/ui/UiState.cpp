@@ -439,7 +439,7 @@ void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, i
     n.skeleton = go->GetComponent<SkeletonGraphic>();
     n.world = world;
     n.placedVersion = go->transform()->worldVersion();
-    if (n.graphic != nullptr && n.rect != nullptr) n.inverse = world.Inverse();
+    n.inverseKept = false;
     n.parent = parent;
     n.group = group;
     n.clip = clip;
@@ -502,7 +502,7 @@ bool UiState::Place(Root& root) {
         if (n.parent < 0) root.parentWorld = ParentWorld(*root.canvas);
         const Affine2D& parentWorld = n.parent >= 0 ? root.nodes[static_cast<size_t>(n.parent)].world : root.parentWorld;
         n.world = parentWorld * Affine2D::FromTransformLocal(*t);
-        if (n.graphic != nullptr && n.rect != nullptr) n.inverse = n.world.Inverse();
+        n.inverseKept = false;
         n.placedVersion = t->worldVersion();
         moved = true;
     }

@@ -40,13 +40,22 @@ public:
         RectTransform* rect = nullptr;      // nullptr for plain transforms
         Graphic* graphic = nullptr;          // the object's enabled graphic, if any
         Affine2D world;
-        Affine2D inverse;                    // of world, for nodes with a graphic on a rect (raycasts)
         uint64_t placedVersion = 0;          // the transform's world version world was worked out at
         int parent = -1;                     // the parent's node in the same root; -1 for the root canvas
         int group = -1;                      // nearest canvas group record
         int clip = -1;                       // innermost clip record that applies
         bool hiddenByMask = false;           // a Mask without showMaskGraphic
         Ref<SkeletonGraphic> skeleton;       // a figure drawn after the graphic
+        mutable Affine2D inverse;            // of world, worked out at the first raycast after a move
+        mutable bool inverseKept = false;
+
+        const Affine2D& Inverse() const {
+            if (!inverseKept) {
+                inverse = world.Inverse();
+                inverseKept = true;
+            }
+            return inverse;
+        }
     };
     struct GroupRecord {
         CanvasGroup* group = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/ui/UiTweens.h"
 #include "tests/support/EngineFixture.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -74,6 +75,46 @@ TEST_F(ControlsTest, ButtonClicksOnlyWhileInteractableAndTintsItsGraphic) {
     Click({540, 960});
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(button->IsInteractable());
+}
+
+// Each step changes the canvas groups above a button, which sees it at its next frame: its tint
+// follows, as a button made under those groups shows.
+TEST_F(ControlsTest, AButtonFollowsTheCanvasGroupsAboveItAsTheyChange) {
+    RectTransform* panel = Rect("Panel", nullptr, {0, 0}, {600, 600});
+    RectTransform* rt = Rect("Button", panel->gameObject(), {0, 0}, {300, 120});
+    rt->gameObject()->AddComponent<Image>();
+    auto* button = rt->gameObject()->AddComponent<Button>();
+    GameObject* elsewhere = Rect("Elsewhere", nullptr, {0, 0}, {600, 600})->gameObject();
+    elsewhere->AddComponent<CanvasGroup>()->SetInteractable(false);
+    CanvasGroup* panelGroup = nullptr;
+    CanvasGroup* canvasGroup = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool interactable;
+    };
+    const Step steps[] = {
+        {"no group", [] {}, true},
+        {"a closed group on the panel", [&] { (panelGroup = panel->gameObject()->AddComponent<CanvasGroup>())->SetInteractable(false); }, false},
+        {"the panel's group opened", [&] { panelGroup->SetInteractable(true); }, true},
+        {"a closed group on the canvas", [&] { (canvasGroup = canvas->AddComponent<CanvasGroup>())->SetInteractable(false); }, false},
+        {"the panel's group ignores its parents", [&] { panelGroup->SetIgnoreParentGroups(true); }, true},
+        {"the panel's group disabled", [&] { panelGroup->SetEnabled(false); }, false},
+        {"the canvas's group destroyed", [&] { Object::Destroy(canvasGroup); }, true},
+        {"the button moved under a closed group", [&] { rt->SetParent(elsewhere->transform(), false); }, false},
+        {"the closed group's object hidden and shown", [&] {
+             elsewhere->SetActive(false);
+             elsewhere->SetActive(true);
+         }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        StepSeconds(0.2f);   // past the fade
+        EXPECT_EQ(button->IsInteractable(), step.interactable);
+        EXPECT_EQ(button->targetGraphic()->fadeColor(),
+                  step.interactable ? button->colors().normalColor : button->colors().disabledColor);
+    }
 }
 
 TEST_F(ControlsTest, TogglesFlipOnClickAndKeepOneOnInAGroup) {

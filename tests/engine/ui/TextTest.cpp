@@ -3,11 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/EngineFixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,58 @@ TEST_F(TextTest, LabelsShowingOneTextEachDrawItAsTheirOwnStyleSays) {
     const auto red = [](Color32 c) { return static_cast<int>(c.r); };
     EXPECT_GT(strongest(730, red), 200) << "white glyphs";
     EXPECT_LT(strongest(330, red), 60) << "green glyphs, not the white label's picture";
+}
+
+// Whatever a label kept of its last draw, a change shows: drawn again, it looks like a label made
+// with the new settings and never drawn before.
+TEST_F(TextTest, ALabelChangedAfterItWasDrawnLooksLikeOneMadeThatWay) {
+    struct Row {
+        const char* name;
+        std::function<void(Text&)> change;
+    };
+    const Row rows[] = {
+        {"new text", [](Text& t) { t.SetText("<color=#FF0000>新</color>的字"); }},
+        {"font size", [](Text& t) { t.SetFontSize(24); }},
+        {"alignment", [](Text& t) { t.SetAlignment(TextAnchor::LowerRight); }},
+        {"colour baked into a coloured text", [](Text& t) { t.SetColor(Color::green()); }},
+        {"moved", [](Text& t) { t.transform()->SetLocalPosition({30, -45, 0}); }},
+        {"resized so a line is cut", [](Text& t) { static_cast<RectTransform*>(t.transform())->SetSizeDelta({130, 60}); }},
+        {"cut lines let through", [](Text& t) {
+             static_cast<RectTransform*>(t.transform())->SetSizeDelta({130, 60});
+             t.SetVerticalOverflow(Text::VerticalWrapMode::Overflow);
+         }},
+        {"rich text off", [](Text& t) { t.SetSupportRichText(false); }},
+        {"line spacing", [](Text& t) { t.SetLineSpacing(1.5f); }},
+    };
+    RenderService& rs = world().Service<RenderService>();
+    auto make = [&] {
+        Text* t = Label("<color=#FF0000>红</color>字字字字字字", {220, 200}, 40);
+        t->SetAlignment(TextAnchor::MiddleCenter);
+        return t;
+    };
+    StepFrames(1);
+    const auto plain = rs.RenderToTexture();
+    ASSERT_TRUE(plain);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Text* drawn = make();
+        StepFrames(1);
+        const auto before = rs.RenderToTexture();
+        ASSERT_TRUE(before);
+        ASSERT_FALSE(before->rowsFromTop() == plain->rowsFromTop());
+        row.change(*drawn);
+        StepFrames(1);
+        const auto after = rs.RenderToTexture();
+        Object::DestroyImmediate(drawn->gameObject());
+        Text* fresh = make();
+        row.change(*fresh);
+        StepFrames(1);
+        const auto expected = rs.RenderToTexture();
+        Object::DestroyImmediate(fresh->gameObject());
+        ASSERT_TRUE(after && expected);
+        EXPECT_FALSE(after->rowsFromTop() == before->rowsFromTop()) << "the change shows";
+        EXPECT_TRUE(after->rowsFromTop() == expected->rowsFromTop()) << "as a new label shows it";
+    }
 }
 
 }  // namespace
