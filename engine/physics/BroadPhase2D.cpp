@@ -72,6 +72,7 @@ struct Columns {
     const float* minY;
     const float* maxY;
     const int32_t* row0;
+    const int32_t* above;
     const int32_t* slot;
     const float* x;
     const float* y;
@@ -104,124 +105,132 @@ constexpr CompressTable COMPRESS_TABLE;
 constexpr const int32_t (&COMPRESS)[16][8] = COMPRESS_TABLE.from;
 constexpr const int32_t (&HIT_COUNT)[16] = COMPRESS_TABLE.count;
 
-// An entry meets the entries after it up to the first that starts right of its box; a pair of
-// entries that both began in an earlier row met there already. W neighbours are tested at a
-// time, their boxes first; the shapes only when a box is near, and-ed without jumps: which pairs
-// meet is hard to guess, and a wrong guess costs more than the tests. The shape tests give the
-// numbers of Shape2D's.
+// An entry meets the entries after it in its row up to the first that starts right of its box; a
+// pair of entries that both began in an earlier row met there already. W entries side by side are
+// tested against their next neighbours, then the ones after those, and so on while any of them
+// still reaches one: every load is of W neighbouring entries, and the entries share the loop's
+// turns. Boxes first; the shapes and keys always, and-ed without jumps: which pairs meet is hard to
+// guess, and a wrong guess costs more than the tests. The shape tests give the numbers of Shape2D's.
 template <int W>
-[[gnu::always_inline]] inline void SweepRowsIn(const int* rowStart, int rowCount, const Columns& c,
-                                               std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
+[[gnu::always_inline]] inline void SweepRowsIn(size_t total, const Columns& c, std::vector<uint64_t>& out,
+                                               std::vector<uint64_t>& asked) {
     static_assert(W <= BroadPhase2D::BLOCK, "the rows are padded for BLOCK neighbours");
     using F = typename Lanes<W>::F;
     using I = typename Lanes<W>::I;
     using EntryShape = BroadPhase2D::EntryShape;
-    I lane;
-    for (int i = 0; i < W; ++i) lane[i] = i;
     const F zero = F{} * 0.0f;
     const F edgeSlack = zero + Shape2D::EDGE_SLACK;
+    // In locals: the stores of keys could otherwise write over the column pointers, for all the compiler knows.
+    const float* const c_minX = c.minX;
+    const float* const c_maxX = c.maxX;
+    const float* const c_minY = c.minY;
+    const float* const c_maxY = c.maxY;
+    const int32_t* const c_row0 = c.row0;
+    const int32_t* const c_above = c.above;
+    const int32_t* const c_slot = c.slot;
+    const float* const c_x = c.x;
+    const float* const c_y = c.y;
+    const float* const c_halfX = c.halfX;
+    const float* const c_halfY = c.halfY;
+    const float* const c_radius = c.radius;
+    const int32_t* const c_kind = c.kind;
+    const int32_t* const c_flags = c.flags;
     size_t n = out.size();
-    for (int r = 0; r < rowCount; ++r) {
-        const int end = rowStart[r + 1];
-        for (int a = rowStart[r]; a + 1 < end; ++a) {
-            const int32_t af = c.flags[a];
-            if ((af & BroadPhase2D::ABLE) == 0) continue;
-            // What a partner needs: to be able, and the body or trigger this one lacks.
-            const int32_t needs = BroadPhase2D::ABLE | (~af & (BroadPhase2D::BODY | BroadPhase2D::TRIGGER));
-            const float right = c.maxX[a];
-            const float bottom = c.minY[a];
-            const float top = c.maxY[a];
-            // A partner's box began in this row (an entry's first row is never after its row),
-            // unless this one's did.
-            const int32_t rowAbove = c.row0[a] == r ? INT32_MIN : r - 1;
-            const float ax = c.x[a], ay = c.y[a], ahx = c.halfX[a], ahy = c.halfY[a], ar = c.radius[a];
-            const int32_t ak = c.kind[a];
-            const int32_t sa = c.slot[a];
-            for (int m = a + 1;; m += W) {
-                const I live = ((lane + m) < end) & (Load<F>(c.minX + m) <= right);
-                const I near = live & (Load<F>(c.minY + m) <= top) & (Load<F>(c.maxY + m) >= bottom) &
-                               (Load<I>(c.row0 + m) > rowAbove) & ((Load<I>(c.flags + m) & needs) == needs);
-                // Most neighbours of a box are near it along x only: then nothing more to work out.
-                if (Bits(near) == 0) {
-                    if (((Bits(live) >> (W - 1)) & 1) == 0) break;   // the rest start further right
-                    continue;
-                }
-                const I kinds = Load<I>(c.kind + m) + ak;
-                const F ox = Abs<F, I>(Load<F>(c.x + m) - ax) - (Load<F>(c.halfX + m) + ahx);
-                const F oy = Abs<F, I>(Load<F>(c.y + m) - ay) - (Load<F>(c.halfY + m) + ahy);
-                const F gx = ox > zero ? ox : zero;
-                const F gy = oy > zero ? oy : zero;
-                const F reach = (Load<F>(c.radius + m) + ar) + (kinds != 0 ? edgeSlack : zero);
-                const I fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
-                const int hits = Bits(near & fast & (gx * gx + gy * gy <= reach * reach));
-                const int slow = Bits(near & ~fast);
-                // The keys (lower slot << 32 | higher slot), each kept only if it hit.
-                const I sm = Load<I>(c.slot + m);
-                const I below = sm < sa;
-                const I lo = (sm & below) | (sa & ~below);
-                const I hi = (sa & below) | (sm & ~below);
-                // Side by side as (higher, lower) int pairs: the keys, W / 2 to a vector.
-                I keysLow, keysHigh;
-                if constexpr (W == 8) {
-                    keysLow = __builtin_shufflevector(hi, lo, 0, 8, 1, 9, 2, 10, 3, 11);
-                    keysHigh = __builtin_shufflevector(hi, lo, 4, 12, 5, 13, 6, 14, 7, 15);
-                } else {
-                    keysLow = __builtin_shufflevector(hi, lo, 0, 4, 1, 5);
-                    keysHigh = __builtin_shufflevector(hi, lo, 2, 6, 3, 7);
-                }
-                if (n + W > out.size()) {
-                    // Doubled, but within the room reserved while that is enough.
-                    size_t grown = std::max<size_t>(2 * out.size(), 64);
-                    if (grown > out.capacity() && n + W <= out.capacity()) grown = out.capacity();
-                    out.resize(grown);
-                }
-                uint64_t* const o = out.data();
+    for (size_t first = 0; first < total; first += W) {
+        const int a0 = static_cast<int>(first);
+        const I af = Load<I>(c_flags + a0);
+        const I able = (af & BroadPhase2D::ABLE) != 0;
+        // What a partner needs: to be able, and the body or trigger this one lacks.
+        const I needs = BroadPhase2D::ABLE | (~af & (BroadPhase2D::BODY | BroadPhase2D::TRIGGER));
+        const F right = Load<F>(c_maxX + a0);
+        const F bottom = Load<F>(c_minY + a0);
+        const F top = Load<F>(c_maxY + a0);
+        const I above = Load<I>(c_above + a0);
+        const F ax = Load<F>(c_x + a0), ay = Load<F>(c_y + a0);
+        const F ahx = Load<F>(c_halfX + a0), ahy = Load<F>(c_halfY + a0), ar = Load<F>(c_radius + a0);
+        const I ak = Load<I>(c_kind + a0);
+        const I sa = Load<I>(c_slot + a0);
+        // Once a neighbour starts right of an entry's box, so do the rest of its row, and then the
+        // entry that ends the row starts right of everything.
+        I live = able;
+        for (int m = a0 + 1;; ++m) {
+            live &= Load<F>(c_minX + m) <= right;
+            if (Bits(live) == 0) break;
+            const I near = live & (Load<F>(c_minY + m) <= top) & (Load<F>(c_maxY + m) >= bottom) &
+                           (Load<I>(c_row0 + m) > above) & ((Load<I>(c_flags + m) & needs) == needs);
+            const I kinds = Load<I>(c_kind + m) + ak;
+            const F ox = Abs<F, I>(Load<F>(c_x + m) - ax) - (Load<F>(c_halfX + m) + ahx);
+            const F oy = Abs<F, I>(Load<F>(c_y + m) - ay) - (Load<F>(c_halfY + m) + ahy);
+            const F gx = ox > zero ? ox : zero;
+            const F gy = oy > zero ? oy : zero;
+            const F reach = (Load<F>(c_radius + m) + ar) + (kinds != 0 ? edgeSlack : zero);
+            const I fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
+            const int hits = Bits(near & fast & (gx * gx + gy * gy <= reach * reach));
+            const int slow = Bits(near & ~fast);
+            // The keys (lower slot << 32 | higher slot), each kept only if it hit.
+            const I sm = Load<I>(c_slot + m);
+            const I below = sm < sa;
+            const I lo = (sm & below) | (sa & ~below);
+            const I hi = (sa & below) | (sm & ~below);
+            // Side by side as (higher, lower) int pairs: the keys, W / 2 to a vector.
+            I keysLow, keysHigh;
+            if constexpr (W == 8) {
+                keysLow = __builtin_shufflevector(hi, lo, 0, 8, 1, 9, 2, 10, 3, 11);
+                keysHigh = __builtin_shufflevector(hi, lo, 4, 12, 5, 13, 6, 14, 7, 15);
+            } else {
+                keysLow = __builtin_shufflevector(hi, lo, 0, 4, 1, 5);
+                keysHigh = __builtin_shufflevector(hi, lo, 2, 6, 3, 7);
+            }
+            if (n + W > out.size()) {
+                // Doubled, but within the room reserved while that is enough.
+                size_t grown = std::max<size_t>(2 * out.size(), 64);
+                if (grown > out.capacity() && n + W <= out.capacity()) grown = out.capacity();
+                out.resize(grown);
+            }
+            uint64_t* const o = out.data();
 #if defined(__GNUC__) && !defined(__clang__)
-                if constexpr (W == 8) {
-                    // The keys that hit moved to the front of each half, stored whole.
-                    const I firstHalf = __builtin_shuffle(keysLow, Load<I>(COMPRESS[hits & 15]));
-                    std::memcpy(o + n, &firstHalf, sizeof firstHalf);
-                    n += static_cast<size_t>(HIT_COUNT[hits & 15]);
-                    const I secondHalf = __builtin_shuffle(keysHigh, Load<I>(COMPRESS[hits >> 4]));
-                    std::memcpy(o + n, &secondHalf, sizeof secondHalf);
-                    n += static_cast<size_t>(HIT_COUNT[hits >> 4]);
-                } else
+            if constexpr (W == 8) {
+                // The keys that hit moved to the front of each half, stored whole.
+                const I firstHalf = __builtin_shuffle(keysLow, Load<I>(COMPRESS[hits & 15]));
+                std::memcpy(o + n, &firstHalf, sizeof firstHalf);
+                n += static_cast<size_t>(HIT_COUNT[hits & 15]);
+                const I secondHalf = __builtin_shuffle(keysHigh, Load<I>(COMPRESS[hits >> 4]));
+                std::memcpy(o + n, &secondHalf, sizeof secondHalf);
+                n += static_cast<size_t>(HIT_COUNT[hits >> 4]);
+            } else
 #endif
-                {
-                    uint64_t keys[W];
-                    std::memcpy(keys, &keysLow, sizeof keysLow);
-                    std::memcpy(keys + W / 2, &keysHigh, sizeof keysHigh);
-                    for (int i = 0; i < W; ++i) {
-                        o[n] = keys[i];
-                        n += static_cast<size_t>((hits >> i) & 1);
-                    }
+            {
+                uint64_t keys[W];
+                std::memcpy(keys, &keysLow, sizeof keysLow);
+                std::memcpy(keys + W / 2, &keysHigh, sizeof keysHigh);
+                for (int i = 0; i < W; ++i) {
+                    o[n] = keys[i];
+                    n += static_cast<size_t>((hits >> i) & 1);
                 }
-                if (slow != 0) {
-                    uint64_t keys[W];
-                    std::memcpy(keys, &keysLow, sizeof keysLow);
-                    std::memcpy(keys + W / 2, &keysHigh, sizeof keysHigh);
-                    for (int i = 0; i < W; ++i) {
-                        if ((slow >> i) & 1) asked.push_back(keys[i]);
-                    }
+            }
+            if (slow != 0) {
+                uint64_t keys[W];
+                std::memcpy(keys, &keysLow, sizeof keysLow);
+                std::memcpy(keys + W / 2, &keysHigh, sizeof keysHigh);
+                for (int i = 0; i < W; ++i) {
+                    if ((slow >> i) & 1) asked.push_back(keys[i]);
                 }
-                if (((Bits(live) >> (W - 1)) & 1) == 0) break;   // the rest start further right
             }
         }
     }
     out.resize(n);
 }
 
-void SweepRows(const int* rowStart, int rowCount, const Columns& c, std::vector<uint64_t>& out,
-               std::vector<uint64_t>& asked) {
-    SweepRowsIn<4>(rowStart, rowCount, c, out, asked);
+void SweepRows(size_t total, const Columns& c, std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
+    SweepRowsIn<4>(total, c, out, asked);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // Eight neighbours at a time where the processor has AVX2.
 #define KORM_SWEEP_AVX2 1
-__attribute__((target("avx2"))) void SweepRowsAvx2(const int* rowStart, int rowCount, const Columns& c,
-                                                   std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
-    SweepRowsIn<8>(rowStart, rowCount, c, out, asked);
+__attribute__((target("avx2"))) void SweepRowsAvx2(size_t total, const Columns& c, std::vector<uint64_t>& out,
+                                                   std::vector<uint64_t>& asked) {
+    SweepRowsIn<8>(total, c, out, asked);
 }
 const bool HAS_AVX2 = [] {
     __builtin_cpu_init();
@@ -341,16 +350,24 @@ void BroadPhase2D::NoteRows(bool fresh) {
     const float maxWidth = OVERSIZED_WIDTH_ROWS * rowHeight_;
     for (size_t i = 0; i < boxes_.size(); ++i) {
         Box& b = boxes_[i];
-        if (!b.live) continue;
-        b.rows = RowsOf(b.min.y, b.max.y);
-        b.oversized = !b.finite || b.rows.Empty() || b.rows.Count() > OVERSIZED_ROW_SPAN || b.max.x - b.min.x > maxWidth;
-        if (b.oversized) {
-            oversized_.push_back(static_cast<int>(i));
+        if (!b.live) {
+            b.placed = {};
             continue;
         }
+        // Worked out in locals: read back from the box, the halves just stored would stall the load.
+        const RowRange rows = RowsOf(b.min.y, b.max.y);
         const RowRange was = fresh ? RowRange{} : b.placed;
-        if (b.rows == was) continue;
-        for (int r = b.rows.r0; r <= b.rows.r1; ++r) {
+        b.rows = rows;
+        const bool oversized = !b.finite || rows.Empty() || rows.Count() > OVERSIZED_ROW_SPAN || b.max.x - b.min.x > maxWidth;
+        b.oversized = oversized;
+        if (oversized) {
+            oversized_.push_back(static_cast<int>(i));
+            b.placed = {};
+            continue;
+        }
+        b.placed = rows;
+        if (rows == was) continue;
+        for (int r = rows.r0; r <= rows.r1; ++r) {
             if (!was.Holds(r)) arrivals_.push_back({r, b.min.x, static_cast<int32_t>(i)});
         }
     }
@@ -365,117 +382,148 @@ void BroadPhase2D::Entries::Reserve(size_t size) {
     const size_t padded = size + BLOCK;
     if (minX.size() >= padded) return;
     for (std::vector<float>* v : {&minX, &maxX, &minY, &maxY, &x, &y, &halfX, &halfY, &radius}) v->resize(padded);
-    for (std::vector<int32_t>* v : {&row0, &slot, &kind, &flags}) v->resize(padded);
+    for (std::vector<int32_t>* v : {&row0, &above, &slot, &kind, &flags}) v->resize(padded);
+}
+
+// Starts right of everything, ends left of everything, and is no row's: it ends a row, and the
+// padding at the end is made of them.
+void BroadPhase2D::Entries::PutEnd(size_t k) {
+    minX[k] = INFINITY;
+    maxX[k] = -INFINITY;
+    minY[k] = INFINITY;
+    maxY[k] = -INFINITY;
+    row0[k] = -1;
+    above[k] = INT32_MAX;
+    slot[k] = -1;
+    x[k] = y[k] = halfX[k] = halfY[k] = radius[k] = 0.0f;
+    kind[k] = EntryShape::OTHER;
+    flags[k] = 0;
 }
 
 void BroadPhase2D::Entries::Pad(size_t size) {
     count = size;
-    // The padding starts right of everything and is no row's.
-    for (size_t k = size; k < size + BLOCK; ++k) {
-        minX[k] = INFINITY;
-        row0[k] = -1;
-        slot[k] = 0;
-        kind[k] = EntryShape::OTHER;
-        flags[k] = 0;
-    }
+    for (size_t k = size; k < size + BLOCK; ++k) PutEnd(k);
 }
 
-inline void BroadPhase2D::PutEntry(size_t k, const Box& b, int slot) {
-    Entries& e = entries_;
-    e.minX[k] = b.min.x;
-    e.maxX[k] = b.max.x;
-    e.minY[k] = b.min.y;
-    e.maxY[k] = b.max.y;
-    e.row0[k] = b.rows.r0;
-    e.slot[k] = slot;
-    e.x[k] = b.shape.x;
-    e.y[k] = b.shape.y;
-    e.halfX[k] = b.shape.halfX;
-    e.halfY[k] = b.shape.halfY;
-    e.radius[k] = b.shape.radius;
-    e.kind[k] = b.shape.kind;
-}
-
-// Insertion by left edge: a row of the last order has few entries out of place.
-void BroadPhase2D::SortRow(size_t begin, size_t end) {
-    Entries& e = entries_;
-    float* minX = e.minX.data();
-    for (size_t k = begin + 1; k < end; ++k) {
-        if (!(minX[k - 1] > minX[k])) continue;
-        const Box& b = boxes_[static_cast<size_t>(e.slot[k])];
-        const int slot = e.slot[k];
-        size_t j = k;
-        for (; j > begin && minX[j - 1] > b.min.x; --j) {
-            e.minX[j] = e.minX[j - 1];
-            e.maxX[j] = e.maxX[j - 1];
-            e.minY[j] = e.minY[j - 1];
-            e.maxY[j] = e.maxY[j - 1];
-            e.row0[j] = e.row0[j - 1];
-            e.slot[j] = e.slot[j - 1];
-            e.x[j] = e.x[j - 1];
-            e.y[j] = e.y[j - 1];
-            e.halfX[j] = e.halfX[j - 1];
-            e.halfY[j] = e.halfY[j - 1];
-            e.radius[j] = e.radius[j - 1];
-            e.kind[j] = e.kind[j - 1];
-        }
-        PutEntry(j, b, slot);
-    }
-}
-
-// Row by row: the slots of last time that are still in it, refreshed, then those new to it, then
-// sorted again by left edge. A fresh layout has no last time.
+// Row by row: the slots of last time that are still in it, then those new to it, each put in its
+// place by left edge as it comes (the order of last time is nearly right, and the new ones come
+// sorted); then the entries written out in that order. A fresh layout has no last time.
 void BroadPhase2D::FillRows(bool fresh) {
     const size_t rows = static_cast<size_t>(rowCount_);
     const bool keep = !fresh && keptStart_.size() == rows + 1;
-    entries_.Reserve((keep ? keptOrder_.size() : 0) + arrivals_.size());
+    const size_t most = (keep ? static_cast<size_t>(keptStart_[rows]) : 0) + arrivals_.size() + rows;
+    Entries& e = entries_;
+    e.Reserve(most);
+    order_.resize(most);
+    orderKey_.resize(most);
     rowStart_.resize(rows + 1);
+    rowEnd_.resize(rows);
     rowWidest_.assign(rows + 1, 0.0f);   // and a spare row
+    const Box* const boxes = boxes_.data();
+    const int32_t* const kept = keptOrder_.data();
+    const Arrival* const arrivals = arrivals_.data();
+    const size_t arrivalCount = arrivals_.size();
+    int32_t* const order = order_.data();
+    float* const key = orderKey_.data();
     size_t w = 0;
     size_t arrival = 0;
     for (size_t r = 0; r < rows; ++r) {
         const size_t begin = w;
+        const int32_t row = static_cast<int32_t>(r);
+        auto put = [&](float minX, int32_t slot) {
+            size_t j = w++;
+            for (; j > begin && key[j - 1] > minX; --j) {
+                key[j] = key[j - 1];
+                order[j] = order[j - 1];
+            }
+            key[j] = minX;
+            order[j] = slot;
+        };
         rowStart_[r] = static_cast<int>(begin);
         if (keep) {
-            const int row = static_cast<int>(r);
             for (int k = keptStart_[r]; k < keptStart_[r + 1]; ++k) {
-                const int slot = keptOrder_[static_cast<size_t>(k)];
+                const int32_t slot = kept[k];
                 if (slot < 0) continue;
-                const Box& b = boxes_[static_cast<size_t>(slot)];
+                const Box& b = boxes[slot];
                 if (!b.live || b.oversized || !b.rows.Holds(row)) continue;
-                PutEntry(w++, b, slot);
+                put(b.min.x, slot);
             }
         }
-        for (; arrival < arrivals_.size() && arrivals_[arrival].row == static_cast<int32_t>(r); ++arrival) {
-            const int slot = arrivals_[arrival].slot;
-            PutEntry(w++, boxes_[static_cast<size_t>(slot)], slot);
-        }
-        SortRow(begin, w);
-        float widest = 0.0f;
-        for (size_t k = begin; k < w; ++k) widest = std::max(widest, entries_.maxX[k] - entries_.minX[k]);
-        rowWidest_[r] = widest;
+        for (; arrival < arrivalCount && arrivals[arrival].row == row; ++arrival) put(arrivals[arrival].minX, arrivals[arrival].slot);
+        rowEnd_[r] = static_cast<int>(w);
+        order[w++] = -1;   // the row's end
     }
     rowStart_[rows] = static_cast<int>(w);
-    entries_.Pad(w);
-    for (Box& b : boxes_) b.placed = b.live && !b.oversized ? b.rows : RowRange{};
-    keptOrder_.assign(entries_.slot.begin(), entries_.slot.begin() + static_cast<std::ptrdiff_t>(w));
+    WriteEntries();
+    e.Pad(w);
+    keptOrder_.assign(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(w));
     keptStart_.assign(rowStart_.begin(), rowStart_.end());
+}
+
+// The boxes and shapes of the rows' slots, side by side in row order.
+void BroadPhase2D::WriteEntries() {
+    Entries& e = entries_;
+    float* const minX = e.minX.data();
+    float* const maxX = e.maxX.data();
+    float* const minY = e.minY.data();
+    float* const maxY = e.maxY.data();
+    int32_t* const row0 = e.row0.data();
+    int32_t* const above = e.above.data();
+    int32_t* const slots = e.slot.data();
+    float* const x = e.x.data();
+    float* const y = e.y.data();
+    float* const halfX = e.halfX.data();
+    float* const halfY = e.halfY.data();
+    float* const radius = e.radius.data();
+    int32_t* const kind = e.kind.data();
+    const Box* const boxes = boxes_.data();
+    const int32_t* const order = order_.data();
+    for (int r = 0; r < rowCount_; ++r) {
+        const int begin = rowStart_[r];
+        const int rowEnd = rowEnd_[r];
+        const int32_t earlier = r - 1;
+        float widest = 0.0f;
+        for (int k = begin; k < rowEnd; ++k) {
+            const int32_t slot = order[k];
+            const Box& b = boxes[slot];
+            minX[k] = b.min.x;
+            maxX[k] = b.max.x;
+            minY[k] = b.min.y;
+            maxY[k] = b.max.y;
+            row0[k] = b.rows.r0;
+            // Partners of a box that began in an earlier row began in this one.
+            above[k] = b.rows.r0 == r ? INT32_MIN : earlier;
+            slots[k] = slot;
+            x[k] = b.shape.x;
+            y[k] = b.shape.y;
+            halfX[k] = b.shape.halfX;
+            halfY[k] = b.shape.halfY;
+            radius[k] = b.shape.radius;
+            kind[k] = b.shape.kind;
+            widest = std::max(widest, b.max.x - b.min.x);
+        }
+        rowWidest_[static_cast<size_t>(r)] = widest;
+        e.PutEnd(static_cast<size_t>(rowEnd));
+    }
 }
 
 void BroadPhase2D::FindPairs(const uint8_t* slotFlags, std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
     Entries& e = entries_;
     const size_t entryCount = e.Count();
-    for (size_t k = 0; k < entryCount; ++k) e.flags[k] = slotFlags[e.slot[k]];
-    const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.row0.data(), e.slot.data(),
+    const int32_t* const slots = e.slot.data();
+    int32_t* const flags = e.flags.data();
+    for (size_t k = 0; k < entryCount; ++k) flags[k] = slots[k] >= 0 ? slotFlags[slots[k]] : 0;
+    const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.row0.data(),
+                          e.above.data(), e.slot.data(),
                           e.x.data(),    e.y.data(),    e.halfX.data(), e.halfY.data(), e.radius.data(), e.kind.data(),
                           e.flags.data()};
 #if defined(KORM_SWEEP_AVX2)
     if (HAS_AVX2 && g_wideSweepAllowed) {
-        SweepRowsAvx2(rowStart_.data(), rowCount_, columns, out, asked);
+        SweepRowsAvx2(entryCount, columns, out, asked);
         return;
     }
 #endif
-    SweepRows(rowStart_.data(), rowCount_, columns, out, asked);
+    SweepRows(entryCount, columns, out, asked);
 }
 
 }  // namespace engine

@@ -145,8 +145,7 @@ private:
     RowRange RowsOf(float minY, float maxY) const;
     void NoteRows(bool fresh);
     void FillRows(bool fresh);
-    void PutEntry(size_t k, const Box& b, int slot);
-    void SortRow(size_t begin, size_t end);
+    void WriteEntries();
 
     std::vector<Box> boxes_;
     std::vector<float> slotMinX_, slotMaxX_, slotMinY_, slotMaxY_;   // the boxes again, side by side
@@ -170,14 +169,18 @@ private:
         int32_t slot;
     };
     std::vector<Arrival> arrivals_;
-    // Row r holds entries rowStart_[r] .. rowStart_[r + 1], sorted by left edge; each entry has its
-    // slot's box, shape and first row, side by side, and BLOCK entries of padding at the end that
-    // meet nothing, so BLOCK neighbours can always be read at once.
+    std::vector<int32_t> order_;          // the rows' slots as they are filled, and their left edges
+    std::vector<float> orderKey_;
+    // Row r holds entries rowStart_[r] .. rowEnd_[r], sorted by left edge, then an entry that ends
+    // it; each entry has its slot's box, shape and first row, side by side, and BLOCK entries of
+    // padding at the end that meet nothing, so BLOCK neighbours can always be read at once.
     std::vector<int> rowStart_;
+    std::vector<int> rowEnd_;
     std::vector<float> rowWidest_;        // the widest box in each row (and a spare one)
     struct Entries {
         std::vector<float> minX, maxX, minY, maxY;
         std::vector<int32_t> row0;        // the first row of its box
+        std::vector<int32_t> above;       // partners begin after this row, or anywhere (INT32_MIN)
         std::vector<int32_t> slot;
         std::vector<float> x, y, halfX, halfY, radius;
         std::vector<int32_t> kind;
@@ -185,6 +188,7 @@ private:
         size_t count = 0;
         void Reserve(size_t size);        // room for `size` entries and the padding
         void Pad(size_t size);            // `size` entries, then the padding
+        void PutEnd(size_t k);            // an entry that starts right of all and meets nothing
         size_t Count() const { return count; }
     };
     Entries entries_;
@@ -215,7 +219,7 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     const int32_t* slot = entries_.slot.data();
     for (int r = range.r0; r <= range.r1; ++r) {
         const int begin = rowStart_[r];
-        const int end = rowStart_[r + 1];
+        const int end = rowEnd_[r];
         if (begin == end) continue;
         // Nothing that starts further left than the row's widest box can reach the query.
         const float reach = rowWidest_[r] + (std::fabs(min.x) + rowWidest_[r]) * EDGE_ROUNDING;
