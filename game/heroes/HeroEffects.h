@@ -26,16 +26,20 @@ namespace game::HeroEffects {
 
 // An instance of templatePath at position with no rotation, active, at the scene root; or the bare
 // object fallbackName at fallbackPosition when the path is empty, names no template, or the
-// template lacks TEffect.
+// template lacks TEffect. madeFromTemplate, when given, tells which.
 template <class TEffect>
 TEffect* Spawn(const YingLing& owner, const std::string& templatePath, const engine::Vector3& position,
-               const char* fallbackName, const engine::Vector3& fallbackPosition) {
+               const char* fallbackName, const engine::Vector3& fallbackPosition, bool* madeFromTemplate = nullptr) {
+    if (madeFromTemplate != nullptr) *madeFromTemplate = false;
     if (!templatePath.empty()) {
         engine::GameObject* object =
             engine::Templates::Instantiate(templatePath, position, engine::Quaternion::identity());
         if (object != nullptr) {
             object->SetActive(true);
-            if (auto* effect = object->GetComponent<TEffect>()) return effect;
+            if (auto* effect = object->GetComponent<TEffect>()) {
+                if (madeFromTemplate != nullptr) *madeFromTemplate = true;
+                return effect;
+            }
             engine::Object::Destroy(object);
         }
     }

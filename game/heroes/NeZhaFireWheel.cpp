@@ -1,6 +1,7 @@
 #include "game/heroes/NeZhaFireWheel.h"
 
 #include "game/enemies/Monster.h"
+#include "game/heroes/HeroEffectPool.h"
 #include "game/heroes/HeroEffects.h"
 #include "game/heroes/YingLing.h"
 #include "game/heroes/YingLingWeaponProjectile.h"
@@ -49,7 +50,32 @@ engine::Routine NeZhaFireWheel::Flight(engine::Vector3 start, engine::Vector3 ou
     PlayVisual(returnEffectAnimationName);
     co_await Leg(start, false);
     StopVisual();
-    engine::Object::Destroy(gameObject());
+    HeroEffectPool* pool = keepTemplate_.empty() ? nullptr : HeroEffectPool::Current();
+    if (pool == nullptr) {
+        engine::Object::Destroy(gameObject());
+        co_return;
+    }
+    // Ends this routine with the others: nothing may follow.
+    pool->Keep(keepTemplate_, *gameObject());
+}
+
+NeZhaFireWheel* NeZhaFireWheel::TakeKept(const std::string& templatePath, const engine::Vector3& position) {
+    HeroEffectPool* pool = HeroEffectPool::Current();
+    if (pool == nullptr || templatePath.empty()) return nullptr;
+    while (engine::GameObject* object = pool->Take(templatePath)) {
+        auto* wheel = object->GetComponent<NeZhaFireWheel>();
+        if (wheel == nullptr || wheel->IsPendingDestroy()) {
+            engine::Object::Destroy(object);
+            continue;
+        }
+        object->transform()->SetPosition(position);
+        object->transform()->SetRotation(engine::Quaternion::identity());
+        // The figure starts over from its setup pose, as a new copy's does.
+        if (engine::SkeletonAnimation* visual = wheel->skillEffectSpineAnimation.get()) visual->Restart();
+        object->SetActive(true);
+        return wheel;
+    }
+    return nullptr;
 }
 
 engine::Routine NeZhaFireWheel::Leg(engine::Vector3 end, bool turnAlongMoves) {

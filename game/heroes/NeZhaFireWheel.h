@@ -45,6 +45,13 @@ public:
 
     bool IsReturning() const { return isReturning_; }
 
+    // A wheel made from templatePath is put away in the hero effect pool at the end of its flight
+    // instead of being destroyed.
+    void KeepAfterFlight(const std::string& templatePath) { keepTemplate_ = templatePath; }
+    // A wheel of the template kept by an earlier flight, at position and unturned, active and with
+    // its visual started over as a new copy's; nullptr when none waits.
+    static NeZhaFireWheel* TakeKept(const std::string& templatePath, const engine::Vector3& position);
+
 protected:
     void OnDestroy() override;
 
@@ -57,6 +64,7 @@ private:
     bool isReturning_ = false;
     std::vector<engine::Ref<Monster>> legHits_;
     std::vector<engine::Ref<Monster>> sweepSnapshot_;   // the live list, kept to reuse its storage
+    std::string keepTemplate_;                         // empty: destroyed after its flight
 };
 
 }  // namespace game

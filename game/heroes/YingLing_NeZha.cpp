@@ -90,7 +90,13 @@ engine::Routine YingLing_NeZha::ReleaseFireWheel() {
     engine::Vector3 offset = target->transform()->position() - start;
     offset.z = 0.0f;
     if (offset.SqrMagnitude() < MIN_RELEASE_OFFSET_SQR) co_return;
-    auto* wheel = HeroEffects::Spawn<NeZhaFireWheel>(*this, fireWheelPrefab, start, FALLBACK_NAME);
+    NeZhaFireWheel* wheel = NeZhaFireWheel::TakeKept(fireWheelPrefab, start);
+    if (wheel == nullptr) {
+        bool madeFromTemplate = false;
+        wheel = HeroEffects::Spawn<NeZhaFireWheel>(*this, fireWheelPrefab, start, FALLBACK_NAME, start,
+                                                   &madeFromTemplate);
+        if (madeFromTemplate) wheel->KeepAfterFlight(fireWheelPrefab);
+    }
     wheel->Launch(this, start, offset.Normalized(), GetAttackRadius(), projectileSpeed, projectileHitRadius,
                   engine::Mathf::RoundToInt(GetAttackDamage()), FIRE_WHEEL_STUN_SECONDS);
 }

@@ -185,6 +185,52 @@ TEST_F(NeZhaTest, TheWheelHitsAndStunsOnEachLegWithoutAKillerOrAReport) {
     EXPECT_TRUE(weapon->calls.empty()) << "no hit report, no kill report";
 }
 
+TEST_F(NeZhaTest, AWheelKeptAfterItsFlightFliesTheNextCastAsANewCopyWould) {
+    AddRoadPath();
+    Hero* hero = MakePlacedHero(2.5f, 2.5f);
+    const Vector3 start = hero->transform()->position();
+    Monster* front = AddMonster("Front", 4, 0);
+    const Vector3 along = (front->transform()->position() - start).Normalized();
+    Monster* onLine = AddMonsterAt("OnLine", start + along * 1.2f);
+    StepFrames(1, FRAME);
+    const engine::GameObject* firstWheel = nullptr;
+    for (int flight = 1; flight <= 2; ++flight) {
+        SCOPED_TRACE(flight);
+        Attack(hero, 5);
+        StepSeconds(0.8f, FRAME);
+        StepFrames(1, FRAME);
+        ASSERT_EQ(Wheels().size(), 1u);
+        NeZhaFireWheel* wheel = Wheels().front();
+        if (flight == 1) firstWheel = wheel->gameObject();
+        EXPECT_EQ(wheel->gameObject(), firstWheel) << "the wheel of the first flight is kept and flies again";
+        EXPECT_FALSE(wheel->IsReturning());
+        ASSERT_TRUE(wheel->skillEffectSpineAnimation);
+        EXPECT_TRUE(wheel->skillEffectSpineAnimation->gameObject()->activeInHierarchy());
+        const engine::TrackEntryPtr entry = wheel->skillEffectSpineAnimation->animationState()->GetCurrent(0);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->animationName(), "idle3");
+        for (int frame = 0; frame < 64 && !Wheels().empty(); ++frame) StepFrames(1, FRAME);
+        EXPECT_TRUE(Wheels().empty());
+        EXPECT_FLOAT_EQ(Lost(onLine), 4.0f * static_cast<float>(flight)) << "once per leg, on every flight";
+    }
+
+    // Taken back by hand: where asked, unturned, and its figure in the pose of a new copy.
+    const Vector3 at{0.5f, -1.0f, 0.0f};
+    NeZhaFireWheel* kept = NeZhaFireWheel::TakeKept(game::HeavenlyHostTemplates::FireWheel, at);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->gameObject(), firstWheel);
+    engine::GameObject* fresh =
+        engine::Templates::Instantiate(game::HeavenlyHostTemplates::FireWheel, at, engine::Quaternion::identity());
+    auto* made = fresh->GetComponent<NeZhaFireWheel>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(kept->gameObject()->activeSelf());
+    EXPECT_EQ(kept->transform()->position(), at);
+    EXPECT_EQ(kept->transform()->rotation(), engine::Quaternion::identity());
+    EXPECT_EQ(kept->skillEffectSpineAnimation->WorldBounds(), made->skillEffectSpineAnimation->WorldBounds());
+    EXPECT_FALSE(kept->skillEffectSpineAnimation->animationState()->GetCurrent(0));
+    EXPECT_EQ(NeZhaFireWheel::TakeKept(game::HeavenlyHostTemplates::FireWheel, at), nullptr) << "one was kept";
+}
+
 TEST_F(NeZhaTest, AHeroOffTheBoardReleasesNoWheelAndABareWheelStillWorks) {
     AddRoadPath();
     Hero* hero = MakePlacedHero(3.0f, 2.0f);
