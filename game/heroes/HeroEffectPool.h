@@ -27,6 +27,10 @@ public:
     // Copies of the template waiting (some may have gone with their scene).
     int IdleCount(const std::string& templatePath) const;
 
+    // For the battle scene as it is built: loads the figures of the effects the heroes and their
+    // weapons release in play, and makes a fire wheel ahead, so the first of each costs nothing.
+    static void PrewarmForBattle();
+
 private:
     struct Kind {
         std::string templatePath;

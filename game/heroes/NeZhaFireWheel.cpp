@@ -10,6 +10,7 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 
@@ -57,6 +58,21 @@ engine::Routine NeZhaFireWheel::Flight(engine::Vector3 start, engine::Vector3 ou
     }
     // Ends this routine with the others: nothing may follow.
     pool->Keep(keepTemplate_, *gameObject());
+}
+
+void NeZhaFireWheel::Prewarm(const std::string& templatePath, int count) {
+    HeroEffectPool* pool = HeroEffectPool::Current();
+    if (pool == nullptr || templatePath.empty() || !engine::Templates::Exists(templatePath)) return;
+    while (pool->IdleCount(templatePath) < count) {
+        engine::GameObject* object = engine::Templates::Instantiate(templatePath);
+        auto* wheel = object != nullptr ? object->GetComponent<NeZhaFireWheel>() : nullptr;
+        if (wheel == nullptr) {
+            if (object != nullptr) engine::Object::DestroyImmediate(object);
+            return;
+        }
+        wheel->KeepAfterFlight(templatePath);
+        pool->Keep(templatePath, *object);
+    }
 }
 
 NeZhaFireWheel* NeZhaFireWheel::TakeKept(const std::string& templatePath, const engine::Vector3& position) {

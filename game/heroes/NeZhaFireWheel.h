@@ -51,6 +51,9 @@ public:
     // A wheel of the template kept by an earlier flight, at position and unturned, active and with
     // its visual started over as a new copy's; nullptr when none waits.
     static NeZhaFireWheel* TakeKept(const std::string& templatePath, const engine::Vector3& position);
+    // Makes wheels of the template and keeps them until `count` wait; stops at a template that
+    // makes no wheel.
+    static void Prewarm(const std::string& templatePath, int count);
 
 protected:
     void OnDestroy() override;

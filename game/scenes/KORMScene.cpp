@@ -5,6 +5,7 @@
 #include "game/enemies/MapBossAutoSpawner.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/enemies/MonsterWaveConfig.h"
+#include "game/heroes/HeroEffectPool.h"
 #include "game/heroes/HeroTemplates.h"
 #include "game/heroes/WeaponLibrarySO.h"
 #include "game/match/ADouTemplates.h"
@@ -196,6 +197,7 @@ void Build() {
     engine::GameObject* hud = engine::Templates::Instantiate(MatchPageTemplates::GameHud);
     CreateRefreshButton(hud);
     CreateGameManager(hud, CreateBag(), ai);
+    HeroEffectPool::PrewarmForBattle();
 }
 
 void Register() { engine::SceneManager::Register(Name, Build); }
