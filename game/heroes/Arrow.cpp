@@ -2,8 +2,10 @@
 
 #include "game/enemies/Monster.h"
 #include "game/heroes/Gong.h"
+#include "game/heroes/HeroEffectPool.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 
@@ -40,7 +42,7 @@ engine::Routine Arrow::Fly() {
             if (bow != nullptr && !bow->IsPendingDestroy() && !IsPendingDestroy()) {
                 bow->TakeBackArrow(this);
             } else {
-                engine::Object::Destroy(gameObject());
+                EndAsShell();
             }
             co_return;
         }
@@ -59,6 +61,58 @@ engine::Routine Arrow::Fly() {
         }
         co_await engine::NextFrame();
     }
+}
+
+namespace {
+
+bool HasNoArrow(const engine::GameObject& object) { return object.GetComponent<Arrow>() == nullptr; }
+
+}  // namespace
+
+Arrow* Arrow::FromShell(const std::string& prefab, const engine::Vector3& start) {
+    HeroEffectPool* pool = HeroEffectPool::Current();
+    if (pool == nullptr || prefab.empty()) return nullptr;
+    // A shell whose last Arrow is still on its way out waits for the end of the frame.
+    engine::GameObject* shell = pool->Take(prefab, &HasNoArrow);
+    if (shell == nullptr) return nullptr;
+    pool->RenewIdentities(*shell);
+    shell->transform()->SetPosition(start);
+    shell->transform()->SetRotation(engine::Quaternion::identity());
+    auto* arrow = shell->AddComponent<Arrow>();
+    arrow->prefab_ = &pool->TemplateKey(prefab);
+    shell->SetActive(true);
+    return arrow;
+}
+
+void Arrow::MadeFrom(const std::string& prefab) {
+    HeroEffectPool* pool = HeroEffectPool::Current();
+    prefab_ = pool != nullptr && !prefab.empty() ? &pool->TemplateKey(prefab) : nullptr;
+}
+
+void Arrow::PrewarmShells(const std::string& prefab, int count) {
+    HeroEffectPool* pool = HeroEffectPool::Current();
+    if (pool == nullptr || prefab.empty() || !engine::Templates::Exists(prefab)) return;
+    while (pool->IdleCount(prefab) < count) {
+        engine::GameObject* object = engine::Templates::Instantiate(prefab);
+        Arrow* arrow = object != nullptr ? object->GetComponent<Arrow>() : nullptr;
+        if (arrow == nullptr) {
+            if (object != nullptr) engine::Object::DestroyImmediate(object);
+            return;
+        }
+        engine::Object::DestroyImmediate(arrow);
+        pool->Keep(prefab, *object);
+    }
+}
+
+void Arrow::EndAsShell() {
+    HeroEffectPool* pool = prefab_ != nullptr ? HeroEffectPool::Current() : nullptr;
+    if (pool == nullptr || gameObject()->IsPendingDestroy()) {
+        engine::Object::Destroy(gameObject());
+        return;
+    }
+    // The Arrow goes at the end of the frame, as in a destroy; its objects wait inactive.
+    engine::Object::Destroy(this);
+    pool->Keep(*prefab_, *gameObject());
 }
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
 
+#include <string>
+
 namespace game {
 
 class Gong;
@@ -25,6 +27,18 @@ public:
     Monster* TargetMonster() const { return targetMonster_.get(); }
     int Damage() const { return damage_; }
 
+    // An arrow of the template made on a kept shell (the objects of an arrow that ended, kept
+    // without their Arrow): a new Arrow as the template adds one, at start, unturned and active,
+    // its parts sorting as a new copy's; nullptr when no shell waits.
+    static Arrow* FromShell(const std::string& prefab, const engine::Vector3& start);
+    // Marks an arrow just made from the template, so it ends as a shell of it.
+    void MadeFrom(const std::string& prefab);
+    // Makes shells of the template ahead until `count` wait.
+    static void PrewarmShells(const std::string& prefab, int count);
+    // Ends the arrow as a destroy would, and keeps its objects as a shell of its template when it
+    // was made from one; otherwise the objects are destroyed too.
+    void EndAsShell();
+
 private:
     engine::Routine Fly();
 
@@ -32,6 +46,7 @@ private:
     int damage_ = 0;
     engine::RoutineHandle flyCoroutine_;
     engine::Ref<Gong> bow_;   // the bow that made it and takes it back; none for a lone arrow
+    const std::string* prefab_ = nullptr;   // the pool's key of the template it was made from
 
     friend class Gong;
 };

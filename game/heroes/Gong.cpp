@@ -30,6 +30,7 @@ constexpr float MIN_AIM_DISTANCE_SQR = 0.0001f;
 constexpr float BOW_ART_OFFSET_DEGREES = 180.0f;
 // Closer than this to home, the bow does not turn back.
 constexpr float HOME_TOLERANCE_DEGREES = 0.1f;
+constexpr size_t LANDED_ARROW_ROOM = 4;
 
 std::string CellText(const GridCell& cell) { return engine::Format("({0}, {1})", cell.x(), cell.y()); }
 
@@ -37,6 +38,8 @@ std::string CellText(const GridCell& cell) { return engine::Format("({0}, {1})",
 
 void Gong::Awake() {
     CommonCharacter::Awake();
+    // A bow has an arrow or two in the air; room for them is made with the bow.
+    landedArrows_.reserve(LANDED_ARROW_ROOM);
     originalLocalRotation_ = transform()->localRotation();
     if (!roadPath) roadPath = engine::FindObjectOfType<GirdRoadPath>();
 }
@@ -166,6 +169,10 @@ Arrow* Gong::NextArrow(const engine::Vector3& start) {
         arrow->gameObject()->SetActive(true);
         return arrow;
     }
+    if (Arrow* shell = Arrow::FromShell(arrowPrefab, start)) {
+        shell->bow_ = this;
+        return shell;
+    }
     engine::GameObject* arrowObject = engine::Templates::Instantiate(arrowPrefab, start, engine::Quaternion::identity());
     if (arrowObject == nullptr) {
         engine::Log::Warning("弓 " + name() + " 的箭模板 " + arrowPrefab + " 不存在。", this);
@@ -178,6 +185,7 @@ Arrow* Gong::NextArrow(const engine::Vector3& start) {
         return nullptr;
     }
     arrow->bow_ = this;
+    arrow->MadeFrom(arrowPrefab);
     return arrow;
 }
 
@@ -190,7 +198,7 @@ void Gong::OnDestroy() {
     aimTween_.Kill();
     aimTween_.Reset();
     for (const engine::Ref<Arrow>& arrow : landedArrows_) {
-        if (arrow && !arrow->gameObject()->IsPendingDestroy()) engine::Object::Destroy(arrow->gameObject());
+        if (arrow && !arrow->gameObject()->IsPendingDestroy()) arrow->EndAsShell();
     }
     landedArrows_.clear();
     CommonCharacter::OnDestroy();

@@ -1,13 +1,18 @@
 #include "game/heroes/HeroEffectPool.h"
 
+#include "game/heroes/Arrow.h"
 #include "game/heroes/HeavenlyHostTemplates.h"
 #include "game/heroes/HeroEffectTemplates.h"
 #include "game/heroes/NeZhaFireWheel.h"
+#include "game/heroes/SoldierTemplates.h"
 #include "game/heroes/WeaponTemplates.h"
 
 #include "engine/anim/SkeletonData.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -26,6 +31,15 @@ constexpr const char* PLAYED_EFFECT_FIGURES[] = {
 };
 // Fire wheels made ahead: a hero casts one at a time, and the flight ends before the next cast.
 constexpr int PREWARMED_FIRE_WHEELS = 1;
+// Arrows made ahead, shared by every bow: a bow has one or two in the air, and a side seldom has
+// more than a dozen bows shooting at once.
+constexpr int PREWARMED_ARROWS = 16;
+
+void CollectParts(engine::GameObject& object, std::vector<engine::Object*>& parts) {
+    parts.push_back(&object);
+    for (size_t i = 0; i < object.ComponentCount(); ++i) parts.push_back(object.ComponentAt(i));
+    for (size_t i = 0; i < object.ChildCount(); ++i) CollectParts(*object.ChildAt(i), parts);
+}
 
 }  // namespace
 
@@ -35,18 +49,31 @@ HeroEffectPool* HeroEffectPool::Current() {
 }
 
 HeroEffectPool::Kind* HeroEffectPool::FindKind(const std::string& templatePath) {
-    for (Kind& kind : kinds_) {
-        if (kind.templatePath == templatePath) return &kind;
+    for (const auto& kind : kinds_) {
+        if (kind->templatePath == templatePath) return kind.get();
     }
     return nullptr;
 }
 
-engine::GameObject* HeroEffectPool::Take(const std::string& templatePath) {
+HeroEffectPool::Kind& HeroEffectPool::KindOf(const std::string& templatePath) {
+    if (Kind* kind = FindKind(templatePath)) return *kind;
+    Kind& made = *kinds_.emplace_back(std::make_unique<Kind>());
+    made.templatePath = templatePath;
+    return made;
+}
+
+const std::string& HeroEffectPool::TemplateKey(const std::string& templatePath) {
+    return KindOf(templatePath).templatePath;
+}
+
+engine::GameObject* HeroEffectPool::Take(const std::string& templatePath,
+                                         bool (*usable)(const engine::GameObject&)) {
     Kind* kind = FindKind(templatePath);
     if (kind == nullptr) return nullptr;
-    while (!kind->idle.empty()) {
-        engine::GameObject* object = kind->idle.back().get();
-        kind->idle.pop_back();
+    for (size_t i = kind->idle.size(); i-- > 0;) {
+        engine::GameObject* object = kind->idle[i].get();
+        if (object != nullptr && !object->IsPendingDestroy() && usable != nullptr && !usable(*object)) continue;
+        kind->idle.erase(kind->idle.begin() + static_cast<std::ptrdiff_t>(i));
         if (object != nullptr && !object->IsPendingDestroy()) return object;
     }
     return nullptr;
@@ -54,17 +81,12 @@ engine::GameObject* HeroEffectPool::Take(const std::string& templatePath) {
 
 void HeroEffectPool::Keep(const std::string& templatePath, engine::GameObject& object) {
     object.SetActive(false);
-    Kind* kind = FindKind(templatePath);
-    if (kind == nullptr) {
-        kind = &kinds_.emplace_back();
-        kind->templatePath = templatePath;
-    }
-    kind->idle.emplace_back(&object);
+    KindOf(templatePath).idle.emplace_back(&object);
 }
 
 int HeroEffectPool::IdleCount(const std::string& templatePath) const {
-    for (const Kind& kind : kinds_) {
-        if (kind.templatePath == templatePath) return static_cast<int>(kind.idle.size());
+    for (const auto& kind : kinds_) {
+        if (kind->templatePath == templatePath) return static_cast<int>(kind->idle.size());
     }
     return 0;
 }
@@ -72,6 +94,17 @@ int HeroEffectPool::IdleCount(const std::string& templatePath) const {
 void HeroEffectPool::PrewarmForBattle() {
     for (const char* figure : PLAYED_EFFECT_FIGURES) engine::Assets::Load<engine::SkeletonData>(figure);
     NeZhaFireWheel::Prewarm(HeavenlyHostTemplates::FireWheel, PREWARMED_FIRE_WHEELS);
+    Arrow::PrewarmShells(SoldierTemplates::ArrowProjectile, PREWARMED_ARROWS);
+}
+
+void HeroEffectPool::RenewIdentities(engine::GameObject& root) {
+    parts_.clear();
+    CollectParts(root, parts_);
+    std::sort(parts_.begin(), parts_.end(), [](const engine::Object* a, const engine::Object* b) {
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
+    for (engine::Object* part : parts_) part->TakeNewIdentity();
+    parts_.clear();
 }
 
 }  // namespace game

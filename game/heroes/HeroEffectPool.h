@@ -1,11 +1,13 @@
 #pragma once
-// Copies of the heroes' effect templates (the fire wheel) kept inactive at the end of their flight
-// for the next use of the same template, instead of being destroyed and made anew. One per world;
-// a kept copy goes with its scene like any object, and the pool then skips it.
+// Copies of the heroes' effect and projectile templates (the fire wheel, the arrow's objects) kept
+// inactive at the end of their flight for the next use of the same template, instead of being
+// destroyed and made anew. One per world; a kept copy goes with its scene like any object, and the
+// pool then skips it.
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,8 @@ public:
     static HeroEffectPool* Current();
 
     // A kept copy of the template, still inactive, where it was put away; nullptr when none waits.
-    engine::GameObject* Take(const std::string& templatePath);
+    // With `usable`, the last kept copy it accepts (the others wait on).
+    engine::GameObject* Take(const std::string& templatePath, bool (*usable)(const engine::GameObject&) = nullptr);
     // Makes the copy inactive and keeps it for the template's next Take.
     void Keep(const std::string& templatePath, engine::GameObject& object);
     // Copies of the template waiting (some may have gone with their scene).
@@ -31,6 +34,14 @@ public:
     // weapons release in play, and makes a fire wheel ahead, so the first of each costs nothing.
     static void PrewarmForBattle();
 
+    // Gives every object and component of the tree a new identity, in the order of their old
+    // instance ids: Refs to them read as empty, and they sort after everything made so far, as a
+    // new copy's parts do.
+    void RenewIdentities(engine::GameObject& root);
+    // The pool's own copy of the template path, there as long as the pool: kept copies name their
+    // template through it without a string of their own.
+    const std::string& TemplateKey(const std::string& templatePath);
+
 private:
     struct Kind {
         std::string templatePath;
@@ -38,8 +49,10 @@ private:
     };
 
     Kind* FindKind(const std::string& templatePath);
+    Kind& KindOf(const std::string& templatePath);
 
-    std::vector<Kind> kinds_;
+    std::vector<std::unique_ptr<Kind>> kinds_;
+    std::vector<engine::Object*> parts_;   // RenewIdentities' list, kept for its room
 };
 
 }  // namespace game

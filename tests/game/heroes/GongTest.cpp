@@ -7,6 +7,7 @@
 #include "tests/game/heroes/UnitTestSupport.h"
 
 #include "engine/core/Templates.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <cmath>
 #include <memory>
@@ -110,6 +111,42 @@ TEST_F(GongTest, AnArrowWhoseBowIsGoneDestroysItselfOnArrival) {
     EXPECT_FLOAT_EQ(target->HP, 91.0f);
     EXPECT_FALSE(shot);
     EXPECT_TRUE(engine::FindObjectsOfType<Arrow>(true).empty());
+}
+
+TEST_F(GongTest, TheObjectsOfAnArrowWhoseBowIsGoneCarryANewArrowForTheNextBow) {
+    Gong* gong = PlacedGong();
+    Monster* target = AddMonster("Target", 4, 0, GridFaction::Player, 100.0f);
+    const engine::Ref<Arrow> shot = StepUntilAnArrowFlies();
+    ASSERT_TRUE(shot);
+    const GameObject* kept = shot->gameObject();
+    // What a new arrow of the template would not have.
+    shot->arcHeight = 3.0f;
+    engine::Object::Destroy(gong->gameObject());
+    StepFrames(30, FRAME);
+    ASSERT_FLOAT_EQ(target->HP, 91.0f);
+    ASSERT_FALSE(shot);
+    ASSERT_TRUE(engine::FindObjectsOfType<Arrow>(true).empty());
+
+    Gong* next = PlacedGong();
+    const GameObject* madeBefore = GameObject::Create("MadeBeforeTheShot");
+    Arrow* again = StepUntilAnArrowFlies();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->gameObject(), kept) << "made on the kept objects";
+    GameObject* fresh = engine::Templates::Instantiate(game::SoldierTemplates::ArrowProjectile);
+    const Arrow* made = fresh->GetComponent<Arrow>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FLOAT_EQ(again->arcHeight, made->arcHeight);
+    EXPECT_FLOAT_EQ(again->flightDuration, made->flightDuration);
+    engine::Object::DestroyImmediate(fresh);
+    EXPECT_EQ(again->TargetMonster(), target);
+    EXPECT_LT(engine::Vector3::Distance(again->transform()->position(), next->transform()->position()), 0.5f);
+    // Its parts sort after everything made before the shot, as a new copy's would.
+    EXPECT_GT(again->gameObject()->GetInstanceID(), madeBefore->GetInstanceID());
+    for (const engine::SpriteRenderer* part : again->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+        EXPECT_GT(part->GetInstanceID(), madeBefore->GetInstanceID()) << part->gameObject()->name();
+    }
+    StepFrames(30, FRAME);
+    EXPECT_FLOAT_EQ(target->HP, 82.0f);
 }
 
 TEST_F(GongTest, WithNoMonsterOnTheRoadItShootsNothingAndTurnsItsBowHome) {
