@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 constexpr size_t SMALL_SORT = 8;               // query hits sorted in place up to this many
 constexpr size_t MAX_BITMAP_SLOTS = 4096;      // beyond, a bit per slot costs more than sorting
-constexpr int PREFETCH_AHEAD = 8;              // slots whose objects are fetched while this one is worked on
+constexpr int PREFETCH_AHEAD = 8;              // slots or bodies whose objects are fetched while this one is worked on
 // Pairs are carried over while at most half the colliders changed, or in a small world, where
 // testing each changed one against every slot costs less than the rows.
 constexpr size_t CARRY_SHARE = 2;
@@ -128,9 +128,9 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
     const size_t base = removalExits_.size();
     const uint32_t removed = static_cast<uint32_t>(index);
     for (Contact& c : contacts_) {
-        if (c.dead || (c.a != removed && c.b != removed)) continue;
+        if (c.dead || (c.a() != removed && c.b() != removed)) continue;
         c.dead = true;
-        if (c.entered) removalExits_.push_back({static_cast<int>(c.a == removed ? c.b : c.a), index});
+        if (c.entered) removalExits_.push_back({static_cast<int>(c.a() == removed ? c.b() : c.a()), index});
     }
     const size_t end = removalExits_.size();
     ++delivering_;
@@ -145,12 +145,15 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
 }
 
 void PhysicsWorld2D::AddBody(Rigidbody2D* body) {
-    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+    auto same = [body](const BodyEntry& e) { return e.body == body; };
+    if (std::find_if(bodies_.begin(), bodies_.end(), same) == bodies_.end()) {
+        bodies_.push_back({body, body->gameObject(), body->transform()});
+    }
     bodiesDirty_ = true;
 }
 
 void PhysicsWorld2D::RemoveBody(Rigidbody2D* body) {
-    auto it = std::find(bodies_.begin(), bodies_.end(), body);
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [body](const BodyEntry& e) { return e.body == body; });
     if (it != bodies_.end()) bodies_.erase(it);
     // No slot may point at it any more: it may be destroyed before the next refresh.
     ++bodyChanges_;
@@ -159,9 +162,13 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D* body) {
         if (s.body != body) continue;
         s.body = nullptr;
         s.bodyObject = nullptr;
+        s.hasBody = false;
     }
-    for (PairInfo& p : pairInfo_) {
-        if (p.body == body) p.body = nullptr;
+    for (size_t i = 0; i < pairInfo_.size(); ++i) {
+        PairInfo& p = pairInfo_[i];
+        if (p.body != body) continue;
+        p.body = nullptr;
+        if (i < owners_.size()) owners_[i] = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p.object)) << 32;
     }
     bodiesDirty_ = true;
 }
@@ -207,6 +214,7 @@ bool PhysicsWorld2D::RefreshBody(Slot& slot) {
     ++touchVersion_;
     slot.body = body;
     slot.bodyObject = bodyObject;
+    slot.hasBody = body != nullptr;
     return true;
 }
 
@@ -233,10 +241,9 @@ void PhysicsWorld2D::Compact() {
     // The remap keeps the order, so the contacts stay sorted.
     size_t kept = 0;
     for (const Contact& c : contacts_) {
-        if (c.dead || remap_[c.a] < 0 || remap_[c.b] < 0) continue;
+        if (c.dead || remap_[c.a()] < 0 || remap_[c.b()] < 0) continue;
         Contact moved = c;
-        moved.a = static_cast<uint32_t>(remap_[c.a]);
-        moved.b = static_cast<uint32_t>(remap_[c.b]);
+        moved.key = PairKey(static_cast<uint32_t>(remap_[c.a()]), static_cast<uint32_t>(remap_[c.b()]));
         contacts_[kept++] = moved;
     }
     contacts_.resize(kept);
@@ -310,19 +317,24 @@ void PhysicsWorld2D::Sync() {
             continue;
         }
         if (root && s.form == Form::Circle) {
-            CircleCollider2D::SetShapeAtRoot(s.shape, t, s.offset, s.radius);
+            // Into a local first: the broad phase reads it back at once, which would stall on the
+            // slot's freshly stored floats.
+            Shape2D circle;
+            CircleCollider2D::SetShapeAtRoot(circle, t, s.offset, s.radius);
+            layoutFits = broad_.Set(i, circle) && layoutFits;
+            s.shape.SetCircle(circle.center.x, circle.center.y, circle.radius);
         } else {
             s.shape = ShapeOf(s);
+            layoutFits = broad_.Set(i, s.shape) && layoutFits;
         }
         s.poseKept = keep;
-        s.keptAtRoot = keep && root && s.body == nullptr;
+        s.keptAtRoot = keep && root && !s.hasBody;
         s.keptWorldVersion = t.worldVersion();
         if (s.keptAtRoot) {
             s.keptPosition = t.localPosition();
             s.keptRotation = t.localRotation();
             s.keptScale = t.localScale();
         }
-        layoutFits = broad_.Set(i, s.shape) && layoutFits;
         moved_[i] = 1;
     }
     if (refreshShapes || rowsDirty_) {
@@ -433,6 +445,7 @@ void PhysicsWorld2D::PrepareTouchFlags() {
     if (touchPrepared_ == touchVersion_ && touch_.size() == slots_.size()) return;
     touchPrepared_ = touchVersion_;
     touch_.resize(slots_.size());
+    owners_.resize(slots_.size());
     for (size_t i = 0; i < slots_.size(); ++i) {
         const Slot& s = slots_[i];
         uint8_t flags = 0;
@@ -443,6 +456,8 @@ void PhysicsWorld2D::PrepareTouchFlags() {
         }
         pairInfo_[i] = {s.object, s.body, flags};
         touch_[i] = flags;
+        owners_[i] = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(s.object)) << 32) |
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s.body));
     }
 }
 
@@ -466,6 +481,7 @@ void PhysicsWorld2D::NoteChangedPairing() {
 // everything in slot order.
 void PhysicsWorld2D::FindContacts() {
     findingContacts_ = true;
+    ownersUnchecked_ = false;
     found_.clear();
     asked_.clear();
     NoteChangedPairing();
@@ -497,14 +513,10 @@ void PhysicsWorld2D::FindContacts() {
     columnsCurrent_ = false;
     EnsureRows();
     broad_.FindPairs(touch_.data(), found_, asked_);
-    // The flags let through pairs of one object or one body, which seldom meet: dropped here.
+    // The flags let through pairs of one object or one body, which seldom meet: MergeContacts
+    // drops those as it goes.
+    ownersUnchecked_ = true;
     const PairInfo* info = pairInfo_.data();
-    size_t kept = 0;
-    for (const uint64_t key : found_) {
-        found_[kept] = key;
-        kept += static_cast<size_t>(ApartOwners(info[key >> 32], info[key & 0xFFFFFFFFu]));
-    }
-    found_.resize(kept);
     // Shapes the broad phase leaves to the slots.
     for (const uint64_t key : asked_) {
         const uint32_t lo = static_cast<uint32_t>(key >> 32);
@@ -534,7 +546,7 @@ void PhysicsWorld2D::FindChangedContacts() {
     // moved_ is clear by now: a marked slot is one in movers_, which is sorted.
     for (int m : movers_) moved_[static_cast<size_t>(m)] = 1;
     for (const Contact& c : contacts_) {
-        if (!c.dead && moved_[c.a] == 0 && moved_[c.b] == 0) found_.push_back(c.Key());
+        if (!c.dead && moved_[c.a()] == 0 && moved_[c.b()] == 0) found_.push_back(c.key);
     }
     moverPairs_.clear();
     const PairInfo* info = pairInfo_.data();
@@ -577,6 +589,7 @@ void PhysicsWorld2D::FindOversizedContacts() {
 }
 
 void PhysicsWorld2D::ReserveContacts(size_t count) {
+    if (heard_.size() * 64 < count) heard_.resize((count * 2 + 63) / 64 + 1);
     if (contacts_.capacity() >= count && merged_.capacity() >= count && found_.capacity() >= count &&
         sortBuffer_.capacity() >= count && fresh_.capacity() >= count && exits_.capacity() >= count &&
         moverPairs_.capacity() >= count) {
@@ -609,40 +622,70 @@ void PhysicsWorld2D::SortPairs() {
     pass(sortBuffer_.data(), found_.data(), 32);
 }
 
-// Old against new, both sorted: a pair only in the old list ended, one only in the new began.
+// Old against new, both sorted: a pair only in the old list ended, one only in the new began. On
+// the way, the contacts that will be heard are marked as of the ears now: while these stand at
+// the notifications, that saves going through the contacts once more.
 void PhysicsWorld2D::MergeContacts() {
     exits_.clear();
     fresh_.clear();
     ReserveContacts(std::max(found_.size(), contacts_.size()));
+    if (!EarsCurrent()) PrepareEars();
+    heardBuilt_ = earsBuilt_;
     merged_.resize(found_.size());
-    Contact* out = merged_.data();
+    Contact* const first = merged_.data();
+    Contact* out = first;
     const Contact* old = contacts_.data();
     const Contact* oldEnd = old + contacts_.size();
+    const PairInfo* info = pairInfo_.data();
+    const uint64_t* owners = owners_.data();
+    const uint8_t* nobody = nobody_.data();
+    uint64_t* heard = heard_.data();
+    uint64_t bits = 0;
+    const bool checkOwners = ownersUnchecked_;
     auto ended = [this](const Contact& c) {
-        if (!c.dead && c.entered) exits_.push_back({static_cast<int>(c.a), static_cast<int>(c.b)});
+        if (!c.dead && c.entered) exits_.push_back({static_cast<int>(c.a()), static_cast<int>(c.b())});
     };
     for (const uint64_t key : found_) {
-        for (; old != oldEnd && old->Key() < key; ++old) ended(*old);
+        const uint32_t a = static_cast<uint32_t>(key >> 32);
+        const uint32_t b = static_cast<uint32_t>(key);
+        // The pair search lets through pairs of one object or one body. Two objects and two
+        // bodies differ in their low bits as a rule; only where they do not is the pair looked at.
+        if (checkOwners) {
+            const uint64_t differ = owners[a] ^ owners[b];
+            if (((differ >> 32) == 0 || static_cast<uint32_t>(differ) == 0) && !ApartOwners(info[a], info[b])) continue;
+        }
+        for (; old != oldEnd && old->key < key; ++old) ended(*old);
+        const bool same = old != oldEnd && old->key == key;
+        const bool stays = same && !old->dead;
         Contact c;
-        c.a = static_cast<uint32_t>(key >> 32);
-        c.b = static_cast<uint32_t>(key);
-        const bool stays = old != oldEnd && old->Key() == key && !old->dead;
+        c.key = key;
         c.fresh = !stays;
         c.entered = stays && old->entered;
-        if (old != oldEnd && old->Key() == key) ++old;
-        if (c.fresh) fresh_.push_back(static_cast<int>(out - merged_.data()));
+        old += same;
+        const size_t n = static_cast<size_t>(out - first);
+        if (!stays) fresh_.push_back(static_cast<int>(n));
         *out++ = c;
+        bits |= static_cast<uint64_t>(stays & !(nobody[a] & nobody[b])) << (n & 63);
+        if ((n & 63) == 63) {
+            heard[n >> 6] = bits;
+            bits = 0;
+        }
     }
     for (; old != oldEnd; ++old) ended(*old);
+    const size_t count = static_cast<size_t>(out - first);
+    if ((count & 63) != 0) heard[count >> 6] = bits;
+    merged_.resize(count);
     contacts_.swap(merged_);
 }
 
 // Who has nobody or a single handler to call, good while nothing changes state, body or handler list.
 void PhysicsWorld2D::PrepareEars() {
+    ++earsBuilt_;
     earsStamp_ = Component::stateStamp();
     earsBodyChanges_ = bodyChanges_;
     earsVersion_ = listenerChanges_;
     ears_.resize(slots_.size());
+    nobody_.resize(slots_.size());
     for (size_t i = 0; i < slots_.size(); ++i) {
         Ear& ear = ears_[i];
         const int slot = static_cast<int>(i);
@@ -654,6 +697,23 @@ void PhysicsWorld2D::PrepareEars() {
             ear.handler = listeners_[i].quick[0];
             ear.next = static_cast<uint8_t>(listeners_[i].quickIndex[0] + 1);
         }
+        ear.collider = slots_[i].collider;
+        nobody_[i] = ear.hearing == Hearing::Nobody;
+    }
+}
+
+void PhysicsWorld2D::NoteHeard() {
+    heardBuilt_ = earsBuilt_;
+    const size_t count = contacts_.size();
+    const uint8_t* nobody = nobody_.data();
+    for (size_t w = 0; w < (count + 63) / 64; ++w) {
+        const size_t end = std::min(count, w * 64 + 64);
+        uint64_t bits = 0;
+        for (size_t j = w * 64; j < end; ++j) {
+            const Contact& c = contacts_[j];
+            bits |= static_cast<uint64_t>(!(c.fresh | c.dead | (nobody[c.a()] & nobody[c.b()]))) << (j & 63);
+        }
+        heard_[w] = bits;
     }
 }
 
@@ -683,13 +743,13 @@ void PhysicsWorld2D::DeliverStep() {
         }
         // As DeliverTo would: the one handler, then the long way only if it changed something.
         const size_t next = ear.next;
-        Call(type, ear.handler, slots_[other].collider);
+        Call(type, ear.handler, ears_[other].collider);
         if (Component::stateStamp() != stamp && !contacts_[contact].dead) DeliverFrom(type, contact, self, other, next);
     };
     auto both = [&](size_t k) {
         Contact& c = contacts_[k];
-        const int a = static_cast<int>(c.a);
-        const int b = static_cast<int>(c.b);
+        const int a = static_cast<int>(c.a());
+        const int b = static_cast<int>(c.b());
         const EventType type = c.entered ? EventType::Stay : EventType::Enter;
         c.entered = true;
         deliver(type, static_cast<int>(k), a, b);
@@ -700,11 +760,34 @@ void PhysicsWorld2D::DeliverStep() {
     }
     const size_t count = contacts_.size();
     const Ear* ears = ears_.data();
-    for (size_t k = 0; k < count; ++k) {
+    size_t k = 0;
+    // While nothing changes, the pairs with somebody to call are picked out first without a branch
+    // (whether a pair is heard is as good as a coin toss), then visited in order. A contact that is
+    // not fresh was entered in an earlier step, so those passed over need no note of their own.
+    if (Component::stateStamp() == stamp && bodyChanges_ == bodies) {
+        if (heardBuilt_ != earsBuilt_) NoteHeard();
+        const uint64_t* heard = heard_.data();
+        const size_t words = (count + 63) / 64;
+        k = count;
+        bool changed = false;
+        for (size_t w = 0; w < words && !changed; ++w) {
+            for (uint64_t bits = heard[w]; bits != 0; bits &= bits - 1) {
+                const size_t j = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+                if (contacts_[j].dead) continue;
+                both(j);
+                if (Component::stateStamp() != stamp || bodyChanges_ != bodies) {
+                    k = j + 1;   // the rest the long way
+                    changed = true;
+                    break;
+                }
+            }
+        }
+    }
+    for (; k < count; ++k) {
         Contact& c = contacts_[k];
         if (c.fresh || c.dead) continue;
         // Two sides with nobody to call, while nothing changed: only the pair's own note.
-        if (ears[c.a].hearing == Hearing::Nobody && ears[c.b].hearing == Hearing::Nobody &&
+        if (ears[c.a()].hearing == Hearing::Nobody && ears[c.b()].hearing == Hearing::Nobody &&
             Component::stateStamp() == stamp && bodyChanges_ == bodies) {
             c.entered = true;
             continue;
@@ -721,8 +804,16 @@ void PhysicsWorld2D::Step(float seconds) {
     }
     stepping_ = true;
     for (size_t i = 0; i < bodies_.size(); ++i) {
-        if (i + PREFETCH_AHEAD < bodies_.size()) __builtin_prefetch(bodies_[i + PREFETCH_AHEAD]);
-        bodies_[i]->Step(seconds, gravity);
+        // A body, its object and its pose lie apart on the heap: ask for the next ones early.
+        if (i + PREFETCH_AHEAD < bodies_.size()) {
+            const BodyEntry& ahead = bodies_[i + PREFETCH_AHEAD];
+            const char* pose = reinterpret_cast<const char*>(ahead.transform);
+            __builtin_prefetch(ahead.body);
+            __builtin_prefetch(ahead.object);
+            __builtin_prefetch(pose + 128);
+        }
+        Rigidbody2D* body = bodies_[i].body;
+        if (!body->StepChangesNothing()) body->Step(seconds, gravity);
     }
     Sync();
     PrepareTouchFlags();

@@ -72,29 +72,33 @@ private:
         TriggerHandler2D* handler = nullptr;   // the same object, valid while `component` is
     };
     enum class Form : uint8_t { Circle, Box, Other };   // Other: asked through WorldShape()
-    // A cache line of its own for the shape, which the pair search reads.
+    // The shape and the collider on the first cache line, which queries read; on the second what
+    // Sync reads of a slot whose transform moved; the rest after.
     struct alignas(64) Slot {
         Shape2D shape;
         Collider2D* collider = nullptr;   // kept after removal, for exits still being delivered
-        std::shared_ptr<LifeToken> token; // whether `collider` still exists
+
         const GameObject* object = nullptr;
         const Transform* transform = nullptr;
-        Rigidbody2D* body = nullptr;      // the enabled, attached body, if any
-        const GameObject* bodyObject = nullptr;   // the body's object when it is another one
         const GameObject* bodyParentSeen = nullptr;
-        bool live = false;                // false once removed (until the next compaction)
-        bool isTrigger = false;
+        // The pose `shape` was worked out from: the transform's world version, and its local pose
+        // when at the root (where nothing else moves it).
+        uint64_t keptWorldVersion = 0;
         // The collider's own settings, read again whenever one of them changed, so the world shape
         // is worked out here from the transform alone.
-        Form form = Form::Other;
         Vector2 offset;
         Vector2 size;                     // boxes
         float radius = 0.0f;              // circles
-        // The pose `shape` was worked out from: the transform's world version, and its local pose
-        // when at the root (where nothing else moves it).
+        Form form = Form::Other;
+        bool live = false;                // false once removed (until the next compaction)
+        bool isTrigger = false;
+        bool hasBody = false;             // body != nullptr
         bool poseKept = false;
         bool keptAtRoot = false;
-        uint64_t keptWorldVersion = 0;
+
+        Rigidbody2D* body = nullptr;      // the enabled, attached body, if any
+        const GameObject* bodyObject = nullptr;   // the body's object when it is another one
+        std::shared_ptr<LifeToken> token; // whether `collider` still exists
         Vector3 keptPosition;
         Quaternion keptRotation;
         Vector3 keptScale;
@@ -128,12 +132,12 @@ private:
         uint8_t touch = 0;
     };
     struct Contact {
-        uint32_t a = 0;                   // slots, a < b
-        uint32_t b = 0;
+        uint64_t key = 0;                 // slots a << 32 | b, a < b
         bool entered = false;             // Enter was delivered
         bool fresh = false;               // found in this step for the first time
         bool dead = false;                // a collider of the pair left; it reports nothing more
-        uint64_t Key() const { return (static_cast<uint64_t>(a) << 32) | b; }
+        uint32_t a() const { return static_cast<uint32_t>(key >> 32); }
+        uint32_t b() const { return static_cast<uint32_t>(key); }
     };
     struct SlotPair {
         int a = 0;
@@ -210,6 +214,8 @@ private:
     void MergeContacts();
     void DeliverStep();
     void PrepareEars();
+    // Marks in heard_ the contacts that are not fresh and have somebody to call, as of the ears.
+    void NoteHeard();
     void DeliverTo(EventType type, int contact, int self, int other);
     // The rest of DeliverTo, from place `next` of the handler list on, looking the list up again.
     void DeliverFrom(EventType type, int contact, int self, int other, size_t next);
@@ -231,7 +237,12 @@ private:
     BroadPhase2D broad_;                 // the same
     size_t holes_ = 0;
     size_t liveCount_ = 0;
-    std::vector<Rigidbody2D*> bodies_;
+    struct BodyEntry {
+        Rigidbody2D* body = nullptr;
+        const GameObject* object = nullptr;   // the body's, for prefetching
+        const Transform* transform = nullptr;
+    };
+    std::vector<BodyEntry> bodies_;
     uint64_t syncedStamp_ = ~0ull;
     bool shapesDirty_ = true;
     bool bodiesDirty_ = true;
@@ -244,6 +255,8 @@ private:
     std::vector<uint64_t> found_;     // this step's pairs (a << 32 | b)
     std::vector<uint64_t> asked_;     // pairs whose shapes the slots test
     std::vector<uint8_t> touch_;      // each slot's PairInfo::touch, side by side
+    std::vector<uint64_t> owners_;    // and the low halves of its object and body pointers
+    bool ownersUnchecked_ = false;    // found_ may hold pairs of one object or one body
     std::vector<uint64_t> sortBuffer_;
     std::vector<int> pairStart_;      // per slot, where its pairs go in the sorting pass
     std::vector<Contact> merged_;
@@ -254,10 +267,17 @@ private:
     enum class Hearing : uint8_t { Ask, Nobody, One };   // Ask: through DeliverTo
     struct Ear {
         TriggerHandler2D* handler = nullptr;   // One: the only handler that can be called
+        Collider2D* collider = nullptr;        // the slot's, as the other side hears it
         uint8_t next = 0;                      // the place after it in the handler list
         Hearing hearing = Hearing::Ask;
     };
     std::vector<Ear> ears_;
+    std::vector<uint8_t> nobody_;     // per slot: its ear hears Nobody
+    uint64_t earsBuilt_ = 0;          // counts the PrepareEars
+    // A bit per contact: not fresh, and somebody to call, as of the ears of PrepareEars number
+    // heardBuilt_.
+    std::vector<uint64_t> heard_;
+    uint64_t heardBuilt_ = ~0ull;
     uint64_t bodyChanges_ = 0;        // counts the changes of any slot's body
     // What the ears were worked out from: they stand while none of these moved.
     uint64_t listenerChanges_ = 0;    // counts the changes of slots and of their handler lists

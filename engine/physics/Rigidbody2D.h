@@ -9,6 +9,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace engine {
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
@@ -54,6 +57,15 @@ public:
 
     // -- used by the physics world: one fixed step of `seconds` --
     void Step(float seconds, Vector2 gravity);
+    // Whether Step would change nothing: a body at rest that no one asked to move, or one that
+    // does not move at all with nothing asked of it.
+    bool StepChangesNothing() const {
+        if (hasMoveTarget_ || hasRotationTarget_) return false;
+        if (!simulated_ || bodyType_ == RigidbodyType2D::Static) return true;
+        // Exactly +0: the constraints would write +0 over it.
+        return bodyType_ == RigidbodyType2D::Kinematic && std::bit_cast<uint64_t>(velocity_) == 0 &&
+               std::bit_cast<uint32_t>(angularVelocity_) == 0;
+    }
 
 protected:
     void OnEnable() override;

@@ -230,6 +230,47 @@ TEST_F(TriggerTest, AListenerAddedToAQuietPairHearsItStay) {
     EXPECT_EQ(events, (Lines{"zone exit w", "zone stay late"}));
 }
 
+// A listener that a handler adds to a quiet pair hears it in the same step, whether the handler
+// ran for an exit (which comes before every stay) or for a stay earlier in pair order.
+TEST_F(TriggerTest, AListenerAddedByAHandlerHearsTheLaterPairsOfTheStep) {
+    struct Case {
+        const char* what;
+        bool walkerLeaves;   // the zone's handler adds the listener on the walker's exit, else on its stay
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"on a stay", false, {"zone stay x", "quiet stay w"}},
+        {"on an exit", true, {"zone exit x", "quiet stay w"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* zone = Zone();
+        GameObject* quiet = Zone("quiet");
+        Object::DestroyImmediate(quiet->GetComponent<Recorder>());
+        quiet->transform()->SetPosition({10, 0, 0});
+        GameObject* w = Walker("w", 10.0f);
+        Object::DestroyImmediate(w->GetComponent<Recorder>());
+        GameObject* x = Walker("x", 0.0f);
+        Object::DestroyImmediate(x->GetComponent<Recorder>());
+        Step();
+        Step();
+        events.clear();
+        const std::string trigger = c.walkerLeaves ? "exit" : "stay";
+        g_react = [&](Component* self, const std::string& event, Collider2D*) {
+            if (self->gameObject() == zone && event == trigger && quiet->GetComponent<Recorder>() == nullptr) {
+                quiet->AddComponent<Recorder>();
+            }
+        };
+        if (c.walkerLeaves) x->transform()->SetPosition({40, 0, 0});
+        Step();
+        EXPECT_EQ(events, c.expected);
+        g_react = nullptr;
+        for (GameObject* go : {zone, quiet, w, x}) Object::DestroyImmediate(go);
+        Step();
+        events.clear();
+    }
+}
+
 TEST_F(TriggerTest, NoStepsAndNoEventsAtTimeScaleZero) {
     Zone();
     Walker("walker", 0.0f);
