@@ -58,6 +58,27 @@ BossDartProjectile* BossDartProjectile::Launch(const engine::Vector3& start, Com
     return dart;
 }
 
+void BossDartProjectile::Prewarm(int count) {
+    engine::World* world = engine::World::Current();
+    if (world == nullptr || !engine::Templates::Exists(TemplatePath)) return;
+    const IdleDarts& idle = world->Service<IdleDarts>();
+    const auto waiting = [&idle] {
+        return static_cast<int>(std::count_if(idle.entries.begin(), idle.entries.end(),
+                                               [](const IdleDarts::Entry& entry) { return static_cast<bool>(entry.object); }));
+    };
+    for (int made = waiting(); made < count; ++made) {
+        engine::GameObject* instance = engine::Templates::Instantiate(TemplatePath, engine::Vector3::zero(),
+                                                                      engine::Quaternion::identity());
+        if (instance == nullptr) return;
+        if (!AcceptIdle(*instance, *instance)) {
+            engine::Object::DestroyImmediate(instance);
+            return;
+        }
+        instance->SetActive(false);
+        KeepIdle(*instance, *instance);
+    }
+}
+
 engine::GameObject* BossDartProjectile::TakeIdle(const engine::Vector3& start) {
     engine::World* world = engine::World::Current();
     if (world == nullptr) return nullptr;

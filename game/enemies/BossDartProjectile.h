@@ -44,6 +44,9 @@ public:
     // missing template or component) when none was made.
     static BossDartProjectile* Launch(const engine::Vector3& start, CommonCharacter* target, float projectileSpeed,
                                       std::function<void()> onHit);
+    // Makes darts until `count` wait with the world's idle darts (a boss throws while its first
+    // dart is made before the battle, not while it runs).
+    static void Prewarm(int count);
     // Loops the flight animation when the skeleton has it.
     void PlayFlightAnimation();
 

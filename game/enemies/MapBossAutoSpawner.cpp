@@ -1,5 +1,6 @@
 #include "game/enemies/MapBossAutoSpawner.h"
 
+#include "game/enemies/BossDartProjectile.h"
 #include "game/enemies/MapBossConfig.h"
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/Monster.h"
@@ -16,6 +17,8 @@
 #include "engine/core/Templates.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace game {
 
@@ -28,6 +31,20 @@ constexpr int SECOND_BOSS_EARLIEST_WAVE = 8;
 constexpr float SECOND_BOSS_CHANCE_PER_WAVE = 0.2f;
 
 bool IsMatchRunning(const GameManager* manager) { return manager != nullptr && !manager->IsGameOver(); }
+
+// "{bossName}_{side}", composed in place where it fits, so a kept boss's name takes no string.
+void NameBoss(engine::GameObject& boss, const std::string& bossName, GridFaction faction) {
+    const std::string_view side = GridFactionName(faction);
+    std::array<char, 96> text;
+    if (bossName.size() + 1 + side.size() > text.size()) {
+        boss.SetName(engine::Format("{0}_{1}", bossName, side));
+        return;
+    }
+    char* end = std::copy(bossName.begin(), bossName.end(), text.data());
+    *end++ = '_';
+    end = std::copy(side.begin(), side.end(), end);
+    boss.SetName(std::string_view(text.data(), static_cast<size_t>(end - text.data())));
+}
 
 }  // namespace
 
@@ -73,6 +90,7 @@ void MapBossAutoSpawner::ResolveBossSlots() {
 engine::Routine MapBossAutoSpawner::StartAfterBattleBegins() {
     ResolveBossSlots();
     if (!bossDefinitions_[0] || bossDefinitions_[0]->bossPrefab.empty()) co_return;
+    PrewarmBosses();
 
     co_await engine::WaitUntil([] {
         const GameManager* manager = GameManager::Instance();
@@ -89,6 +107,30 @@ engine::Routine MapBossAutoSpawner::StartAfterBattleBegins() {
     spawner->OnWaveChanged.Add(this, &MapBossAutoSpawner::TrySpawnBossForWave);
     listening_ = true;
     if (manager->bossTest && spawner->CurrentWave() == 1) TrySpawnBossForWave();
+}
+
+void MapBossAutoSpawner::PrewarmBosses() {
+    int darts = 0;
+    for (size_t slot = 0; slot < bossDefinitions_.size(); ++slot) {
+        const MapBossDefinition* definition = bossDefinitions_[slot].get();
+        if (definition == nullptr || definition->bossPrefab.empty() || !engine::Templates::Exists(definition->bossPrefab)) {
+            continue;
+        }
+        // Each slot joins once; both slots may walk together.
+        int count = 0;
+        bool blessing = false;
+        for (const auto& each : bossDefinitions_) {
+            if (!each || each->bossPrefab != definition->bossPrefab) continue;
+            count += each->spawnMirroredBoss ? 2 : 1;
+            blessing = blessing || (each->blessingRadius > 0.0f && each->blessingDuration > 0.0f &&
+                                    each->blessingCooldown > 0.0f);
+        }
+        pool_.Prewarm(definition->bossPrefab, count, blessing, *this);
+        if (definition->dartRadius > 0.0f && definition->dartCooldown > 0.0f) {
+            darts += definition->spawnMirroredBoss ? 2 : 1;
+        }
+    }
+    if (darts > 0) BossDartProjectile::Prewarm(darts);
 }
 
 // -- tries --
@@ -132,9 +174,9 @@ void MapBossAutoSpawner::SpawnBossPair(const std::shared_ptr<const MapBossDefini
     GameManager* manager = GameManager::Instance();
     if (manager == nullptr) return;
     MonsterSpawner* spawner = monsterSpawner_.get();
-    Spawn(bossDefinition, GridFaction::Player, manager->roadPathWorldSpace, spawner);
+    SpawnPooled(bossDefinition, GridFaction::Player, manager->roadPathWorldSpace, spawner);
     if (bossDefinition->spawnMirroredBoss) {
-        Spawn(bossDefinition, GridFaction::Enemy, manager->enemyRoadPathWorldSpace, spawner);
+        SpawnPooled(bossDefinition, GridFaction::Enemy, manager->enemyRoadPathWorldSpace, spawner);
     }
 }
 
@@ -142,25 +184,49 @@ MapBossController* MapBossAutoSpawner::Spawn(const std::shared_ptr<const MapBoss
                                              GridFaction faction, const std::vector<engine::Vector3>& path,
                                              MonsterSpawner* spawner) {
     if (!definition || path.empty()) return nullptr;
-    engine::GameObject* created =
-        engine::Templates::Instantiate(definition->bossPrefab, path.front(), engine::Quaternion::identity());
+    MapBossController* boss = MakeBoss(*definition, path.front());
+    return boss != nullptr ? SetUp(*boss, definition, faction, spawner) : nullptr;
+}
+
+MapBossController* MapBossAutoSpawner::SpawnPooled(const std::shared_ptr<const MapBossDefinition>& definition,
+                                                   GridFaction faction, const std::vector<engine::Vector3>& path,
+                                                   MonsterSpawner* spawner) {
+    if (!definition || path.empty()) return nullptr;
+    MapBossController* boss = pool_.Take(definition->bossPrefab, path.front());
+    if (boss == nullptr) {
+        boss = MakeBoss(*definition, path.front());
+        if (boss == nullptr) return nullptr;
+        pool_.Adopt(*boss, definition->bossPrefab, *this);
+    }
+    return SetUp(*boss, definition, faction, spawner);
+}
+
+MapBossController* MapBossAutoSpawner::MakeBoss(const MapBossDefinition& definition, const engine::Vector3& position) {
+    engine::GameObject* created = engine::Templates::Instantiate(definition.bossPrefab, position, engine::Quaternion::identity());
     if (created == nullptr) {
-        engine::Log::Error("[MapBossAutoSpawner] Boss 预制体 " + definition->bossPrefab + " 不存在，无法生成 Boss。");
+        engine::Log::Error("[MapBossAutoSpawner] Boss 预制体 " + definition.bossPrefab + " 不存在，无法生成 Boss。");
         return nullptr;
     }
     auto* boss = created->GetComponent<MapBossController>();
-    Monster* monster = created->GetComponent<Monster>();
-    if (boss == nullptr || monster == nullptr) {
-        engine::Log::Error("[MapBossAutoSpawner] Boss 预制体 " + definition->bossPrefab +
+    if (boss == nullptr || created->GetComponent<Monster>() == nullptr) {
+        engine::Log::Error("[MapBossAutoSpawner] Boss 预制体 " + definition.bossPrefab +
                            " 缺少 MapBossController 或 Monster 组件。");
         engine::Object::Destroy(created);
         return nullptr;
     }
-    created->SetName(engine::Format("{0}_{1}", definition->bossName, GridFactionName(faction)));
-    boss->Configure(definition, faction, spawner);
+    return boss;
+}
+
+MapBossController* MapBossAutoSpawner::SetUp(MapBossController& boss,
+                                             const std::shared_ptr<const MapBossDefinition>& definition,
+                                             GridFaction faction, MonsterSpawner* spawner) {
+    engine::GameObject* created = boss.gameObject();
+    Monster* monster = created->GetComponent<Monster>();
+    NameBoss(*created, definition->bossName, faction);
+    boss.Configure(definition, faction, spawner);
     if (GameManager* manager = GameManager::Instance()) manager->currentWaveMonsters.push_back(monster);
     if (spawner != nullptr) spawner->RegisterExternalMonster();
-    return boss;
+    return &boss;
 }
 
 }  // namespace game

@@ -5,8 +5,11 @@
 // OnWaveChanged after the spawner's own handler: one roll per wave change for the next slot only,
 // at most two bosses per match. A boss walks the player's road and, mirrored, a copy walks the
 // opponent's at the same moment; each joins the new wave's live list and count. One per battle
-// scene, made by GameManager's creation through EnsureExists.
+// scene, made by GameManager's creation through EnsureExists. Before the battle it makes every
+// boss (and dart) its slots could have walking at once and keeps them in its pool, so the bosses
+// of the match are taken from there instead of being made while it runs.
 
+#include "game/enemies/MapBossPool.h"
 #include "game/match/GridFaction.h"
 
 #include "engine/core/Component.h"
@@ -36,16 +39,18 @@ public:
 
     // The handler of the wave spawner's OnWaveChanged: tries the next boss for the wave that begins.
     void TrySpawnBossForWave();
-    // The boss on the player's road and, when mirrored, its copy on the opponent's; nothing
-    // without a record or template.
+    // The boss on the player's road and, when mirrored, its copy on the opponent's, from the pool
+    // when one waits there; nothing without a record or template.
     void SpawnBossPair(const std::shared_ptr<const MapBossDefinition>& bossDefinition);
 
     // The chance 0 to 1 that boss slot bossIndex joins the wave that begins.
     static float GetSpawnChance(int bossIndex, int wave);
-    // One boss at the first point of the road, set up, listed and counted by the spawner (when
+    // One new boss at the first point of the road, set up, listed and counted by the spawner (when
     // given); nullptr without a road, template or controller.
     static MapBossController* Spawn(const std::shared_ptr<const MapBossDefinition>& definition, GridFaction faction,
                                     const std::vector<engine::Vector3>& path, MonsterSpawner* spawner);
+    // The bosses kept for the next spawns (see MapBossPool).
+    const MapBossPool& Pool() const { return pool_; }
 
     const std::shared_ptr<const MapBossDefinition>& BossDefinition(int slot) const;
     int SpawnedBossCount() const { return spawnedBossCount_; }
@@ -60,11 +65,23 @@ private:
     engine::Routine StartAfterBattleBegins();
     // Slots from the profile's map, else the scene's record; slot 1 falls back to slot 0.
     void ResolveBossSlots();
+    // Fills the pool with the bosses of both slots, mirrored copies included, and the darts they
+    // may throw at once.
+    void PrewarmBosses();
+    // The Spawn above with the boss taken from (or adopted by) the pool.
+    MapBossController* SpawnPooled(const std::shared_ptr<const MapBossDefinition>& definition, GridFaction faction,
+                                   const std::vector<engine::Vector3>& path, MonsterSpawner* spawner);
+    // A new boss of the record's template at position; nullptr (with an error line) without one.
+    static MapBossController* MakeBoss(const MapBossDefinition& definition, const engine::Vector3& position);
+    // Names, configures, lists and counts a boss just made or taken.
+    static MapBossController* SetUp(MapBossController& boss, const std::shared_ptr<const MapBossDefinition>& definition,
+                                    GridFaction faction, MonsterSpawner* spawner);
 
     std::array<std::shared_ptr<const MapBossDefinition>, 2> bossDefinitions_;
     engine::Ref<MonsterSpawner> monsterSpawner_;
     bool listening_ = false;
     int spawnedBossCount_ = 0;
+    MapBossPool pool_;
 };
 
 }  // namespace game

@@ -31,7 +31,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* BLESSING_EFFECT_CHILD = "BlessingEffect";
 constexpr const char* ONE_SHOT_FALLBACK_ANIMATION = "animation";
 // Closer than this, the boss stands on its route point.
 constexpr float ROUTE_POINT_REACHED = 0.001f;
@@ -41,6 +40,22 @@ constexpr float MIN_BODY_TIME_SCALE = 0.01f;
 constexpr float ONE_SHOT_FALLBACK_LIFETIME = 1.0f;
 // Scaled-time sums land a hair short of a grid time.
 constexpr double GRID_TIME_EPSILON = 1e-6;
+
+// Every live skeleton under the object, itself included, in GetComponentsInChildren's order
+// (depth first, inactive ones too), without its list; stops when visit returns true.
+template <class Visit>
+bool VisitSkeletons(engine::GameObject& object, const Visit& visit) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        engine::Component* component = object.ComponentAt(i);
+        if (component->IsPendingDestroy() || !component->IsAlive()) continue;
+        auto* skeleton = engine::ComponentCast<engine::SkeletonAnimation>(component);
+        if (skeleton != nullptr && visit(skeleton)) return true;
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        if (VisitSkeletons(*object.ChildAt(i), visit)) return true;
+    }
+    return false;
+}
 
 engine::WaitUntil WaitUntilTime(double time) {
     return engine::WaitUntil([time] { return engine::Time::timeAsDouble() + GRID_TIME_EPSILON >= time; });
@@ -88,7 +103,7 @@ std::span<const MapBossController::SkillRow> MapBossController::SkillRows() {
 void MapBossController::Awake() {
     monster_ = GetComponent<Monster>();
     if (!blessingSkillEffect) {
-        if (engine::Transform* child = transform()->Find(BLESSING_EFFECT_CHILD)) blessingSkillEffect = child->gameObject();
+        if (engine::Transform* child = transform()->Find(BlessingEffectChild)) blessingSkillEffect = child->gameObject();
     }
     if (engine::GameObject* effect = blessingSkillEffect.get()) effect->SetActive(false);
 }
@@ -155,16 +170,17 @@ std::shared_ptr<const MapBossDefinition> MapBossController::ResolveOwnDefinition
 }
 
 void MapBossController::ApplyFacingForFaction(GridFaction faction) {
-    for (engine::SkeletonAnimation* skeleton : GetComponentsInChildren<engine::SkeletonAnimation>(true)) {
+    VisitSkeletons(*gameObject(), [&](engine::SkeletonAnimation* skeleton) {
         skeleton->Initialize(false);
-        if (skeleton != bossSkeletonAnimation.get() && !skeleton->HasAnimation(walkAnimationName)) continue;
+        if (skeleton != bossSkeletonAnimation.get() && !skeleton->HasAnimation(walkAnimationName)) return false;
         if (!bossSkeletonAnimation) bossSkeletonAnimation = skeleton;
         engine::Vector3 scale = skeleton->transform()->localScale();
         float magnitude = std::fabs(scale.x);
         if (magnitude <= 0.0001f) magnitude = 1.0f;
         scale.x = faction == GridFaction::Enemy ? -magnitude : magnitude;
         skeleton->transform()->SetLocalScale(scale);
-    }
+        return false;
+    });
 }
 
 void MapBossController::PlayBossSound(const std::shared_ptr<engine::AudioClip>& clip) {
@@ -177,12 +193,11 @@ void MapBossController::PlayBossSound(const std::shared_ptr<engine::AudioClip>& 
 
 engine::SkeletonAnimation* MapBossController::ResolveBossSkeletonAnimation() {
     if (!bossSkeletonAnimation) {
-        for (engine::SkeletonAnimation* skeleton : GetComponentsInChildren<engine::SkeletonAnimation>(true)) {
-            if (skeleton->HasAnimation(attackAnimationName) && skeleton->HasAnimation(walkAnimationName)) {
-                bossSkeletonAnimation = skeleton;
-                break;
-            }
-        }
+        VisitSkeletons(*gameObject(), [this](engine::SkeletonAnimation* skeleton) {
+            if (!skeleton->HasAnimation(attackAnimationName) || !skeleton->HasAnimation(walkAnimationName)) return false;
+            bossSkeletonAnimation = skeleton;
+            return true;
+        });
     }
     engine::SkeletonAnimation* body = bossSkeletonAnimation.get();
     if (body != nullptr) body->Initialize(false);

@@ -14,6 +14,7 @@
 // The casts on soldiers live in MapBossControllerAttacks.cpp, those on the battlefield in
 // MapBossControllerBattlefield.cpp. Projectiles and a destroyed cell's fade outlive the boss.
 
+#include "game/enemies/MapBossPool.h"
 #include "game/match/GridFaction.h"
 
 #include "engine/core/Component.h"
@@ -61,7 +62,10 @@ public:
     static void* operator new(size_t size) { return engine::TakeBlock(size); }
     static void operator delete(void* block, size_t size) { engine::GiveBlock(block, size); }
 
-    // -- template settings --
+    // The direct child shown while the blessing runs, unless blessingSkillEffect names another.
+    static constexpr const char* BlessingEffectChild = "BlessingEffect";
+
+    // -- template settings (a pooled boss's new controller gets them from MapBossPool) --
     bool immuneToKnockback = true;              // copied to the monster at set-up
     std::string bossConfigName;                 // not blank: the record of this bossName is used
     // Shown while the blessing runs; the direct child "BlessingEffect" when unset.
@@ -88,6 +92,14 @@ public:
 
     // -- state --
     Monster* BossMonster() const { return monster_.get(); }
+    // The pool the boss goes back to when it dies (set by the pool); none for a boss made
+    // elsewhere, which is destroyed.
+    MapBossPool::Entry* PoolEntry() const { return poolEntry_; }
+    engine::Object* PoolOwner() const { return poolOwner_.get(); }
+    void SetPoolEntry(MapBossPool::Entry* entry, engine::Object* owner) {
+        poolEntry_ = entry;
+        poolOwner_ = owner;
+    }
     const MapBossDefinition* Definition() const { return definition_.get(); }
     engine::Transform* BlessingAuraTransform() const { return blessingAuraTransform_.get(); }
     bool HasPlayedEntranceSkill() const { return hasPlayedEntranceSkill_; }
@@ -107,9 +119,16 @@ public:
     // Hides the blessing visuals and gives the sped-up monsters their speed back.
     void EndBlessing();
     void SetBlessingVisualActive(bool active);
+    // Sets up the aura: the one a kept boss made in an earlier life, else a new one.
     void CreateBlessingAura();
+    // A new aura object under the boss, active, with its renderer not yet set up.
+    static engine::GameObject* AddBlessingAura(engine::GameObject& boss);
+    // Whether the object is a boss's blessing aura (by its name).
+    static bool IsBlessingAura(const engine::GameObject& object);
     // A 64 × 64 white disc at 64 pixels per unit: one world unit across.
     static std::shared_ptr<engine::Sprite> CreateCircleSprite();
+    // The circle every aura of the world shows, drawn on first use (a new one without a world).
+    static std::shared_ptr<engine::Sprite> BlessingCircle();
     // Starts one skill loop; it ends for good once the boss's monster, the match manager or the
     // match is gone, and with the boss.
     engine::RoutineHandle StartSkillLoop(SkillLoopKind kind, float cooldown, SkillCast cast);
@@ -208,6 +227,8 @@ private:
     std::vector<CommonCharacter*> soldierScratch_;
     std::vector<CommonCharacter*> candidateScratch_;
     std::vector<GridCell*> cellScratch_;
+    MapBossPool::Entry* poolEntry_ = nullptr;   // valid while poolOwner_ lives
+    engine::Ref<engine::Object> poolOwner_;
 };
 
 }  // namespace game

@@ -81,22 +81,40 @@ std::shared_ptr<engine::Sprite> MapBossController::CreateCircleSprite() {
     return engine::Sprite::Create(texture, engine::Rect(0.0f, 0.0f, size, size), {0.5f, 0.5f}, size);
 }
 
+bool MapBossController::IsBlessingAura(const engine::GameObject& object) { return object.name() == AURA_NAME; }
+
+// The world's circle, drawn on first use.
+std::shared_ptr<engine::Sprite> MapBossController::BlessingCircle() {
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return CreateCircleSprite();
+    std::shared_ptr<engine::Sprite>& circle = world->Service<BlessingAuraSprite>().sprite;
+    if (!circle) circle = CreateCircleSprite();
+    return circle;
+}
+
+engine::GameObject* MapBossController::AddBlessingAura(engine::GameObject& boss) {
+    engine::GameObject* aura = engine::GameObject::Create(AURA_NAME, &boss);
+    aura->AddComponent<engine::SpriteRenderer>()->SetSprite(BlessingCircle());
+    return aura;
+}
+
 void MapBossController::CreateBlessingAura() {
     if (!definition_) return;
-    engine::GameObject* aura = engine::GameObject::Create(AURA_NAME, gameObject());
+    engine::GameObject* aura = nullptr;
+    for (size_t i = 0; i < gameObject()->ChildCount() && aura == nullptr; ++i) {
+        engine::GameObject* child = gameObject()->ChildAt(i);
+        if (IsBlessingAura(*child) && !child->IsPendingDestroy() && child->GetComponent<engine::SpriteRenderer>() != nullptr) {
+            aura = child;
+        }
+    }
+    if (aura == nullptr) aura = AddBlessingAura(*gameObject());
     aura->transform()->SetLocalPosition(engine::Vector3::zero());
     // The sprite is one unit across; the boss's own scale must not change the aura's world size.
     const float bossScale = std::max(std::fabs(transform()->lossyScale().x), 0.0001f);
     const float diameter = 2.0f * definition_->blessingRadius / bossScale;
     aura->transform()->SetLocalScale({diameter, diameter, 1.0f});
-    auto* sprite = aura->AddComponent<engine::SpriteRenderer>();
-    if (engine::World* world = engine::World::Current()) {
-        std::shared_ptr<engine::Sprite>& circle = world->Service<BlessingAuraSprite>().sprite;
-        if (!circle) circle = CreateCircleSprite();
-        sprite->SetSprite(circle);
-    } else {
-        sprite->SetSprite(CreateCircleSprite());
-    }
+    auto* sprite = aura->GetComponent<engine::SpriteRenderer>();
+    sprite->SetSprite(BlessingCircle());
     sprite->SetColor(AURA_COLOR);
     sprite->SetSortingOrder(AURA_SORTING_ORDER);
     aura->SetActive(false);

@@ -115,6 +115,8 @@ void Monster::MonsterDead(float destroyDelay, bool dropCoin) {
     EventCenter::Instance()->EventTrigger(GameEvent::怪物死亡);
     if (destroyDelay > 0.0f) {
         engine::Object::Destroy(gameObject(), destroyDelay);
+    } else if (MapBossController* boss = GetComponent<MapBossController>()) {
+        MapBossPool::Release(*boss);
     } else {
         MonsterPool::Release(*this);
     }

@@ -1,0 +1,349 @@
+#include "game/enemies/MapBossPool.h"
+
+#include "game/enemies/MapBossController.h"
+#include "game/enemies/Monster.h"
+
+#include "engine/anim/AnimationState.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Slider.h"
+
+namespace game {
+
+// What the template gives a new MapBossController before it wakes (its template settings; the
+// Refs among them are found again on waking, as for a template that leaves them unset).
+struct BossSettings {
+    bool immuneToKnockback = true;
+    std::string bossConfigName;
+    std::string attackAnimationName;
+    std::string walkAnimationName;
+    std::string sealNeedlePrefab;
+    std::string sealEffectPrefab;
+    std::string sandstormEffectPrefab;
+
+    void ReadFrom(const MapBossController& boss) {
+        immuneToKnockback = boss.immuneToKnockback;
+        bossConfigName = boss.bossConfigName;
+        attackAnimationName = boss.attackAnimationName;
+        walkAnimationName = boss.walkAnimationName;
+        sealNeedlePrefab = boss.sealNeedlePrefab;
+        sealEffectPrefab = boss.sealEffectPrefab;
+        sandstormEffectPrefab = boss.sandstormEffectPrefab;
+    }
+    void ApplyTo(MapBossController& boss) const {
+        boss.immuneToKnockback = immuneToKnockback;
+        boss.bossConfigName = bossConfigName;
+        boss.attackAnimationName = attackAnimationName;
+        boss.walkAnimationName = walkAnimationName;
+        boss.sealNeedlePrefab = sealNeedlePrefab;
+        boss.sealEffectPrefab = sealEffectPrefab;
+        boss.sandstormEffectPrefab = sandstormEffectPrefab;
+    }
+};
+
+struct MapBossPool::Kind {
+    std::string prefab;
+    std::string rootName;   // as Instantiate names a copy
+    // What the template gives a new Monster before it wakes.
+    float HP = 0.0f;
+    float moveSpeed = 0.0f;
+    engine::Vector3 hurtEffectWorldOffset;
+    engine::Vector3 stunEffectWorldOffset;
+    bool immuneToKnockback = false;
+    BossSettings boss;
+    // Per object of a copy, root first, depth first, blessing auras left out: its component count
+    // and child count.
+    std::vector<uint32_t> shape;
+    std::vector<Entry*> idle;
+};
+
+struct MapBossPool::Entry {
+    Kind* kind = nullptr;
+    MapBossPool* pool = nullptr;
+    engine::Ref<engine::GameObject> root;
+    bool idle = false;
+};
+
+namespace {
+
+constexpr const char* HOLDER_NAME = "Boss Pool";
+// Room kept in a pooled root's name for the names the spawner gives it ("高继能_Player").
+constexpr size_t NAME_ROOM = 63;
+// A kept root lacks its Monster and its MapBossController.
+constexpr uint32_t KEPT_COMPONENTS = 2;
+
+size_t ChildCountWithoutAura(const engine::GameObject& object) {
+    size_t count = 0;
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        if (!MapBossController::IsBlessingAura(*object.ChildAt(i))) ++count;
+    }
+    return count;
+}
+
+uint32_t ShapeOf(const engine::GameObject& object) {
+    return static_cast<uint32_t>(object.ComponentCount() << 16) | static_cast<uint32_t>(ChildCountWithoutAura(object));
+}
+
+void CollectShape(const engine::GameObject& object, std::vector<uint32_t>& shape) {
+    shape.push_back(ShapeOf(object));
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        const engine::GameObject& child = *object.ChildAt(i);
+        if (!MapBossController::IsBlessingAura(child)) CollectShape(child, shape);
+    }
+}
+
+bool MatchesShape(const engine::GameObject& object, const std::vector<uint32_t>& shape, size_t& at) {
+    if (at >= shape.size() || shape[at++] != ShapeOf(object)) return false;
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        const engine::GameObject& child = *object.ChildAt(i);
+        if (!MapBossController::IsBlessingAura(child) && !MatchesShape(child, shape, at)) return false;
+    }
+    return true;
+}
+
+// Whether the object's tree is as the template made it (a kept one lacks two components).
+bool HasShape(const engine::GameObject& object, const std::vector<uint32_t>& shape, bool kept = false) {
+    if (shape.empty()) return false;
+    const uint32_t root = kept ? shape[0] - (KEPT_COMPONENTS << 16) : shape[0];
+    if (ShapeOf(object) != root) return false;
+    size_t at = 1;
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        const engine::GameObject& child = *object.ChildAt(i);
+        if (!MapBossController::IsBlessingAura(child) && !MatchesShape(child, shape, at)) return false;
+    }
+    return at == shape.size();
+}
+
+// The name Instantiate gives a copy: the template path's last part.
+std::string RootNameOf(const std::string& prefab) {
+    const size_t slash = prefab.find_last_of('/');
+    return slash == std::string::npos ? prefab : prefab.substr(slash + 1);
+}
+
+template <class T>
+T* ComponentOn(const engine::GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        if (auto* found = engine::ComponentCast<T>(object.ComponentAt(i))) return found;
+    }
+    return nullptr;
+}
+
+// Every object and component of the tree takes a new identity, in the order a new copy's are
+// made: an object, its components, then its children. So Refs to the old parts read as empty,
+// and the parts draw in the order of a copy made now.
+void RenewIdentities(engine::GameObject& object) {
+    object.TakeNewIdentity();
+    for (size_t i = 0; i < object.ComponentCount(); ++i) object.ComponentAt(i)->TakeNewIdentity();
+    for (size_t i = 0; i < object.ChildCount(); ++i) RenewIdentities(*object.ChildAt(i));
+}
+
+// Every figure of the tree with its tracks emptied, or started over from its setup pose.
+void ClearFigures(engine::GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* figure = engine::ComponentCast<engine::SkeletonAnimation>(object.ComponentAt(i));
+        if (figure != nullptr && figure->animationState() != nullptr) figure->animationState()->ClearTracks();
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) ClearFigures(*object.ChildAt(i));
+}
+
+void RestartFigures(engine::GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        if (auto* figure = engine::ComponentCast<engine::SkeletonAnimation>(object.ComponentAt(i))) figure->Restart();
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) RestartFigures(*object.ChildAt(i));
+}
+
+// Whether every figure of the tree can be started over.
+bool FiguresValid(const engine::GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* figure = engine::ComponentCast<engine::SkeletonAnimation>(object.ComponentAt(i));
+        if (figure != nullptr && figure->skeletonDataAsset() && !figure->valid()) return false;
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        if (!FiguresValid(*object.ChildAt(i))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+MapBossPool::MapBossPool() = default;
+
+MapBossPool::~MapBossPool() {
+    // Kept bosses go with the scene; the walking ones no longer come back.
+    for (const auto& entry : entries_) entry->pool = nullptr;
+}
+
+MapBossPool::Kind* MapBossPool::FindKind(const std::string& prefab) const {
+    for (const auto& kind : kinds_) {
+        if (kind->prefab == prefab) return kind.get();
+    }
+    return nullptr;
+}
+
+int MapBossPool::IdleCount(const std::string& prefab) const {
+    const Kind* kind = FindKind(prefab);
+    return kind != nullptr ? static_cast<int>(kind->idle.size()) : 0;
+}
+
+engine::Transform* MapBossPool::Holder() {
+    if (engine::GameObject* holder = holder_.get(); holder != nullptr && !holder->IsPendingDestroy()) {
+        return holder->transform();
+    }
+    engine::GameObject* holder = engine::GameObject::Create(HOLDER_NAME);
+    holder->SetActive(false);
+    holder_ = holder;
+    return holder->transform();
+}
+
+void MapBossPool::Adopt(MapBossController& boss, const std::string& prefab, engine::Object& owner) {
+    engine::GameObject* root = boss.gameObject();
+    const Monster* monster = root->GetComponent<Monster>();
+    if (monster == nullptr || monster->UseCustomMovement() || root->transform()->parent() != nullptr) return;
+    // A new controller finds its parts again on waking: only the ones it would find are kept.
+    const engine::Transform* effect = root->transform()->Find(MapBossController::BlessingEffectChild);
+    if (boss.bossSkeletonAnimation ||
+        (boss.blessingSkillEffect && (effect == nullptr || boss.blessingSkillEffect.get() != effect->gameObject()))) {
+        return;
+    }
+    if (monster->HealthSlider() == nullptr || monster->HealthSlider() != root->GetComponentInChildren<engine::Slider>(true)) {
+        return;
+    }
+    Kind* kind = FindKind(prefab);
+    if (kind == nullptr) {
+        auto made = std::make_unique<Kind>();
+        made->prefab = prefab;
+        made->rootName = RootNameOf(prefab);
+        made->HP = monster->HP;
+        made->moveSpeed = monster->MoveSpeed();
+        made->hurtEffectWorldOffset = monster->HurtEffectWorldOffset();
+        made->stunEffectWorldOffset = monster->StunEffectWorldOffset();
+        made->immuneToKnockback = monster->ImmuneToKnockback();
+        made->boss.ReadFrom(boss);
+        CollectShape(*root, made->shape);
+        kind = kinds_.emplace_back(std::move(made)).get();
+    } else if (!HasShape(*root, kind->shape)) {
+        return;
+    }
+    if (root->name() != kind->rootName) return;
+
+    Entry* entry = nullptr;
+    for (const auto& each : entries_) {
+        if (!each->idle && !each->root) {
+            entry = each.get();
+            break;
+        }
+    }
+    if (entry == nullptr) entry = entries_.emplace_back(std::make_unique<Entry>()).get();
+    entry->kind = kind;
+    entry->pool = this;
+    entry->root = root;
+    entry->idle = false;
+    owner_ = &owner;
+    root->ReserveName(NAME_ROOM);
+    boss.SetPoolEntry(entry, &owner);
+}
+
+void MapBossPool::Prewarm(const std::string& prefab, int count, bool withBlessingAura, engine::Object& owner) {
+    for (int made = IdleCount(prefab); made < count; ++made) {
+        engine::GameObject* copy = engine::Templates::Instantiate(prefab, engine::Vector3::zero(), engine::Quaternion::identity());
+        MapBossController* boss = copy != nullptr ? copy->GetComponent<MapBossController>() : nullptr;
+        if (boss == nullptr) {
+            if (copy != nullptr) engine::Object::DestroyImmediate(copy);
+            return;
+        }
+        Adopt(*boss, prefab, owner);
+        if (boss->PoolEntry() == nullptr || !Accept(*copy, owner)) {
+            engine::Object::DestroyImmediate(copy);
+            return;
+        }
+        // Made now, so the boss's first blessing set-up finds it.
+        if (withBlessingAura) MapBossController::AddBlessingAura(*copy)->SetActive(false);
+        copy->SetActive(false);
+        KeepNow(*copy);
+    }
+}
+
+MapBossController* MapBossPool::Take(const std::string& prefab, const engine::Vector3& position) {
+    Kind* kind = FindKind(prefab);
+    if (kind == nullptr) return nullptr;
+    while (!kind->idle.empty()) {
+        Entry* entry = kind->idle.back();
+        kind->idle.pop_back();
+        entry->idle = false;
+        engine::GameObject* root = entry->root.get();
+        if (root == nullptr || root->IsPendingDestroy()) continue;
+        // Whatever changed it while it waited (a part destroyed late) sends it away.
+        engine::Slider* healthBar = root->GetComponentInChildren<engine::Slider>(true);
+        if (!HasShape(*root, kind->shape, true) || healthBar == nullptr || !FiguresValid(*root)) {
+            engine::Object::Destroy(root);
+            continue;
+        }
+        RenewIdentities(*root);
+        entry->root = root;
+        root->SetName(kind->rootName);
+        engine::Transform* transform = root->transform();
+        transform->SetParent(nullptr, false);
+        transform->SetPosition(position);
+        transform->SetRotation(engine::Quaternion::identity());
+        // The figures start over from their setup pose, as a new copy's do.
+        RestartFigures(*root);
+        // A new Monster and controller as the template makes them; they wake with the object.
+        auto* monster = root->AddComponent<Monster>();
+        monster->HP = kind->HP;
+        monster->SetMoveSpeed(kind->moveSpeed);
+        monster->SetHurtEffectWorldOffset(kind->hurtEffectWorldOffset);
+        monster->SetStunEffectWorldOffset(kind->stunEffectWorldOffset);
+        monster->SetImmuneToKnockback(kind->immuneToKnockback);
+        monster->SetHealthSlider(healthBar);
+        auto* boss = root->AddComponent<MapBossController>();
+        kind->boss.ApplyTo(*boss);
+        boss->SetPoolEntry(entry, owner_.get());
+        root->SetActive(true);
+        return boss;
+    }
+    return nullptr;
+}
+
+void MapBossPool::Release(MapBossController& boss) {
+    static constexpr engine::KeepHooks HOOKS{&MapBossPool::Accept, &MapBossPool::Keep};
+    engine::GameObject* root = boss.gameObject();
+    Entry* entry = boss.PoolEntry();
+    engine::Object* owner = boss.PoolOwner();
+    if (entry == nullptr || owner == nullptr || entry->pool == nullptr) {
+        engine::Object::Destroy(root);
+        return;
+    }
+    engine::Object::DestroyOrKeep(root, owner, HOOKS);
+}
+
+bool MapBossPool::Accept(engine::GameObject& object, engine::Object&) {
+    const MapBossController* boss = ComponentOn<MapBossController>(object);
+    Entry* entry = boss != nullptr ? boss->PoolEntry() : nullptr;
+    if (entry == nullptr || entry->pool == nullptr || entry->idle || entry->root.get() != &object) return false;
+    if (ComponentOn<Monster>(object) == nullptr || object.transform()->parent() != nullptr) return false;
+    const engine::Vector3 scale = object.transform()->localScale();
+    if (scale.x != 1.0f || scale.y != 1.0f || scale.z != 1.0f) return false;
+    return HasShape(object, entry->kind->shape);
+}
+
+void MapBossPool::Keep(engine::GameObject& object, engine::Object&) { KeepNow(object); }
+
+void MapBossPool::KeepNow(engine::GameObject& object) {
+    MapBossController* boss = ComponentOn<MapBossController>(object);
+    Entry* entry = boss->PoolEntry();
+    // The controller and the Monster end as destroyed ones do; the next life gets new ones.
+    engine::Object::DestroyImmediate(boss);
+    engine::Object::DestroyImmediate(ComponentOn<Monster>(object));
+    ClearFigures(object);
+    // Whoever held the boss or any part of it sees them gone.
+    RenewIdentities(object);
+    entry->root = &object;
+    object.transform()->SetParent(entry->pool->Holder(), false);
+    entry->idle = true;
+    entry->kind->idle.push_back(entry);
+}
+
+}  // namespace game
