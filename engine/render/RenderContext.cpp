@@ -204,13 +204,11 @@ void RenderContext::RasterQuad(const Texture2D& texture, const Rect& uvRect, con
                                {c[2].x, h - c[2].y, ink.tint, u1, 1.0f - v1},
                                {c[3].x, h - c[3].y, ink.tint, u1, 1.0f - v0}};
     if (batch == nullptr) {
-        raster->Triangles(&ink.texels, v, 4, QUAD_INDICES, 6);
+        raster->Quads(&ink.texels, v, 1);
         return;
     }
     // Quads in a row become one call: its triangles are drawn in the same order, each clipped alike.
-    const int first = batch->quads * 4;
-    std::copy(v, v + 4, batch->vertices + first);
-    for (int k = 0; k < 6; ++k) batch->indices[batch->quads * 6 + k] = first + QUAD_INDICES[k];
+    std::copy(v, v + 4, batch->vertices + batch->quads * 4);
     ++batch->quads;
 }
 
@@ -284,12 +282,49 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
         }
         if (RasterSlicedUpright(*sprite.texture(), xs, ys, us, vs, px, py, ink)) return;
     }
+    // Neighbouring pieces share corners: each is worked out once.
+    Vector2 grid[4][4];
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) grid[j][i] = at(us[i], vs[j]);
+    }
+    RasterSlicedPieces(*sprite.texture(), grid, us, vs, px, py, ink);
+}
+
+void RenderContext::RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float us[4],
+                                       const float vs[4], const float px[4], const float py[4], RasterInk& ink) {
+    // A piece's texture coordinates depend on its column or its row alone, as RasterQuad works them out.
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    float u0[3], u1[3], v0[3], v1[3];
+    for (int k = 0; k < 3; ++k) {
+        const Rect r(px[k], py[k], px[k + 1] - px[k], py[k + 1] - py[k]);
+        u0[k] = r.x / tw;
+        u1[k] = (r.x + r.width) / tw;
+        v0[k] = 1.0f - r.y / th;
+        v1[k] = 1.0f - (r.y + r.height) / th;
+    }
+    const float h = static_cast<float>(height_);
     TriangleBatch batch;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             if (us[i + 1] <= us[i] || vs[j + 1] <= vs[j] || px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
-            const Vector2 q[4] = {at(us[i], vs[j]), at(us[i], vs[j + 1]), at(us[i + 1], vs[j + 1]), at(us[i + 1], vs[j])};
-            RasterQuad(*sprite.texture(), Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), q, ink, &batch);
+            const Vector2 q[4] = {grid[j][i], grid[j + 1][i], grid[j + 1][i + 1], grid[j][i + 1]};
+            if (Outside(q, width_, height_)) continue;
+            const bool aligned =
+                Near(q[0].x, q[1].x) && Near(q[2].x, q[3].x) && Near(q[0].y, q[3].y) && Near(q[1].y, q[2].y);
+            if (aligned) {
+                RasterQuad(texture, Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), q, ink, &batch);
+                continue;
+            }
+            if (!ink.fetched) {
+                ink.texels = device_.RasterTextureFor(texture, ink.grey);
+                ink.fetched = true;
+            }
+            RasterVertex* v = batch.vertices + batch.quads * 4;
+            v[0] = {q[0].x, h - q[0].y, ink.tint, u0[i], v0[j]};
+            v[1] = {q[1].x, h - q[1].y, ink.tint, u0[i], v1[j]};
+            v[2] = {q[2].x, h - q[2].y, ink.tint, u1[i], v1[j]};
+            v[3] = {q[3].x, h - q[3].y, ink.tint, u1[i], v0[j]};
+            ++batch.quads;
         }
     }
     FlushBatch(batch, ink);
@@ -341,8 +376,7 @@ bool RenderContext::RasterSlicedUpright(const Texture2D& texture, const float xs
 
 void RenderContext::FlushBatch(TriangleBatch& batch, const RasterInk& ink) {
     if (batch.quads == 0) return;
-    device_.raster()->Triangles(&ink.texels, batch.vertices, static_cast<size_t>(batch.quads) * 4, batch.indices,
-                                static_cast<size_t>(batch.quads) * 6);
+    device_.raster()->Quads(&ink.texels, batch.vertices, static_cast<size_t>(batch.quads));
     batch.quads = 0;
 }
 
@@ -412,7 +446,7 @@ void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
         const float h = static_cast<float>(height_);
         const RasterVertex v[4] = {{c[0].x, h - c[0].y, k, 0.0f, 1.0f}, {c[1].x, h - c[1].y, k, 0.0f, 1.0f},
                                    {c[2].x, h - c[2].y, k, 0.0f, 1.0f}, {c[3].x, h - c[3].y, k, 0.0f, 1.0f}};
-        raster->Triangles(nullptr, v, 4, QUAD_INDICES, 6);
+        raster->Quads(nullptr, v, 1);
         return;
     }
     const DrawVertex v[4] = {{c[0], color, {}}, {c[1], color, {}}, {c[2], color, {}}, {c[3], color, {}}};

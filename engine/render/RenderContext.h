@@ -99,7 +99,6 @@ private:
     struct TriangleBatch {
         int quads = 0;
         RasterVertex vertices[9 * 4];
-        int indices[9 * 6];
     };
     // One quad; a quad that is not upright goes into `batch` when given (FlushBatch draws it).
     void RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 corners[4], RasterInk& ink,
@@ -109,6 +108,9 @@ private:
     // too far out to work out this way.
     bool RasterSlicedUpright(const Texture2D& texture, const float xs[4], const float ys[4], const float us[4],
                              const float vs[4], const float px[4], const float py[4], RasterInk& ink);
+    // The nine pieces of any sliced sprite, one at a time, from the corners of their grid.
+    void RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float us[4], const float vs[4],
+                            const float px[4], const float py[4], RasterInk& ink);
     void ApplyClip();
     SDL_Texture* TextureFor(const Texture2D& texture, const Material* material);
 

@@ -117,20 +117,11 @@ SDL_Texture* RenderDevice::WhiteTexture() {
 
 RasterTexture RenderDevice::RasterTextureFor(const Texture2D& texture, bool grayscale) {
     const auto& px = texture.rowsFromTop();
-    // Runs of draw calls name the same texture (the nine parts of a sliced sprite, a figure's shapes).
+    // A frame's draws go round the same textures: the last one asked for in each slot is kept.
     const uint64_t key = texture.id() * 2 + (grayscale ? 1 : 0);
-    RasterCopy* found = nullptr;
-    for (const RecentCopy& r : recentRaster_) {
-        if (r.key == key) {
-            found = r.copy;
-            break;
-        }
-    }
-    if (found == nullptr) {
-        found = &rasterTextures_[key];
-        recentRaster_[recentNext_] = {key, found};
-        recentNext_ = (recentNext_ + 1) % recentRaster_.size();
-    }
+    RecentCopy& recent = recentRaster_[key % recentRaster_.size()];
+    if (recent.key != key) recent = {key, &rasterTextures_[key]};
+    RasterCopy* found = recent.copy;
     RasterCopy& copy = *found;
     if (copy.version != texture.version() || copy.texels.size() != px.size()) {
         copy.texels.resize(px.size());

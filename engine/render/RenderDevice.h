@@ -82,14 +82,13 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SoftwareRaster> raster_;
     std::unordered_map<uint64_t, RasterCopy> rasterTextures_;   // by texture id × 2 (+1 for grey)
-    // The last few asked for (a frame's draws go round a handful of textures), while Collect
-    // has not erased any; key 0 names no texture.
+    // The copy last asked for in each slot (by key), while Collect has not erased any; key 0
+    // names no texture. Enough slots for a full board's labels.
     struct RecentCopy {
         uint64_t key = 0;
         RasterCopy* copy = nullptr;
     };
-    std::array<RecentCopy, 8> recentRaster_{};
-    size_t recentNext_ = 0;
+    std::array<RecentCopy, 512> recentRaster_{};
     int width_ = 0;
     int height_ = 0;
     bool software_ = true;

@@ -92,6 +92,57 @@ std::shared_ptr<Texture2D> RenderService::RenderToTexture() {
     return device->ReadPixels();
 }
 
+namespace {
+
+bool DrawsBefore(const RenderService::DrawKey& a, const RenderService::DrawKey& b) {
+    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.creationIndex != b.creationIndex) return a.creationIndex < b.creationIndex;
+    return a.item < b.item;
+}
+
+constexpr size_t MAX_INSERTION_MOVES = 64;   // past this many moves a nearly sorted order is sorted afresh
+
+// Insertion sort that gives up (false) after MAX_INSERTION_MOVES moves, leaving a permutation.
+bool SortNearlySorted(std::vector<RenderService::DrawKey>& keys) {
+    size_t moves = 0;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (!DrawsBefore(keys[i], keys[i - 1])) continue;
+        const RenderService::DrawKey key = keys[i];
+        size_t j = i;
+        for (; j > 0 && DrawsBefore(key, keys[j - 1]); --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+        moves += i - j;
+        if (moves > MAX_INSERTION_MOVES) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RenderService::SortItems() {
+    // Sorted by key and, among equal keys, in the order collected (what a stable sort gives),
+    // without the scratch buffer a stable sort would allocate every frame. The keys with the item
+    // index are all different, so there is one sorted order, however it is reached: from last
+    // frame's order when the same number of items came (the board changes little between frames).
+    if (order_.size() == items_.size()) {
+        for (DrawKey& key : order_) {
+            const WorldDrawItem& item = items_[key.item];
+            key.sortingLayer = item.sortingLayer;
+            key.sortingOrder = item.sortingOrder;
+            key.creationIndex = item.creationIndex;
+        }
+        if (SortNearlySorted(order_)) return;
+    } else {
+        order_.clear();
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const WorldDrawItem& item = items_[i];
+            order_.push_back({item.sortingLayer, item.sortingOrder, item.creationIndex, i});
+        }
+    }
+    std::sort(order_.begin(), order_.end(), DrawsBefore);
+}
+
 void RenderService::Draw(RenderContext& context) {
     const Camera* camera = Camera::main();
     if (camera == nullptr) {
@@ -107,19 +158,7 @@ void RenderService::Draw(RenderContext& context) {
         }
         SkeletonDrawing::CollectWorldItems(items_);
         for (const Source& s : sources_) s.fn(items_);
-        // Sorted by key and, among equal keys, in the order collected (what a stable sort gives),
-        // without the scratch buffer a stable sort would allocate every frame.
-        order_.clear();
-        for (size_t i = 0; i < items_.size(); ++i) {
-            const WorldDrawItem& item = items_[i];
-            order_.push_back({item.sortingLayer, item.sortingOrder, item.creationIndex, i});
-        }
-        std::sort(order_.begin(), order_.end(), [](const DrawKey& a, const DrawKey& b) {
-            if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
-            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-            if (a.creationIndex != b.creationIndex) return a.creationIndex < b.creationIndex;
-            return a.item < b.item;
-        });
+        SortItems();
         context.SetProjection(ScreenProjection::ForCamera(*camera, context.width(), context.height()));
         for (const DrawKey& key : order_) {
             const WorldDrawItem& item = items_[key.item];

@@ -54,10 +54,20 @@ public:
     int AddPreRender(std::function<void()> step);
     uint64_t NextCreationIndex() { return ++creationCounter_; }
 
+    // Where an item of the world pass goes in the draw order.
+    struct DrawKey {
+        int sortingLayer;
+        int sortingOrder;
+        uint64_t creationIndex;
+        size_t item;   // index in the frame's items
+    };
+
 private:
     void OnRenderStage();
     void Draw(RenderContext& context);
     void RunPreRender();
+    // Puts order_ in draw order for this frame's items_.
+    void SortItems();
 
     World& world_;
     int hookId_ = 0;
@@ -80,13 +90,6 @@ private:
     std::vector<Step> preRender_;
     int nextId_ = 1;
     uint64_t creationCounter_ = 0;
-    // The world pass's items and their draw order, kept between frames so drawing allocates nothing.
-    struct DrawKey {
-        int sortingLayer;
-        int sortingOrder;
-        uint64_t creationIndex;
-        size_t item;
-    };
     std::vector<WorldDrawItem> items_;
     std::vector<DrawKey> order_;
 };

@@ -575,6 +575,15 @@ void SoftwareRaster::Exec(Worker& w, const Command& c) {
             }
             break;
         }
+        case Command::Kind::Quads: {
+            const RasterTexture* texture = c.textured ? &c.texture : nullptr;
+            const RasterVertex* v = vertices_.data() + c.source[0];
+            for (int q = 0; q < c.source[1]; ++q, v += 4) {
+                Triangle(w, texture, v[0], v[1], v[2]);
+                Triangle(w, texture, v[0], v[2], v[3]);
+            }
+            break;
+        }
         case Command::Kind::Triangles: {
             const RasterTexture* texture = c.textured ? &c.texture : nullptr;
             const RasterVertex* v = vertices_.data() + c.source[0];
@@ -647,6 +656,24 @@ void SoftwareRaster::SlicedCopy(const RasterTexture& texture, const SliceAxis& c
     c.color = tint;
     c.source[0] = static_cast<int>(slices_.size());
     slices_.push_back({columns, rows});
+}
+
+void SoftwareRaster::Quads(const RasterTexture* texture, const RasterVertex* vertices, size_t quadCount) {
+    if (texture != nullptr && (texture->texels == nullptr || texture->width <= 0 || texture->height <= 0)) return;
+    if (quadCount == 0) return;
+    const size_t vertexCount = quadCount * 4;
+    float top = vertices[0].y, bottom = vertices[0].y;
+    for (size_t i = 1; i < vertexCount; ++i) {
+        top = std::min(top, vertices[i].y);
+        bottom = std::max(bottom, vertices[i].y);
+    }
+    const size_t firstVertex = vertices_.size();
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    Command& c = Record(Command::Kind::Quads, static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(bottom)) + 1);
+    c.textured = texture != nullptr;
+    if (texture != nullptr) c.texture = *texture;
+    c.source[0] = static_cast<int>(firstVertex);
+    c.source[1] = static_cast<int>(quadCount);
 }
 
 void SoftwareRaster::Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount,

@@ -77,6 +77,8 @@ public:
     // CopyRect of columns i and rows j, drawn when both are, row by row from the top, each row
     // left to right.
     void SlicedCopy(const RasterTexture& texture, const SliceAxis& columns, const SliceAxis& rows, Color32 tint);
+    // Quads of four vertices each, drawn as the triangles (0, 1, 2) and (0, 2, 3) of each in turn.
+    void Quads(const RasterTexture* texture, const RasterVertex* vertices, size_t quadCount);
     // Triangles of vertices (three indices each); without texels the vertex colours alone.
     void Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount, const int* indices,
                    size_t indexCount);
@@ -87,7 +89,7 @@ private:
     // One draw call. Calls in a row that share a clip and a few bands of rows are listed in the
     // bands as one run (see Run), so a figure's dozen parts cost the band lists one entry.
     struct Command {
-        enum class Kind : uint8_t { Clear, Fill, Copy, Sliced, Triangles, Darkness };
+        enum class Kind : uint8_t { Clear, Fill, Copy, Sliced, Quads, Triangles, Darkness };
         Kind kind = Kind::Clear;
         bool flipX = false;
         bool flipY = false;
@@ -97,7 +99,8 @@ private:
         int rowMax = 0;
         int rect[4] = {0, 0, 0, 0};     // fill, copy: the target rectangle
         int source[4] = {0, 0, 0, 0};   // copy: the texel rectangle; sliced: its axes in slices_;
-                                        // triangles: first vertex, first index, index count;
+                                        // quads: first vertex, quad count; triangles: first vertex,
+                                        // first index, index count;
                                         // darkness: its circle in circles_
         RasterTexture texture;
     };

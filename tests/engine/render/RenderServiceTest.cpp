@@ -19,6 +19,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -142,6 +145,35 @@ TEST_F(RenderServiceTest, WorldSpritesDrawByLayerThenOrderThenCreation) {
     second->SetSortingLayerName("Background");
     first->SetSortingOrder(-100);
     EXPECT_TRUE(Near(At(135, 240), {255, 0, 0, 255}));
+}
+
+TEST_F(RenderServiceTest, ManySpritesReSortedBetweenFramesDrawInTheirNewOrder) {
+    // From one frame to the next the orders turn round, then are shuffled: the topmost is always
+    // the one with the highest order.
+    MakeMainCamera(Color::black());
+    constexpr int COUNT = 60;
+    std::vector<SpriteRenderer*> sprites;
+    for (int i = 0; i < COUNT; ++i) {
+        sprites.push_back(Square("s" + std::to_string(i), {0, 0}, Color(0.0f, 0.0f, 0.0f)));
+        sprites.back()->SetColor(Color::FromBytes(static_cast<uint8_t>(i * 4), 100, static_cast<uint8_t>(255 - i * 4), 255));
+    }
+    std::vector<int> shuffled(COUNT);
+    for (int i = 0; i < COUNT; ++i) shuffled[i] = (i * 37) % COUNT;
+    const struct {
+        const char* name;
+        std::function<int(int)> order;
+        int top;
+    } frames[] = {{"rising", [](int i) { return i; }, COUNT - 1},
+                  {"turned round", [](int i) { return -i; }, 0},
+                  {"shuffled", [&](int i) { return shuffled[i]; }, 47},   // 47 * 37 % 60 is 59
+                  {"one moved to the top", [&](int i) { return i == 7 ? 1000 : shuffled[i]; }, 7}};
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        for (int i = 0; i < COUNT; ++i) sprites[i]->SetSortingOrder(frame.order(i));
+        StepFrames(1);
+        const Color32 expected{static_cast<uint8_t>(frame.top * 4), 100, static_cast<uint8_t>(255 - frame.top * 4), 255};
+        EXPECT_TRUE(Near(At(135, 240), expected, 1));
+    }
 }
 
 TEST_F(RenderServiceTest, CanvasesDrawOverTheWorldBySortingOrderAndChildrenInSiblingOrder) {
