@@ -44,6 +44,26 @@ bool Contains(const std::vector<Monster*>& monsters, const Monster* monster) {
     return std::find(monsters.begin(), monsters.end(), monster) != monsters.end();
 }
 
+
+// Raises top to the highest point of every visible sprite and skeleton in the object's tree (the
+// ones of inactive objects do not count), and notes whether there was any.
+void RaiseToVisibleTop(const engine::GameObject& object, float& top, bool& anyVisible) {
+    if (!object.activeInHierarchy()) return;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        const engine::Component* component = object.ComponentAt(i);
+        if (const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(component)) {
+            if (!sprite->isActiveAndEnabled()) continue;
+            anyVisible = true;
+            top = std::max(top, sprite->sprite() ? sprite->worldRect().yMax() : sprite->transform()->position().y);
+        } else if (const auto* skeleton = dynamic_cast<const engine::SkeletonComponent*>(component)) {
+            if (!skeleton->isActiveAndEnabled()) continue;
+            anyVisible = true;
+            top = std::max(top, skeleton->WorldBounds().yMax());
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) RaiseToVisibleTop(*object.ChildAt(i), top, anyVisible);
+}
+
 }  // namespace
 
 void CommonAndHeChengBase::Awake() {
@@ -316,16 +336,7 @@ engine::Vector3 CommonAndHeChengBase::StunEffectOffset() const {
     const float unitY = transform()->position().y;
     float top = unitY;
     bool anyVisible = false;
-    for (const engine::SpriteRenderer* sprite : GetComponentsInChildren<engine::SpriteRenderer>()) {
-        if (!sprite->isActiveAndEnabled()) continue;
-        anyVisible = true;
-        top = std::max(top, sprite->sprite() ? sprite->worldRect().yMax() : sprite->transform()->position().y);
-    }
-    for (const engine::SkeletonComponent* skeleton : GetComponentsInChildren<engine::SkeletonComponent>()) {
-        if (!skeleton->isActiveAndEnabled()) continue;
-        anyVisible = true;
-        top = std::max(top, skeleton->WorldBounds().yMax());
-    }
+    RaiseToVisibleTop(*gameObject(), top, anyVisible);
     const float lift = anyVisible ? std::max(STUN_EFFECT_MIN_LIFT, top - unitY + STUN_EFFECT_CLEARANCE)
                                   : STUN_EFFECT_DEFAULT_LIFT;
     return stunEffectWorldOffset + engine::Vector3(0.0f, lift, 0.0f);

@@ -222,16 +222,19 @@ bool ADouController::PlayHurtAnimation(std::function<void()> onComplete) {
     engine::AnimationState* state = body->animationState();
     state->ClearTrack(0);
     currentHurtTrack_ = state->SetAnimation(0, hurtAnimationName, false);
-    currentHurtTrack_->Complete.Add(
-        [self = engine::Ref<ADouController>(this), onComplete = std::move(onComplete)](engine::TrackEntry* entry) {
-            if (self) self->OnHurtTrackComplete(entry, onComplete);
-        });
+    // Only the current track's end counts, so one completion is kept; the handler holds this hero
+    // alone (no heap block) and is taken off the track when the hero ends.
+    hurtTrackDone_ = std::move(onComplete);
+    hurtTrackComplete_ = currentHurtTrack_->Complete.Add([this](engine::TrackEntry* entry) { OnHurtTrackComplete(entry); });
     return true;
 }
 
-void ADouController::OnHurtTrackComplete(engine::TrackEntry* entry, std::function<void()> onComplete) {
+void ADouController::OnHurtTrackComplete(engine::TrackEntry* entry) {
     if (currentHurtTrack_.get() != entry) return;
     currentHurtTrack_.reset();
+    hurtTrackComplete_ = {};
+    const std::function<void()> onComplete = std::move(hurtTrackDone_);
+    hurtTrackDone_ = nullptr;
     if (isMoving_ && !IsDead()) {
         PlayWalkAnimation();
     } else {
@@ -247,7 +250,10 @@ void ADouController::TakeDamage(int damage) {
     currentHealth_ = std::max(0, currentHealth_ - damage);
     RefreshHealthImages();
     RaiseHealthChanged();
-    engine::Log::Info(engine::Format("阿斗受到 {0} 点伤害，剩余生命：{1}/{2}", damage, currentHealth_, maxHealth_), this);
+    if (engine::Log::InfoEnabled()) {
+        engine::Log::Info(engine::Format("阿斗受到 {0} 点伤害，剩余生命：{1}/{2}", damage, currentHealth_, maxHealth_),
+                          this);
+    }
     if (!IsDead()) {
         PlayHurtAnimation({});
         return;
@@ -402,6 +408,9 @@ void ADouController::HideDangerEffect() {
 }
 
 void ADouController::OnDestroy() {
+    if (currentHurtTrack_ && hurtTrackComplete_) currentHurtTrack_->Complete.Remove(hurtTrackComplete_);
+    currentHurtTrack_.reset();
+    hurtTrackComplete_ = {};
     isMoving_ = false;
     StopDangerWarning();
     StopWalkSound();

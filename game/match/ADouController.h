@@ -104,7 +104,7 @@ private:
     void StopBodyAnimation();
     // False when nothing was played (completion then runs only for a missing animation).
     bool PlayHurtAnimation(std::function<void()> onComplete);
-    void OnHurtTrackComplete(engine::TrackEntry* entry, std::function<void()> onComplete);
+    void OnHurtTrackComplete(engine::TrackEntry* entry);
     void ResolveDeath();
     void FinishWalk(std::function<void()> onComplete);
     void StartWalkSound();
@@ -124,6 +124,8 @@ private:
     engine::Sequence moveSequence_;
     std::vector<engine::Ref<engine::Image>> healthImages_;
     engine::TrackEntryPtr currentHurtTrack_;
+    engine::CallbackList<engine::TrackEntry*>::Callback hurtTrackComplete_;   // on currentHurtTrack_
+    std::function<void()> hurtTrackDone_;                                      // run when it completes
     engine::TrackEntryPtr currentDangerTrack_;
     // Subscribed to currentDangerTrack_'s Complete only, so it never outlives this hero's track.
     engine::CallbackList<engine::TrackEntry*>::Callback dangerTrackComplete_;
