@@ -29,6 +29,20 @@ struct DragOwnerState : engine::WorldService {
     int lastReleaseFrame = -1;   // the frame a drag last ended
 };
 
+
+// Hands each live component of type T in the object's tree, inactive ones included, to each(t), in
+// the order GetComponentsInChildren lists them.
+template <class T, class F>
+void ForEachInTree(const engine::GameObject& object, const F& each) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        engine::Component* component = object.ComponentAt(i);
+        if (component->IsPendingDestroy()) continue;
+        T* found = engine::ComponentCast<T>(component);
+        if (found != nullptr && component->IsAlive()) each(found);
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) ForEachInTree<T>(*object.ChildAt(i), each);
+}
+
 }  // namespace
 
 PlacedItemBase* PlacedItemBase::ActiveDragOwner() {
@@ -56,21 +70,26 @@ void PlacedItemBase::SetActiveDragOwner(PlacedItemBase* item) {
 void PlacedItemBase::Awake() {
     gridMap = engine::FindObjectOfType<GridMap>();
     playerItemGridParent = engine::FindObjectOfType<PlayerItemGridParent>();
+    // The lists are sized once: a unit is made in play, and each growth step would be a block.
+    const engine::GameObject& root = *gameObject();
+    size_t sprites = 0;
+    ForEachInTree<engine::SpriteRenderer>(root, [&sprites](engine::SpriteRenderer*) { ++sprites; });
     spriteRenderers.clear();
     originalSortingOrders.clear();
-    for (engine::SpriteRenderer* renderer : GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+    spriteRenderers.reserve(sprites);
+    originalSortingOrders.reserve(sprites);
+    ForEachInTree<engine::SpriteRenderer>(root, [this](engine::SpriteRenderer* renderer) {
         spriteRenderers.emplace_back(renderer);
         originalSortingOrders.push_back(renderer->sortingOrder());
-    }
+    });
     interactionColliders.clear();
-    for (engine::Collider2D* collider : GetComponentsInChildren<engine::Collider2D>(true)) interactionColliders.emplace_back(collider);
+    ForEachInTree<engine::Collider2D>(root, [this](engine::Collider2D* collider) { interactionColliders.emplace_back(collider); });
     canvas.Reset();
-    for (engine::Canvas* found : GetComponentsInChildren<engine::Canvas>(true)) {
-        if (found->renderMode() != engine::RenderMode::WorldSpace) continue;
+    ForEachInTree<engine::Canvas>(root, [this](engine::Canvas* found) {
+        if (canvas || found->renderMode() != engine::RenderMode::WorldSpace) return;
         found->SetWorldCamera(engine::Camera::main());
         canvas = found;
-        break;
-    }
+    });
     levelText = GetComponentInChildren<engine::Text>(true);
 }
 
