@@ -87,6 +87,9 @@ void GameManager::Awake() {
     }
     engine::World::Current()->Service<GameManagerSlot>().instance = this;
     developerKeys_ = engine::Settings::GetBool(DeveloperKeysSetting, false);
+    // Loot is taken in play, up to its cap per side: its room is made now.
+    playerWeaponLoot_.reserve(MaxWeaponFragmentDropsPerFaction);
+    enemyWeaponLoot_.reserve(MaxWeaponFragmentDropsPerFaction);
     InitializeBattleTipPool();
     MapBossAutoSpawner::EnsureExists();
     RoadPathReady.Add(this, &GameManager::OnRoadPathReady);
