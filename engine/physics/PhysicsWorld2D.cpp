@@ -208,7 +208,11 @@ bool PhysicsWorld2D::SamePose(const Transform& t, const Slot& slot) {
 bool PhysicsWorld2D::RefreshBody(Slot& slot) {
     Rigidbody2D* body = slot.collider->attachedRigidbody();
     const GameObject* bodyObject = BodyObject(body, slot.object);
-    slot.bodyParentSeen = slot.object->parent();
+    const GameObject* above = slot.object->parent();
+    for (const GameObject*& kept : slot.ancestors) {
+        kept = above;
+        if (above != nullptr) above = above->parent();
+    }
     if (body == slot.body && bodyObject == slot.bodyObject) return false;
     ++bodyChanges_;
     ++touchVersion_;
@@ -216,6 +220,16 @@ bool PhysicsWorld2D::RefreshBody(Slot& slot) {
     slot.bodyObject = bodyObject;
     slot.hasBody = body != nullptr;
     return true;
+}
+
+bool PhysicsWorld2D::AncestryChanged(const Slot& slot, const GameObject* parent) {
+    const GameObject* above = parent;
+    for (const GameObject* kept : slot.ancestors) {
+        if (above != kept) return true;
+        if (above == nullptr) return false;
+        above = above->parent();
+    }
+    return above != nullptr;
 }
 
 void PhysicsWorld2D::Compact() {
@@ -277,7 +291,11 @@ void PhysicsWorld2D::Sync() {
     if (findingContacts_) return;
     const uint64_t stamp = Transform::changeStamp();
     const bool refreshShapes = shapesDirty_ || stamp != syncedStamp_;
-    if (!refreshShapes && !bodiesDirty_ && !rowsDirty_) return;
+    // A body sits on the collider's object or above it: it can only be another one when a body
+    // came or went (bodiesDirty_) or an object above was given a new parent.
+    const uint64_t hierarchy = GameObject::hierarchyStamp();
+    const bool hierarchyMoved = hierarchy != hierarchySeen_;
+    if (!refreshShapes && !bodiesDirty_ && !rowsDirty_ && !hierarchyMoved) return;
     // Handlers running up the stack hold slot indices: holes wait for a quiet moment.
     if (holes_ > 0 && CanCompact() && holes_ * 4 >= slots_.size()) Compact();
 
@@ -294,7 +312,8 @@ void PhysicsWorld2D::Sync() {
         }
         Slot& s = slots_[i];
         if (!s.live) continue;
-        if (bodiesDirty_ || s.object->parent() != s.bodyParentSeen) {
+        const GameObject* parent = s.object->parent();
+        if (bodiesDirty_ || (hierarchyMoved && AncestryChanged(s, parent))) {
             if (RefreshBody(s)) {
                 listeners_[i].silent = false;   // its body's object may hear it now
                 ++listenerChanges_;
@@ -309,7 +328,7 @@ void PhysicsWorld2D::Sync() {
         // version stays (or, at the root, its local pose), so does the shape. The local pose is
         // kept for colliders without a body only: bodies move most steps.
         const Transform& t = *s.transform;
-        const bool root = s.object->parent() == nullptr && s.form != Form::Other;
+        const bool root = parent == nullptr && s.form != Form::Other;
         const bool keep = s.form != Form::Other;
         if (keep && s.poseKept &&
             (t.worldVersion() == s.keptWorldVersion || (root && s.keptAtRoot && SamePose(t, s)))) {
@@ -322,7 +341,11 @@ void PhysicsWorld2D::Sync() {
             Shape2D circle;
             CircleCollider2D::SetShapeAtRoot(circle, t, s.offset, s.radius);
             layoutFits = broad_.Set(i, circle) && layoutFits;
-            s.shape.SetCircle(circle.center.x, circle.center.y, circle.radius);
+            s.shape.kind = Shape2D::Kind::Circle;
+            s.shape.center = circle.center;
+            s.shape.radius = circle.radius;
+            s.shape.aabbMin = circle.aabbMin;
+            s.shape.aabbMax = circle.aabbMax;
         } else {
             s.shape = ShapeOf(s);
             layoutFits = broad_.Set(i, s.shape) && layoutFits;
@@ -343,6 +366,7 @@ void PhysicsWorld2D::Sync() {
         staleQueries_ = 0;
     }
     syncedStamp_ = stamp;
+    hierarchySeen_ = hierarchy;
     shapesDirty_ = false;
     bodiesDirty_ = false;
     rowsDirty_ = false;

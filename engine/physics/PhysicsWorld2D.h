@@ -72,6 +72,7 @@ private:
         TriggerHandler2D* handler = nullptr;   // the same object, valid while `component` is
     };
     enum class Form : uint8_t { Circle, Box, Other };   // Other: asked through WorldShape()
+    static constexpr int ANCESTORS_KEPT = 4;
     // The shape and the collider on the first cache line, which queries read; on the second what
     // Sync reads of a slot whose transform moved; the rest after.
     struct alignas(64) Slot {
@@ -80,7 +81,6 @@ private:
 
         const GameObject* object = nullptr;
         const Transform* transform = nullptr;
-        const GameObject* bodyParentSeen = nullptr;
         // The pose `shape` was worked out from: the transform's world version, and its local pose
         // when at the root (where nothing else moves it).
         uint64_t keptWorldVersion = 0;
@@ -98,6 +98,8 @@ private:
 
         Rigidbody2D* body = nullptr;      // the enabled, attached body, if any
         const GameObject* bodyObject = nullptr;   // the body's object when it is another one
+        // The parent, its parent and so on as of the body's lookup (nullptr past the root).
+        const GameObject* ancestors[ANCESTORS_KEPT] = {};
         std::shared_ptr<LifeToken> token; // whether `collider` still exists
         Vector3 keptPosition;
         Quaternion keptRotation;
@@ -163,6 +165,9 @@ private:
     void Compact();
     // Looks the slot's body up again; whether it is another one now.
     bool RefreshBody(Slot& slot);
+    // Whether the objects above the slot's (`parent` and up) are other ones than at its body's
+    // lookup, or more than are kept.
+    static bool AncestryChanged(const Slot& slot, const GameObject* parent);
     static void ReadSettings(Slot& slot);
     static Shape2D ShapeOf(const Slot& slot);
     // Whether the transform's local pose is the one the slot's shape was worked out from.
@@ -244,6 +249,7 @@ private:
     };
     std::vector<BodyEntry> bodies_;
     uint64_t syncedStamp_ = ~0ull;
+    uint64_t hierarchySeen_ = ~0ull;  // GameObject::hierarchyStamp() as of the last Sync
     bool shapesDirty_ = true;
     bool bodiesDirty_ = true;
     bool rowsDirty_ = true;

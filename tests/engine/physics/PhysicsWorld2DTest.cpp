@@ -452,6 +452,46 @@ TEST_F(TriggerTest, MovingUnderABodyMakesItsObjectHearTheCollider) {
     EXPECT_EQ(events, (Lines{"zone enter part", "part enter zone", "carrier enter zone"}));
 }
 
+// A body may sit several objects above the collider: moving any object in between takes the
+// collider away from its body or brings it under one, as of the next step.
+TEST_F(TriggerTest, MovingAnObjectAboveTheParentChangesTheBodyAsOfTheNextStep) {
+    struct Case {
+        const char* what;
+        bool startsUnderCarrier;   // part sits in carrier / mid / part, else in holder / mid / part
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"the middle object moved to the root", true, {"zone exit part", "part exit zone"}},
+        {"the top object moved under a body", false, {"zone enter part", "part enter zone", "carrier enter zone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* zone = Zone();
+        GameObject* carrier = GameObject::Create("carrier");
+        carrier->AddComponent<Rigidbody2D>()->SetIsKinematic(true);
+        carrier->AddComponent<Recorder>();
+        GameObject* holder = GameObject::Create("holder");
+        GameObject* mid = GameObject::Create("mid", c.startsUnderCarrier ? carrier : holder);
+        GameObject* part = GameObject::Create("part", mid);
+        part->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+        part->AddComponent<Recorder>();
+        Step();
+        Step();
+        events.clear();
+        if (c.startsUnderCarrier) {
+            mid->transform()->SetParent(nullptr);
+        } else {
+            holder->transform()->SetParent(carrier->transform());
+        }
+        Step();
+        EXPECT_EQ(events, c.expected);
+        for (GameObject* go : {zone, holder, carrier}) Object::DestroyImmediate(go);   // the holder may sit in the carrier
+        if (c.startsUnderCarrier) Object::DestroyImmediate(mid);
+        Step();
+        events.clear();
+    }
+}
+
 namespace {
 
 // Brute force over every pair, from the rules alone: what one step must report, in order.
