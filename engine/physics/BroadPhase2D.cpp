@@ -18,6 +18,10 @@ constexpr int ROW_MARGIN = 2;                  // room to move before the layout
 constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical box
 constexpr float MIN_ROW_HEIGHT = 0.01f;
 constexpr size_t SMALL_LAYOUT = 8;             // below this many boxes the layout is not worth tuning
+// What the pair search reads of a neighbour besides its box and shape, in one int: its flags, its
+// shape's kind, and its first row plus one (so never negative).
+constexpr int KIND_SHIFT = 3;
+constexpr int ROW_SHIFT = 5;
 
 // The helpers taking eight lanes are always inlined, so how such vectors are passed never matters.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -64,6 +68,21 @@ template <class I>
         bits |= Bits(part) << (4 * q);
     }
     return bits;
+}
+
+// Lane i of a mask of W lanes as bit i. Eight lanes come out in one instruction where the sweep
+// is built for AVX2 (the only place that takes eight).
+template <int W, class I>
+[[gnu::always_inline]] inline int LaneBits(I mask) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    if constexpr (W == 8) {
+        // In assembly: the builtin is not declared outside code built for AVX.
+        int bits;
+        asm("vmovmskps %1, %0" : "=r"(bits) : "x"(mask));
+        return bits;
+    }
+#endif
+    return Bits(mask);
 }
 
 struct Columns {
@@ -125,7 +144,6 @@ template <int W>
     const float* const c_maxX = c.maxX;
     const float* const c_minY = c.minY;
     const float* const c_maxY = c.maxY;
-    const int32_t* const c_row0 = c.row0;
     const int32_t* const c_above = c.above;
     const int32_t* const c_slot = c.slot;
     const float* const c_x = c.x;
@@ -136,6 +154,8 @@ template <int W>
     const int32_t* const c_kind = c.kind;
     const int32_t* const c_flags = c.flags;
     size_t n = out.size();
+    size_t room = out.size();
+    uint64_t* o = out.data();
     for (size_t first = 0; first < total; first += W) {
         const int a0 = static_cast<int>(first);
         const I af = Load<I>(c_flags + a0);
@@ -155,23 +175,23 @@ template <int W>
         I live = able;
         for (int m = a0 + 1;; ++m) {
             live &= Load<F>(c_minX + m) <= right;
-            if (Bits(live) == 0) break;
+            if (LaneBits<W>(live) == 0) break;
+            const I meta = Load<I>(c_flags + m);
             const I near = live & (Load<F>(c_minY + m) <= top) & (Load<F>(c_maxY + m) >= bottom) &
-                           (Load<I>(c_row0 + m) > above) & ((Load<I>(c_flags + m) & needs) == needs);
-            const I kinds = Load<I>(c_kind + m) + ak;
+                           ((meta >> ROW_SHIFT) > above) & ((meta & needs) == needs);
+            const I kinds = ((meta >> KIND_SHIFT) & 3) + ak;
             const F ox = Abs<F, I>(Load<F>(c_x + m) - ax) - (Load<F>(c_halfX + m) + ahx);
             const F oy = Abs<F, I>(Load<F>(c_y + m) - ay) - (Load<F>(c_halfY + m) + ahy);
             const F gx = ox > zero ? ox : zero;
             const F gy = oy > zero ? oy : zero;
             const F reach = (Load<F>(c_radius + m) + ar) + (kinds != 0 ? edgeSlack : zero);
             const I fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
-            const int hits = Bits(near & fast & (gx * gx + gy * gy <= reach * reach));
-            const int slow = Bits(near & ~fast);
+            const int hits = LaneBits<W>(near & fast & (gx * gx + gy * gy <= reach * reach));
+            const int slow = LaneBits<W>(near & ~fast);
             // The keys (lower slot << 32 | higher slot), each kept only if it hit.
             const I sm = Load<I>(c_slot + m);
-            const I below = sm < sa;
-            const I lo = (sm & below) | (sa & ~below);
-            const I hi = (sa & below) | (sm & ~below);
+            const I lo = sm < sa ? sm : sa;
+            const I hi = sm < sa ? sa : sm;
             // Side by side as (higher, lower) int pairs: the keys, W / 2 to a vector.
             I keysLow, keysHigh;
             if constexpr (W == 8) {
@@ -181,13 +201,14 @@ template <int W>
                 keysLow = __builtin_shufflevector(hi, lo, 0, 4, 1, 5);
                 keysHigh = __builtin_shufflevector(hi, lo, 2, 6, 3, 7);
             }
-            if (n + W > out.size()) {
+            if (n + W > room) {
                 // Doubled, but within the room reserved while that is enough.
-                size_t grown = std::max<size_t>(2 * out.size(), 64);
+                size_t grown = std::max<size_t>(2 * room, 64);
                 if (grown > out.capacity() && n + W <= out.capacity()) grown = out.capacity();
                 out.resize(grown);
+                room = grown;
+                o = out.data();
             }
-            uint64_t* const o = out.data();
 #if defined(__GNUC__) && !defined(__clang__)
             if constexpr (W == 8) {
                 // The keys that hit moved to the front of each half, stored whole.
@@ -481,7 +502,6 @@ void BroadPhase2D::WriteEntries() {
     for (int r = 0; r < rowCount_; ++r) {
         const int begin = rowStart_[r];
         const int rowEnd = rowEnd_[r];
-        const int32_t earlier = r - 1;
         float widest = 0.0f;
         for (int k = begin; k < rowEnd; ++k) {
             const int32_t slot = order[k];
@@ -491,8 +511,9 @@ void BroadPhase2D::WriteEntries() {
             minY[k] = b.min.y;
             maxY[k] = b.max.y;
             row0[k] = b.rows.r0;
-            // Partners of a box that began in an earlier row began in this one.
-            above[k] = b.rows.r0 == r ? INT32_MIN : earlier;
+            // Partners of a box that began in an earlier row began in this one: their first row
+            // plus one is more than this row.
+            above[k] = b.rows.r0 == r ? INT32_MIN : r;
             slots[k] = slot;
             x[k] = b.shape.x;
             y[k] = b.shape.y;
@@ -512,7 +533,12 @@ void BroadPhase2D::FindPairs(const uint8_t* slotFlags, std::vector<uint64_t>& ou
     const size_t entryCount = e.Count();
     const int32_t* const slots = e.slot.data();
     int32_t* const flags = e.flags.data();
-    for (size_t k = 0; k < entryCount; ++k) flags[k] = slots[k] >= 0 ? slotFlags[slots[k]] : 0;
+    const int32_t* const kinds = e.kind.data();
+    const int32_t* const row0 = e.row0.data();
+    for (size_t k = 0; k < entryCount; ++k) {
+        const int32_t touch = slots[k] >= 0 ? slotFlags[slots[k]] : 0;
+        flags[k] = touch | kinds[k] << KIND_SHIFT | (row0[k] + 1) << ROW_SHIFT;
+    }
     const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.row0.data(),
                           e.above.data(), e.slot.data(),
                           e.x.data(),    e.y.data(),    e.halfX.data(), e.halfY.data(), e.radius.data(), e.kind.data(),

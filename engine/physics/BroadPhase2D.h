@@ -180,11 +180,11 @@ private:
     struct Entries {
         std::vector<float> minX, maxX, minY, maxY;
         std::vector<int32_t> row0;        // the first row of its box
-        std::vector<int32_t> above;       // partners begin after this row, or anywhere (INT32_MIN)
+        std::vector<int32_t> above;       // partners' first rows are past this row - 1, or anywhere (INT32_MIN)
         std::vector<int32_t> slot;
         std::vector<float> x, y, halfX, halfY, radius;
         std::vector<int32_t> kind;
-        std::vector<int32_t> flags;       // as of the last FindPairs
+        std::vector<int32_t> flags;       // as of the last FindPairs, with kind and first row
         size_t count = 0;
         void Reserve(size_t size);        // room for `size` entries and the padding
         void Pad(size_t size);            // `size` entries, then the padding
