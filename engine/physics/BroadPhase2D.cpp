@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
@@ -90,17 +93,143 @@ struct Columns {
     const float* maxX;
     const float* minY;
     const float* maxY;
-    const int32_t* row0;
     const int32_t* above;
-    const int32_t* slot;
-    const float* x;
-    const float* y;
-    const float* halfX;
-    const float* halfY;
-    const float* radius;
-    const int32_t* kind;
     const int32_t* flags;
 };
+using Record = BroadPhase2D::EntryRecord;
+
+// For each mask of eight lanes, the lanes it keeps, in order.
+struct KeptLanes {
+    int32_t lane[256][8] = {};
+    constexpr KeptLanes() {
+        for (int mask = 0; mask < 256; ++mask) {
+            int kept = 0;
+            for (int i = 0; i < 8; ++i) {
+                if ((mask >> i) & 1) lane[mask][kept++] = i;
+            }
+        }
+    }
+};
+constexpr KeptLanes KEPT_LANES;
+
+// An entry meets the entries after it in its row up to the first that starts right of its box; a
+// pair of entries that both began in an earlier row met there already. W entries side by side are
+// tested against their next neighbours, then the ones after those, and so on while any of them
+// still reaches one: every load is of W neighbouring entries, and the entries share the loop's
+// turns. The pairs whose boxes meet and whose flags pair them are written down by entry, without
+// a jump: which pairs meet is hard to guess, and a wrong guess costs more than the writing.
+// Returns how many; `nearA` and `nearB` grow as needed.
+template <int W>
+[[gnu::always_inline]] inline size_t FindNearIn(size_t total, const Columns& c, std::vector<int32_t>& nearA,
+                                                std::vector<int32_t>& nearB) {
+    static_assert(W <= BroadPhase2D::BLOCK, "the rows are padded for BLOCK neighbours");
+    using F = typename Lanes<W>::F;
+    using I = typename Lanes<W>::I;
+    I lane;
+    for (int i = 0; i < W; ++i) lane[i] = i;
+    // In locals: the stores could otherwise write over the column pointers, for all the compiler knows.
+    const float* const minX = c.minX;
+    const float* const maxX = c.maxX;
+    const float* const minY = c.minY;
+    const float* const maxY = c.maxY;
+    const int32_t* const aboveOf = c.above;
+    const int32_t* const flags = c.flags;
+    size_t n = 0;
+    size_t room = nearA.size();
+    int32_t* outA = nearA.data();
+    int32_t* outB = nearB.data();
+    for (size_t first = 0; first < total; first += W) {
+        const int a0 = static_cast<int>(first);
+        const I entry = lane + a0;
+        const I af = Load<I>(flags + a0);
+        const I able = (af & BroadPhase2D::ABLE) != 0;
+        // What a partner needs: to be able, and the body or trigger this one lacks.
+        const I needs = BroadPhase2D::ABLE | (~af & (BroadPhase2D::BODY | BroadPhase2D::TRIGGER));
+        const F right = Load<F>(maxX + a0);
+        const F bottom = Load<F>(minY + a0);
+        const F top = Load<F>(maxY + a0);
+        const I above = Load<I>(aboveOf + a0);
+        // Once a neighbour starts right of an entry's box, so do the rest of its row, and then the
+        // entry that ends the row starts right of everything.
+        I live = able;
+        for (int m = a0 + 1;; ++m) {
+            live &= Load<F>(minX + m) <= right;
+            if (LaneBits<W>(live) == 0) break;
+            const I meta = Load<I>(flags + m);
+            const I near = live & (Load<F>(minY + m) <= top) & (Load<F>(maxY + m) >= bottom) &
+                           ((meta >> ROW_SHIFT) > above) & ((meta & needs) == needs);
+            if (n + W > room) {
+                room = 2 * room + 16 * W;
+                nearA.resize(room);
+                nearB.resize(room);
+                outA = nearA.data();
+                outB = nearB.data();
+            }
+            const int bits = LaneBits<W>(near);
+#if defined(__GNUC__) && !defined(__clang__)
+            if constexpr (W == 8) {
+                // The entries that met moved to the front, stored whole.
+                const I kept = __builtin_shuffle(entry, Load<I>(KEPT_LANES.lane[bits]));
+                const I partner = kept + (m - a0);
+                std::memcpy(outA + n, &kept, sizeof kept);
+                std::memcpy(outB + n, &partner, sizeof partner);
+                n += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(bits)));
+                continue;
+            }
+#endif
+            for (int i = 0; i < W; ++i) {
+                outA[n] = a0 + i;
+                outB[n] = m + i;
+                n += static_cast<size_t>((bits >> i) & 1);
+            }
+        }
+    }
+    // Room for a whole group of W past the end, which the shape tests read.
+    if (n + BroadPhase2D::BLOCK > room) {
+        nearA.resize(n + BroadPhase2D::BLOCK);
+        nearB.resize(n + BroadPhase2D::BLOCK);
+    }
+    for (size_t k = n; k < n + BroadPhase2D::BLOCK; ++k) nearA[k] = nearB[k] = 0;
+    return n;
+}
+
+size_t FindNear(size_t total, const Columns& c, std::vector<int32_t>& nearA, std::vector<int32_t>& nearB) {
+    return FindNearIn<4>(total, c, nearA, nearB);
+}
+
+uint64_t PairKey(const Record& a, const Record& b) {
+    const uint32_t sa = static_cast<uint32_t>(a.slot);
+    const uint32_t sb = static_cast<uint32_t>(b.slot);
+    return sa < sb ? uint64_t{sa} << 32 | sb : uint64_t{sb} << 32 | sa;
+}
+
+// The shapes of the pairs whose boxes meet: circles and boxes along the world axes tested here with
+// the numbers of Shape2D's, the rest asked of the caller.
+void TestNear(const Record* records, const int32_t* nearA, const int32_t* nearB, size_t count,
+              std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
+    size_t n = out.size();
+    out.resize(n + count);
+    uint64_t* const o = out.data();
+    for (size_t k = 0; k < count; ++k) {
+        const Record& a = records[nearA[k]];
+        const Record& b = records[nearB[k]];
+        if (a.shape.kind + b.shape.kind > BroadPhase2D::EntryShape::ALIGNED_BOX) {
+            asked.push_back(PairKey(a, b));
+            continue;
+        }
+        o[n] = PairKey(a, b);
+        n += static_cast<size_t>(BroadPhase2D::RoundedMeet(a.shape, b.shape));
+    }
+    out.resize(n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight at a time where the processor has AVX2.
+#define KORM_SWEEP_AVX2 1
+__attribute__((target("avx2"))) size_t FindNearAvx2(size_t total, const Columns& c, std::vector<int32_t>& nearA,
+                                                    std::vector<int32_t>& nearB) {
+    return FindNearIn<8>(total, c, nearA, nearB);
+}
 
 // For four keys held as eight ints, and a mask of those to keep: where each int of the kept keys
 // comes from, the kept ones first; and how many are kept.
@@ -121,138 +250,91 @@ struct CompressTable {
     }
 };
 constexpr CompressTable COMPRESS_TABLE;
-constexpr const int32_t (&COMPRESS)[16][8] = COMPRESS_TABLE.from;
-constexpr const int32_t (&HIT_COUNT)[16] = COMPRESS_TABLE.count;
 
-// An entry meets the entries after it in its row up to the first that starts right of its box; a
-// pair of entries that both began in an earlier row met there already. W entries side by side are
-// tested against their next neighbours, then the ones after those, and so on while any of them
-// still reaches one: every load is of W neighbouring entries, and the entries share the loop's
-// turns. Boxes first; the shapes and keys always, and-ed without jumps: which pairs meet is hard to
-// guess, and a wrong guess costs more than the tests. The shape tests give the numbers of Shape2D's.
-template <int W>
-[[gnu::always_inline]] inline void SweepRowsIn(size_t total, const Columns& c, std::vector<uint64_t>& out,
-                                               std::vector<uint64_t>& asked) {
-    static_assert(W <= BroadPhase2D::BLOCK, "the rows are padded for BLOCK neighbours");
-    using F = typename Lanes<W>::F;
-    using I = typename Lanes<W>::I;
-    using EntryShape = BroadPhase2D::EntryShape;
-    const F zero = F{} * 0.0f;
-    const F edgeSlack = zero + Shape2D::EDGE_SLACK;
-    // In locals: the stores of keys could otherwise write over the column pointers, for all the compiler knows.
-    const float* const c_minX = c.minX;
-    const float* const c_maxX = c.maxX;
-    const float* const c_minY = c.minY;
-    const float* const c_maxY = c.maxY;
-    const int32_t* const c_above = c.above;
-    const int32_t* const c_slot = c.slot;
-    const float* const c_x = c.x;
-    const float* const c_y = c.y;
-    const float* const c_halfX = c.halfX;
-    const float* const c_halfY = c.halfY;
-    const float* const c_radius = c.radius;
-    const int32_t* const c_kind = c.kind;
-    const int32_t* const c_flags = c.flags;
+// Eight records as their fields, eight of each side by side.
+struct RecordLanes {
+    __m256 x, y, halfX, halfY, radius;
+    __m256i kind, slot;
+};
+__attribute__((target("avx2"), always_inline)) inline RecordLanes LoadRecords(const Record* records, const int32_t* at) {
+    __m256 r[8];
+    for (int i = 0; i < 8; ++i) r[i] = _mm256_load_ps(&records[at[i]].shape.x);
+    __m256 t[8], u[8];
+    for (int i = 0; i < 4; ++i) {
+        t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);       // x y of two | radius kind of two
+        t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);   // halfX halfY | slot unused
+    }
+    for (int h = 0; h < 2; ++h) {
+        u[4 * h] = _mm256_shuffle_ps(t[4 * h], t[4 * h + 2], 0x44);        // x of four | radius
+        u[4 * h + 1] = _mm256_shuffle_ps(t[4 * h], t[4 * h + 2], 0xEE);    // y | kind
+        u[4 * h + 2] = _mm256_shuffle_ps(t[4 * h + 1], t[4 * h + 3], 0x44);  // halfX | slot
+        u[4 * h + 3] = _mm256_shuffle_ps(t[4 * h + 1], t[4 * h + 3], 0xEE);  // halfY | unused
+    }
+    RecordLanes lanes;
+    lanes.x = _mm256_permute2f128_ps(u[0], u[4], 0x20);
+    lanes.radius = _mm256_permute2f128_ps(u[0], u[4], 0x31);
+    lanes.y = _mm256_permute2f128_ps(u[1], u[5], 0x20);
+    lanes.kind = _mm256_castps_si256(_mm256_permute2f128_ps(u[1], u[5], 0x31));
+    lanes.halfX = _mm256_permute2f128_ps(u[2], u[6], 0x20);
+    lanes.slot = _mm256_castps_si256(_mm256_permute2f128_ps(u[2], u[6], 0x31));
+    lanes.halfY = _mm256_permute2f128_ps(u[3], u[7], 0x20);
+    return lanes;
+}
+
+// TestNear eight pairs at a time, and-ed without jumps; the same numbers in the same order.
+__attribute__((target("avx2"))) void TestNearAvx2(const Record* records, const int32_t* nearA, const int32_t* nearB,
+                                                  size_t count, std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
     size_t n = out.size();
-    size_t room = out.size();
-    uint64_t* o = out.data();
-    for (size_t first = 0; first < total; first += W) {
-        const int a0 = static_cast<int>(first);
-        const I af = Load<I>(c_flags + a0);
-        const I able = (af & BroadPhase2D::ABLE) != 0;
-        // What a partner needs: to be able, and the body or trigger this one lacks.
-        const I needs = BroadPhase2D::ABLE | (~af & (BroadPhase2D::BODY | BroadPhase2D::TRIGGER));
-        const F right = Load<F>(c_maxX + a0);
-        const F bottom = Load<F>(c_minY + a0);
-        const F top = Load<F>(c_maxY + a0);
-        const I above = Load<I>(c_above + a0);
-        const F ax = Load<F>(c_x + a0), ay = Load<F>(c_y + a0);
-        const F ahx = Load<F>(c_halfX + a0), ahy = Load<F>(c_halfY + a0), ar = Load<F>(c_radius + a0);
-        const I ak = Load<I>(c_kind + a0);
-        const I sa = Load<I>(c_slot + a0);
-        // Once a neighbour starts right of an entry's box, so do the rest of its row, and then the
-        // entry that ends the row starts right of everything.
-        I live = able;
-        for (int m = a0 + 1;; ++m) {
-            live &= Load<F>(c_minX + m) <= right;
-            if (LaneBits<W>(live) == 0) break;
-            const I meta = Load<I>(c_flags + m);
-            const I near = live & (Load<F>(c_minY + m) <= top) & (Load<F>(c_maxY + m) >= bottom) &
-                           ((meta >> ROW_SHIFT) > above) & ((meta & needs) == needs);
-            const I kinds = ((meta >> KIND_SHIFT) & 3) + ak;
-            const F ox = Abs<F, I>(Load<F>(c_x + m) - ax) - (Load<F>(c_halfX + m) + ahx);
-            const F oy = Abs<F, I>(Load<F>(c_y + m) - ay) - (Load<F>(c_halfY + m) + ahy);
-            const F gx = ox > zero ? ox : zero;
-            const F gy = oy > zero ? oy : zero;
-            const F reach = (Load<F>(c_radius + m) + ar) + (kinds != 0 ? edgeSlack : zero);
-            const I fast = kinds <= static_cast<int32_t>(EntryShape::ALIGNED_BOX);
-            const int hits = LaneBits<W>(near & fast & (gx * gx + gy * gy <= reach * reach));
-            const int slow = LaneBits<W>(near & ~fast);
-            // The keys (lower slot << 32 | higher slot), each kept only if it hit.
-            const I sm = Load<I>(c_slot + m);
-            const I lo = sm < sa ? sm : sa;
-            const I hi = sm < sa ? sa : sm;
-            // Side by side as (higher, lower) int pairs: the keys, W / 2 to a vector.
-            I keysLow, keysHigh;
-            if constexpr (W == 8) {
-                keysLow = __builtin_shufflevector(hi, lo, 0, 8, 1, 9, 2, 10, 3, 11);
-                keysHigh = __builtin_shufflevector(hi, lo, 4, 12, 5, 13, 6, 14, 7, 15);
-            } else {
-                keysLow = __builtin_shufflevector(hi, lo, 0, 4, 1, 5);
-                keysHigh = __builtin_shufflevector(hi, lo, 2, 6, 3, 7);
-            }
-            if (n + W > room) {
-                // Doubled, but within the room reserved while that is enough.
-                size_t grown = std::max<size_t>(2 * room, 64);
-                if (grown > out.capacity() && n + W <= out.capacity()) grown = out.capacity();
-                out.resize(grown);
-                room = grown;
-                o = out.data();
-            }
-#if defined(__GNUC__) && !defined(__clang__)
-            if constexpr (W == 8) {
-                // The keys that hit moved to the front of each half, stored whole.
-                const I firstHalf = __builtin_shuffle(keysLow, Load<I>(COMPRESS[hits & 15]));
-                std::memcpy(o + n, &firstHalf, sizeof firstHalf);
-                n += static_cast<size_t>(HIT_COUNT[hits & 15]);
-                const I secondHalf = __builtin_shuffle(keysHigh, Load<I>(COMPRESS[hits >> 4]));
-                std::memcpy(o + n, &secondHalf, sizeof secondHalf);
-                n += static_cast<size_t>(HIT_COUNT[hits >> 4]);
-            } else
-#endif
-            {
-                uint64_t keys[W];
-                std::memcpy(keys, &keysLow, sizeof keysLow);
-                std::memcpy(keys + W / 2, &keysHigh, sizeof keysHigh);
-                for (int i = 0; i < W; ++i) {
-                    o[n] = keys[i];
-                    n += static_cast<size_t>((hits >> i) & 1);
-                }
-            }
-            if (slow != 0) {
-                uint64_t keys[W];
-                std::memcpy(keys, &keysLow, sizeof keysLow);
-                std::memcpy(keys + W / 2, &keysHigh, sizeof keysHigh);
-                for (int i = 0; i < W; ++i) {
-                    if ((slow >> i) & 1) asked.push_back(keys[i]);
-                }
+    out.resize(n + count + 8);   // each half of eight keys is stored whole
+    uint64_t* const o = out.data();
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 edgeSlack = _mm256_set1_ps(Shape2D::EDGE_SLACK);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zeroI = _mm256_setzero_si256();
+    const __m256i fastKinds = _mm256_set1_epi32(BroadPhase2D::EntryShape::ALIGNED_BOX + 1);
+    for (size_t k = 0; k < count; k += 8) {
+        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count - k)), lane);
+        const RecordLanes a = LoadRecords(records, nearA + k);
+        const RecordLanes b = LoadRecords(records, nearB + k);
+        const __m256i kinds = _mm256_add_epi32(b.kind, a.kind);
+        const __m256 ox = _mm256_sub_ps(_mm256_and_ps(_mm256_sub_ps(b.x, a.x), magnitude), _mm256_add_ps(b.halfX, a.halfX));
+        const __m256 oy = _mm256_sub_ps(_mm256_and_ps(_mm256_sub_ps(b.y, a.y), magnitude), _mm256_add_ps(b.halfY, a.halfY));
+        const __m256 gx = _mm256_max_ps(ox, zero);
+        const __m256 gy = _mm256_max_ps(oy, zero);
+        const __m256 slack = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(kinds, zeroI)), edgeSlack);
+        const __m256 reach = _mm256_add_ps(_mm256_add_ps(b.radius, a.radius), slack);
+        const __m256i fast = _mm256_cmpgt_epi32(fastKinds, kinds);
+        const __m256 meet = _mm256_cmp_ps(_mm256_add_ps(_mm256_mul_ps(gx, gx), _mm256_mul_ps(gy, gy)),
+                                          _mm256_mul_ps(reach, reach), _CMP_LE_OQ);
+        const int hits = _mm256_movemask_ps(_mm256_and_ps(_mm256_castsi256_ps(_mm256_and_si256(valid, fast)), meet));
+        const int slow = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(fast, valid)));
+        // The keys (lower slot << 32 | higher slot) as (higher, lower) int pairs, four to a vector.
+        const __m256i lo = _mm256_min_epi32(a.slot, b.slot);
+        const __m256i hi = _mm256_max_epi32(a.slot, b.slot);
+        const __m256i pairsLow = _mm256_unpacklo_epi32(hi, lo);    // keys 0 1 | 4 5
+        const __m256i pairsHigh = _mm256_unpackhi_epi32(hi, lo);   // keys 2 3 | 6 7
+        const __m256i keysLow = _mm256_permute2x128_si256(pairsLow, pairsHigh, 0x20);
+        const __m256i keysHigh = _mm256_permute2x128_si256(pairsLow, pairsHigh, 0x31);
+        // The keys that hit moved to the front of each half, stored whole.
+        const __m256i from0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(COMPRESS_TABLE.from[hits & 15]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + n), _mm256_permutevar8x32_epi32(keysLow, from0));
+        n += static_cast<size_t>(COMPRESS_TABLE.count[hits & 15]);
+        const __m256i from1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(COMPRESS_TABLE.from[hits >> 4]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + n), _mm256_permutevar8x32_epi32(keysHigh, from1));
+        n += static_cast<size_t>(COMPRESS_TABLE.count[hits >> 4]);
+        if (slow != 0) {
+            uint64_t keys[8];
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys), keysLow);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + 4), keysHigh);
+            for (int i = 0; i < 8; ++i) {
+                if ((slow >> i) & 1) asked.push_back(keys[i]);
             }
         }
     }
     out.resize(n);
 }
 
-void SweepRows(size_t total, const Columns& c, std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
-    SweepRowsIn<4>(total, c, out, asked);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// Eight neighbours at a time where the processor has AVX2.
-#define KORM_SWEEP_AVX2 1
-__attribute__((target("avx2"))) void SweepRowsAvx2(size_t total, const Columns& c, std::vector<uint64_t>& out,
-                                                   std::vector<uint64_t>& asked) {
-    SweepRowsIn<8>(total, c, out, asked);
-}
 const bool HAS_AVX2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
@@ -402,8 +484,9 @@ void BroadPhase2D::NoteRows(bool fresh) {
 void BroadPhase2D::Entries::Reserve(size_t size) {
     const size_t padded = size + BLOCK;
     if (minX.size() >= padded) return;
-    for (std::vector<float>* v : {&minX, &maxX, &minY, &maxY, &x, &y, &halfX, &halfY, &radius}) v->resize(padded);
-    for (std::vector<int32_t>* v : {&row0, &above, &slot, &kind, &flags}) v->resize(padded);
+    for (std::vector<float>* v : {&minX, &maxX, &minY, &maxY}) v->resize(padded);
+    for (std::vector<int32_t>* v : {&row0, &above, &flags}) v->resize(padded);
+    records.resize(padded);
 }
 
 // Starts right of everything, ends left of everything, and is no row's: it ends a row, and the
@@ -415,9 +498,7 @@ void BroadPhase2D::Entries::PutEnd(size_t k) {
     maxY[k] = -INFINITY;
     row0[k] = -1;
     above[k] = INT32_MAX;
-    slot[k] = -1;
-    x[k] = y[k] = halfX[k] = halfY[k] = radius[k] = 0.0f;
-    kind[k] = EntryShape::OTHER;
+    records[k] = {{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, EntryShape::OTHER}, -1, 0};
     flags[k] = 0;
 }
 
@@ -490,13 +571,7 @@ void BroadPhase2D::WriteEntries() {
     float* const maxY = e.maxY.data();
     int32_t* const row0 = e.row0.data();
     int32_t* const above = e.above.data();
-    int32_t* const slots = e.slot.data();
-    float* const x = e.x.data();
-    float* const y = e.y.data();
-    float* const halfX = e.halfX.data();
-    float* const halfY = e.halfY.data();
-    float* const radius = e.radius.data();
-    int32_t* const kind = e.kind.data();
+    EntryRecord* const records = e.records.data();
     const Box* const boxes = boxes_.data();
     const int32_t* const order = order_.data();
     for (int r = 0; r < rowCount_; ++r) {
@@ -514,13 +589,8 @@ void BroadPhase2D::WriteEntries() {
             // Partners of a box that began in an earlier row began in this one: their first row
             // plus one is more than this row.
             above[k] = b.rows.r0 == r ? INT32_MIN : r;
-            slots[k] = slot;
-            x[k] = b.shape.x;
-            y[k] = b.shape.y;
-            halfX[k] = b.shape.halfX;
-            halfY[k] = b.shape.halfY;
-            radius[k] = b.shape.radius;
-            kind[k] = b.shape.kind;
+            records[k].shape = b.shape;
+            records[k].slot = slot;
             widest = std::max(widest, b.max.x - b.min.x);
         }
         rowWidest_[static_cast<size_t>(r)] = widest;
@@ -528,28 +598,29 @@ void BroadPhase2D::WriteEntries() {
     }
 }
 
+// The flags of each entry's slot, with its kind and first row; then the boxes that meet, then
+// their shapes.
 void BroadPhase2D::FindPairs(const uint8_t* slotFlags, std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
     Entries& e = entries_;
     const size_t entryCount = e.Count();
-    const int32_t* const slots = e.slot.data();
-    int32_t* const flags = e.flags.data();
-    const int32_t* const kinds = e.kind.data();
+    const EntryRecord* const records = e.records.data();
     const int32_t* const row0 = e.row0.data();
+    int32_t* const flags = e.flags.data();
     for (size_t k = 0; k < entryCount; ++k) {
-        const int32_t touch = slots[k] >= 0 ? slotFlags[slots[k]] : 0;
-        flags[k] = touch | kinds[k] << KIND_SHIFT | (row0[k] + 1) << ROW_SHIFT;
+        const int32_t slot = records[k].slot;
+        const int32_t touch = slot >= 0 ? slotFlags[slot] : 0;
+        flags[k] = touch | records[k].shape.kind << KIND_SHIFT | (row0[k] + 1) << ROW_SHIFT;
     }
-    const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.row0.data(),
-                          e.above.data(), e.slot.data(),
-                          e.x.data(),    e.y.data(),    e.halfX.data(), e.halfY.data(), e.radius.data(), e.kind.data(),
-                          e.flags.data()};
+    const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.above.data(), flags};
 #if defined(KORM_SWEEP_AVX2)
     if (HAS_AVX2 && g_wideSweepAllowed) {
-        SweepRowsAvx2(entryCount, columns, out, asked);
+        const size_t near = FindNearAvx2(entryCount, columns, nearA_, nearB_);
+        TestNearAvx2(records, nearA_.data(), nearB_.data(), near, out, asked);
         return;
     }
 #endif
-    SweepRows(entryCount, columns, out, asked);
+    const size_t near = FindNear(entryCount, columns, nearA_, nearB_);
+    TestNear(records, nearA_.data(), nearB_.data(), near, out, asked);
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // The boxes of the physics world's colliders, one per slot, in horizontal rows each sorted by the
 // left edge of its boxes: sweep and prune per row. It finds the boxes that meet a box, and the
-// pairs of shapes that meet: circles and boxes along the world axes it tests itself, four
-// neighbours at a time; anything else is the world's to test. Boxes too big for rows, and broken
+// pairs of shapes that meet: first the boxes, then the shapes of circles and boxes along the world
+// axes, several at a time; anything else is the world's to test. Boxes too big for rows, and broken
 // ones (NaN), are kept aside and listed by oversized(). Owned by PhysicsWorld2D, which keeps it
 // index for index with its slots; once its buffers have grown, Rebuild allocates nothing.
 
@@ -50,10 +50,13 @@ public:
         float radius;
         int32_t kind;
     };
-    EntryShape EntryShapeAt(int entry) const {
-        const Entries& e = entries_;
-        return {e.x[entry], e.y[entry], e.halfX[entry], e.halfY[entry], e.radius[entry], e.kind[entry]};
-    }
+    EntryShape EntryShapeAt(int entry) const { return entries_.records[static_cast<size_t>(entry)].shape; }
+    // A row entry's shape and slot, eight to a cache line.
+    struct alignas(32) EntryRecord {
+        EntryShape shape;
+        int32_t slot;
+        int32_t unused;
+    };
 
     // Appends every slot but `slot` whose box meets its box (edges touching count), removed ones
     // too, to `out` in slot order; as of the boxes last copied to the columns it reads.
@@ -169,6 +172,7 @@ private:
         int32_t slot;
     };
     std::vector<Arrival> arrivals_;
+    std::vector<int32_t> nearA_, nearB_;  // entries whose boxes meet, as the pair search found them
     std::vector<int32_t> order_;          // the rows' slots as they are filled, and their left edges
     std::vector<float> orderKey_;
     // Row r holds entries rowStart_[r] .. rowEnd_[r], sorted by left edge, then an entry that ends
@@ -181,10 +185,8 @@ private:
         std::vector<float> minX, maxX, minY, maxY;
         std::vector<int32_t> row0;        // the first row of its box
         std::vector<int32_t> above;       // partners' first rows are past this row - 1, or anywhere (INT32_MIN)
-        std::vector<int32_t> slot;
-        std::vector<float> x, y, halfX, halfY, radius;
-        std::vector<int32_t> kind;
         std::vector<int32_t> flags;       // as of the last FindPairs, with kind and first row
+        std::vector<EntryRecord> records;
         size_t count = 0;
         void Reserve(size_t size);        // room for `size` entries and the padding
         void Pad(size_t size);            // `size` entries, then the padding
@@ -216,7 +218,7 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     const float* minY = entries_.minY.data();
     const float* maxY = entries_.maxY.data();
     const int32_t* row0 = entries_.row0.data();
-    const int32_t* slot = entries_.slot.data();
+    const EntryRecord* records = entries_.records.data();
     for (int r = range.r0; r <= range.r1; ++r) {
         const int begin = rowStart_[r];
         const int end = rowEnd_[r];
@@ -226,7 +228,7 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
         int k = static_cast<int>(std::lower_bound(minX + begin, minX + end, min.x - reach) - minX);
         for (; k < end && minX[k] <= max.x; ++k) {
             if (maxX[k] < min.x || minY[k] > max.y || maxY[k] < min.y || r != std::max<int>(range.r0, row0[k])) continue;
-            visit(slot[k], k);
+            visit(records[k].slot, k);
         }
     }
 }
