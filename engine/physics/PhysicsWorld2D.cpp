@@ -770,6 +770,7 @@ void PhysicsWorld2D::DeliverStep() {
         Call(type, ear.handler, ears_[other].collider);
         if (Component::stateStamp() != stamp && !contacts_[contact].dead) DeliverFrom(type, contact, self, other, next);
     };
+    // By index after a call: a handler that adds colliders may move the contacts.
     auto both = [&](size_t k) {
         Contact& c = contacts_[k];
         const int a = static_cast<int>(c.a());
@@ -777,7 +778,7 @@ void PhysicsWorld2D::DeliverStep() {
         const EventType type = c.entered ? EventType::Stay : EventType::Enter;
         c.entered = true;
         deliver(type, static_cast<int>(k), a, b);
-        if (!c.dead) deliver(type, static_cast<int>(k), b, a);
+        if (!contacts_[k].dead) deliver(type, static_cast<int>(k), b, a);
     };
     for (size_t f = 0; f < fresh_.size(); ++f) {
         if (!contacts_[fresh_[f]].dead) both(static_cast<size_t>(fresh_[f]));
@@ -797,7 +798,29 @@ void PhysicsWorld2D::DeliverStep() {
         for (size_t w = 0; w < words && !changed; ++w) {
             for (uint64_t bits = heard[w]; bits != 0; bits &= bits - 1) {
                 const size_t j = w * 64 + static_cast<size_t>(std::countr_zero(bits));
-                if (contacts_[j].dead) continue;
+                Contact& c = contacts_[j];
+                if (c.dead) continue;
+                // The usual trigger zone: one side with a single handler, the other with nobody.
+                const Ear& ea = ears[c.a()];
+                const Ear& eb = ears[c.b()];
+                const bool aHears = ea.hearing == Hearing::One && eb.hearing == Hearing::Nobody;
+                if (aHears || (eb.hearing == Hearing::One && ea.hearing == Hearing::Nobody)) {
+                    const EventType type = c.entered ? EventType::Stay : EventType::Enter;
+                    c.entered = true;
+                    const int self = static_cast<int>(aHears ? c.a() : c.b());
+                    const int other = static_cast<int>(aHears ? c.b() : c.a());
+                    const Ear& ear = aHears ? ea : eb;
+                    Call(type, ear.handler, ears[other].collider);
+                    if (Component::stateStamp() == stamp && bodyChanges_ == bodies) continue;
+                    // As both() goes on after that call, then the rest the long way.
+                    if (Component::stateStamp() != stamp && !contacts_[j].dead) {
+                        DeliverFrom(type, static_cast<int>(j), self, other, ear.next);
+                    }
+                    if (aHears && !contacts_[j].dead && !Silent(other)) DeliverTo(type, static_cast<int>(j), other, self);
+                    k = j + 1;
+                    changed = true;
+                    break;
+                }
                 both(j);
                 if (Component::stateStamp() != stamp || bodyChanges_ != bodies) {
                     k = j + 1;   // the rest the long way

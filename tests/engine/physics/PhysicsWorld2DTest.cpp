@@ -230,47 +230,6 @@ TEST_F(TriggerTest, AListenerAddedToAQuietPairHearsItStay) {
     EXPECT_EQ(events, (Lines{"zone exit w", "zone stay late"}));
 }
 
-// A listener that a handler adds to a quiet pair hears it in the same step, whether the handler
-// ran for an exit (which comes before every stay) or for a stay earlier in pair order.
-TEST_F(TriggerTest, AListenerAddedByAHandlerHearsTheLaterPairsOfTheStep) {
-    struct Case {
-        const char* what;
-        bool walkerLeaves;   // the zone's handler adds the listener on the walker's exit, else on its stay
-        Lines expected;
-    };
-    const Case cases[] = {
-        {"on a stay", false, {"zone stay x", "quiet stay w"}},
-        {"on an exit", true, {"zone exit x", "quiet stay w"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameObject* zone = Zone();
-        GameObject* quiet = Zone("quiet");
-        Object::DestroyImmediate(quiet->GetComponent<Recorder>());
-        quiet->transform()->SetPosition({10, 0, 0});
-        GameObject* w = Walker("w", 10.0f);
-        Object::DestroyImmediate(w->GetComponent<Recorder>());
-        GameObject* x = Walker("x", 0.0f);
-        Object::DestroyImmediate(x->GetComponent<Recorder>());
-        Step();
-        Step();
-        events.clear();
-        const std::string trigger = c.walkerLeaves ? "exit" : "stay";
-        g_react = [&](Component* self, const std::string& event, Collider2D*) {
-            if (self->gameObject() == zone && event == trigger && quiet->GetComponent<Recorder>() == nullptr) {
-                quiet->AddComponent<Recorder>();
-            }
-        };
-        if (c.walkerLeaves) x->transform()->SetPosition({40, 0, 0});
-        Step();
-        EXPECT_EQ(events, c.expected);
-        g_react = nullptr;
-        for (GameObject* go : {zone, quiet, w, x}) Object::DestroyImmediate(go);
-        Step();
-        events.clear();
-    }
-}
-
 TEST_F(TriggerTest, NoStepsAndNoEventsAtTimeScaleZero) {
     Zone();
     Walker("walker", 0.0f);
@@ -422,6 +381,58 @@ TEST_F(TriggerTest, HandlersThatComeGoOrSwitchAreHeardAsTheyAreNow) {
     g_react = nullptr;
     Step();
     EXPECT_EQ(events, (Lines{"zone stay w", "w stay zone"}));
+}
+
+// A listener that a handler adds is heard in the same step for the pairs still to come: the rest
+// of the pair being heard, and pairs later in order, whether the handler ran for an exit (which
+// comes before every stay) or for a stay.
+TEST_F(TriggerTest, AListenerAddedByAHandlerHearsTheRestOfTheStep) {
+    struct Case {
+        const char* what;
+        bool walkerLeaves;   // the zone's handler adds the listener on x's exit, else on its stay
+        bool xListens;
+        std::function<void(GameObject* zone, GameObject* quiet, GameObject* x)> add;
+        Lines expected;
+    };
+    auto toQuiet = [](GameObject*, GameObject* quiet, GameObject*) { quiet->AddComponent<Recorder>(); };
+    const Case cases[] = {
+        {"to a quiet pair later in order, on a stay", false, false, toQuiet, {"zone stay x", "quiet stay w"}},
+        {"to a quiet pair later in order, both sides of the first listening", false, true, toQuiet,
+         {"zone stay x", "x stay zone", "quiet stay w"}},
+        {"to a quiet pair, on an exit", true, false, toQuiet, {"zone exit x", "quiet stay w"}},
+        {"to the other side of the pair", false, false,
+         [](GameObject*, GameObject*, GameObject* x) { x->AddComponent<Recorder>(); }, {"zone stay x", "x stay zone"}},
+        {"to the zone itself", false, false, [](GameObject* zone, GameObject*, GameObject*) { zone->AddComponent<Echo>(); },
+         {"zone stay x", "zone echo x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* zone = Zone();
+        GameObject* quiet = Zone("quiet");
+        Object::DestroyImmediate(quiet->GetComponent<Recorder>());
+        quiet->transform()->SetPosition({10, 0, 0});
+        GameObject* w = Walker("w", 10.0f);
+        Object::DestroyImmediate(w->GetComponent<Recorder>());
+        GameObject* x = Walker("x", 0.0f);
+        if (!c.xListens) Object::DestroyImmediate(x->GetComponent<Recorder>());
+        Step();
+        Step();
+        events.clear();
+        const std::string trigger = c.walkerLeaves ? "exit" : "stay";
+        bool added = false;
+        g_react = [&](Component* self, const std::string& event, Collider2D*) {
+            if (self->gameObject() != zone || event != trigger || added) return;
+            added = true;
+            c.add(zone, quiet, x);
+        };
+        if (c.walkerLeaves) x->transform()->SetPosition({40, 0, 0});
+        Step();
+        EXPECT_EQ(events, c.expected);
+        g_react = nullptr;
+        for (GameObject* go : {zone, quiet, w, x}) Object::DestroyImmediate(go);
+        Step();
+        events.clear();
+    }
 }
 
 TEST_F(TriggerTest, ABodyDestroyedInAHandlerEndsItsPairsAtTheNextStep) {
