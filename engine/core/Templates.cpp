@@ -13,14 +13,14 @@ TemplateLibrary* Library() {
     return w ? &w->Service<TemplateLibrary>() : nullptr;
 }
 
-std::string_view LastPart(const std::string& path) {
+std::string_view LastPart(std::string_view path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // A template's root named after the last part of its path, the name written straight into the
 // object's own string (a long last part would otherwise be copied into a temporary first).
-GameObject* MakeTemplateRoot(const std::string& path, Templates::RootMaker makeRoot, GameObject* parent) {
+GameObject* MakeTemplateRoot(std::string_view path, Templates::RootMaker makeRoot, GameObject* parent) {
     static const std::string unnamed;
     GameObject* go = makeRoot != nullptr ? makeRoot(unnamed, parent) : GameObject::Create(unnamed, parent);
     if (go != nullptr) go->SetName(LastPart(path));
@@ -46,9 +46,9 @@ void Templates::RegisterInternal(const std::string& path, Factory factory, RootM
     }
 }
 
-bool Templates::Exists(const std::string& path) {
+bool Templates::Exists(std::string_view path) {
     TemplateLibrary* lib = Library();
-    return lib && lib->factories.count(path) > 0;
+    return lib && lib->factories.find(path) != lib->factories.end();
 }
 
 GameObject* Templates::Build(const std::string& name, const Factory& factory, Transform* parent) {
@@ -67,7 +67,7 @@ GameObject* Templates::BuildWithRoot(const std::string& name, const Factory& fac
     return go;
 }
 
-GameObject* Templates::Instantiate(const std::string& path, Transform* parent) {
+GameObject* Templates::Instantiate(std::string_view path, Transform* parent) {
     TemplateLibrary* lib = Library();
     if (lib == nullptr) return nullptr;
     auto it = lib->factories.find(path);
@@ -83,7 +83,7 @@ GameObject* Templates::Instantiate(const std::string& path, Transform* parent) {
     return go;
 }
 
-GameObject* Templates::Instantiate(const std::string& path, const Vector3& position, const Quaternion& rotation,
+GameObject* Templates::Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation,
                                    Transform* parent) {
     TemplateLibrary* lib = Library();
     World* world = World::Current();

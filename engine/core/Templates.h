@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -29,12 +30,13 @@ public:
     static void RegisterWithRoot(const std::string& path, Factory factory) {
         RegisterInternal(path, std::move(factory), &MakeRoot<TTransform>);
     }
-    static bool Exists(const std::string& path);
+    // Lookups by a view of the path: a path given as text costs no string.
+    static bool Exists(std::string_view path);
 
     // nullptr when no such template exists (the caller reports it). Keeps the template's own local pose.
-    static GameObject* Instantiate(const std::string& path, Transform* parent = nullptr);
+    static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
     // At a world position and rotation.
-    static GameObject* Instantiate(const std::string& path, const Vector3& position, const Quaternion& rotation,
+    static GameObject* Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation,
                                    Transform* parent = nullptr);
     // Builds an object from a factory that is not registered, with the same waking rule.
     static GameObject* Build(const std::string& name, const Factory& factory, Transform* parent = nullptr);
@@ -51,12 +53,12 @@ private:
 
 class TemplateLibrary : public WorldService {
 public:
-    std::map<std::string, Templates::Factory> factories;
+    std::map<std::string, Templates::Factory, std::less<>> factories;
     // What the registered factories call: every one ever registered, so a build's copy of its
     // factory (which may register templates) is a pointer's copy, and a factory replaced while it
     // builds lives on.
     std::vector<std::unique_ptr<const Templates::Factory>> builders;
-    std::map<std::string, Templates::RootMaker> rootMakers;   // templates whose root is not a plain Transform
+    std::map<std::string, Templates::RootMaker, std::less<>> rootMakers;   // templates whose root is not a plain Transform
 };
 
 }  // namespace engine
