@@ -271,7 +271,9 @@ engine::Routine MapBossController::MoveAlongBossRoute() {
     const GameManager* manager = GameManager::Instance();
     const Monster* monster = monster_.get();
     if (manager == nullptr || monster == nullptr) co_return;
-    route_ = monster->Faction == GridFaction::Enemy ? manager->enemyRoadPathWorldSpace : manager->roadPathWorldSpace;
+    const std::vector<engine::Vector3>& road =
+        monster->Faction == GridFaction::Enemy ? manager->enemyRoadPathWorldSpace : manager->roadPathWorldSpace;
+    route_.assign(road.begin(), road.end());
     if (route_.empty()) co_return;
 
     transform()->SetPosition(route_.front());

@@ -49,6 +49,10 @@ struct MapBossDefinition;
 
 class MapBossController : public engine::Component {
 public:
+    // A boss's own lists, in recycled memory: a boss taken from the pool takes no heap for them.
+    template <class T>
+    using List = std::vector<T, engine::RecyclingAllocator<T>>;
+
     // One cast of a skill, as a routine so that it may wait inside itself.
     using SkillCast = std::function<engine::Routine()>;
     enum class SkillLoopKind {
@@ -104,8 +108,8 @@ public:
     engine::Transform* BlessingAuraTransform() const { return blessingAuraTransform_.get(); }
     bool HasPlayedEntranceSkill() const { return hasPlayedEntranceSkill_; }
     // Monsters that got this boss's health bonus (never emptied) and those sped up right now.
-    const std::vector<engine::Ref<Monster>>& BlessedMonsters() const { return blessedMonsters_; }
-    const std::vector<engine::Ref<Monster>>& SpeedBoostedMonsters() const { return speedBoostedMonsters_; }
+    const List<engine::Ref<Monster>>& BlessedMonsters() const { return blessedMonsters_; }
+    const List<engine::Ref<Monster>>& SpeedBoostedMonsters() const { return speedBoostedMonsters_; }
 
     // -- skills --
     // Monster::TakeDamage asks on every positive hit: true means the hit healed the boss (by the
@@ -208,10 +212,10 @@ private:
     engine::Routine DarknessCast();
     engine::Routine DestroyBuildableCast();
     // The soldiers the three finders choose from, in the scene's object order.
-    const std::vector<CommonCharacter*>& SoldiersWithin(float radius);
+    const List<CommonCharacter*>& SoldiersWithin(float radius);
     // A boss's lists get room for a board's worth the first time a skill fills them.
     template <class T>
-    static void ReserveOnFirstUse(std::vector<T>& list) {
+    static void ReserveOnFirstUse(List<T>& list) {
         if (list.capacity() == 0) list.reserve(32);
     }
     GridFaction Side() const;
@@ -220,13 +224,13 @@ private:
     std::shared_ptr<const MapBossDefinition> definition_;
     engine::Ref<engine::Transform> blessingAuraTransform_;
     bool hasPlayedEntranceSkill_ = false;
-    std::vector<engine::Ref<Monster>> blessedMonsters_;
-    std::vector<engine::Ref<Monster>> speedBoostedMonsters_;
-    std::vector<engine::Vector3> route_;   // the side's road, copied when the walk starts
+    List<engine::Ref<Monster>> blessedMonsters_;
+    List<engine::Ref<Monster>> speedBoostedMonsters_;
+    List<engine::Vector3> route_;   // the side's road, copied when the walk starts
     // Scratch lists of the casts, kept so a cast allocates nothing once they have grown.
-    std::vector<CommonCharacter*> soldierScratch_;
-    std::vector<CommonCharacter*> candidateScratch_;
-    std::vector<GridCell*> cellScratch_;
+    List<CommonCharacter*> soldierScratch_;
+    List<CommonCharacter*> candidateScratch_;
+    List<GridCell*> cellScratch_;
     MapBossPool::Entry* poolEntry_ = nullptr;   // valid while poolOwner_ lives
     engine::Ref<engine::Object> poolOwner_;
 };

@@ -40,7 +40,7 @@ bool IsBasicSoldier(const CommonCharacter* unit) {
 }
 
 // One of the units at random; nullptr for none.
-CommonCharacter* PickAtRandom(const std::vector<CommonCharacter*>& units) {
+CommonCharacter* PickAtRandom(const MapBossController::List<CommonCharacter*>& units) {
     if (units.empty()) return nullptr;
     const int index = engine::Random::Range(0, static_cast<int>(units.size()));
     return units[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(units.size()) - 1))];
@@ -55,7 +55,7 @@ GridFaction MapBossController::Side() const {
 
 // -- targets --
 
-const std::vector<CommonCharacter*>& MapBossController::SoldiersWithin(float radius) {
+const MapBossController::List<CommonCharacter*>& MapBossController::SoldiersWithin(float radius) {
     ReserveOnFirstUse(soldierScratch_);
     soldierScratch_.clear();
     const GridFaction side = Side();
@@ -65,7 +65,8 @@ const std::vector<CommonCharacter*>& MapBossController::SoldiersWithin(float rad
     // FindObjectsOfType's walk (active units in creation order) without its list.
     for (engine::Component* component : world->AllComponents()) {
         if (component == nullptr || !component->IsAlive() || !component->gameObject()->activeInHierarchy()) continue;
-        CommonCharacter* unit = engine::ComponentCast<CommonCharacter>(component);
+        // A plain cast: the engine's remembered casts would learn every class of the world here.
+        auto* unit = dynamic_cast<CommonCharacter*>(component);
         if (unit == nullptr) continue;
         if (unit->Faction != side || !IsBasicSoldier(unit) || !unit->IsPlacedOnMap()) continue;
         if (PlanarDistance(unit->transform()->position(), bossPosition) <= radius) soldierScratch_.push_back(unit);

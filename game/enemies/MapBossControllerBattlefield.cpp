@@ -48,7 +48,7 @@ bool IsBasicSoldier(const CommonCharacter* unit) {
            dynamic_cast<const Dao*>(unit) != nullptr || dynamic_cast<const Qiang*>(unit) != nullptr;
 }
 
-GridCell* PickCellAtRandom(const std::vector<GridCell*>& cells) {
+GridCell* PickCellAtRandom(const MapBossController::List<GridCell*>& cells) {
     if (cells.empty()) return nullptr;
     const int index = engine::Random::Range(0, static_cast<int>(cells.size()));
     return cells[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(cells.size()) - 1))];

@@ -35,13 +35,15 @@ float PlanarDistance(const engine::Vector3& a, const engine::Vector3& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-bool Contains(const std::vector<engine::Ref<Monster>>& monsters, const Monster* monster) {
+using MonsterList = MapBossController::List<engine::Ref<Monster>>;
+
+bool Contains(const MonsterList& monsters, const Monster* monster) {
     return std::any_of(monsters.begin(), monsters.end(),
                        [monster](const engine::Ref<Monster>& entry) { return entry == monster; });
 }
 
 // True when the monster was not in the list and is now.
-bool AddOnce(std::vector<engine::Ref<Monster>>& monsters, Monster* monster) {
+bool AddOnce(MonsterList& monsters, Monster* monster) {
     if (Contains(monsters, monster)) return false;
     // Entries of monsters gone since are dropped here, so the list stays the size of the living.
     monsters.erase(std::remove_if(monsters.begin(), monsters.end(), [](const engine::Ref<Monster>& m) { return !m; }),
@@ -51,7 +53,7 @@ bool AddOnce(std::vector<engine::Ref<Monster>>& monsters, Monster* monster) {
 }
 
 // True when the monster was in the list and is no more.
-bool RemoveIfPresent(std::vector<engine::Ref<Monster>>& monsters, const Monster* monster) {
+bool RemoveIfPresent(MonsterList& monsters, const Monster* monster) {
     const auto it = std::find_if(monsters.begin(), monsters.end(),
                                  [monster](const engine::Ref<Monster>& entry) { return entry == monster; });
     if (it == monsters.end()) return false;

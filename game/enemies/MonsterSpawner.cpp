@@ -41,6 +41,9 @@ engine::Quaternion FacingOf(GridFaction faction) {
 
 bool IsMatchRunning(const GameManager* manager) { return manager != nullptr && !manager->IsGameOver(); }
 
+// Room in the live list for the bosses of a wave (two pairs) and their helpers.
+constexpr size_t BOSS_ROOM = 16;
+
 }  // namespace
 
 // -- lifecycle --
@@ -65,6 +68,7 @@ void MonsterSpawner::Start() {
         WeaponFragmentDropManager::Prewarm();   // what a monster's death may drop
     }
     for (const auto& [type, count] : prewarmEffects) SpineEffectPool::Prewarm(type, count);
+    PrepareWaveLists();
     ResetPendingFromDefinition();
     waitRoutine_ = StartRoutine(WaitForBattleThenGenerate());
     PublishWave();
@@ -103,6 +107,19 @@ void MonsterSpawner::PrewarmPool() {
         }
         pool_.Prewarm(wave.monsterPrefab, 2 * biggest, monsterParent_.get(), *this);
     }
+}
+
+void MonsterSpawner::PrepareWaveLists() {
+    int biggest = 0;
+    if (const MonsterWaveConfig* config = monsterWaveConfig_.get()) {
+        for (const MonsterSingleWave& wave : config->waves) {
+            biggest = std::max(biggest, wave.monsterCount);
+            if (!wave.monsterPrefab.empty()) SharedPrefab(wave.monsterPrefab);
+        }
+    }
+    // Both roads' monsters of the biggest wave and the bosses that join it.
+    const size_t room = std::max(Monster::LIST_RESERVE, static_cast<size_t>(2 * biggest) + BOSS_ROOM);
+    if (GameManager* manager = GameManager::Instance()) manager->currentWaveMonsters.reserve(room);
 }
 
 // J takes one pending step and one counted monster away; K skips to the next wave number.

@@ -130,6 +130,9 @@ private:
     void PublishWave() const;
     void ReadDevelopmentKeys();
     void PrewarmPool();
+    // Shares every wave's template path and gives the live monster list room for the biggest
+    // wave, so neither grows while the battle runs.
+    void PrepareWaveLists();
 
     engine::Routine WaitForBattleThenGenerate();
     engine::Routine WaitThenGenerate();
