@@ -102,8 +102,7 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
     CrossFadeColor(c, duration, ignoreTimeScale, true);
 }
 
-Color Graphic::fadeColor() const {
-    if (fadeDuration_ <= 0.0f) return fadeTo_;
+Color Graphic::FadingColor() const {
     const double now = fadeUnscaled_ ? Time::unscaledTimeAsDouble() : Time::timeAsDouble();
     const float t = static_cast<float>((now - fadeStart_) / fadeDuration_);
     if (t < 1.0f) return Color::Lerp(fadeFrom_, fadeTo_, t);

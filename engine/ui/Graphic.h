@@ -38,7 +38,7 @@ public:
     void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha);
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
     // The extra tint now.
-    Color fadeColor() const;
+    Color fadeColor() const { return fadeDuration_ <= 0.0f ? fadeTo_ : FadingColor(); }
 
     // -- used by the canvas pass: draw with the context's projection, tinted by `tint` (colour
     //    times group alpha times fade colour), `world` being the object's world transform.
@@ -54,6 +54,8 @@ protected:
     void OnDisable() override;
     // Asks for a layout pass (the preferred size changed).
     void SetLayoutDirty();
+    // The extra tint while a fade runs.
+    Color FadingColor() const;
     // The screen corners of a local rect under the context's projection, and the screen pixels per
     // local unit up, remembered while the rect, the world transform and the projection stay; only
     // what is asked for is worked out.

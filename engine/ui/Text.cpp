@@ -426,7 +426,7 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     key.pixelSize = std::lround(static_cast<float>(size) * pixelScale);
     key.alignment = static_cast<int>(alignment_);
     key.colored = colored;
-    key.base = Color32::FromColor(color());
+    key.base = colored ? Color32::FromColor(color()) : Color32();   // only a coloured picture bakes it in
     if (!cache.picture || cache.pictureLayout != layoutSerial || !(cache.pictureKey == key)) {
         // The same layout drawn with the same inputs gives the same picture, whichever label drew it.
         SharedTextLayouts& shared = w->Service<SharedTextLayouts>();
