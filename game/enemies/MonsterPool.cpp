@@ -156,18 +156,20 @@ void MonsterPool::Adopt(Monster& monster, const std::string& prefab, engine::Obj
 }
 
 void MonsterPool::Prewarm(const std::string& prefab, int count, engine::Transform* parent, engine::Object& owner) {
-    for (int made = IdleCount(prefab); made < count; ++made) {
+    // All made before any is put away, so the parent has held them all at once and takes them
+    // back in the battle without growing its list of children.
+    std::vector<engine::GameObject*> made;
+    for (int waiting = IdleCount(prefab); waiting + static_cast<int>(made.size()) < count;) {
         engine::GameObject* copy = engine::Templates::Instantiate(prefab, parent);
         Monster* monster = copy != nullptr ? copy->GetComponent<Monster>() : nullptr;
-        if (monster == nullptr) {
+        if (monster != nullptr) Adopt(*monster, prefab, owner);
+        if (monster == nullptr || monster->PoolEntry() == nullptr || !Accept(*copy, owner)) {
             if (copy != nullptr) engine::Object::DestroyImmediate(copy);
-            return;
+            break;
         }
-        Adopt(*monster, prefab, owner);
-        if (monster->PoolEntry() == nullptr || !Accept(*copy, owner)) {
-            engine::Object::DestroyImmediate(copy);
-            return;
-        }
+        made.push_back(copy);
+    }
+    for (engine::GameObject* copy : made) {
         copy->SetActive(false);
         KeepNow(*copy);
     }
