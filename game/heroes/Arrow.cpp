@@ -65,7 +65,13 @@ engine::Routine Arrow::Fly() {
 
 namespace {
 
-bool HasNoArrow(const engine::GameObject& object) { return object.GetComponent<Arrow>() == nullptr; }
+// No Arrow at all, not even one destroyed this frame (GetComponent would skip that one).
+bool HasNoArrow(const engine::GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        if (dynamic_cast<const Arrow*>(object.ComponentAt(i)) != nullptr) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
