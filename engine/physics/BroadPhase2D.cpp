@@ -485,7 +485,7 @@ void BroadPhase2D::Entries::Reserve(size_t size) {
     const size_t padded = size + BLOCK;
     if (minX.size() >= padded) return;
     for (std::vector<float>* v : {&minX, &maxX, &minY, &maxY}) v->resize(padded);
-    for (std::vector<int32_t>* v : {&row0, &above, &flags}) v->resize(padded);
+    for (std::vector<int32_t>* v : {&row0, &above, &flags, &slot}) v->resize(padded);
     records.resize(padded);
 }
 
@@ -499,6 +499,7 @@ void BroadPhase2D::Entries::PutEnd(size_t k) {
     row0[k] = -1;
     above[k] = INT32_MAX;
     records[k] = {{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, EntryShape::OTHER}, -1, 0};
+    slot[k] = -1;
     flags[k] = 0;
 }
 
@@ -572,6 +573,7 @@ void BroadPhase2D::WriteEntries() {
     int32_t* const row0 = e.row0.data();
     int32_t* const above = e.above.data();
     EntryRecord* const records = e.records.data();
+    int32_t* const slots = e.slot.data();
     const Box* const boxes = boxes_.data();
     const int32_t* const order = order_.data();
     for (int r = 0; r < rowCount_; ++r) {
@@ -591,6 +593,7 @@ void BroadPhase2D::WriteEntries() {
             above[k] = b.rows.r0 == r ? INT32_MIN : r;
             records[k].shape = b.shape;
             records[k].slot = slot;
+            slots[k] = slot;
             widest = std::max(widest, b.max.x - b.min.x);
         }
         rowWidest_[static_cast<size_t>(r)] = widest;

@@ -186,6 +186,7 @@ private:
         std::vector<int32_t> row0;        // the first row of its box
         std::vector<int32_t> above;       // partners' first rows are past this row - 1, or anywhere (INT32_MIN)
         std::vector<int32_t> flags;       // as of the last FindPairs, with kind and first row
+        std::vector<int32_t> slot;        // for the queries, which go along a row
         std::vector<EntryRecord> records;
         size_t count = 0;
         void Reserve(size_t size);        // room for `size` entries and the padding
@@ -218,7 +219,7 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
     const float* minY = entries_.minY.data();
     const float* maxY = entries_.maxY.data();
     const int32_t* row0 = entries_.row0.data();
-    const EntryRecord* records = entries_.records.data();
+    const int32_t* slot = entries_.slot.data();
     for (int r = range.r0; r <= range.r1; ++r) {
         const int begin = rowStart_[r];
         const int end = rowEnd_[r];
@@ -228,7 +229,7 @@ void BroadPhase2D::ForEachCandidate(Vector2 min, Vector2 max, F&& visit) const {
         int k = static_cast<int>(std::lower_bound(minX + begin, minX + end, min.x - reach) - minX);
         for (; k < end && minX[k] <= max.x; ++k) {
             if (maxX[k] < min.x || minY[k] > max.y || maxY[k] < min.y || r != std::max<int>(range.r0, row0[k])) continue;
-            visit(records[k].slot, k);
+            visit(slot[k], k);
         }
     }
 }
