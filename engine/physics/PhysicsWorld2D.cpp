@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 constexpr size_t SMALL_SORT = 8;               // query hits sorted in place up to this many
 constexpr size_t MAX_BITMAP_SLOTS = 4096;      // beyond, a bit per slot costs more than sorting
-constexpr int PREFETCH_AHEAD = 8;              // slots or bodies whose objects are fetched while this one is worked on
+constexpr int PREFETCH_AHEAD = 8;              // slots whose objects are fetched while this one is worked on
 // Pairs are carried over while at most half the colliders changed, or in a small world, where
 // testing each changed one against every slot costs less than the rows.
 constexpr size_t CARRY_SHARE = 2;
@@ -145,7 +145,7 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
 }
 
 void PhysicsWorld2D::AddBody(Rigidbody2D* body) {
-    auto same = [body](const BodyEntry& e) { return e.body == body; };
+    auto same = [body](const Rigidbody2D::Entry& e) { return e.body == body; };
     if (std::find_if(bodies_.begin(), bodies_.end(), same) == bodies_.end()) {
         bodies_.push_back({body, body->gameObject(), body->transform()});
     }
@@ -153,7 +153,7 @@ void PhysicsWorld2D::AddBody(Rigidbody2D* body) {
 }
 
 void PhysicsWorld2D::RemoveBody(Rigidbody2D* body) {
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [body](const BodyEntry& e) { return e.body == body; });
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [body](const Rigidbody2D::Entry& e) { return e.body == body; });
     if (it != bodies_.end()) bodies_.erase(it);
     // No slot may point at it any more: it may be destroyed before the next refresh.
     ++bodyChanges_;
@@ -850,18 +850,7 @@ void PhysicsWorld2D::Step(float seconds) {
         return;
     }
     stepping_ = true;
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        // A body, its object and its pose lie apart on the heap: ask for the next ones early.
-        if (i + PREFETCH_AHEAD < bodies_.size()) {
-            const BodyEntry& ahead = bodies_[i + PREFETCH_AHEAD];
-            const char* pose = reinterpret_cast<const char*>(ahead.transform);
-            __builtin_prefetch(ahead.body);
-            __builtin_prefetch(ahead.object);
-            __builtin_prefetch(pose + 128);
-        }
-        Rigidbody2D* body = bodies_[i].body;
-        if (!body->StepChangesNothing()) body->Step(seconds, gravity);
-    }
+    Rigidbody2D::StepEach(bodies_, seconds, gravity);
     Sync();
     PrepareTouchFlags();
     FindContacts();

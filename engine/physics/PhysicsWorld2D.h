@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/physics/BroadPhase2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/Shape2D.h"
 
 #include <cstdint>
@@ -23,7 +24,6 @@ namespace engine {
 
 class Collider2D;
 class GameObject;
-class Rigidbody2D;
 class Transform;
 class TriggerHandler2D;
 
@@ -242,12 +242,7 @@ private:
     BroadPhase2D broad_;                 // the same
     size_t holes_ = 0;
     size_t liveCount_ = 0;
-    struct BodyEntry {
-        Rigidbody2D* body = nullptr;
-        const GameObject* object = nullptr;   // the body's, for prefetching
-        const Transform* transform = nullptr;
-    };
-    std::vector<BodyEntry> bodies_;
+    std::vector<Rigidbody2D::Entry> bodies_;
     uint64_t syncedStamp_ = ~0ull;
     uint64_t hierarchySeen_ = ~0ull;  // GameObject::hierarchyStamp() as of the last Sync
     bool shapesDirty_ = true;

@@ -75,6 +75,21 @@ void Rigidbody2D::Step(float seconds, Vector2 gravity) {
     }
 }
 
+void Rigidbody2D::StepEach(const std::vector<Entry>& bodies, float seconds, Vector2 gravity) {
+    constexpr size_t PREFETCH_AHEAD = 8;   // bodies whose objects are fetched while this one steps
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        // A body, its object and its pose lie apart on the heap: ask for the next ones early.
+        if (i + PREFETCH_AHEAD < bodies.size()) {
+            const Entry& ahead = bodies[i + PREFETCH_AHEAD];
+            __builtin_prefetch(ahead.body);
+            __builtin_prefetch(ahead.object);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 128);
+        }
+        Rigidbody2D* body = bodies[i].body;
+        if (!body->StepChangesNothing()) body->Step(seconds, gravity);
+    }
+}
+
 void Rigidbody2D::OnEnable() {
     if (PhysicsWorld2D* world = PhysicsWorld2D::Current()) world->AddBody(this);
 }

@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -57,6 +58,15 @@ public:
 
     // -- used by the physics world: one fixed step of `seconds` --
     void Step(float seconds, Vector2 gravity);
+    // What the world keeps of a body: the body, and where its object and pose lie for fetching early.
+    struct Entry {
+        Rigidbody2D* body = nullptr;
+        const GameObject* object = nullptr;
+        const Transform* transform = nullptr;
+    };
+    // Steps each body of the list in order. A step may change the list (through whoever hears of a
+    // moved transform), so it is read again for every body.
+    static void StepEach(const std::vector<Entry>& bodies, float seconds, Vector2 gravity);
     // Whether Step would change nothing: a body at rest that no one asked to move, or one that
     // does not move at all with nothing asked of it.
     bool StepChangesNothing() const {
