@@ -44,6 +44,16 @@ void InsertionSort(std::vector<T>& v) {
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 
+// The same bits: quicker than comparing numbers, and what differs only in the sign of a zero
+// is merely worked out again.
+bool SameBits(const Vector3& a, const Vector3& b) {
+    uint64_t axy = 0;
+    uint64_t bxy = 0;
+    std::memcpy(&axy, &a.x, sizeof axy);
+    std::memcpy(&bxy, &b.x, sizeof bxy);
+    return ((axy ^ bxy) | (std::bit_cast<uint32_t>(a.z) ^ std::bit_cast<uint32_t>(b.z))) == 0;
+}
+
 // Exactly the same numbers (NaN never is).
 bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
@@ -162,7 +172,6 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D* body) {
         if (s.body != body) continue;
         s.body = nullptr;
         s.bodyObject = nullptr;
-        s.hasBody = false;
     }
     for (size_t i = 0; i < pairInfo_.size(); ++i) {
         PairInfo& p = pairInfo_[i];
@@ -218,7 +227,6 @@ bool PhysicsWorld2D::RefreshBody(Slot& slot) {
     ++touchVersion_;
     slot.body = body;
     slot.bodyObject = bodyObject;
-    slot.hasBody = body != nullptr;
     return true;
 }
 
@@ -324,16 +332,28 @@ void PhysicsWorld2D::Sync() {
             ReadSettings(s);
             s.poseKept = false;
         }
-        // A circle's or box's shape comes from its world pose alone: while the transform's world
-        // version stays (or, at the root, its local pose), so does the shape. The local pose is
-        // kept for colliders without a body only: bodies move most steps.
+        // A circle's or box's shape comes from its world pose alone: while that stays, so does the
+        // shape. At the root the world pose is the local one, kept beside the shape. Where it
+        // moved at the last look, a moved position is told first, without asking for the world
+        // version (which would make the transform's next move dearer); where it stood, the world
+        // version tells first. Elsewhere only the world version tells.
         const Transform& t = *s.transform;
-        const bool root = parent == nullptr && s.form != Form::Other;
         const bool keep = s.form != Form::Other;
-        if (keep && s.poseKept &&
-            (t.worldVersion() == s.keptWorldVersion || (root && s.keptAtRoot && SamePose(t, s)))) {
-            layoutFits = broad_.Fits(i) && layoutFits;
-            continue;
+        const bool root = parent == nullptr && keep;
+        if (keep && s.poseKept) {
+            bool same = false;
+            if (root && s.keptAtRoot) {
+                if (s.keptWorldVersion != 0 || SameBits(t.localPosition(), s.keptPosition)) {
+                    same = t.worldVersion() == s.keptWorldVersion || SamePose(t, s);
+                    s.keptWorldVersion = t.worldVersion();
+                }
+            } else {
+                same = !s.keptAtRoot && t.worldVersion() == s.keptWorldVersion;
+            }
+            if (same) {
+                layoutFits = broad_.Fits(i) && layoutFits;
+                continue;
+            }
         }
         if (root && s.form == Form::Circle) {
             // Into a local first: the broad phase reads it back at once, which would stall on the
@@ -351,12 +371,14 @@ void PhysicsWorld2D::Sync() {
             layoutFits = broad_.Set(i, s.shape) && layoutFits;
         }
         s.poseKept = keep;
-        s.keptAtRoot = keep && root && !s.hasBody;
-        s.keptWorldVersion = t.worldVersion();
-        if (s.keptAtRoot) {
+        s.keptAtRoot = root;
+        if (root) {
             s.keptPosition = t.localPosition();
             s.keptRotation = t.localRotation();
             s.keptScale = t.localScale();
+            s.keptWorldVersion = 0;   // not asked yet; no transform has it
+        } else {
+            s.keptWorldVersion = t.worldVersion();
         }
         moved_[i] = 1;
     }

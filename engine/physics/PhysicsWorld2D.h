@@ -81,8 +81,8 @@ private:
 
         const GameObject* object = nullptr;
         const Transform* transform = nullptr;
-        // The pose `shape` was worked out from: the transform's world version, and its local pose
-        // when at the root (where nothing else moves it).
+        // The pose `shape` was worked out from: the transform's world version (0: not asked), and
+        // its local pose when at the root (where nothing else moves it).
         uint64_t keptWorldVersion = 0;
         // The collider's own settings, read again whenever one of them changed, so the world shape
         // is worked out here from the transform alone.
@@ -92,7 +92,6 @@ private:
         Form form = Form::Other;
         bool live = false;                // false once removed (until the next compaction)
         bool isTrigger = false;
-        bool hasBody = false;             // body != nullptr
         bool poseKept = false;
         bool keptAtRoot = false;
 

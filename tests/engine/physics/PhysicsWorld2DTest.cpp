@@ -230,6 +230,39 @@ TEST_F(TriggerTest, AListenerAddedToAQuietPairHearsItStay) {
     EXPECT_EQ(events, (Lines{"zone exit w", "zone stay late"}));
 }
 
+// A body that moved keeps its shape only while its whole pose stays: stopping and turning or
+// scaling it where it stands is seen by the next step.
+TEST_F(TriggerTest, ABodyTurnedOrScaledWhereItStoppedIsSeenByTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform*)> change;
+    };
+    const Case cases[] = {
+        {"turned", [](Transform* t) { t->SetRotation(Quaternion::Euler(0, 0, 90)); }},
+        {"scaled", [](Transform* t) { t->SetLocalScale({25, 1, 1}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* zone = Zone();
+        // A thin upright bar beside the zone: along x it reaches the zone only turned or widened.
+        GameObject* bar = GameObject::Create("bar");
+        bar->transform()->SetPosition({3, 0, 0});
+        auto* body = bar->AddComponent<Rigidbody2D>();
+        body->SetBodyType(RigidbodyType2D::Kinematic);
+        body->SetVelocity({0, 1});
+        bar->AddComponent<BoxCollider2D>()->SetSize({0.2f, 4.2f});
+        for (int i = 0; i < 3; ++i) Step();
+        EXPECT_TRUE(events.empty());
+        body->SetVelocity({0, 0});
+        c.change(bar->transform());
+        Step();
+        EXPECT_EQ(events, (Lines{"zone enter bar"}));
+        for (GameObject* go : {zone, bar}) Object::DestroyImmediate(go);
+        Step();
+        events.clear();
+    }
+}
+
 TEST_F(TriggerTest, NoStepsAndNoEventsAtTimeScaleZero) {
     Zone();
     Walker("walker", 0.0f);
