@@ -342,6 +342,42 @@ const bool HAS_AVX2 = [] {
 #endif
 bool g_wideSweepAllowed = true;
 
+// The boxes by slot, padded to a whole number of BLOCKs with boxes that meet nothing.
+struct SlotColumns {
+    const float* minX;
+    const float* maxX;
+    const float* minY;
+    const float* maxY;
+    size_t count;
+};
+
+// Appends every slot but `skip` whose box meets [min, max], W at a time.
+template <int W>
+[[gnu::always_inline]] inline void CollectMeetingIn(Vector2 min, Vector2 max, size_t skip, const SlotColumns& c,
+                                                    std::vector<int>& out) {
+    using F = typename Lanes<W>::F;
+    const F zero = F{} * 0.0f;
+    const F left = zero + min.x;
+    const F right = zero + max.x;
+    const F bottom = zero + min.y;
+    const F top = zero + max.y;
+    for (size_t j = 0; j < c.count; j += W) {
+        const auto meet = (Load<F>(c.minX + j) <= right) & (Load<F>(c.maxX + j) >= left) &
+                          (Load<F>(c.minY + j) <= top) & (Load<F>(c.maxY + j) >= bottom);
+        for (int bits = LaneBits<W>(meet); bits != 0; bits &= bits - 1) {
+            const size_t k = j + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+            if (k != skip) out.push_back(static_cast<int>(k));
+        }
+    }
+}
+
+#if defined(KORM_SWEEP_AVX2)
+__attribute__((target("avx2"))) void CollectMeetingAvx2(Vector2 min, Vector2 max, size_t skip, const SlotColumns& c,
+                                                        std::vector<int>& out) {
+    CollectMeetingIn<8>(min, max, skip, c, out);
+}
+#endif
+
 }  // namespace
 
 void BroadPhase2D::AllowWideSweep(bool allow) { g_wideSweepAllowed = allow; }
@@ -360,26 +396,15 @@ void BroadPhase2D::PutAllColumns() {
 }
 
 void BroadPhase2D::CollectMeeting(size_t slot, std::vector<int>& out) const {
-    // Four at a time, which every processor does natively.
-    using F = Lanes<4>::F;
     const Box& b = boxes_[slot];
-    const F left = {b.min.x, b.min.x, b.min.x, b.min.x};
-    const F right = {b.max.x, b.max.x, b.max.x, b.max.x};
-    const F bottom = {b.min.y, b.min.y, b.min.y, b.min.y};
-    const F top = {b.max.y, b.max.y, b.max.y, b.max.y};
-    const float* minX = slotMinX_.data();
-    const float* maxX = slotMaxX_.data();
-    const float* minY = slotMinY_.data();
-    const float* maxY = slotMaxY_.data();
-    const size_t count = slotMinX_.size();
-    for (size_t j = 0; j < count; j += 4) {
-        const I4 meet = (Load<F>(minX + j) <= right) & (Load<F>(maxX + j) >= left) & (Load<F>(minY + j) <= top) &
-                        (Load<F>(maxY + j) >= bottom);
-        for (int bits = Bits(meet); bits != 0; bits &= bits - 1) {
-            const size_t k = j + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
-            if (k != slot) out.push_back(static_cast<int>(k));
-        }
+    const SlotColumns columns{slotMinX_.data(), slotMaxX_.data(), slotMinY_.data(), slotMaxY_.data(), slotMinX_.size()};
+#if defined(KORM_SWEEP_AVX2)
+    if (HAS_AVX2 && g_wideSweepAllowed) {
+        CollectMeetingAvx2(b.min, b.max, slot, columns, out);
+        return;
     }
+#endif
+    CollectMeetingIn<4>(b.min, b.max, slot, columns, out);
 }
 
 void BroadPhase2D::Add(const Shape2D& shape) {

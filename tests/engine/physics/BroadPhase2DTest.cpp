@@ -162,6 +162,14 @@ public:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // Every other slot whose box meets this one's, removed ones too, in slot order.
+    std::vector<int> ExpectedMeeting(size_t slot) const {
+        std::vector<int> out;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            if (i != slot && AabbsMeet(shapes[slot], shapes[i])) out.push_back(static_cast<int>(i));
+        }
+        return out;
+    }
     std::vector<int> ExpectedCandidates(Vector2 min, Vector2 max) const {
         std::vector<int> out;
         for (size_t i = 0; i < shapes.size(); ++i) {
@@ -251,6 +259,13 @@ TEST_P(BroadPhaseScenes, FindsWhatTestingEveryPairFindsAsThingsMoveComeAndGo) {
             const std::vector<uint64_t> expected = scene.ExpectedPairs();
             ASSERT_EQ(found, expected);
             pairs += found.size();
+            scene.broad.PutAllColumns();
+            for (int q = 0; q < 8 && !scene.shapes.empty(); ++q) {
+                const size_t slot = scene.Index(scene.shapes.size());
+                std::vector<int> meeting;
+                scene.broad.CollectMeeting(slot, meeting);
+                ASSERT_EQ(meeting, scene.ExpectedMeeting(slot)) << "slot " << slot;
+            }
             for (int q = 0; q < 8; ++q) {
                 const Vector2 at{scene.Range(-1.0f, 11.0f), scene.Range(-1.0f, 13.0f)};
                 const Vector2 half{q == 0 ? 0.0f : scene.Range(0.0f, 2.0f), q == 0 ? 0.0f : scene.Range(0.0f, 2.0f)};
