@@ -6,7 +6,9 @@
 #include "engine/physics/Collider2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -30,7 +32,9 @@ public:
         const Vector3& scale = t.localScale();
         const Vector3 local{offset.x * scale.x, offset.y * scale.y, 0.0f};
         const Quaternion& q = t.localRotation();
-        const bool turned = q.x != 0.0f || q.y != 0.0f || q.z != 0.0f || q.w != 1.0f;
+        // Any x, y or z but a zero of either sign turns it: the bits without their signs tell at once.
+        const uint32_t xyz = std::bit_cast<uint32_t>(q.x) | std::bit_cast<uint32_t>(q.y) | std::bit_cast<uint32_t>(q.z);
+        const bool turned = (xyz & 0x7FFFFFFFu) != 0 || q.w != 1.0f;
         const Vector3 center = (turned ? q * local : local) + t.localPosition();
         out.SetCircle(center.x, center.y, radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
     }
