@@ -138,6 +138,7 @@ void Skeleton::Rebuild() const {
     pose_.clear();
     if (!data_) return;
     const auto& parts = data_->parts();
+    pose_.reserve(data_->drawOrder().size());   // one allocation for a new figure, none after
     const float rootRad = root_.rotation * Mathf::Deg2Rad;
     const float c = std::cos(rootRad);
     const float s = std::sin(rootRad);

@@ -199,17 +199,13 @@ void RenderContext::RasterQuad(const Texture2D& texture, const Rect& uvRect, con
     const float u0 = uvRect.x / tw, u1 = (uvRect.x + uvRect.width) / tw;
     const float v0 = uvRect.y / th, v1 = (uvRect.y + uvRect.height) / th;
     const float h = static_cast<float>(height_);
-    const RasterVertex v[4] = {{c[0].x, h - c[0].y, ink.tint, u0, 1.0f - v0},
-                               {c[1].x, h - c[1].y, ink.tint, u0, 1.0f - v1},
-                               {c[2].x, h - c[2].y, ink.tint, u1, 1.0f - v1},
-                               {c[3].x, h - c[3].y, ink.tint, u1, 1.0f - v0}};
-    if (batch == nullptr) {
-        raster->Quads(&ink.texels, v, 1);
-        return;
-    }
     // Quads in a row become one call: its triangles are drawn in the same order, each clipped alike.
-    std::copy(v, v + 4, batch->vertices + batch->quads * 4);
-    ++batch->quads;
+    RasterVertex* v = batch != nullptr ? batch->Next(*raster) : raster->BeginQuads(1);
+    v[0] = {c[0].x, h - c[0].y, ink.tint, u0, 1.0f - v0};
+    v[1] = {c[1].x, h - c[1].y, ink.tint, u0, 1.0f - v1};
+    v[2] = {c[2].x, h - c[2].y, ink.tint, u1, 1.0f - v1};
+    v[3] = {c[3].x, h - c[3].y, ink.tint, u1, 1.0f - v0};
+    if (batch == nullptr) raster->EndQuads(&ink.texels, 1);
 }
 
 void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
@@ -319,12 +315,11 @@ void RenderContext::RasterSlicedPieces(const Texture2D& texture, const Vector2 g
                 ink.texels = device_.RasterTextureFor(texture, ink.grey);
                 ink.fetched = true;
             }
-            RasterVertex* v = batch.vertices + batch.quads * 4;
+            RasterVertex* v = batch.Next(*device_.raster());
             v[0] = {q[0].x, h - q[0].y, ink.tint, u0[i], v0[j]};
             v[1] = {q[1].x, h - q[1].y, ink.tint, u0[i], v1[j]};
             v[2] = {q[2].x, h - q[2].y, ink.tint, u1[i], v1[j]};
             v[3] = {q[3].x, h - q[3].y, ink.tint, u1[i], v0[j]};
-            ++batch.quads;
         }
     }
     FlushBatch(batch, ink);
@@ -375,8 +370,8 @@ bool RenderContext::RasterSlicedUpright(const Texture2D& texture, const float xs
 }
 
 void RenderContext::FlushBatch(TriangleBatch& batch, const RasterInk& ink) {
-    if (batch.quads == 0) return;
-    device_.raster()->Quads(&ink.texels, batch.vertices, static_cast<size_t>(batch.quads));
+    if (batch.quads > 0) device_.raster()->EndQuads(&ink.texels, static_cast<size_t>(batch.quads));
+    batch.vertices = nullptr;
     batch.quads = 0;
 }
 
@@ -444,9 +439,9 @@ void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
     if (raster != nullptr) {
         const Color32 k = Color32::FromColor(color);
         const float h = static_cast<float>(height_);
-        const RasterVertex v[4] = {{c[0].x, h - c[0].y, k, 0.0f, 1.0f}, {c[1].x, h - c[1].y, k, 0.0f, 1.0f},
-                                   {c[2].x, h - c[2].y, k, 0.0f, 1.0f}, {c[3].x, h - c[3].y, k, 0.0f, 1.0f}};
-        raster->Quads(nullptr, v, 1);
+        RasterVertex* v = raster->BeginQuads(1);
+        for (int i = 0; i < 4; ++i) v[i] = {c[i].x, h - c[i].y, k, 0.0f, 1.0f};
+        raster->EndQuads(nullptr, 1);
         return;
     }
     const DrawVertex v[4] = {{c[0], color, {}}, {c[1], color, {}}, {c[2], color, {}}, {c[3], color, {}}};

@@ -95,10 +95,15 @@ private:
         bool fetched = false;
         RasterTexture texels;
     };
-    // The quads of a sliced sprite that are not upright, gathered into one call.
+    // The quads of a sliced sprite that are not upright, gathered into one call: written in place
+    // into the raster's room for nine.
     struct TriangleBatch {
+        RasterVertex* vertices = nullptr;
         int quads = 0;
-        RasterVertex vertices[9 * 4];
+        RasterVertex* Next(SoftwareRaster& raster) {
+            if (vertices == nullptr) vertices = raster.BeginQuads(9);
+            return vertices + 4 * quads++;
+        }
     };
     // One quad; a quad that is not upright goes into `batch` when given (FlushBatch draws it).
     void RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 corners[4], RasterInk& ink,

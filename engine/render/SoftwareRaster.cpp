@@ -524,7 +524,7 @@ void SoftwareRaster::Discard() {
     commandCount_ = 0;
     runCount_ = 0;
     runOpen_ = false;
-    vertices_.clear();
+    vertexCount_ = 0;
     indices_.clear();
     circles_.clear();
     slices_.clear();
@@ -659,44 +659,56 @@ void SoftwareRaster::SlicedCopy(const RasterTexture& texture, const SliceAxis& c
 }
 
 void SoftwareRaster::Quads(const RasterTexture* texture, const RasterVertex* vertices, size_t quadCount) {
+    RasterVertex* out = BeginQuads(quadCount);
+    std::copy(vertices, vertices + quadCount * 4, out);
+    EndQuads(texture, quadCount);
+}
+
+RasterVertex* SoftwareRaster::BeginQuads(size_t quadCount) {
+    const size_t needed = vertexCount_ + quadCount * 4;
+    if (vertices_.size() < needed) vertices_.resize(std::max(needed, vertices_.size() * 2));
+    return vertices_.data() + vertexCount_;
+}
+
+void SoftwareRaster::EndQuads(const RasterTexture* texture, size_t quadCount) {
     if (texture != nullptr && (texture->texels == nullptr || texture->width <= 0 || texture->height <= 0)) return;
     if (quadCount == 0) return;
-    const size_t vertexCount = quadCount * 4;
-    float top = vertices[0].y, bottom = vertices[0].y;
-    for (size_t i = 1; i < vertexCount; ++i) {
-        top = std::min(top, vertices[i].y);
-        bottom = std::max(bottom, vertices[i].y);
+    const RasterVertex* v = vertices_.data() + vertexCount_;
+    float top = v[0].y, bottom = v[0].y;
+    for (size_t i = 1; i < quadCount * 4; ++i) {
+        top = std::min(top, v[i].y);
+        bottom = std::max(bottom, v[i].y);
     }
-    const size_t firstVertex = vertices_.size();
-    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     Command& c = Record(Command::Kind::Quads, static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(bottom)) + 1);
     c.textured = texture != nullptr;
     if (texture != nullptr) c.texture = *texture;
-    c.source[0] = static_cast<int>(firstVertex);
+    c.source[0] = static_cast<int>(vertexCount_);
     c.source[1] = static_cast<int>(quadCount);
+    vertexCount_ += quadCount * 4;
 }
 
 void SoftwareRaster::Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount,
                                const int* indices, size_t indexCount) {
     if (texture != nullptr && (texture->texels == nullptr || texture->width <= 0 || texture->height <= 0)) return;
     if (vertexCount == 0) return;
-    const size_t firstVertex = vertices_.size(), firstIndex = indices_.size();
+    const size_t firstVertex = vertexCount_, firstIndex = indices_.size();
     float top = vertices[0].y, bottom = vertices[0].y;
     for (size_t i = 0; i < vertexCount; ++i) {
         top = std::min(top, vertices[i].y);
         bottom = std::max(bottom, vertices[i].y);
     }
-    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    if (vertices_.size() < firstVertex + vertexCount) {
+        vertices_.resize(std::max(firstVertex + vertexCount, vertices_.size() * 2));
+    }
+    std::copy(vertices, vertices + vertexCount, vertices_.data() + firstVertex);
     const auto n = static_cast<int>(vertexCount);
     for (size_t i = 0; i + 2 < indexCount; i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
         indices_.insert(indices_.end(), {a, b, c});
     }
-    if (indices_.size() == firstIndex) {
-        vertices_.resize(firstVertex);
-        return;
-    }
+    if (indices_.size() == firstIndex) return;
+    vertexCount_ = firstVertex + vertexCount;
     Command& c = Record(Command::Kind::Triangles, static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(bottom)) + 1);
     c.textured = texture != nullptr;
     if (texture != nullptr) c.texture = *texture;

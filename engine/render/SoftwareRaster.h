@@ -79,6 +79,10 @@ public:
     void SlicedCopy(const RasterTexture& texture, const SliceAxis& columns, const SliceAxis& rows, Color32 tint);
     // Quads of four vertices each, drawn as the triangles (0, 1, 2) and (0, 2, 3) of each in turn.
     void Quads(const RasterTexture* texture, const RasterVertex* vertices, size_t quadCount);
+    // Quads written in place: room for `quadCount` quads' vertices, filled by the caller, then
+    // recorded by EndQuads with the count written (at most that). Nothing else is drawn between.
+    RasterVertex* BeginQuads(size_t quadCount);
+    void EndQuads(const RasterTexture* texture, size_t quadCount);
     // Triangles of vertices (three indices each); without texels the vertex colours alone.
     void Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount, const int* indices,
                    size_t indexCount);
@@ -144,7 +148,8 @@ private:
     std::vector<Run> runs_;           // the first runCount_ are this frame's; the last one may grow
     size_t runCount_ = 0;
     bool runOpen_ = false;            // the last run takes the next call when clip and rows allow
-    std::vector<RasterVertex> vertices_;
+    std::vector<RasterVertex> vertices_;   // the first vertexCount_ are this frame's
+    size_t vertexCount_ = 0;
     std::vector<int> indices_;
     std::vector<std::array<float, 4>> circles_;          // darkness: centre x, y, radius, edge
     std::vector<std::array<SliceAxis, 2>> slices_;       // sliced copies: columns, rows

@@ -154,7 +154,7 @@ TEST_F(RenderServiceTest, ManySpritesReSortedBetweenFramesDrawInTheirNewOrder) {
     constexpr int COUNT = 60;
     std::vector<SpriteRenderer*> sprites;
     for (int i = 0; i < COUNT; ++i) {
-        sprites.push_back(Square("s" + std::to_string(i), {0, 0}, Color(0.0f, 0.0f, 0.0f)));
+        sprites.push_back(Square("square", {0, 0}, Color(0.0f, 0.0f, 0.0f)));
         sprites.back()->SetColor(Color::FromBytes(static_cast<uint8_t>(i * 4), 100, static_cast<uint8_t>(255 - i * 4), 255));
     }
     std::vector<int> shuffled(COUNT);

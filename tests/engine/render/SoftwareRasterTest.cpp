@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -214,8 +215,17 @@ TEST(SoftwareRaster, CallsRecordedTogetherDrawAsCallsFlushedOneByOne) {
             if (clip >= 0) r->SetClip(3, clip, w - 2, clip + 70);
             if (i % 29 == 0) r->ResetClip();
             if (k < 3) r->FillRect(x0, y0, x1, y1, c);
-            else if (k < 7) r->CopyRect(pic.texture, 1, 2, 13, 11, x0, y0, x1, y1, k == 4, k == 5, c);
-            else r->Triangles(&pic.texture, tri, 3, idx, 3);
+            else if (k < 6) r->CopyRect(pic.texture, 1, 2, 13, 11, x0, y0, x1, y1, k == 4, k == 5, c);
+            else if (k < 8) r->Triangles(&pic.texture, tri, 3, idx, 3);
+        }
+        if (k >= 8) {
+            // A quad written in place draws as its two triangles.
+            const RasterVertex quad[4] = {tri[0], tri[1], {float(x1 + 4), float(y1 + 2), c, 1, 1}, tri[2]};
+            RasterVertex* in = together.BeginQuads(1);
+            std::copy(quad, quad + 4, in);
+            together.EndQuads(k == 8 ? &pic.texture : nullptr, 1);
+            const int halves[6] = {0, 1, 2, 0, 2, 3};
+            oneByOne.Triangles(k == 8 ? &pic.texture : nullptr, quad, 4, halves, 6);
         }
         oneByOne.Flush();
     }
