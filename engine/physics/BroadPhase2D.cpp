@@ -542,8 +542,6 @@ void BroadPhase2D::FillRows(bool fresh) {
     const size_t most = (keep ? static_cast<size_t>(keptStart_[rows]) : 0) + arrivals_.size() + rows;
     Entries& e = entries_;
     e.Reserve(most);
-    order_.resize(most);
-    orderKey_.resize(most);
     rowStart_.resize(rows + 1);
     rowEnd_.resize(rows);
     rowWidest_.assign(rows + 1, 0.0f);   // and a spare row
@@ -551,8 +549,9 @@ void BroadPhase2D::FillRows(bool fresh) {
     const int32_t* const kept = keptOrder_.data();
     const Arrival* const arrivals = arrivals_.data();
     const size_t arrivalCount = arrivals_.size();
-    int32_t* const order = order_.data();
-    float* const key = orderKey_.data();
+    // The slots and left edges go straight to their columns; the rest follows in WriteEntries.
+    int32_t* const order = e.slot.data();
+    float* const key = e.minX.data();
     size_t w = 0;
     size_t arrival = 0;
     for (size_t r = 0; r < rows; ++r) {
@@ -579,36 +578,34 @@ void BroadPhase2D::FillRows(bool fresh) {
         }
         for (; arrival < arrivalCount && arrivals[arrival].row == row; ++arrival) put(arrivals[arrival].minX, arrivals[arrival].slot);
         rowEnd_[r] = static_cast<int>(w);
-        order[w++] = -1;   // the row's end
+        w++;   // the row's end, written by WriteEntries
     }
     rowStart_[rows] = static_cast<int>(w);
     WriteEntries();
     e.Pad(w);
-    keptOrder_.assign(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(w));
+    keptOrder_.assign(e.slot.begin(), e.slot.begin() + static_cast<std::ptrdiff_t>(w));
     keptStart_.assign(rowStart_.begin(), rowStart_.end());
 }
 
 // The boxes and shapes of the rows' slots, side by side in row order.
 void BroadPhase2D::WriteEntries() {
     Entries& e = entries_;
-    float* const minX = e.minX.data();
+    const float* const minX = e.minX.data();
     float* const maxX = e.maxX.data();
     float* const minY = e.minY.data();
     float* const maxY = e.maxY.data();
     int32_t* const row0 = e.row0.data();
     int32_t* const above = e.above.data();
     EntryRecord* const records = e.records.data();
-    int32_t* const slots = e.slot.data();
+    const int32_t* const slots = e.slot.data();
     const Box* const boxes = boxes_.data();
-    const int32_t* const order = order_.data();
     for (int r = 0; r < rowCount_; ++r) {
         const int begin = rowStart_[r];
         const int rowEnd = rowEnd_[r];
         float widest = 0.0f;
         for (int k = begin; k < rowEnd; ++k) {
-            const int32_t slot = order[k];
+            const int32_t slot = slots[k];
             const Box& b = boxes[slot];
-            minX[k] = b.min.x;
             maxX[k] = b.max.x;
             minY[k] = b.min.y;
             maxY[k] = b.max.y;
@@ -618,8 +615,7 @@ void BroadPhase2D::WriteEntries() {
             above[k] = b.rows.r0 == r ? INT32_MIN : r;
             records[k].shape = b.shape;
             records[k].slot = slot;
-            slots[k] = slot;
-            widest = std::max(widest, b.max.x - b.min.x);
+            widest = std::max(widest, b.max.x - minX[k]);
         }
         rowWidest_[static_cast<size_t>(r)] = widest;
         e.PutEnd(static_cast<size_t>(rowEnd));

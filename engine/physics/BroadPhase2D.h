@@ -173,8 +173,6 @@ private:
     };
     std::vector<Arrival> arrivals_;
     std::vector<int32_t> nearA_, nearB_;  // entries whose boxes meet, as the pair search found them
-    std::vector<int32_t> order_;          // the rows' slots as they are filled, and their left edges
-    std::vector<float> orderKey_;
     // Row r holds entries rowStart_[r] .. rowEnd_[r], sorted by left edge, then an entry that ends
     // it; each entry has its slot's box, shape and first row, side by side, and BLOCK entries of
     // padding at the end that meet nothing, so BLOCK neighbours can always be read at once.
