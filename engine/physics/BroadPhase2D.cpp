@@ -184,7 +184,7 @@ template <int W>
             }
         }
     }
-    // Room for a whole group of W past the end, which the shape tests read.
+    // Zeros (a real entry) for a whole group past the end: the shape tests read eight at a time.
     if (n + BroadPhase2D::BLOCK > room) {
         nearA.resize(n + BroadPhase2D::BLOCK);
         nearB.resize(n + BroadPhase2D::BLOCK);

@@ -1,10 +1,11 @@
 #pragma once
 // The boxes of the physics world's colliders, one per slot, in horizontal rows each sorted by the
-// left edge of its boxes: sweep and prune per row. It finds the boxes that meet a box, and the
-// pairs of shapes that meet: first the boxes, then the shapes of circles and boxes along the world
-// axes, several at a time; anything else is the world's to test. Boxes too big for rows, and broken
-// ones (NaN), are kept aside and listed by oversized(). Owned by PhysicsWorld2D, which keeps it
-// index for index with its slots; once its buffers have grown, Rebuild allocates nothing.
+// left edge of its boxes: sweep and prune per row. Each row keeps its order from one Rebuild to the
+// next, as things move a little per step. It finds the boxes that meet a box, and the pairs of
+// shapes that meet: first the boxes, then the shapes of circles and boxes along the world axes,
+// several at a time; anything else is the world's to test. Boxes too big for rows, and broken ones
+// (NaN), are kept aside and listed by oversized(). Owned by PhysicsWorld2D, which keeps it index
+// for index with its slots; once its buffers have grown, Rebuild allocates nothing.
 
 #include "engine/core/Math.h"
 #include "engine/physics/Shape2D.h"
@@ -33,7 +34,7 @@ public:
     // box as last set, and the number of boxes.
     bool Fits(size_t slot) const { return Fits(boxes_[slot]); }
     bool LayoutSuits(size_t liveCount) const;
-    // Sorts the boxes by left edge and refills the rows, choosing the layout first when asked.
+    // Refills the rows, each sorted by left edge, choosing the layout first when asked.
     void Rebuild(bool chooseLayout);
 
     const std::vector<int>& oversized() const { return oversized_; }   // in slot order
@@ -51,7 +52,7 @@ public:
         int32_t kind;
     };
     EntryShape EntryShapeAt(int entry) const { return entries_.records[static_cast<size_t>(entry)].shape; }
-    // A row entry's shape and slot, eight to a cache line.
+    // A row entry's shape and slot, two to a cache line, loaded whole by the shape tests.
     struct alignas(32) EntryRecord {
         EntryShape shape;
         int32_t slot;
@@ -90,13 +91,14 @@ public:
     static constexpr uint8_t ABLE = 1;
     static constexpr uint8_t BODY = 2;
     static constexpr uint8_t TRIGGER = 4;
-    static constexpr int BLOCK = 8;       // the most neighbours tested at a time
+    static constexpr int BLOCK = 8;       // the most entries tested side by side
     // Appends (lo << 32 | hi) to `out`, lo < hi, for every two slots in the rows whose shapes meet
     // and whose flags (flags[slot], as above) pair them; in no particular order. Pairs with a shape
     // of kind OTHER go to `asked` instead, for the caller to test.
     void FindPairs(const uint8_t* flags, std::vector<uint64_t>& out, std::vector<uint64_t>& asked);
-    // Where the processor has AVX2, FindPairs tests eight neighbours at a time (the same tests, the
-    // same pairs); tests switch that off to run the four-wide search that other processors use.
+    // Where the processor has AVX2, FindPairs and CollectMeeting test eight at a time (the same
+    // tests, the same pairs); tests switch that off to run the four-wide search that other
+    // processors use.
     static void AllowWideSweep(bool allow);
 
 private:
