@@ -51,7 +51,11 @@ public:
         float radius;
         int32_t kind;
     };
-    EntryShape EntryShapeAt(int entry) const { return entries_.records[static_cast<size_t>(entry)].shape; }
+    // Field by field: copied whole, it goes through the stack in the queries' hot loop.
+    EntryShape EntryShapeAt(int entry) const {
+        const EntryShape& s = entries_.records[static_cast<size_t>(entry)].shape;
+        return {s.x, s.y, s.halfX, s.halfY, s.radius, s.kind};
+    }
     // A row entry's shape and slot, two to a cache line, loaded whole by the shape tests.
     struct alignas(32) EntryRecord {
         EntryShape shape;
