@@ -677,48 +677,67 @@ void PhysicsWorld2D::MergeContacts() {
     ReserveContacts(std::max(found_.size(), contacts_.size()));
     if (!EarsCurrent()) PrepareEars();
     heardBuilt_ = earsBuilt_;
-    merged_.resize(found_.size());
-    Contact* const first = merged_.data();
-    Contact* out = first;
+    const size_t newCount = found_.size();
+    const size_t oldCount = contacts_.size();
+    merged_.resize(newCount);
+    const uint64_t* keys = found_.data();
     const Contact* old = contacts_.data();
-    const Contact* oldEnd = old + contacts_.size();
+    Contact* out = merged_.data();
     const PairInfo* info = pairInfo_.data();
     const uint64_t* owners = owners_.data();
     const uint8_t* nobody = nobody_.data();
     uint64_t* heard = heard_.data();
     uint64_t bits = 0;
+    size_t count = 0;   // pairs written
+    // The pair search lets through pairs of one object or one body. Two objects and two bodies
+    // differ in their low bits as a rule; only where they do not is the pair looked at.
     const bool checkOwners = ownersUnchecked_;
-    auto ended = [this](const Contact& c) {
-        if (!c.dead && c.entered) exits_.push_back({static_cast<int>(c.a()), static_cast<int>(c.b())});
-    };
-    for (const uint64_t key : found_) {
+    auto apart = [&](uint64_t key) {
+        if (!checkOwners) return true;
         const uint32_t a = static_cast<uint32_t>(key >> 32);
         const uint32_t b = static_cast<uint32_t>(key);
-        // The pair search lets through pairs of one object or one body. Two objects and two
-        // bodies differ in their low bits as a rule; only where they do not is the pair looked at.
-        if (checkOwners) {
-            const uint64_t differ = owners[a] ^ owners[b];
-            if (((differ >> 32) == 0 || static_cast<uint32_t>(differ) == 0) && !ApartOwners(info[a], info[b])) continue;
-        }
-        for (; old != oldEnd && old->key < key; ++old) ended(*old);
-        const bool same = old != oldEnd && old->key == key;
-        const bool stays = same && !old->dead;
-        Contact c;
+        const uint64_t differ = owners[a] ^ owners[b];
+        return ((differ >> 32) != 0 && static_cast<uint32_t>(differ) != 0) || ApartOwners(info[a], info[b]);
+    };
+    // The next pair, standing since last step unless `was` is null or dead.
+    auto put = [&](uint64_t key, const Contact* was) {
+        const bool stays = was != nullptr && !was->dead;
+        const size_t n = count++;
+        Contact& c = out[n];
         c.key = key;
+        c.entered = stays && was->entered;
         c.fresh = !stays;
-        c.entered = stays && old->entered;
-        old += same;
-        const size_t n = static_cast<size_t>(out - first);
+        c.dead = false;
         if (!stays) fresh_.push_back(static_cast<int>(n));
-        *out++ = c;
+        const uint32_t a = static_cast<uint32_t>(key >> 32);
+        const uint32_t b = static_cast<uint32_t>(key);
         bits |= static_cast<uint64_t>(stays & !(nobody[a] & nobody[b])) << (n & 63);
         if ((n & 63) == 63) {
             heard[n >> 6] = bits;
             bits = 0;
         }
+    };
+    auto ended = [this](const Contact& c) {
+        if (!c.dead && c.entered) exits_.push_back({static_cast<int>(c.a()), static_cast<int>(c.b())});
+    };
+    size_t i = 0;
+    size_t o = 0;
+    while (i < newCount) {
+        // Most pairs stand as they were: along such a run both lists go one by one, so the walk
+        // does not wait on each comparison.
+        for (; i < newCount && o < oldCount && old[o].key == keys[i] && apart(keys[i]); ++i, ++o) put(keys[i], &old[o]);
+        if (i == newCount) break;
+        const uint64_t key = keys[i++];
+        if (!apart(key)) continue;
+        for (; o < oldCount && old[o].key < key; ++o) ended(old[o]);
+        if (o < oldCount && old[o].key == key) {
+            put(key, &old[o]);
+            ++o;
+        } else {
+            put(key, nullptr);
+        }
     }
-    for (; old != oldEnd; ++old) ended(*old);
-    const size_t count = static_cast<size_t>(out - first);
+    for (; o < oldCount; ++o) ended(old[o]);
     if ((count & 63) != 0) heard[count >> 6] = bits;
     merged_.resize(count);
     contacts_.swap(merged_);

@@ -346,6 +346,32 @@ TEST_F(TriggerTest, CollidersOfOneBodyNeverPairWithEachOther) {
     EXPECT_EQ(events, (Lines{"zone enter head", "head enter zone", "zone enter feet", "feet enter zone"}));
 }
 
+// Two colliders that touch stop pairing once they belong to one body, as of the next step, whether
+// the step tests only what changed or searches everything.
+TEST_F(TriggerTest, CollidersThatComeUnderOneBodyStopPairing) {
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "carried" : "searched all");
+        PhysicsWorld2D::AllowCarriedPairs(carried);
+        GameObject* carrier = Walker("carrier", 3.0f);
+        carrier->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+        GameObject* part = Walker("part", 3.3f, false);
+        Step();
+        EXPECT_EQ(events, (Lines{"carrier enter part", "part enter carrier"}));
+        events.clear();
+        Step();
+        events.clear();
+        part->transform()->SetParent(carrier->transform());
+        Step();
+        EXPECT_EQ(events, (Lines{"carrier exit part", "part exit carrier", "carrier exit carrier"}));
+        events.clear();
+        Step();
+        EXPECT_TRUE(events.empty());
+        Object::DestroyImmediate(carrier);
+        events.clear();
+    }
+    PhysicsWorld2D::AllowCarriedPairs(true);
+}
+
 TEST_F(TriggerTest, HandlersMayDisableOrDestroyDuringNotifications) {
     GameObject* zone = Zone();
     GameObject* a = Walker("a", 0.0f);
