@@ -24,6 +24,9 @@ using engine::Log;
 
 namespace {
 
+// Effect channels made ahead: a match seldom has more than four effects sounding at once.
+constexpr int SPARE_EFFECT_CHANNELS = 8;
+
 struct MusicControllerSlot : engine::WorldService {
     engine::Ref<MusicController> instance;
 };
@@ -82,6 +85,7 @@ void MusicController::Initialize() {
     if (isInit_) return;
     isInit_ = true;
     EnsureContinueChannel();
+    MakeSpareEffectChannels();
     if (myAudio_) myAudio_->SetVolume(MusicVolume());
     upBGList_.assign(LayerCount, {});
 }
@@ -146,12 +150,35 @@ AudioSource* MusicController::IdleEffectChannel() {
     for (const auto& channel : effectList_) {
         if (channel && !channel->isPlaying()) return channel.get();
     }
+    AudioSource* source = TakeSpareEffectChannel();
+    if (source == nullptr) source = MakeEffectChannel();
+    effectList_.emplace_back(source);
+    return source;
+}
+
+AudioSource* MusicController::MakeEffectChannel() {
     GameObject* go = GameObject::Create("EffectAudio", gameObject());
     go->transform()->SetLocalPosition(engine::Vector3::zero());
     auto* source = go->AddComponent<AudioSource>();
     source->SetPlayOnAwake(false);
-    effectList_.emplace_back(source);
     return source;
+}
+
+// Made with the controller, so a sound in play never waits on a new object; the pool lists a
+// spare only once it is taken, as it would a channel made then.
+void MusicController::MakeSpareEffectChannels() {
+    spareChannels_.reserve(SPARE_EFFECT_CHANNELS);
+    effectList_.reserve(SPARE_EFFECT_CHANNELS);
+    for (int i = 0; i < SPARE_EFFECT_CHANNELS; ++i) spareChannels_.emplace_back(MakeEffectChannel());
+}
+
+AudioSource* MusicController::TakeSpareEffectChannel() {
+    while (!spareChannels_.empty()) {
+        AudioSource* spare = spareChannels_.back().get();
+        spareChannels_.pop_back();
+        if (spare != nullptr && !spare->gameObject()->IsPendingDestroy()) return spare;
+    }
+    return nullptr;
 }
 
 void MusicController::PlayEffectByFrame(const std::shared_ptr<AudioClip>& clip, bool isJumpScene,

@@ -133,6 +133,10 @@ private:
     bool NoteClipForFrame(const std::shared_ptr<engine::AudioClip>& clip);
     // The first idle pooled channel, or a new one appended to the pool.
     engine::AudioSource* IdleEffectChannel();
+    engine::AudioSource* MakeEffectChannel();
+    void MakeSpareEffectChannels();
+    // A spare channel made ahead, taken out of the spares; nullptr when none is left.
+    engine::AudioSource* TakeSpareEffectChannel();
     engine::Routine WatchChannel(engine::Ref<engine::AudioSource> channel, std::function<void()> onFinish);
     engine::Routine PlayAndBlockClip(std::shared_ptr<engine::AudioClip> clip, float blockSeconds, bool isJumpScene,
                                      float playVolume);
@@ -147,6 +151,7 @@ private:
     engine::Ref<engine::AudioSource> myAudio_;
     engine::Ref<engine::AudioSource> continueAudio_;
     std::vector<engine::Ref<engine::AudioSource>> effectList_;
+    std::vector<engine::Ref<engine::AudioSource>> spareChannels_;   // made ahead, not yet in effectList_
     std::vector<std::shared_ptr<engine::AudioClip>> efClipList_;   // clips started in efClipFrame_
     int efClipFrame_ = -1;
     std::vector<engine::Ref<UpBG>> upBGList_;

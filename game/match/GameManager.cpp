@@ -23,6 +23,7 @@
 #include "game/ui/UIGameVictory.h"
 #include "game/ui/UIManager.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -191,6 +192,8 @@ void GameManager::OnPlayerADouArrived() {
     isADouEntering_ = false;
     isBattleStarted_ = true;
     Log::Info("阿斗已到达道路终点，敌人开始行动。", this);
+    // The bag takes the victory's loot; loading it now keeps the file read out of the match's end.
+    if (engine::Assets::Exists(PlayerBag::ResourcePath)) PlayerBag::Instance();
     BattleStarted.Invoke();
 }
 

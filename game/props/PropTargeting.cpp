@@ -105,15 +105,20 @@ std::vector<std::pair<int, int>> UsableRoadCells(GridFaction side) {
 
 namespace {
 
+// Room for a whole board's units or cells, so a reused list does not grow in play.
+constexpr size_t COLLECTED_ROOM = 128;
+
 // Every live component of type T in creation order, as FindObjectsOfType gives them, into `out`.
 template <class T>
 void CollectOfType(std::vector<T*>& out) {
     out.clear();
+    if (out.capacity() < COLLECTED_ROOM) out.reserve(COLLECTED_ROOM);
     const engine::World* world = engine::World::Current();
     if (world == nullptr) return;
     for (engine::Component* c : world->AllComponents()) {
         if (c == nullptr || !c->IsAlive() || !c->gameObject()->activeInHierarchy()) continue;
-        if (auto* t = engine::ComponentCast<T>(c)) out.push_back(t);
+        // A plain cast: the engine's remembered casts would learn every class of the world here.
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     }
 }
 
@@ -143,6 +148,7 @@ std::vector<std::pair<int, CommonAndHeChengBase*>> AIBagUnits() {
 
 void AIBagUnits(std::vector<std::pair<int, CommonAndHeChengBase*>>& out) {
     out.clear();
+    if (out.capacity() < COLLECTED_ROOM) out.reserve(COLLECTED_ROOM);
     const GameManager* manager = GameManager::Instance();
     GameAIController* ai = manager != nullptr ? manager->gameAIController.get() : nullptr;
     if (ai == nullptr) return;

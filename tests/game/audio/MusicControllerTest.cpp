@@ -157,6 +157,28 @@ TEST_F(MusicControllerTest, ADestroyedPooledChannelEndsTheFinishWatchAndIsNeverR
     EXPECT_EQ(Backend().PlayCount("after"), 1);
 }
 
+// Channels made ahead but destroyed before the pool needed them are skipped, never handed out.
+TEST_F(MusicControllerTest, ChannelsDestroyedBeforeUseAreNeverHandedOut) {
+    MusicController* music = MusicController::Instance();
+    engine::GameObject* root = music->gameObject();
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        engine::GameObject* child = root->ChildAt(i);
+        if (child->name() == "EffectAudio") engine::Object::Destroy(child);
+    }
+    for (const char* clip : {"one", "two"}) music->PlayEffectByFrame(Clip(clip));
+    StepFrames(1);
+    ASSERT_EQ(music->EffectChannels().size(), 2u);
+    for (const auto& channel : music->EffectChannels()) {
+        ASSERT_TRUE(channel) << "a channel on its way out was handed out";
+        EXPECT_TRUE(channel->isPlaying());
+    }
+    StepFrames(1);
+    music->PlayEffectByFrame(Clip("three"));
+    ASSERT_EQ(music->EffectChannels().size(), 3u);
+    EXPECT_TRUE(music->EffectChannels().back());
+    for (const char* clip : {"one", "two", "three"}) EXPECT_EQ(Backend().PlayCount(clip), 1) << clip;
+}
+
 TEST_F(MusicControllerTest, TheSameBackgroundClipGoesOnUnlessReset) {
     MusicController* music = MusicController::Instance();
     const auto battle = Clip("battle");
