@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -42,6 +46,19 @@ bool Near(float a, float b) { return std::fabs(a - b) < AXIS_EPSILON; }
 
 // All four corners beyond one edge of the target: nothing to draw.
 bool Outside(const Vector2 c[4], int w, int h) {
+#if defined(__SSE2__)
+    // x and y side by side, folded in corner order: minps(v, m) is std::min(m, v), NaN and all.
+    const auto point = [&](int i) { return _mm_setr_ps(c[i].x, c[i].y, 0.0f, 0.0f); };
+    __m128 low = point(0), high = low;
+    for (int i = 1; i < 4; ++i) {
+        const __m128 p = point(i);
+        low = _mm_min_ps(p, low);
+        high = _mm_max_ps(p, high);
+    }
+    const __m128 beyond = _mm_or_ps(_mm_cmplt_ps(high, _mm_setzero_ps()),
+                                    _mm_cmpgt_ps(low, _mm_setr_ps(static_cast<float>(w), static_cast<float>(h), 0.0f, 0.0f)));
+    return (_mm_movemask_ps(beyond) & 3) != 0;
+#else
     float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
     for (int i = 1; i < 4; ++i) {
         minX = std::min(minX, c[i].x);
@@ -50,6 +67,7 @@ bool Outside(const Vector2 c[4], int w, int h) {
         maxY = std::max(maxY, c[i].y);
     }
     return maxX < 0.0f || maxY < 0.0f || minX > static_cast<float>(w) || minY > static_cast<float>(h);
+#endif
 }
 
 // An upright rectangle in device rows, its edges on whole pixels: the software renderer cuts

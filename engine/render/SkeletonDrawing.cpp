@@ -10,7 +10,9 @@
 #include "engine/render/TextLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +27,7 @@ constexpr int ROUNDED_TEXTURE_RADIUS = 24;
 constexpr float MIN_LABEL_PIXELS = 2.0f;         // smaller labels are not drawn
 constexpr int LABEL_SIZE_STEP = 4;               // labels are drawn at sizes in these steps, then scaled,
 constexpr int MAX_LABEL_PIXELS = 256;            // so pulsing figures do not open a font per size
+constexpr uintptr_t LABEL_SLOT_STRIDE = 37;      // label slots of one part apart by size, past its neighbours
 
 // A part's turn: the cosine and sine of its rotation, worked out once for all its points.
 struct Turn {
@@ -78,7 +81,35 @@ void FigurePlanePoints(const Transform& transform, Vector3 points[3]) {
 // on the board draws its labels every frame), and the generated shapes the parts are drawn with.
 class FigurePictures : public WorldService {
 public:
-    std::shared_ptr<Texture2D> Label(World& world, const std::string& label, int fontSize) {
+    // The picture of the part's label at the size (kept here as long as the world lasts);
+    // nullptr when it cannot be made. Each part's slot remembers the last one it asked for.
+    const Texture2D* Label(World& world, const SkeletonPart& part, int fontSize) {
+        // A part shared by figures of several sizes takes a slot per size.
+        const uintptr_t slot = reinterpret_cast<uintptr_t>(&part) / sizeof(SkeletonPart) +
+                               static_cast<uintptr_t>(fontSize / LABEL_SIZE_STEP) * LABEL_SLOT_STRIDE;
+        Recent& recent = recent_[slot % recent_.size()];
+        // The label is compared too: another part may come to the same address.
+        if (recent.part == &part && recent.fontSize == fontSize && recent.label == part.label) return recent.picture;
+        const Texture2D* picture = Make(world, part.label, fontSize).get();
+        if (picture != nullptr) {
+            recent.part = &part;
+            recent.fontSize = fontSize;
+            recent.label = part.label;
+            recent.picture = picture;
+        }
+        return picture;
+    }
+    const Sprite& Circle() {
+        if (!circle_) circle_ = Sprites::Circle(CIRCLE_TEXTURE_PIXELS);
+        return *circle_;
+    }
+    const Sprite& Rounded() {
+        if (!rounded_) rounded_ = Sprites::RoundedBox(ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_RADIUS);
+        return *rounded_;
+    }
+
+private:
+    std::shared_ptr<Texture2D> Make(World& world, const std::string& label, int fontSize) {
         auto it = byLabel_.find(label);
         if (it == byLabel_.end()) it = byLabel_.emplace(label, std::vector<Sized>()).first;
         for (const Sized& s : it->second) {
@@ -93,21 +124,19 @@ public:
         if (picture) it->second.push_back({fontSize, picture});   // a failed one is tried again next time
         return picture;
     }
-    const Sprite& Circle() {
-        if (!circle_) circle_ = Sprites::Circle(CIRCLE_TEXTURE_PIXELS);
-        return *circle_;
-    }
-    const Sprite& Rounded() {
-        if (!rounded_) rounded_ = Sprites::RoundedBox(ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_PIXELS, ROUNDED_TEXTURE_RADIUS);
-        return *rounded_;
-    }
 
-private:
     struct Sized {
         int fontSize;
         std::shared_ptr<Texture2D> picture;
     };
+    struct Recent {
+        const SkeletonPart* part = nullptr;
+        int fontSize = 0;
+        std::string label;
+        const Texture2D* picture = nullptr;
+    };
     std::unordered_map<std::string, std::vector<Sized>> byLabel_;
+    std::array<Recent, 512> recent_;
     std::shared_ptr<Sprite> circle_;
     std::shared_ptr<Sprite> rounded_;
 };
@@ -143,18 +172,17 @@ void DrawLabel(RenderContext& context, World* world, FigurePictures& pictures, c
     if (world == nullptr || part.label.empty() || pixels < MIN_LABEL_PIXELS) return;
     const Color color = part.labelColor.WithAlpha(part.labelColor.a * fade);
     if (color.a <= 0.0f) return;
-    TextStyle style;
-    style.fontSize = std::clamp(static_cast<int>(std::ceil(pixels / LABEL_SIZE_STEP)) * LABEL_SIZE_STEP, LABEL_SIZE_STEP,
-                                MAX_LABEL_PIXELS);
-    const auto texture = pictures.Label(*world, part.label, style.fontSize);
-    if (!texture) return;
+    const int fontSize = std::clamp(static_cast<int>(std::ceil(pixels / LABEL_SIZE_STEP)) * LABEL_SIZE_STEP,
+                                    LABEL_SIZE_STEP, MAX_LABEL_PIXELS);
+    const Texture2D* texture = pictures.Label(*world, part, fontSize);
+    if (texture == nullptr) return;
     // The label's axes on screen follow the part's turn; a mirrored mapping is undone so it reads.
     const Vector2 center = toScreen(pose.position);
     Vector2 xAxis = (toScreen(pose.position + turn({1.0f, 0.0f})) - center).Normalized();
     const Vector2 yMapped = toScreen(pose.position + turn({0.0f, 1.0f})) - center;
     if (xAxis.x * yMapped.y - xAxis.y * yMapped.x < 0.0f) xAxis = xAxis * -1.0f;
     const Vector2 yAxis{-xAxis.y, xAxis.x};
-    const float k = pixels / static_cast<float>(style.fontSize);
+    const float k = pixels / static_cast<float>(fontSize);
     const Vector2 hx = xAxis * (static_cast<float>(texture->width()) * k * 0.5f);
     const Vector2 hy = yAxis * (static_cast<float>(texture->height()) * k * 0.5f);
     const Vector2 corners[4] = {center - hx - hy, center - hx + hy, center + hx + hy, center + hx - hy};
@@ -169,8 +197,9 @@ void DrawFigure(RenderContext& context, const SkeletonComponent& skeleton, const
     const float unitPixels = (toScreen({0.0f, 1.0f}) - toScreen({0.0f, 0.0f})).Magnitude();
     if (unitPixels <= 0.0f) return;
     World* world = World::Current();
-    FigurePictures outside;   // shapes drawn with no world around (labels need one)
-    FigurePictures& pictures = world != nullptr ? world->Service<FigurePictures>() : outside;
+    std::unique_ptr<FigurePictures> outside;   // shapes drawn with no world around (labels need one)
+    if (world == nullptr) outside = std::make_unique<FigurePictures>();
+    FigurePictures& pictures = world != nullptr ? world->Service<FigurePictures>() : *outside;
     for (const SkeletonPartPose& p : pose) {
         if (p.part == nullptr) continue;
         const Turn turn(p.rotation);

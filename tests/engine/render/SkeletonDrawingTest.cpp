@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -120,6 +121,50 @@ TEST_F(SkeletonDrawingTest, WorldFiguresSortWithSprites) {
     EXPECT_TRUE(Near(Picture()->GetPixel32(85, 165), RED));
     anim->gameObject()->SetActive(false);
     EXPECT_TRUE(Near(Picture()->GetPixel32(85, 150), BACKGROUND));
+}
+
+TEST_F(SkeletonDrawingTest, ALabelDrawnAgainAfterItsSizeOrTextChangesShowsTheChange) {
+    // The figure is drawn once, changed, and drawn again; the same figure made afresh in its
+    // changed state must give the same picture.
+    std::string relabelled = FIGURE;
+    relabelled.replace(relabelled.find("兵"), std::string("兵").size(), "将");
+    const struct {
+        const char* name;
+        float scale;
+        const char* figure;
+    } cases[] = {{"grown", 1.5f, FIGURE}, {"relabelled", 1.0f, relabelled.c_str()}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto place = [&](const std::shared_ptr<SkeletonData>& shape, float scale) {
+            SkeletonAnimation* anim = SkeletonAnimation::NewSkeletonAnimationGameObject(shape);
+            anim->transform()->SetPosition({-1, -2, 0});
+            anim->transform()->SetLocalScale({scale, scale, 1.0f});
+            StepFrames(1);
+            return anim;
+        };
+        auto first = std::make_shared<SkeletonData>();
+        first->Read(nlohmann::json::parse(FIGURE));
+        SkeletonAnimation* changed = place(first, 1.0f);
+        ASSERT_TRUE(Picture());
+        changed->transform()->SetLocalScale({row.scale, row.scale, 1.0f});
+        if (row.figure != FIGURE) {
+            auto other = std::make_shared<SkeletonData>();
+            other->Read(nlohmann::json::parse(row.figure));
+            changed->SetSkeletonDataAsset(other);
+            changed->Initialize(true);
+        }
+        StepFrames(1);
+        const auto after = Picture();
+        Object::DestroyImmediate(changed->gameObject());
+        auto fresh = std::make_shared<SkeletonData>();
+        fresh->Read(nlohmann::json::parse(row.figure));
+        place(fresh, row.scale);
+        const auto afresh = Picture();
+        ASSERT_TRUE(after && afresh);
+        EXPECT_EQ(after->rowsFromTop(), afresh->rowsFromTop());
+        EXPECT_GT(CountNear(*afresh, Rect(60, 160, 60, 60), {255, 255, 255, 255}, 40), 20);   // a label is there
+        Object::DestroyImmediate(FindObjectOfType<SkeletonAnimation>()->gameObject());
+    }
 }
 
 TEST_F(SkeletonDrawingTest, AUiFigureIsDrawnInItsCanvasAndFadesWithItsGroup) {
