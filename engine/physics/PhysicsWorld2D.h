@@ -72,9 +72,9 @@ private:
         TriggerHandler2D* handler = nullptr;   // the same object, valid while `component` is
     };
     enum class Form : uint8_t { Circle, Box, Other };   // Other: asked through WorldShape()
-    static constexpr int ANCESTORS_KEPT = 4;
+    static constexpr int ANCESTORS_KEPT = 4;   // objects above a collider checked one by one; deeper ones look again
     // The shape and the collider on the first cache line, which queries read; on the second what
-    // Sync reads of a slot whose transform moved; the rest after.
+    // Sync reads of every slot; the rest after.
     struct alignas(64) Slot {
         Shape2D shape;
         Collider2D* collider = nullptr;   // kept after removal, for exits still being delivered
