@@ -230,6 +230,26 @@ GameObject* GameObject::Find(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+void CollectParts(GameObject& object, std::vector<Object*>& parts) {
+    parts.push_back(&object);
+    for (size_t i = 0; i < object.ComponentCount(); ++i) parts.push_back(object.ComponentAt(i));
+    for (size_t i = 0; i < object.ChildCount(); ++i) CollectParts(*object.ChildAt(i), parts);
+}
+
+}  // namespace
+
+void GameObject::TakeNewIdentities() {
+    static std::vector<Object*> parts;   // kept for its room; pools renew a tree per spawn
+    parts.clear();
+    CollectParts(*this, parts);
+    std::sort(parts.begin(), parts.end(),
+              [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    for (Object* part : parts) part->TakeNewIdentity();
+    parts.clear();
+}
+
 bool GameObject::IsSubclassTransform(const Component* c) { return dynamic_cast<const Transform*>(c) != nullptr; }
 
 }  // namespace engine

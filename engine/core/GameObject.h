@@ -65,6 +65,11 @@ public:
     size_t ChildCount() const { return children_.size(); }
     GameObject* ChildAt(size_t i) const { return children_[i].get(); }
 
+    // This object, its components and everything below take new identities (Object::TakeNewIdentity)
+    // in the order of their old instance ids: Refs to any part read as empty, and the parts sort
+    // after everything made so far in the order they had, as a copy made now would.
+    void TakeNewIdentities();
+
     // First active object with this name anywhere in the loaded scenes; nullptr when none.
     static GameObject* Find(const std::string& name);
 

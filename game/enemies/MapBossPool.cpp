@@ -130,15 +130,6 @@ T* ComponentOn(const engine::GameObject& object) {
     return nullptr;
 }
 
-// Every object and component of the tree takes a new identity, in the order a new copy's are
-// made: an object, its components, then its children. So Refs to the old parts read as empty,
-// and the parts draw in the order of a copy made now.
-void RenewIdentities(engine::GameObject& object) {
-    object.TakeNewIdentity();
-    for (size_t i = 0; i < object.ComponentCount(); ++i) object.ComponentAt(i)->TakeNewIdentity();
-    for (size_t i = 0; i < object.ChildCount(); ++i) RenewIdentities(*object.ChildAt(i));
-}
-
 // Every figure of the tree with its tracks emptied, or started over from its setup pose.
 void ClearFigures(engine::GameObject& object) {
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
@@ -281,7 +272,7 @@ MapBossController* MapBossPool::Take(const std::string& prefab, const engine::Ve
             engine::Object::Destroy(root);
             continue;
         }
-        RenewIdentities(*root);
+        root->TakeNewIdentities();
         entry->root = root;
         root->SetName(kind->rootName);
         engine::Transform* transform = root->transform();
@@ -339,7 +330,7 @@ void MapBossPool::KeepNow(engine::GameObject& object) {
     engine::Object::DestroyImmediate(ComponentOn<Monster>(object));
     ClearFigures(object);
     // Whoever held the boss or any part of it sees them gone.
-    RenewIdentities(object);
+    object.TakeNewIdentities();
     entry->root = &object;
     object.transform()->SetParent(entry->pool->Holder(), false);
     entry->idle = true;

@@ -63,25 +63,12 @@ engine::Routine Arrow::Fly() {
     }
 }
 
-namespace {
-
-// No Arrow at all, not even one destroyed this frame (GetComponent would skip that one).
-bool HasNoArrow(const engine::GameObject& object) {
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        if (dynamic_cast<const Arrow*>(object.ComponentAt(i)) != nullptr) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 Arrow* Arrow::FromShell(const std::string& prefab, const engine::Vector3& start) {
     HeroEffectPool* pool = HeroEffectPool::Current();
     if (pool == nullptr || prefab.empty()) return nullptr;
-    // A shell whose last Arrow is still on its way out waits for the end of the frame.
-    engine::GameObject* shell = pool->Take(prefab, &HasNoArrow);
+    engine::GameObject* shell = pool->Take(prefab);
     if (shell == nullptr) return nullptr;
-    pool->RenewIdentities(*shell);
+    shell->TakeNewIdentities();
     shell->transform()->SetPosition(start);
     shell->transform()->SetRotation(engine::Quaternion::identity());
     auto* arrow = shell->AddComponent<Arrow>();
@@ -111,14 +98,29 @@ void Arrow::PrewarmShells(const std::string& prefab, int count) {
 }
 
 void Arrow::EndAsShell() {
-    HeroEffectPool* pool = prefab_ != nullptr ? HeroEffectPool::Current() : nullptr;
-    if (pool == nullptr || gameObject()->IsPendingDestroy()) {
+    static constexpr engine::KeepHooks HOOKS{&Arrow::AcceptShell, &Arrow::KeepShell};
+    if (prefab_ == nullptr || HeroEffectPool::Current() == nullptr) {
         engine::Object::Destroy(gameObject());
         return;
     }
-    // The Arrow goes at the end of the frame, as in a destroy; its objects wait inactive.
-    engine::Object::Destroy(this);
-    pool->Keep(*prefab_, *gameObject());
+    // Ends as a destroy of the objects would; at the end of the frame they are kept instead.
+    engine::Object::DestroyOrKeep(gameObject(), gameObject(), HOOKS);
+}
+
+bool Arrow::AcceptShell(engine::GameObject& object, engine::Object&) {
+    if (HeroEffectPool::Current() == nullptr) return false;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        if (auto* arrow = dynamic_cast<const Arrow*>(object.ComponentAt(i))) return arrow->prefab_ != nullptr;
+    }
+    return false;
+}
+
+void Arrow::KeepShell(engine::GameObject& object, engine::Object&) {
+    Arrow* arrow = object.GetComponent<Arrow>();
+    const std::string* prefab = arrow->prefab_;
+    // The Arrow ends as a destroyed one does; the shell's next flight gets a new one.
+    engine::Object::DestroyImmediate(arrow);
+    HeroEffectPool::Current()->Keep(*prefab, object);
 }
 
 }  // namespace game

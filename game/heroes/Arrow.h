@@ -41,6 +41,9 @@ public:
 
 private:
     engine::Routine Fly();
+    // The end-of-frame hooks that keep the objects of an ended arrow as a shell.
+    static bool AcceptShell(engine::GameObject& object, engine::Object& keeper);
+    static void KeepShell(engine::GameObject& object, engine::Object& keeper);
 
     engine::Ref<Monster> targetMonster_;
     int damage_ = 0;

@@ -12,7 +12,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
-#include <algorithm>
 
 namespace game {
 
@@ -34,12 +33,6 @@ constexpr int PREWARMED_FIRE_WHEELS = 1;
 // Arrows made ahead, shared by every bow: a bow has one or two in the air, and a side seldom has
 // more than a dozen bows shooting at once.
 constexpr int PREWARMED_ARROWS = 16;
-
-void CollectParts(engine::GameObject& object, std::vector<engine::Object*>& parts) {
-    parts.push_back(&object);
-    for (size_t i = 0; i < object.ComponentCount(); ++i) parts.push_back(object.ComponentAt(i));
-    for (size_t i = 0; i < object.ChildCount(); ++i) CollectParts(*object.ChildAt(i), parts);
-}
 
 }  // namespace
 
@@ -66,14 +59,12 @@ const std::string& HeroEffectPool::TemplateKey(const std::string& templatePath) 
     return KindOf(templatePath).templatePath;
 }
 
-engine::GameObject* HeroEffectPool::Take(const std::string& templatePath,
-                                         bool (*usable)(const engine::GameObject&)) {
+engine::GameObject* HeroEffectPool::Take(const std::string& templatePath) {
     Kind* kind = FindKind(templatePath);
     if (kind == nullptr) return nullptr;
-    for (size_t i = kind->idle.size(); i-- > 0;) {
-        engine::GameObject* object = kind->idle[i].get();
-        if (object != nullptr && !object->IsPendingDestroy() && usable != nullptr && !usable(*object)) continue;
-        kind->idle.erase(kind->idle.begin() + static_cast<std::ptrdiff_t>(i));
+    while (!kind->idle.empty()) {
+        engine::GameObject* object = kind->idle.back().get();
+        kind->idle.pop_back();
         if (object != nullptr && !object->IsPendingDestroy()) return object;
     }
     return nullptr;
@@ -86,25 +77,26 @@ void HeroEffectPool::Keep(const std::string& templatePath, engine::GameObject& o
 
 int HeroEffectPool::IdleCount(const std::string& templatePath) const {
     for (const auto& kind : kinds_) {
-        if (kind->templatePath == templatePath) return static_cast<int>(kind->idle.size());
+        if (kind->templatePath != templatePath) continue;
+        int live = 0;
+        for (const auto& object : kind->idle) live += object && !object->IsPendingDestroy() ? 1 : 0;
+        return live;
     }
     return 0;
 }
 
 void HeroEffectPool::PrewarmForBattle() {
+    // Copies kept in an earlier battle went with its scene.
+    if (HeroEffectPool* pool = Current()) {
+        for (const auto& kind : pool->kinds_) {
+            std::erase_if(kind->idle, [](const engine::Ref<engine::GameObject>& object) {
+                return !object || object->IsPendingDestroy();
+            });
+        }
+    }
     for (const char* figure : PLAYED_EFFECT_FIGURES) engine::Assets::Load<engine::SkeletonData>(figure);
     NeZhaFireWheel::Prewarm(HeavenlyHostTemplates::FireWheel, PREWARMED_FIRE_WHEELS);
     Arrow::PrewarmShells(SoldierTemplates::ArrowProjectile, PREWARMED_ARROWS);
-}
-
-void HeroEffectPool::RenewIdentities(engine::GameObject& root) {
-    parts_.clear();
-    CollectParts(root, parts_);
-    std::sort(parts_.begin(), parts_.end(), [](const engine::Object* a, const engine::Object* b) {
-        return a->GetInstanceID() < b->GetInstanceID();
-    });
-    for (engine::Object* part : parts_) part->TakeNewIdentity();
-    parts_.clear();
 }
 
 }  // namespace game

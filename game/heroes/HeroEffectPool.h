@@ -23,21 +23,16 @@ public:
     static HeroEffectPool* Current();
 
     // A kept copy of the template, still inactive, where it was put away; nullptr when none waits.
-    // With `usable`, the last kept copy it accepts (the others wait on).
-    engine::GameObject* Take(const std::string& templatePath, bool (*usable)(const engine::GameObject&) = nullptr);
+    engine::GameObject* Take(const std::string& templatePath);
     // Makes the copy inactive and keeps it for the template's next Take.
     void Keep(const std::string& templatePath, engine::GameObject& object);
-    // Copies of the template waiting (some may have gone with their scene).
+    // Copies of the template waiting, not counting those gone with their scene.
     int IdleCount(const std::string& templatePath) const;
 
     // For the battle scene as it is built: loads the figures of the effects the heroes and their
     // weapons release in play, and makes a fire wheel ahead, so the first of each costs nothing.
     static void PrewarmForBattle();
 
-    // Gives every object and component of the tree a new identity, in the order of their old
-    // instance ids: Refs to them read as empty, and they sort after everything made so far, as a
-    // new copy's parts do.
-    void RenewIdentities(engine::GameObject& root);
     // The pool's own copy of the template path, there as long as the pool: kept copies name their
     // template through it without a string of their own.
     const std::string& TemplateKey(const std::string& templatePath);
@@ -52,7 +47,6 @@ private:
     Kind& KindOf(const std::string& templatePath);
 
     std::vector<std::unique_ptr<Kind>> kinds_;
-    std::vector<engine::Object*> parts_;   // RenewIdentities' list, kept for its room
 };
 
 }  // namespace game

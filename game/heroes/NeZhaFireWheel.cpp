@@ -51,13 +51,25 @@ engine::Routine NeZhaFireWheel::Flight(engine::Vector3 start, engine::Vector3 ou
     PlayVisual(returnEffectAnimationName);
     co_await Leg(start, false);
     StopVisual();
-    HeroEffectPool* pool = keepTemplate_.empty() ? nullptr : HeroEffectPool::Current();
-    if (pool == nullptr) {
+    static constexpr engine::KeepHooks HOOKS{&NeZhaFireWheel::AcceptKept, &NeZhaFireWheel::KeepInPool};
+    if (keepTemplate_.empty() || HeroEffectPool::Current() == nullptr) {
         engine::Object::Destroy(gameObject());
         co_return;
     }
-    // Ends this routine with the others: nothing may follow.
-    pool->Keep(keepTemplate_, *gameObject());
+    // Ends as a destroy would; at the end of the frame the wheel is kept instead.
+    engine::Object::DestroyOrKeep(gameObject(), gameObject(), HOOKS);
+}
+
+bool NeZhaFireWheel::AcceptKept(engine::GameObject& object, engine::Object&) {
+    if (HeroEffectPool::Current() == nullptr) return false;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        if (auto* wheel = dynamic_cast<const NeZhaFireWheel*>(object.ComponentAt(i))) return !wheel->keepTemplate_.empty();
+    }
+    return false;
+}
+
+void NeZhaFireWheel::KeepInPool(engine::GameObject& object, engine::Object&) {
+    HeroEffectPool::Current()->Keep(object.GetComponent<NeZhaFireWheel>()->keepTemplate_, object);
 }
 
 void NeZhaFireWheel::Prewarm(const std::string& templatePath, int count) {
@@ -84,10 +96,15 @@ NeZhaFireWheel* NeZhaFireWheel::TakeKept(const std::string& templatePath, const 
             engine::Object::Destroy(object);
             continue;
         }
+        // Its parts sort after everything made so far, and Refs to the last flight's read as empty;
+        // the wheel's own link to its visual is made again.
+        engine::SkeletonAnimation* visual = wheel->skillEffectSpineAnimation.get();
+        object->TakeNewIdentities();
+        wheel->skillEffectSpineAnimation = visual;
         object->transform()->SetPosition(position);
         object->transform()->SetRotation(engine::Quaternion::identity());
         // The figure starts over from its setup pose, as a new copy's does.
-        if (engine::SkeletonAnimation* visual = wheel->skillEffectSpineAnimation.get()) visual->Restart();
+        if (visual != nullptr) visual->Restart();
         object->SetActive(true);
         return wheel;
     }

@@ -63,6 +63,9 @@ private:
     engine::Routine Leg(engine::Vector3 end, bool turnAlongMoves);
     void PlayVisual(const std::string& animationName);
     void StopVisual();
+    // The end-of-frame hooks that keep an ended wheel in the pool.
+    static bool AcceptKept(engine::GameObject& object, engine::Object& keeper);
+    static void KeepInPool(engine::GameObject& object, engine::Object& keeper);
 
     bool isReturning_ = false;
     std::vector<engine::Ref<Monster>> legHits_;

@@ -1,6 +1,7 @@
 #include "game/heroes/Gong.h"
 
 #include "game/heroes/Arrow.h"
+#include "game/heroes/HeroEffectPool.h"
 #include "game/heroes/SoldierTemplates.h"
 #include "game/match/GirdRoadPath.h"
 #include "game/match/GridPoint.h"
@@ -147,6 +148,27 @@ TEST_F(GongTest, TheObjectsOfAnArrowWhoseBowIsGoneCarryANewArrowForTheNextBow) {
     }
     StepFrames(30, FRAME);
     EXPECT_FLOAT_EQ(target->HP, 82.0f);
+}
+
+TEST_F(GongTest, ShellsMadeAheadAreMadeAgainWhenTheKeptOnesWentWithTheirScene) {
+    const std::string prefab = game::SoldierTemplates::ArrowProjectile;
+    game::HeroEffectPool* pool = game::HeroEffectPool::Current();
+    ASSERT_NE(pool, nullptr);
+    Arrow::PrewarmShells(prefab, 3);
+    ASSERT_EQ(pool->IdleCount(prefab), 3);
+    // The shells go as a scene load takes them, still on the pool's list.
+    std::vector<GameObject*> shells;
+    while (GameObject* shell = pool->Take(prefab)) shells.push_back(shell);
+    ASSERT_EQ(shells.size(), 3u);
+    for (GameObject* shell : shells) pool->Keep(prefab, *shell);
+    for (GameObject* shell : shells) engine::Object::DestroyImmediate(shell);
+    EXPECT_EQ(pool->IdleCount(prefab), 0);
+
+    Arrow::PrewarmShells(prefab, 3);
+    EXPECT_EQ(pool->IdleCount(prefab), 3);
+    int live = 0;
+    while (GameObject* shell = pool->Take(prefab)) live += shell->IsAlive() ? 1 : 0;
+    EXPECT_EQ(live, 3);
 }
 
 TEST_F(GongTest, WithNoMonsterOnTheRoadItShootsNothingAndTurnsItsBowHome) {

@@ -216,9 +216,13 @@ TEST_F(NeZhaTest, AWheelKeptAfterItsFlightFliesTheNextCastAsANewCopyWould) {
 
     // Taken back by hand: where asked, unturned, and its figure in the pose of a new copy.
     const Vector3 at{0.5f, -1.0f, 0.0f};
+    const engine::GameObject* madeBefore = engine::GameObject::Create("MadeBeforeTheTake");
     NeZhaFireWheel* kept = NeZhaFireWheel::TakeKept(game::HeavenlyHostTemplates::FireWheel, at);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->gameObject(), firstWheel);
+    // Its parts sort after everything made before, as a new copy's would.
+    EXPECT_GT(kept->GetInstanceID(), madeBefore->GetInstanceID());
+    EXPECT_GT(kept->skillEffectSpineAnimation->GetInstanceID(), madeBefore->GetInstanceID());
     engine::GameObject* fresh =
         engine::Templates::Instantiate(game::HeavenlyHostTemplates::FireWheel, at, engine::Quaternion::identity());
     auto* made = fresh->GetComponent<NeZhaFireWheel>();
