@@ -21,7 +21,6 @@ namespace engine {
 namespace {
 constexpr size_t SMALL_SORT = 8;               // query hits sorted in place up to this many
 constexpr size_t MAX_BITMAP_SLOTS = 4096;      // beyond, a bit per slot costs more than sorting
-constexpr int PREFETCH_AHEAD = 8;              // slots whose objects are fetched while this one is worked on
 // Pairs are carried over while at most half the colliders changed, or in a small world, where
 // testing each changed one against every slot costs less than the rows.
 constexpr size_t CARRY_SHARE = 2;
@@ -309,15 +308,6 @@ void PhysicsWorld2D::Sync() {
 
     bool layoutFits = broad_.LayoutSuits(liveCount_);
     for (size_t i = 0; i < slots_.size(); ++i) {
-        // The collider and its objects lie all over the heap: ask for the next ones early.
-        if (i + PREFETCH_AHEAD < slots_.size()) {
-            const Slot& ahead = slots_[i + PREFETCH_AHEAD];
-            const char* pose = reinterpret_cast<const char*>(ahead.transform);
-            __builtin_prefetch(ahead.object);
-            __builtin_prefetch(pose);
-            __builtin_prefetch(pose + 64);
-            __builtin_prefetch(pose + 128);
-        }
         Slot& s = slots_[i];
         if (!s.live) continue;
         const GameObject* parent = s.object->parent();
