@@ -41,8 +41,8 @@ bool ActiveItem_LianBingFu::ChangeLevel(CommonAndHeChengBase& unit) const {
 }
 
 void ActiveItem_LianBingFu::PlayEffect(const CommonAndHeChengBase& unit) const {
-    PropEffects::PlayUnitEffect({"天命无常统一特效", "天命无常统一特效_" + unit.gameObject()->name(),
-                                 levelChangeEffectTemplate, levelChangeEffectAnimationName},
+    PropEffects::PlayUnitEffect({"天命无常统一特效", "天命无常统一特效_", levelChangeEffectTemplate,
+                                 levelChangeEffectAnimationName, true, unit.gameObject()->name()},
                                 &unit);
 }
 

@@ -20,8 +20,8 @@ bool ActiveItem_ShenBingFu::IsValidTarget(const CommonAndHeChengBase& unit, Grid
 
 void ActiveItem_ShenBingFu::Apply(CommonAndHeChengBase& unit) const {
     unit.Upgrade();
-    PropEffects::PlayUnitEffect({"升职令统一特效", "统一特效_" + unit.gameObject()->name(), upgradeEffectTemplate,
-                                 upgradeEffectAnimationName},
+    PropEffects::PlayUnitEffect({"升职令统一特效", "统一特效_", upgradeEffectTemplate, upgradeEffectAnimationName, true,
+                                 unit.gameObject()->name()},
                                 &unit);
 }
 

@@ -28,10 +28,10 @@ bool ActiveItem_YuDiQianLi::IsValidTarget(const CommonAndHeChengBase& unit, Grid
 
 void ActiveItem_YuDiQianLi::Apply(CommonAndHeChengBase& unit) const {
     unit.DoubleAttackRange();
-    PropEffects::PlayUnitEffect({"千里目统一特效", "千里目统一特效_" + unit.gameObject()->name(), placementEffectTemplate,
-                                 placementEffectAnimationName},
+    PropEffects::PlayUnitEffect({"千里目统一特效", "千里目统一特效_", placementEffectTemplate,
+                                 placementEffectAnimationName, true, unit.gameObject()->name()},
                                 &unit);
-    engine::Log::Info("[御敌千里] " + UnitLogName(unit) + " 攻击范围翻倍。");
+    if (engine::Log::InfoEnabled()) engine::Log::Info("[御敌千里] " + UnitLogName(unit) + " 攻击范围翻倍。");
 }
 
 void ActiveItem_YuDiQianLi::OnItemDragEnd(engine::Vector2 screenPosition) {

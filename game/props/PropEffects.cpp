@@ -7,9 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "engine/time/Time.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace game::PropEffects {
 
@@ -39,6 +43,121 @@ Drawn FirstDrawn(const engine::GameObject& object) {
     }
     return {};
 }
+
+// Copies of the effect templates, kept inactive once they have played and taken again by the
+// next effect of the same template, instead of destroyed and made anew. One per world. A copy
+// leaves at the end of the frame its lifetime runs out, as a delayed destroy would, and then
+// looks destroyed to everyone who held it; a copy gone with its scene is skipped.
+class UnitEffectPool : public engine::WorldService {
+public:
+    static UnitEffectPool* Current() {
+        engine::World* world = engine::World::Current();
+        return world != nullptr ? &world->Service<UnitEffectPool>() : nullptr;
+    }
+
+    struct Kind {
+        std::string templatePath;
+        std::string setupLayer;   // the layer of a new copy's figure
+        std::vector<engine::Ref<engine::GameObject>> idle;
+    };
+
+    // A kept copy of the template at the position, inactive, with a new identity; nullptr when
+    // none waits.
+    engine::GameObject* Take(std::string_view templatePath, const engine::Vector3& position) {
+        Kind* kind = FindKind(templatePath);
+        if (kind == nullptr) return nullptr;
+        while (!kind->idle.empty()) {
+            engine::GameObject* effect = kind->idle.back().get();
+            kind->idle.pop_back();
+            if (effect == nullptr || effect->IsPendingDestroy()) continue;
+            RenewIdentities(*effect);
+            effect->transform()->SetPosition(position);
+            effect->transform()->SetRotation(engine::Quaternion::identity());
+            return effect;
+        }
+        return nullptr;
+    }
+
+    // The template's kind; the first call, on a new copy's figure, notes the template's layer.
+    Kind& KindOf(std::string_view templatePath, const engine::SkeletonAnimation& newCopy) {
+        if (Kind* kind = FindKind(templatePath)) return *kind;
+        Kind& made = *kinds_.emplace_back(std::make_unique<Kind>());
+        made.templatePath = templatePath;
+        made.setupLayer = newCopy.sortingLayerName();
+        return made;
+    }
+
+    // Keeps the playing copy once `lifetime` seconds of scaled time have passed.
+    void KeepWhenPlayed(engine::GameObject& effect, Kind& kind, float lifetime) {
+        if (endOfFrameHook_ < 0) {
+            endOfFrameHook_ = engine::World::Current()->AddStageHook(engine::FrameStage::EndOfFrame,
+                                                                     [this] { KeepPlayedEffects(); });
+        }
+        playing_.push_back({engine::Ref<engine::GameObject>(&effect), engine::Time::timeAsDouble() + lifetime, &kind});
+    }
+
+    // The name and its suffix in one string, held until the next call.
+    const std::string& JoinedName(std::string_view name, std::string_view suffix) {
+        joinedName_.assign(name).append(suffix);
+        return joinedName_;
+    }
+
+private:
+    struct Playing {
+        engine::Ref<engine::GameObject> effect;
+        double dueTime = 0.0;
+        Kind* kind = nullptr;
+    };
+
+    Kind* FindKind(std::string_view templatePath) {
+        for (const auto& kind : kinds_) {
+            if (kind->templatePath == templatePath) return kind.get();
+        }
+        return nullptr;
+    }
+    // The same clock and margin as a delayed destroy.
+    void KeepPlayedEffects() {
+        const double now = engine::Time::timeAsDouble();
+        for (size_t i = 0; i < playing_.size();) {
+            Playing& entry = playing_[i];
+            engine::GameObject* effect = entry.effect.get();
+            if (effect != nullptr && !effect->IsPendingDestroy() && now + 1e-7 < entry.dueTime) {
+                ++i;
+                continue;
+            }
+            if (effect != nullptr && !effect->IsPendingDestroy()) Keep(*effect, *entry.kind);
+            playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    void Keep(engine::GameObject& effect, Kind& kind) {
+        effect.SetActive(false);
+        RenewIdentities(effect);
+        kind.idle.emplace_back(&effect);
+    }
+
+    // Every object and component of the tree gets a new identity, in the order of their old ids:
+    // Refs to them read as empty, and they sort after everything made so far, as a new copy's do.
+    void RenewIdentities(engine::GameObject& root) {
+        parts_.clear();
+        CollectParts(root);
+        std::sort(parts_.begin(), parts_.end(), [](const engine::Object* a, const engine::Object* b) {
+            return a->GetInstanceID() < b->GetInstanceID();
+        });
+        for (engine::Object* part : parts_) part->TakeNewIdentity();
+        parts_.clear();
+    }
+    void CollectParts(engine::GameObject& object) {
+        parts_.push_back(&object);
+        for (size_t i = 0; i < object.ComponentCount(); ++i) parts_.push_back(object.ComponentAt(i));
+        for (size_t i = 0; i < object.ChildCount(); ++i) CollectParts(*object.ChildAt(i));
+    }
+
+    std::vector<std::unique_ptr<Kind>> kinds_;
+    std::vector<Playing> playing_;
+    std::vector<engine::Object*> parts_;   // RenewIdentities' list, kept for its room
+    std::string joinedName_;
+    int endOfFrameHook_ = -1;
+};
 
 }  // namespace
 
@@ -86,32 +205,53 @@ float EffectLifetime(float animationSeconds) {
 
 void PlayUnitEffect(const UnitEffect& spec, const CommonAndHeChengBase* unit) {
     if (unit == nullptr || spec.templatePath.empty()) return;
-    engine::GameObject* effect = engine::Templates::Instantiate(spec.templatePath, unit->transform()->position(),
-                                                                engine::Quaternion::identity());
+    UnitEffectPool* pool = UnitEffectPool::Current();
+    engine::GameObject* effect = pool != nullptr ? pool->Take(spec.templatePath, unit->transform()->position()) : nullptr;
+    const bool kept = effect != nullptr;
+    if (!kept) {
+        effect = engine::Templates::Instantiate(spec.templatePath, unit->transform()->position(),
+                                                engine::Quaternion::identity());
+    }
     if (effect == nullptr) {
-        engine::Log::Warning(spec.label + "预制体不存在：" + spec.templatePath);
+        engine::Log::Warning(std::string(spec.label) + "预制体不存在：" + std::string(spec.templatePath));
         return;
     }
-    effect->SetName(spec.objectName);
+    if (pool != nullptr) {
+        effect->SetName(pool->JoinedName(spec.objectName, spec.objectNameSuffix));
+    } else {
+        effect->SetName(std::string(spec.objectName) + std::string(spec.objectNameSuffix));
+    }
     effect->SetActive(true);
     auto* skeleton = effect->GetComponentInChildren<engine::SkeletonAnimation>(true);
     if (skeleton == nullptr) {
-        if (spec.warnWithoutSkeleton) engine::Log::Warning(spec.label + "预制体上没有骨骼动画组件。");
+        if (spec.warnWithoutSkeleton) engine::Log::Warning(std::string(spec.label) + "预制体上没有骨骼动画组件。");
         engine::Object::Destroy(effect);
         return;
     }
     skeleton->gameObject()->SetActive(true);
     skeleton->SetEnabled(true);
     skeleton->Initialize(false);
-    if (!skeleton->valid() || !skeleton->HasAnimation(spec.animationName)) {
-        engine::Log::Warning(spec.label + "中找不到动画：" + spec.animationName);
+    const std::string animationName(spec.animationName);
+    if (!skeleton->valid() || !skeleton->HasAnimation(animationName)) {
+        engine::Log::Warning(std::string(spec.label) + "中找不到动画：" + animationName);
         engine::Object::Destroy(effect);
         return;
     }
+    UnitEffectPool::Kind* kind = pool != nullptr ? &pool->KindOf(spec.templatePath, *skeleton) : nullptr;
+    if (kept) {
+        // Back to what a new copy holds: the template's layer, the setup pose.
+        skeleton->SetSortingLayerName(kind->setupLayer);
+        skeleton->Restart();
+    }
     skeleton->animationState()->ClearTracks();
-    const engine::TrackEntryPtr entry = skeleton->animationState()->SetAnimation(0, spec.animationName, false);
+    const engine::TrackEntryPtr entry = skeleton->animationState()->SetAnimation(0, animationName, false);
     SortAbove(*skeleton, unit->gameObject());
-    engine::Object::Destroy(effect, EffectLifetime(entry != nullptr ? entry->animationDuration() : 0.0f));
+    const float lifetime = EffectLifetime(entry != nullptr ? entry->animationDuration() : 0.0f);
+    if (kind != nullptr && effect->transform()->parent() == nullptr) {
+        pool->KeepWhenPlayed(*effect, *kind, lifetime);
+    } else {
+        engine::Object::Destroy(effect, lifetime);
+    }
 }
 
 }  // namespace game::PropEffects

@@ -4,6 +4,7 @@
 // effects and mines above what they stand on.
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class GameObject;
@@ -16,12 +17,14 @@ class CommonAndHeChengBase;
 
 namespace PropEffects {
 
+// Views for the length of the call.
 struct UnitEffect {
-    std::string label;           // names the effect in warnings
-    std::string objectName;      // the made object's name
-    std::string templatePath;    // empty: no effect
-    std::string animationName;
+    std::string_view label;           // names the effect in warnings
+    std::string_view objectName;      // the made object's name (followed by objectNameSuffix)
+    std::string_view templatePath;    // empty: no effect
+    std::string_view animationName;
     bool warnWithoutSkeleton = true;
+    std::string_view objectNameSuffix = {};
 };
 
 // Makes the effect at the unit's position (not attached to it) and plays its animation once,

@@ -54,6 +54,51 @@ TEST_F(PropEffectsTest, TheEffectDrawsAboveTheUnitAndGoesWhenItHasPlayed) {
     EXPECT_EQ(UnexpectedWarnings(), 0) << logs().Dump();
 }
 
+// An effect that has played is taken again by the next one of its template: it must stand, draw
+// and play as a new copy would, and whoever held the first one still sees it gone.
+TEST_F(PropEffectsTest, TheNextEffectOfATemplatePlaysLikeANewCopyOverItsOwnUnit) {
+    const auto cells = Cells(GridCellType::Buildable, GridFaction::Player);
+    ASSERT_GE(cells.size(), 2u);
+    auto* soldier = UnitOnCell(game::SoldierTemplates::DaoSoldier, cells[0]);
+    auto* hero = UnitOnCell(proptest::ThrowingHero, cells[1]);
+    // On a layer of its own, so the first effect's layer would show on the second.
+    ASSERT_TRUE(game::PropEffects::SetDrawOrder(*soldier->gameObject(), "Top", 5));
+    engine::GameObject* fresh = engine::Templates::Instantiate(game::PropContent::ShenBingFuEffect);
+    const std::string newCopyLayer = fresh->GetComponentInChildren<engine::SkeletonAnimation>(true)->sortingLayerName();
+    engine::Object::DestroyImmediate(fresh);
+    ASSERT_NE(newCopyLayer, "Top");
+
+    game::PropEffects::PlayUnitEffect(Upgrade(), soldier);
+    const engine::Ref<engine::GameObject> first(Effect());
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->GetComponentInChildren<engine::SkeletonAnimation>(true)->sortingLayerName(), "Top");
+    engine::GameObject* firstObject = first.get();
+    StepSeconds(0.85f);
+    ASSERT_FALSE(first);
+
+    game::PropEffects::PlayUnitEffect({"升职令统一特效", "统一特效_", game::PropContent::ShenBingFuEffect, "animation",
+                                       true, "测试"},
+                                      hero);
+    engine::GameObject* second = Effect();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second, firstObject) << "the kept copy is taken again";
+    EXPECT_FALSE(first) << "the first effect stays gone for whoever held it";
+    EXPECT_EQ(second->transform()->position(), hero->transform()->position());
+    auto* skeleton = second->GetComponentInChildren<engine::SkeletonAnimation>(true);
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->sortingOrder(), 100);
+    EXPECT_EQ(skeleton->sortingLayerName(), newCopyLayer);
+    ASSERT_NE(skeleton->animationState()->GetCurrent(0), nullptr);
+    EXPECT_EQ(skeleton->animationState()->GetCurrent(0)->animationName(), "animation");
+    const engine::Ref<engine::GameObject> secondRef(second);
+    StepSeconds(0.75f);
+    EXPECT_TRUE(secondRef) << "a whole animation's time again";
+    StepSeconds(0.1f);
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(Effect(), nullptr);
+    EXPECT_EQ(UnexpectedWarnings(), 0) << logs().Dump();
+}
+
 TEST_F(PropEffectsTest, AUnitWithoutARendererGetsTheEffectAtOrder100) {
     auto* hero = UnitOnCell(proptest::ThrowingHero, plot);
     std::string layer;
