@@ -108,32 +108,34 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
     return s;
 }
 
-std::shared_ptr<Sprite> Sprites::Load(const std::string& resourcePath, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprites::Load(std::string_view resourcePath, float pixelsPerUnit) {
     World* world = World::Current();
-    const FileKeyView key{resourcePath, std::bit_cast<uint32_t>(pixelsPerUnit)};
+    // -0 + 0 is +0: both zeros find one entry.
+    const FileKeyView key{resourcePath, std::bit_cast<uint32_t>(pixelsPerUnit + 0.0f)};
     if (world != nullptr) {
         auto& cache = world->Service<SpriteCache>();
         if (auto it = cache.files.find(key); it != cache.files.end()) return it->second;
     }
-    const std::string file = Assets::FileFor(resourcePath, ".png");
+    const std::string path(resourcePath);
+    const std::string file = Assets::FileFor(path, ".png");
     std::shared_ptr<Texture2D> tex;
     if (file.empty()) {
-        Log::Warning("Sprite path refused: " + resourcePath);
-    } else if (!Assets::Exists(resourcePath, ".png")) {
-        Log::Warning("Sprite not found: " + resourcePath);
+        Log::Warning("Sprite path refused: " + path);
+    } else if (!Assets::Exists(path, ".png")) {
+        Log::Warning("Sprite not found: " + path);
     } else {
         tex = Texture2D::LoadFile(file);
     }
     if (!tex) {
-        if (world != nullptr) world->Service<SpriteCache>().files.emplace(FileKey{resourcePath, key.pixelsPerUnit}, nullptr);
+        if (world != nullptr) world->Service<SpriteCache>().files.emplace(FileKey{path, key.pixelsPerUnit}, nullptr);
         return nullptr;
     }
-    tex->name = resourcePath;
+    tex->name = path;
     auto sprite = Sprite::Create(tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())),
                                  {0.5f, 0.5f}, pixelsPerUnit);
-    const size_t slash = resourcePath.find_last_of('/');
-    sprite->name = slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
-    if (world != nullptr) world->Service<SpriteCache>().files.insert_or_assign(FileKey{resourcePath, key.pixelsPerUnit}, sprite);
+    const size_t slash = path.find_last_of('/');
+    sprite->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (world != nullptr) world->Service<SpriteCache>().files.insert_or_assign(FileKey{path, key.pixelsPerUnit}, sprite);
     return sprite;
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -41,7 +42,8 @@ private:
 class Sprites {
 public:
     // assets/<path>.png ("UI/icon" -> assets/UI/icon.png); nullptr with a warning when missing.
-    static std::shared_ptr<Sprite> Load(const std::string& resourcePath, float pixelsPerUnit = 100.0f);
+    // One sprite per path and scale (0 and -0 are one scale); a cached one costs no string.
+    static std::shared_ptr<Sprite> Load(std::string_view resourcePath, float pixelsPerUnit = 100.0f);
     // White shapes with smooth edges; tint them with the renderer's colour.
     static std::shared_ptr<Sprite> Box(int width, int height, float pixelsPerUnit = 100.0f);
     // Sliced: the corners keep their radius at any size.

@@ -3,6 +3,7 @@
 #include "game/enemies/BossDartProjectile.h"
 #include "game/enemies/MapBossConfig.h"
 #include "game/enemies/MapBossController.h"
+#include "game/enemies/MapBossPool.h"
 #include "game/enemies/Monster.h"
 #include "game/enemies/MonsterSpawner.h"
 #include "game/match/GameManager.h"
@@ -35,7 +36,7 @@ bool IsMatchRunning(const GameManager* manager) { return manager != nullptr && !
 // "{bossName}_{side}", composed in place where it fits, so a kept boss's name takes no string.
 void NameBoss(engine::GameObject& boss, const std::string& bossName, GridFaction faction) {
     const std::string_view side = GridFactionName(faction);
-    std::array<char, 96> text;
+    std::array<char, MapBossPool::NameRoom> text;
     if (bossName.size() + 1 + side.size() > text.size()) {
         boss.SetName(engine::Format("{0}_{1}", bossName, side));
         return;

@@ -96,7 +96,7 @@ std::shared_ptr<engine::Sprite> MapBossController::BlessingCircle() {
 
 engine::GameObject* MapBossController::AddBlessingAura(engine::GameObject& boss) {
     engine::GameObject* aura = engine::GameObject::Create(AURA_NAME, &boss);
-    aura->AddComponent<engine::SpriteRenderer>()->SetSprite(BlessingCircle());
+    aura->AddComponent<engine::SpriteRenderer>();
     return aura;
 }
 

@@ -69,8 +69,6 @@ struct MapBossPool::Entry {
 namespace {
 
 constexpr const char* HOLDER_NAME = "Boss Pool";
-// Room kept in a pooled root's name for the names the spawner gives it ("高继能_Player").
-constexpr size_t NAME_ROOM = 63;
 // A kept root lacks its Monster and its MapBossController.
 constexpr uint32_t KEPT_COMPONENTS = 2;
 
@@ -233,7 +231,7 @@ void MapBossPool::Adopt(MapBossController& boss, const std::string& prefab, engi
     entry->root = root;
     entry->idle = false;
     owner_ = &owner;
-    root->ReserveName(NAME_ROOM);
+    root->ReserveName(NameRoom);
     boss.SetPoolEntry(entry, &owner);
 }
 
@@ -250,8 +248,11 @@ void MapBossPool::Prewarm(const std::string& prefab, int count, bool withBlessin
             engine::Object::DestroyImmediate(copy);
             return;
         }
-        // Made now, so the boss's first blessing set-up finds it.
-        if (withBlessingAura) MapBossController::AddBlessingAura(*copy)->SetActive(false);
+        // Made now, so the boss's first blessing set-up finds it, and the world's circle with it.
+        if (withBlessingAura) {
+            MapBossController::BlessingCircle();
+            MapBossController::AddBlessingAura(*copy)->SetActive(false);
+        }
         copy->SetActive(false);
         KeepNow(*copy);
     }

@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ class MapBossPool {
 public:
     // One boss made by the pool's spawner, kept or walking.
     struct Entry;
+    // Room kept in a pooled root's name for the names the spawner gives it ("高继能_Player").
+    static constexpr size_t NameRoom = 63;
 
     MapBossPool();
     ~MapBossPool();

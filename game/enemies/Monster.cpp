@@ -102,6 +102,8 @@ void Monster::MonsterDead(float destroyDelay, bool dropCoin) {
     if (isDead_) return;
     isDead_ = true;
     const engine::Vector3 position = transform()->position();
+    // Looked up once; a Ref, as the death's callbacks run before the boss is released.
+    const engine::Ref<MapBossController> boss = GetComponent<MapBossController>();
 
     if (dropCoin) PayDeathCoin();
     // Every death rolls for a fragment: killed, at the road's end, boss or not.
@@ -110,12 +112,12 @@ void Monster::MonsterDead(float destroyDelay, bool dropCoin) {
     HideStunEffect();
     StopDisplacement();
     // Only a monster killed by damage that is no boss can be revived.
-    if (HP <= 0.0f && !IsBoss()) RecordForRevival();
+    if (HP <= 0.0f && !boss) RecordForRevival();
     LeaveLiveMonsterList();
     EventCenter::Instance()->EventTrigger(GameEvent::怪物死亡);
     if (destroyDelay > 0.0f) {
         engine::Object::Destroy(gameObject(), destroyDelay);
-    } else if (MapBossController* boss = GetComponent<MapBossController>()) {
+    } else if (boss && !boss->IsPendingDestroy()) {
         MapBossPool::Release(*boss);
     } else {
         MonsterPool::Release(*this);
