@@ -15,6 +15,7 @@
 // TrackEntry pointers passed to handlers are valid for the call; keep a TrackEntryPtr to hold one.
 
 #include "engine/core/Delegate.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/time/Routine.h"
 
 #include <limits>
@@ -156,11 +157,11 @@ private:
     void Drain();
 
     std::shared_ptr<const SkeletonData> data_;
-    std::vector<TrackEntryPtr> tracks_;
-    std::vector<Event> events_;
+    RecycledVector<TrackEntryPtr> tracks_;
+    RecycledVector<Event> events_;
     float timeScale_ = 1.0f;
     bool draining_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);   // lets Drain notice its own destruction
+    std::shared_ptr<bool> alive_ = MakeRecycled<bool>(true);   // lets Drain notice its own destruction
 };
 
 // co_await WaitForTrackEntry(entry): resumes in the first routine step after the entry completed

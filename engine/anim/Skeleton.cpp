@@ -137,54 +137,72 @@ void Skeleton::Rebuild() const {
     dirty_ = false;
     pose_.clear();
     if (!data_) return;
-    const auto& parts = data_->parts();
     pose_.reserve(data_->drawOrder().size());   // one allocation for a new figure, none after
-    const float rootRad = root_.rotation * Mathf::Deg2Rad;
-    const float c = std::cos(rootRad);
-    const float s = std::sin(rootRad);
-    const bool mirrored = (scaleX_ < 0.0f) != (scaleY_ < 0.0f);
-    for (int index : data_->drawOrder()) {
-        const SkeletonPart& part = parts[index];
-        const MotionPose& m = parts_[index];
-        // Part motion in its place, then the whole figure's scale, turn and offset, then the mirror.
-        const Vector2 local = part.offset + m.offset;
-        const Vector2 scaled{local.x * root_.scale.x, local.y * root_.scale.y};
-        const Vector2 placed{c * scaled.x - s * scaled.y + root_.offset.x, s * scaled.x + c * scaled.y + root_.offset.y};
-        SkeletonPartPose p;
-        p.part = &part;
-        p.position = {placed.x * scaleX_, placed.y * scaleY_};
-        const float rotation = root_.rotation + part.rotation + m.rotation;
-        p.rotation = mirrored ? -rotation : rotation;
-        p.scale = {std::fabs(root_.scale.x * m.scale.x * scaleX_), std::fabs(root_.scale.y * m.scale.y * scaleY_)};
-        Color color = part.color * color_;
-        color = Tinted(color, root_.flashColor, root_.flash);
-        color = Tinted(color, m.flashColor, m.flash);
-        color.a *= root_.alpha * m.alpha;
-        p.color = color;
-        p.flipX = scaleX_ < 0.0f;
-        p.flipY = scaleY_ < 0.0f;
-        pose_.push_back(p);
-    }
+    const RootTurn turn = TurnOfRoot();
+    for (int index : data_->drawOrder()) pose_.push_back(PosePart(index, turn));
 }
 
+Skeleton::RootTurn Skeleton::TurnOfRoot() const {
+    const float rootRad = root_.rotation * Mathf::Deg2Rad;
+    return {std::cos(rootRad), std::sin(rootRad), (scaleX_ < 0.0f) != (scaleY_ < 0.0f)};
+}
+
+SkeletonPartPose Skeleton::PosePart(int index, const RootTurn& turn) const {
+    const SkeletonPart& part = data_->parts()[index];
+    const MotionPose& m = parts_[index];
+    const float c = turn.cos;
+    const float s = turn.sin;
+    // Part motion in its place, then the whole figure's scale, turn and offset, then the mirror.
+    const Vector2 local = part.offset + m.offset;
+    const Vector2 scaled{local.x * root_.scale.x, local.y * root_.scale.y};
+    const Vector2 placed{c * scaled.x - s * scaled.y + root_.offset.x, s * scaled.x + c * scaled.y + root_.offset.y};
+    SkeletonPartPose p;
+    p.part = &part;
+    p.position = {placed.x * scaleX_, placed.y * scaleY_};
+    const float rotation = root_.rotation + part.rotation + m.rotation;
+    p.rotation = turn.mirrored ? -rotation : rotation;
+    p.scale = {std::fabs(root_.scale.x * m.scale.x * scaleX_), std::fabs(root_.scale.y * m.scale.y * scaleY_)};
+    Color color = part.color * color_;
+    color = Tinted(color, root_.flashColor, root_.flash);
+    color = Tinted(color, m.flashColor, m.flash);
+    color.a *= root_.alpha * m.alpha;
+    p.color = color;
+    p.flipX = scaleX_ < 0.0f;
+    p.flipY = scaleY_ < 0.0f;
+    return p;
+}
+
+namespace {
+// Grows [x0, x1] × [y0, y1] by the box around one posed part.
+void AddPartBox(const SkeletonPartPose& p, float& x0, float& y0, float& x1, float& y1) {
+    const bool round = p.part->shape == PartShape::Circle;
+    const float hx = 0.5f * p.part->size.x * p.scale.x;
+    const float hy = 0.5f * (round ? p.part->size.x : p.part->size.y) * p.scale.y;
+    const float rad = p.rotation * Mathf::Deg2Rad;
+    const float c = std::fabs(std::cos(rad));
+    const float s = std::fabs(std::sin(rad));
+    const float ex = round ? hx : c * hx + s * hy;
+    const float ey = round ? hy : s * hx + c * hy;
+    x0 = std::min(x0, p.position.x - ex);
+    x1 = std::max(x1, p.position.x + ex);
+    y0 = std::min(y0, p.position.y - ey);
+    y1 = std::max(y1, p.position.y + ey);
+}
+}  // namespace
+
 Rect Skeleton::LocalBounds() const {
-    const auto& posed = pose();
-    if (posed.empty()) return {};
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const SkeletonPartPose& p : posed) {
-        const bool round = p.part->shape == PartShape::Circle;
-        const float hx = 0.5f * p.part->size.x * p.scale.x;
-        const float hy = 0.5f * (round ? p.part->size.x : p.part->size.y) * p.scale.y;
-        const float rad = p.rotation * Mathf::Deg2Rad;
-        const float c = std::fabs(std::cos(rad));
-        const float s = std::fabs(std::sin(rad));
-        const float ex = round ? hx : c * hx + s * hy;
-        const float ey = round ? hy : s * hx + c * hy;
-        x0 = std::min(x0, p.position.x - ex);
-        x1 = std::max(x1, p.position.x + ex);
-        y0 = std::min(y0, p.position.y - ey);
-        y1 = std::max(y1, p.position.y + ey);
+    if (!dirty_) {
+        if (pose_.empty()) return {};
+        for (const SkeletonPartPose& p : pose_) AddPartBox(p, x0, y0, x1, y1);
+        return Rect::MinMax(x0, y0, x1, y1);
     }
+    // Not posed since it last changed (nobody draws it yet): the parts are posed one by one here
+    // rather than into the pose, which keeps its room for the drawing.
+    if (motionPending_) ApplyMotionSources();
+    if (!data_ || data_->drawOrder().empty()) return {};
+    const RootTurn turn = TurnOfRoot();
+    for (int index : data_->drawOrder()) AddPartBox(PosePart(index, turn), x0, y0, x1, y1);
     return Rect::MinMax(x0, y0, x1, y1);
 }
 

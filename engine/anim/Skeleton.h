@@ -5,6 +5,7 @@
 
 #include "engine/anim/SkeletonData.h"
 #include "engine/core/Math.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <memory>
 #include <vector>
@@ -51,6 +52,8 @@ public:
 
     // The parts in draw order as they stand now.
     const std::vector<SkeletonPartPose>& pose() const;
+    // Whether the pose has any part (without posing it).
+    bool HasParts() const { return data_ && !data_->drawOrder().empty(); }
     // The box around the posed parts in skeleton space; an empty rect at 0 without parts.
     Rect LocalBounds() const;
 
@@ -82,6 +85,14 @@ private:
     };
 
     void Rebuild() const;
+    struct RootTurn {
+        float cos = 1.0f;
+        float sin = 0.0f;
+        bool mirrored = false;
+    };
+    RootTurn TurnOfRoot() const;
+    // Part `index` as the motion worked out last poses it.
+    SkeletonPartPose PosePart(int index, const RootTurn& turn) const;
     void ApplyMotionSources() const;
     void ResetMotion() const;                     // every part back to no motion
     MotionPose& MotionOf(int partIndex) const;    // -1: the whole figure
@@ -90,10 +101,10 @@ private:
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     Color color_ = Color::white();
-    std::vector<MotionSource> sources_;
+    RecycledVector<MotionSource> sources_;
     mutable bool motionPending_ = false;
     mutable MotionPose root_;
-    mutable std::vector<MotionPose> parts_;
+    mutable RecycledVector<MotionPose> parts_;
     mutable std::vector<SkeletonPartPose> pose_;
     mutable bool dirty_ = true;
 };

@@ -154,7 +154,7 @@ Rect SkeletonComponent::LocalBounds() const { return skeleton_ ? skeleton_->Loca
 
 Rect SkeletonComponent::WorldBounds() const {
     const Transform* t = transform();
-    if (!skeleton_ || skeleton_->pose().empty()) {
+    if (!skeleton_ || !skeleton_->HasParts()) {
         const Vector3 p = t->position();
         return {p.x, p.y, 0.0f, 0.0f};
     }

@@ -104,8 +104,14 @@ void SkeletonData::Read(const nlohmann::json& j) {
 void SkeletonData::Finish() {
     drawOrder_.resize(parts_.size());
     std::iota(drawOrder_.begin(), drawOrder_.end(), 0);
-    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
-                     [this](int a, int b) { return parts_[a].order < parts_[b].order; });
+    // By order, ties in part order: an insertion sort, stable like std::stable_sort but without
+    // its scratch buffer (figures are built in play and have a handful of parts).
+    for (size_t i = 1; i < drawOrder_.size(); ++i) {
+        const int index = drawOrder_[i];
+        size_t j = i;
+        for (; j > 0 && parts_[index].order < parts_[drawOrder_[j - 1]].order; --j) drawOrder_[j] = drawOrder_[j - 1];
+        drawOrder_[j] = index;
+    }
     for (SkeletonClip& clip : animations_) {
         clip.duration = std::max(0.0f, clip.duration);
         auto& motions = clip.motions;

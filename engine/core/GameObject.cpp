@@ -152,7 +152,7 @@ void GameObject::MarkPendingDestroy() {
     for (auto& child : children_) child->MarkPendingDestroy();
 }
 
-std::vector<std::unique_ptr<GameObject>>& GameObject::OwnerList() {
+OwnedObjects& GameObject::OwnerList() {
     return parent_ != nullptr ? parent_->children_ : scene_->roots_;
 }
 

@@ -3,6 +3,8 @@
 // root objects, each object owns its components and children; everyone else holds a Ref.
 
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
 #include <memory>
@@ -87,7 +89,7 @@ private:
     static GameObject* CreateInternal(const std::string& name, GameObject* parent, std::unique_ptr<Transform> t);
     void AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasLateUpdate, bool hasFixedUpdate);
     std::unique_ptr<GameObject> DetachFromOwner();
-    std::vector<std::unique_ptr<GameObject>>& OwnerList();
+    OwnedObjects& OwnerList();
     void SetSceneRecursive(Scene* s);
     void RefreshActive(bool parentActive);
     void ActivateComponents();
@@ -110,8 +112,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     uint64_t subtreeVersion_ = 0;
-    std::vector<std::unique_ptr<Component>> components_;   // [0] is the Transform
-    std::vector<std::unique_ptr<GameObject>> children_;
+    RecycledVector<std::unique_ptr<Component>> components_;   // [0] is the Transform
+    OwnedObjects children_;
 };
 
 }  // namespace engine

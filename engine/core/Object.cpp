@@ -24,6 +24,9 @@ Object::Object(std::string name)
 
 Object::~Object() { token_->alive = false; }
 
+void* Object::operator new(size_t size) { return TakeBlock(size); }
+void Object::operator delete(void* object, size_t size) { GiveBlock(object, size); }
+
 void Object::TakeNewIdentity() {
     token_->alive = false;
     token_ = MakeRecycled<LifeToken>();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +36,15 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Objects and components are made and dropped by the hundred in play: their memory is
+    // recycled (over-aligned classes go to the heap as usual).
+    static void* operator new(size_t size);
+    static void operator delete(void* object, size_t size);
+    static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* object, size_t size, std::align_val_t alignment) {
+        ::operator delete(object, size, alignment);
+    }
 
     virtual const std::string& name() const { return name_; }
     // Copied into the name's own room, which it keeps: a name set again and again (a pooled

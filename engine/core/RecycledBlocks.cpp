@@ -13,16 +13,16 @@ void GiveBlock(void* block, size_t) { ::operator delete(block); }
 namespace {
 
 constexpr size_t BLOCK_STEP = 16;             // sizes are rounded up to this
-constexpr size_t BLOCK_CLASSES = 64;          // so blocks up to 1 KB are recycled
+constexpr size_t BLOCK_CLASSES = 128;         // so blocks up to 2 KB are recycled
 // An empty list is refilled with a run of blocks from one heap request of about this size (at
 // least MIN_REFILL blocks), so a new peak of a kind of small object costs a heap request now
 // and then rather than one per object.
 constexpr size_t REFILL_BYTES = 8192;
 constexpr size_t MIN_REFILL = 4;
-// Larger blocks, up to 16 KB (the room of a long list), are recycled in powers of two from 2 KB,
+// Larger blocks, up to 16 KB (the room of a long list), are recycled in powers of two from 4 KB,
 // one heap request each.
-constexpr size_t LARGE_CLASSES = 4;
-constexpr size_t LARGE_FIRST = 2048;
+constexpr size_t LARGE_CLASSES = 3;
+constexpr size_t LARGE_FIRST = 4096;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -41,7 +41,7 @@ BlockLists& Lists() {
 
 size_t ClassOf(size_t size) { return (std::max(size, sizeof(FreeBlock)) + BLOCK_STEP - 1) / BLOCK_STEP - 1; }
 
-// The large class of a request over a kilobyte; LARGE_CLASSES when it goes to the heap.
+// The large class of a request over 2 KB; LARGE_CLASSES when it goes to the heap.
 size_t LargeClassOf(size_t size) {
     size_t c = 0;
     for (size_t room = LARGE_FIRST; c < LARGE_CLASSES && room < size; room *= 2) ++c;

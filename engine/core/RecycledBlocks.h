@@ -2,7 +2,7 @@
 // Memory for small objects made and dropped by the hundred a second (tweens, routines and what they
 // share, their small lists): a freed block goes to a free list of its size instead of the heap, and the next request
 // of that size takes it back; a list that runs dry takes a run of blocks from one heap request. Requests up to
-// 16 KB are recycled (over a kilobyte in powers of two), larger ones go to the heap as usual; under
+// 16 KB are recycled (over 2 KB in powers of two), larger ones go to the heap as usual; under
 // AddressSanitizer every block does. Safe from any thread.
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +32,10 @@ struct RecyclingAllocator {
     template <class U>
     bool operator==(const RecyclingAllocator<U>&) const { return true; }
 };
+
+// A vector whose room is recycled memory.
+template <class T>
+using RecycledVector = std::vector<T, RecyclingAllocator<T>>;
 
 // A string whose room is recycled memory.
 using RecycledString = std::basic_string<char, std::char_traits<char>, RecyclingAllocator<char>>;

@@ -1,6 +1,8 @@
 #pragma once
 // A loaded scene: a name and its root objects in creation order.
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +10,9 @@
 namespace engine {
 
 class GameObject;
+
+// The objects a scene or an object owns, in recycled room.
+using OwnedObjects = RecycledVector<std::unique_ptr<GameObject>>;
 
 class Scene {
 public:
@@ -26,7 +31,7 @@ private:
     friend class World;
 
     std::string name_;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    OwnedObjects roots_;
 };
 
 }  // namespace engine

@@ -201,8 +201,13 @@ void World::RunFixedUpdates() {
 void World::EndConstruction() {
     if (constructionDepth_ <= 0) return;
     if (--constructionDepth_ > 0) return;
-    // Wake in creation order; a woken component may itself instantiate (and wake) more.
+    // Wake in creation order; a woken component may itself instantiate (and wake) more. The
+    // batch's room comes back to the spare rooms, so the next template's list has room.
     std::vector<Component*> batch;
+    if (!wakeRooms_.empty()) {
+        batch = std::move(wakeRooms_.back());
+        wakeRooms_.pop_back();
+    }
     batch.swap(pendingWake_);
     for (Component* c : batch) {
         if (c == nullptr || !c->IsAlive() || c->IsPendingDestroy()) continue;
@@ -211,6 +216,8 @@ void World::EndConstruction() {
         if (!c->awoken_) c->CallAwake();
         if (c->IsAlive() && go->activeInHierarchy() && c->enabled_ && !c->onEnableCalled_) c->CallOnEnable();
     }
+    batch.clear();
+    wakeRooms_.push_back(std::move(batch));
 }
 
 void World::QueueDestroy(Object* object, float delaySeconds) {

@@ -164,6 +164,7 @@ private:
     std::vector<uint8_t> fixedFlags_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> pendingWake_;
+    std::vector<std::vector<Component*>> wakeRooms_;   // spare rooms for pendingWake_, one per nested wake
     size_t deadEntries_ = 0;
 
     std::vector<QueuedDestroy> destroyQueue_;

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,35 @@ TEST_F(SkeletonComponentTest, APoseReadAfterFramesNobodyDrewEqualsOneReadEveryFr
             EXPECT_EQ(lazy[i].flipX, eager[i].flipX) << "frame " << frame;
         }
         EXPECT_EQ(unwatched->LocalBounds(), watched->LocalBounds());
+    }
+}
+
+TEST_F(SkeletonComponentTest, BoundsReadWithoutDrawingFollowEveryChangeOfThePose) {
+    SkeletonAnimation* drawn = Make();
+    SkeletonAnimation* measured = Make();
+    struct Change {
+        const char* name;
+        std::function<void(SkeletonAnimation*)> apply;
+    };
+    const Change changes[] = {
+        {"idle plays", [](SkeletonAnimation* a) { a->animationState()->SetAnimation(0, "idle", true); }},
+        {"a hit joins", [](SkeletonAnimation* a) { a->animationState()->SetAnimation(1, "hit", false); }},
+        {"a spin replaces it", [](SkeletonAnimation* a) { a->animationState()->SetAnimation(0, "spin", true); }},
+        {"mirrored", [](SkeletonAnimation* a) { a->skeleton()->SetScaleX(-1.0f); }},
+        {"stretched", [](SkeletonAnimation* a) { a->skeleton()->SetScaleY(1.5f); }},
+        {"setup pose", [](SkeletonAnimation* a) { a->skeleton()->SetToSetupPose(); }},
+    };
+    (void)measured->CurrentPose();   // posed once, then only measured
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply(drawn);
+        change.apply(measured);
+        for (int frame = 0; frame < 4; ++frame) {
+            StepFrames(1, 1.0f / 30.0f);
+            (void)drawn->CurrentPose();
+            EXPECT_EQ(measured->LocalBounds(), drawn->LocalBounds()) << "frame " << frame;
+            EXPECT_EQ(measured->WorldBounds(), drawn->WorldBounds()) << "frame " << frame;
+        }
     }
 }
 
