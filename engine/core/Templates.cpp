@@ -13,17 +13,12 @@ TemplateLibrary* Library() {
     return w ? &w->Service<TemplateLibrary>() : nullptr;
 }
 
-std::string_view LastPart(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // A template's root named after the last part of its path, the name written straight into the
 // object's own string (a long last part would otherwise be copied into a temporary first).
 GameObject* MakeTemplateRoot(std::string_view path, Templates::RootMaker makeRoot, GameObject* parent) {
     static const std::string unnamed;
     GameObject* go = makeRoot != nullptr ? makeRoot(unnamed, parent) : GameObject::Create(unnamed, parent);
-    if (go != nullptr) go->SetName(LastPart(path));
+    if (go != nullptr) go->SetName(Templates::NameOf(path));
     return go;
 }
 }  // namespace
@@ -44,6 +39,11 @@ void Templates::RegisterInternal(const std::string& path, Factory factory, RootM
     } else {
         lib->rootMakers.erase(path);
     }
+}
+
+std::string_view Templates::NameOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 bool Templates::Exists(std::string_view path) {

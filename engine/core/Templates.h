@@ -32,6 +32,8 @@ public:
     }
     // Lookups by a view of the path: a path given as text costs no string.
     static bool Exists(std::string_view path);
+    // The name Instantiate gives a copy: the path's last part (a view into `path`).
+    static std::string_view NameOf(std::string_view path);
 
     // nullptr when no such template exists (the caller reports it). Keeps the template's own local pose.
     static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);

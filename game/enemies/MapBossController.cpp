@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/audio/MusicController.h"
+#include "game/enemies/EnemyTree.h"
 #include "game/enemies/MapBossConfig.h"
 #include "game/enemies/Monster.h"
 #include "game/enemies/MonsterSpawner.h"
@@ -40,22 +41,6 @@ constexpr float MIN_BODY_TIME_SCALE = 0.01f;
 constexpr float ONE_SHOT_FALLBACK_LIFETIME = 1.0f;
 // Scaled-time sums land a hair short of a grid time.
 constexpr double GRID_TIME_EPSILON = 1e-6;
-
-// Every live skeleton under the object, itself included, in GetComponentsInChildren's order
-// (depth first, inactive ones too), without its list; stops when visit returns true.
-template <class Visit>
-bool VisitSkeletons(engine::GameObject& object, const Visit& visit) {
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        engine::Component* component = object.ComponentAt(i);
-        if (component->IsPendingDestroy() || !component->IsAlive()) continue;
-        auto* skeleton = engine::ComponentCast<engine::SkeletonAnimation>(component);
-        if (skeleton != nullptr && visit(skeleton)) return true;
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        if (VisitSkeletons(*object.ChildAt(i), visit)) return true;
-    }
-    return false;
-}
 
 engine::WaitUntil WaitUntilTime(double time) {
     return engine::WaitUntil([time] { return engine::Time::timeAsDouble() + GRID_TIME_EPSILON >= time; });
@@ -170,7 +155,7 @@ std::shared_ptr<const MapBossDefinition> MapBossController::ResolveOwnDefinition
 }
 
 void MapBossController::ApplyFacingForFaction(GridFaction faction) {
-    VisitSkeletons(*gameObject(), [&](engine::SkeletonAnimation* skeleton) {
+    VisitFigures(*gameObject(), true, [&](engine::SkeletonAnimation* skeleton) {
         skeleton->Initialize(false);
         if (skeleton != bossSkeletonAnimation.get() && !skeleton->HasAnimation(walkAnimationName)) return false;
         if (!bossSkeletonAnimation) bossSkeletonAnimation = skeleton;
@@ -193,7 +178,7 @@ void MapBossController::PlayBossSound(const std::shared_ptr<engine::AudioClip>& 
 
 engine::SkeletonAnimation* MapBossController::ResolveBossSkeletonAnimation() {
     if (!bossSkeletonAnimation) {
-        VisitSkeletons(*gameObject(), [this](engine::SkeletonAnimation* skeleton) {
+        VisitFigures(*gameObject(), true, [this](engine::SkeletonAnimation* skeleton) {
             if (!skeleton->HasAnimation(attackAnimationName) || !skeleton->HasAnimation(walkAnimationName)) return false;
             bossSkeletonAnimation = skeleton;
             return true;

@@ -1,5 +1,6 @@
 #include "game/enemies/MapBossPool.h"
 
+#include "game/enemies/EnemyTree.h"
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/Monster.h"
 
@@ -53,9 +54,8 @@ struct MapBossPool::Kind {
     engine::Vector3 stunEffectWorldOffset;
     bool immuneToKnockback = false;
     BossSettings boss;
-    // Per object of a copy, root first, depth first, blessing auras left out: its component count
-    // and child count.
-    std::vector<uint32_t> shape;
+    // A kept copy's root lacks its Monster and its MapBossController; blessing auras are left out.
+    EnemyShape shape{2, &MapBossController::IsBlessingAura};
     std::vector<Entry*> idle;
 };
 
@@ -69,91 +69,27 @@ struct MapBossPool::Entry {
 namespace {
 
 constexpr const char* HOLDER_NAME = "Boss Pool";
-// A kept root lacks its Monster and its MapBossController.
-constexpr uint32_t KEPT_COMPONENTS = 2;
-
-size_t ChildCountWithoutAura(const engine::GameObject& object) {
-    size_t count = 0;
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        if (!MapBossController::IsBlessingAura(*object.ChildAt(i))) ++count;
-    }
-    return count;
-}
-
-uint32_t ShapeOf(const engine::GameObject& object) {
-    return static_cast<uint32_t>(object.ComponentCount() << 16) | static_cast<uint32_t>(ChildCountWithoutAura(object));
-}
-
-void CollectShape(const engine::GameObject& object, std::vector<uint32_t>& shape) {
-    shape.push_back(ShapeOf(object));
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        const engine::GameObject& child = *object.ChildAt(i);
-        if (!MapBossController::IsBlessingAura(child)) CollectShape(child, shape);
-    }
-}
-
-bool MatchesShape(const engine::GameObject& object, const std::vector<uint32_t>& shape, size_t& at) {
-    if (at >= shape.size() || shape[at++] != ShapeOf(object)) return false;
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        const engine::GameObject& child = *object.ChildAt(i);
-        if (!MapBossController::IsBlessingAura(child) && !MatchesShape(child, shape, at)) return false;
-    }
-    return true;
-}
-
-// Whether the object's tree is as the template made it (a kept one lacks two components).
-bool HasShape(const engine::GameObject& object, const std::vector<uint32_t>& shape, bool kept = false) {
-    if (shape.empty()) return false;
-    const uint32_t root = kept ? shape[0] - (KEPT_COMPONENTS << 16) : shape[0];
-    if (ShapeOf(object) != root) return false;
-    size_t at = 1;
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        const engine::GameObject& child = *object.ChildAt(i);
-        if (!MapBossController::IsBlessingAura(child) && !MatchesShape(child, shape, at)) return false;
-    }
-    return at == shape.size();
-}
-
-// The name Instantiate gives a copy: the template path's last part.
-std::string RootNameOf(const std::string& prefab) {
-    const size_t slash = prefab.find_last_of('/');
-    return slash == std::string::npos ? prefab : prefab.substr(slash + 1);
-}
-
-template <class T>
-T* ComponentOn(const engine::GameObject& object) {
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        if (auto* found = engine::ComponentCast<T>(object.ComponentAt(i))) return found;
-    }
-    return nullptr;
-}
 
 // Every figure of the tree with its tracks emptied, or started over from its setup pose.
-void ClearFigures(engine::GameObject& object) {
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        auto* figure = engine::ComponentCast<engine::SkeletonAnimation>(object.ComponentAt(i));
-        if (figure != nullptr && figure->animationState() != nullptr) figure->animationState()->ClearTracks();
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) ClearFigures(*object.ChildAt(i));
+void ClearFigures(const engine::GameObject& object) {
+    VisitFigures(object, false, [](engine::SkeletonAnimation* figure) {
+        if (figure->animationState() != nullptr) figure->animationState()->ClearTracks();
+        return false;
+    });
 }
 
-void RestartFigures(engine::GameObject& object) {
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        if (auto* figure = engine::ComponentCast<engine::SkeletonAnimation>(object.ComponentAt(i))) figure->Restart();
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) RestartFigures(*object.ChildAt(i));
+void RestartFigures(const engine::GameObject& object) {
+    VisitFigures(object, false, [](engine::SkeletonAnimation* figure) {
+        figure->Restart();
+        return false;
+    });
 }
 
 // Whether every figure of the tree can be started over.
 bool FiguresValid(const engine::GameObject& object) {
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        auto* figure = engine::ComponentCast<engine::SkeletonAnimation>(object.ComponentAt(i));
-        if (figure != nullptr && figure->skeletonDataAsset() && !figure->valid()) return false;
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        if (!FiguresValid(*object.ChildAt(i))) return false;
-    }
-    return true;
+    return !VisitFigures(object, false, [](engine::SkeletonAnimation* figure) {
+        return figure->skeletonDataAsset() && !figure->valid();
+    });
 }
 
 }  // namespace
@@ -165,27 +101,14 @@ MapBossPool::~MapBossPool() {
     for (const auto& entry : entries_) entry->pool = nullptr;
 }
 
-MapBossPool::Kind* MapBossPool::FindKind(const std::string& prefab) const {
-    for (const auto& kind : kinds_) {
-        if (kind->prefab == prefab) return kind.get();
-    }
-    return nullptr;
-}
+MapBossPool::Kind* MapBossPool::FindKind(const std::string& prefab) const { return FindPoolKind(kinds_, prefab); }
 
 int MapBossPool::IdleCount(const std::string& prefab) const {
     const Kind* kind = FindKind(prefab);
     return kind != nullptr ? static_cast<int>(kind->idle.size()) : 0;
 }
 
-engine::Transform* MapBossPool::Holder() {
-    if (engine::GameObject* holder = holder_.get(); holder != nullptr && !holder->IsPendingDestroy()) {
-        return holder->transform();
-    }
-    engine::GameObject* holder = engine::GameObject::Create(HOLDER_NAME);
-    holder->SetActive(false);
-    holder_ = holder;
-    return holder->transform();
-}
+engine::Transform* MapBossPool::Holder() { return PoolHolder(holder_, HOLDER_NAME); }
 
 void MapBossPool::Adopt(MapBossController& boss, const std::string& prefab, engine::Object& owner) {
     engine::GameObject* root = boss.gameObject();
@@ -204,16 +127,16 @@ void MapBossPool::Adopt(MapBossController& boss, const std::string& prefab, engi
     if (kind == nullptr) {
         auto made = std::make_unique<Kind>();
         made->prefab = prefab;
-        made->rootName = RootNameOf(prefab);
+        made->rootName = engine::Templates::NameOf(prefab);
         made->HP = monster->HP;
         made->moveSpeed = monster->MoveSpeed();
         made->hurtEffectWorldOffset = monster->HurtEffectWorldOffset();
         made->stunEffectWorldOffset = monster->StunEffectWorldOffset();
         made->immuneToKnockback = monster->ImmuneToKnockback();
         made->boss.ReadFrom(boss);
-        CollectShape(*root, made->shape);
+        made->shape.Collect(*root);
         kind = kinds_.emplace_back(std::move(made)).get();
-    } else if (!HasShape(*root, kind->shape)) {
+    } else if (!kind->shape.Matches(*root)) {
         return;
     }
     if (root->name() != kind->rootName) return;
@@ -269,7 +192,7 @@ MapBossController* MapBossPool::Take(const std::string& prefab, const engine::Ve
         if (root == nullptr || root->IsPendingDestroy()) continue;
         // Whatever changed it while it waited (a part destroyed late) sends it away.
         engine::Slider* healthBar = root->GetComponentInChildren<engine::Slider>(true);
-        if (!HasShape(*root, kind->shape, true) || healthBar == nullptr || !FiguresValid(*root)) {
+        if (!kind->shape.Matches(*root, true) || healthBar == nullptr || !FiguresValid(*root)) {
             engine::Object::Destroy(root);
             continue;
         }
@@ -301,14 +224,8 @@ MapBossController* MapBossPool::Take(const std::string& prefab, const engine::Ve
 
 void MapBossPool::Release(MapBossController& boss) {
     static constexpr engine::KeepHooks HOOKS{&MapBossPool::Accept, &MapBossPool::Keep};
-    engine::GameObject* root = boss.gameObject();
-    Entry* entry = boss.PoolEntry();
-    engine::Object* owner = boss.PoolOwner();
-    if (entry == nullptr || owner == nullptr || entry->pool == nullptr) {
-        engine::Object::Destroy(root);
-        return;
-    }
-    engine::Object::DestroyOrKeep(root, owner, HOOKS);
+    const Entry* entry = boss.PoolEntry();
+    KeepOrDestroy(*boss.gameObject(), entry != nullptr && entry->pool != nullptr ? boss.PoolOwner() : nullptr, HOOKS);
 }
 
 bool MapBossPool::Accept(engine::GameObject& object, engine::Object&) {
@@ -316,9 +233,7 @@ bool MapBossPool::Accept(engine::GameObject& object, engine::Object&) {
     Entry* entry = boss != nullptr ? boss->PoolEntry() : nullptr;
     if (entry == nullptr || entry->pool == nullptr || entry->idle || entry->root.get() != &object) return false;
     if (ComponentOn<Monster>(object) == nullptr || object.transform()->parent() != nullptr) return false;
-    const engine::Vector3 scale = object.transform()->localScale();
-    if (scale.x != 1.0f || scale.y != 1.0f || scale.z != 1.0f) return false;
-    return HasShape(object, entry->kind->shape);
+    return HasUnitScale(object) && entry->kind->shape.Matches(object);
 }
 
 void MapBossPool::Keep(engine::GameObject& object, engine::Object&) { KeepNow(object); }

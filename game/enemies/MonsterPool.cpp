@@ -1,5 +1,6 @@
 #include "game/enemies/MonsterPool.h"
 
+#include "game/enemies/EnemyTree.h"
 #include "game/enemies/MapBossController.h"
 #include "game/enemies/Monster.h"
 
@@ -23,8 +24,8 @@ struct MonsterPool::Kind {
     engine::Vector3 hurtEffectWorldOffset;
     engine::Vector3 stunEffectWorldOffset;
     bool immuneToKnockback = false;
-    // Per object of a copy, root first, depth first: its component count and child count.
-    std::vector<uint32_t> shape;
+    // A kept copy's root lacks its Monster.
+    EnemyShape shape{1};
     std::vector<Entry*> idle;
 };
 
@@ -43,48 +44,6 @@ constexpr const char* HOLDER_NAME = "Monster Pool";
 // Room kept in a pooled root's name for the names the waves give it ("Monster_Player_12").
 constexpr size_t NAME_ROOM = 31;
 
-uint32_t ShapeOf(const engine::GameObject& object) {
-    return static_cast<uint32_t>(object.ComponentCount() << 16) | static_cast<uint32_t>(object.ChildCount());
-}
-
-void CollectShape(const engine::GameObject& object, std::vector<uint32_t>& shape) {
-    shape.push_back(ShapeOf(object));
-    for (size_t i = 0; i < object.ChildCount(); ++i) CollectShape(*object.ChildAt(i), shape);
-}
-
-bool MatchesShape(const engine::GameObject& object, const std::vector<uint32_t>& shape, size_t& at) {
-    if (at >= shape.size() || shape[at++] != ShapeOf(object)) return false;
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        if (!MatchesShape(*object.ChildAt(i), shape, at)) return false;
-    }
-    return true;
-}
-
-// Whether the object's tree is as the template made it; a kept one lacks its Monster.
-bool HasShape(const engine::GameObject& object, const std::vector<uint32_t>& shape, bool kept = false) {
-    if (shape.empty()) return false;
-    const uint32_t root = kept ? shape[0] - (1u << 16) : shape[0];
-    if (ShapeOf(object) != root) return false;
-    size_t at = 1;
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        if (!MatchesShape(*object.ChildAt(i), shape, at)) return false;
-    }
-    return at == shape.size();
-}
-
-// The name Instantiate gives a copy: the template path's last part.
-std::string RootNameOf(const std::string& prefab) {
-    const size_t slash = prefab.find_last_of('/');
-    return slash == std::string::npos ? prefab : prefab.substr(slash + 1);
-}
-
-Monster* MonsterOn(engine::GameObject& object) {
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        if (auto* monster = dynamic_cast<Monster*>(object.ComponentAt(i))) return monster;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 MonsterPool::MonsterPool() = default;
@@ -94,27 +53,14 @@ MonsterPool::~MonsterPool() {
     for (const auto& entry : entries_) entry->pool = nullptr;
 }
 
-MonsterPool::Kind* MonsterPool::FindKind(const std::string& prefab) const {
-    for (const auto& kind : kinds_) {
-        if (kind->prefab == prefab) return kind.get();
-    }
-    return nullptr;
-}
+MonsterPool::Kind* MonsterPool::FindKind(const std::string& prefab) const { return FindPoolKind(kinds_, prefab); }
 
 int MonsterPool::IdleCount(const std::string& prefab) const {
     const Kind* kind = FindKind(prefab);
     return kind != nullptr ? static_cast<int>(kind->idle.size()) : 0;
 }
 
-engine::Transform* MonsterPool::Holder() {
-    if (engine::GameObject* holder = holder_.get(); holder != nullptr && !holder->IsPendingDestroy()) {
-        return holder->transform();
-    }
-    engine::GameObject* holder = engine::GameObject::Create(HOLDER_NAME);
-    holder->SetActive(false);
-    holder_ = holder;
-    return holder->transform();
-}
+engine::Transform* MonsterPool::Holder() { return PoolHolder(holder_, HOLDER_NAME); }
 
 void MonsterPool::Adopt(Monster& monster, const std::string& prefab, engine::Object& owner) {
     engine::GameObject* root = monster.gameObject();
@@ -123,15 +69,15 @@ void MonsterPool::Adopt(Monster& monster, const std::string& prefab, engine::Obj
     if (kind == nullptr) {
         auto made = std::make_unique<Kind>();
         made->prefab = prefab;
-        made->rootName = RootNameOf(prefab);
+        made->rootName = engine::Templates::NameOf(prefab);
         made->HP = monster.HP;
         made->moveSpeed = monster.MoveSpeed();
         made->hurtEffectWorldOffset = monster.HurtEffectWorldOffset();
         made->stunEffectWorldOffset = monster.StunEffectWorldOffset();
         made->immuneToKnockback = monster.ImmuneToKnockback();
-        CollectShape(*root, made->shape);
+        made->shape.Collect(*root);
         kind = kinds_.emplace_back(std::move(made)).get();
-    } else if (!HasShape(*root, kind->shape)) {
+    } else if (!kind->shape.Matches(*root)) {
         return;
     }
     if (root->name() != kind->rootName) return;
@@ -186,7 +132,7 @@ Monster* MonsterPool::Take(const std::string& prefab, const engine::Vector3& pos
         engine::GameObject* root = entry->root.get();
         if (root == nullptr || root->IsPendingDestroy()) continue;
         // Whatever changed it while it waited (a part destroyed late) sends it away.
-        if (!HasShape(*root, kind->shape, true) || !entry->healthBar || (entry->body && !entry->body->valid())) {
+        if (!kind->shape.Matches(*root, true) || !entry->healthBar || (entry->body && !entry->body->valid())) {
             engine::Object::Destroy(root);
             continue;
         }
@@ -214,29 +160,21 @@ Monster* MonsterPool::Take(const std::string& prefab, const engine::Vector3& pos
 
 void MonsterPool::Release(Monster& monster) {
     static constexpr engine::KeepHooks HOOKS{&MonsterPool::Accept, &MonsterPool::Keep};
-    engine::GameObject* root = monster.gameObject();
-    Entry* entry = monster.PoolEntry();
-    engine::Object* owner = monster.PoolOwner();
-    if (entry == nullptr || owner == nullptr || entry->pool == nullptr) {
-        engine::Object::Destroy(root);
-        return;
-    }
-    engine::Object::DestroyOrKeep(root, owner, HOOKS);
+    const Entry* entry = monster.PoolEntry();
+    KeepOrDestroy(*monster.gameObject(), entry != nullptr && entry->pool != nullptr ? monster.PoolOwner() : nullptr, HOOKS);
 }
 
 bool MonsterPool::Accept(engine::GameObject& object, engine::Object&) {
-    Monster* monster = MonsterOn(object);
-    Entry* entry = monster != nullptr ? monster->PoolEntry() : nullptr;
+    const Monster* monster = ComponentOn<Monster>(object);
+    const Entry* entry = monster != nullptr ? monster->PoolEntry() : nullptr;
     if (entry == nullptr || entry->pool == nullptr || entry->idle || entry->root.get() != &object) return false;
-    const engine::Vector3 scale = object.transform()->localScale();
-    if (scale.x != 1.0f || scale.y != 1.0f || scale.z != 1.0f) return false;
-    return HasShape(object, entry->kind->shape);
+    return HasUnitScale(object) && entry->kind->shape.Matches(object);
 }
 
 void MonsterPool::Keep(engine::GameObject& object, engine::Object&) { KeepNow(object); }
 
 void MonsterPool::KeepNow(engine::GameObject& object) {
-    Monster* monster = MonsterOn(object);
+    Monster* monster = ComponentOn<Monster>(object);
     Entry* entry = monster->PoolEntry();
     // The Monster ends as a destroyed one does; the next life gets a new one.
     engine::Object::DestroyImmediate(monster);
