@@ -6,12 +6,15 @@
 
 namespace engine {
 
+// A tween stops for good once its target is gone, before any callback runs: the callbacks below
+// hold the target itself.
+
 Tween UiTweens::AnchorPos(RectTransform* rect, Vector2 end, float duration) {
     if (rect == nullptr) return {};
-    const Ref<RectTransform> r(rect);
-    return Tween::To([r] { return r ? r->anchoredPosition() : Vector2::zero(); },
+    RectTransform* r = rect;
+    return Tween::To([r] { return r->anchoredPosition(); },
                      [r](Vector2 v) {
-                         if (r) r->SetAnchoredPosition(v);
+                         r->SetAnchoredPosition(v);
                      },
                      end, duration)
         .SetTarget(rect);
@@ -19,10 +22,10 @@ Tween UiTweens::AnchorPos(RectTransform* rect, Vector2 end, float duration) {
 
 Tween UiTweens::AnchorPosX(RectTransform* rect, float endX, float duration) {
     if (rect == nullptr) return {};
-    const Ref<RectTransform> r(rect);
-    return Tween::To([r] { return r ? r->anchoredPosition().x : 0.0f; },
+    RectTransform* r = rect;
+    return Tween::To([r] { return r->anchoredPosition().x; },
                      [r](float x) {
-                         if (r) r->SetAnchoredPosition({x, r->anchoredPosition().y});
+                         r->SetAnchoredPosition({x, r->anchoredPosition().y});
                      },
                      endX, duration)
         .SetTarget(rect);
@@ -30,10 +33,10 @@ Tween UiTweens::AnchorPosX(RectTransform* rect, float endX, float duration) {
 
 Tween UiTweens::AnchorPosY(RectTransform* rect, float endY, float duration) {
     if (rect == nullptr) return {};
-    const Ref<RectTransform> r(rect);
-    return Tween::To([r] { return r ? r->anchoredPosition().y : 0.0f; },
+    RectTransform* r = rect;
+    return Tween::To([r] { return r->anchoredPosition().y; },
                      [r](float y) {
-                         if (r) r->SetAnchoredPosition({r->anchoredPosition().x, y});
+                         r->SetAnchoredPosition({r->anchoredPosition().x, y});
                      },
                      endY, duration)
         .SetTarget(rect);
@@ -41,10 +44,10 @@ Tween UiTweens::AnchorPosY(RectTransform* rect, float endY, float duration) {
 
 Tween UiTweens::SizeDelta(RectTransform* rect, Vector2 end, float duration) {
     if (rect == nullptr) return {};
-    const Ref<RectTransform> r(rect);
-    return Tween::To([r] { return r ? r->sizeDelta() : Vector2::zero(); },
+    RectTransform* r = rect;
+    return Tween::To([r] { return r->sizeDelta(); },
                      [r](Vector2 v) {
-                         if (r) r->SetSizeDelta(v);
+                         r->SetSizeDelta(v);
                      },
                      end, duration)
         .SetTarget(rect);
@@ -52,10 +55,10 @@ Tween UiTweens::SizeDelta(RectTransform* rect, Vector2 end, float duration) {
 
 Tween UiTweens::Fade(CanvasGroup* group, float endAlpha, float duration) {
     if (group == nullptr) return {};
-    const Ref<CanvasGroup> g(group);
-    return Tween::To([g] { return g ? g->alpha() : 0.0f; },
+    CanvasGroup* g = group;
+    return Tween::To([g] { return g->alpha(); },
                      [g](float a) {
-                         if (g) g->SetAlpha(a);
+                         g->SetAlpha(a);
                      },
                      endAlpha, duration)
         .SetTarget(group);
@@ -63,10 +66,10 @@ Tween UiTweens::Fade(CanvasGroup* group, float endAlpha, float duration) {
 
 Tween UiTweens::Fade(Graphic* graphic, float endAlpha, float duration) {
     if (graphic == nullptr) return {};
-    const Ref<Graphic> g(graphic);
-    return Tween::ToAlpha([g] { return g ? g->color() : Color::clear(); },
+    Graphic* g = graphic;
+    return Tween::ToAlpha([g] { return g->color(); },
                           [g](Color c) {
-                              if (g) g->SetColor(c);
+                              g->SetColor(c);
                           },
                           endAlpha, duration)
         .SetTarget(graphic);
@@ -74,10 +77,10 @@ Tween UiTweens::Fade(Graphic* graphic, float endAlpha, float duration) {
 
 Tween UiTweens::ColorTo(Graphic* graphic, const Color& end, float duration) {
     if (graphic == nullptr) return {};
-    const Ref<Graphic> g(graphic);
-    return Tween::To([g] { return g ? g->color() : Color::clear(); },
+    Graphic* g = graphic;
+    return Tween::To([g] { return g->color(); },
                      [g](Color c) {
-                         if (g) g->SetColor(c);
+                         g->SetColor(c);
                      },
                      end, duration)
         .SetTarget(graphic);

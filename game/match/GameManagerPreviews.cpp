@@ -179,21 +179,7 @@ void GameManager::ShowBattleTip(const std::string& message, engine::Transform* c
     play.group = group;
     play.start = start;
     play.serial = serial;
-    // The fade reads the group through the play, as a fade of the group itself would.
-    engine::Tween fade = engine::Tween::To(
-                             [this, serial] {
-                                 const BattleTipPlay* found = FindBattleTipPlay(serial);
-                                 const engine::CanvasGroup* g = found != nullptr ? found->group.get() : nullptr;
-                                 return g != nullptr ? g->alpha() : 0.0f;
-                             },
-                             [this, serial](float alpha) {
-                                 const BattleTipPlay* found = FindBattleTipPlay(serial);
-                                 if (engine::CanvasGroup* g = found != nullptr ? found->group.get() : nullptr) {
-                                     g->SetAlpha(alpha);
-                                 }
-                             },
-                             0.0f, (1.0f - TIP_FADE_START_SHARE) * seconds)
-                             .SetTarget(group);
+    engine::Tween fade = engine::UiTweens::Fade(group, 0.0f, (1.0f - TIP_FADE_START_SHARE) * seconds);
     engine::Sequence sequence = engine::Sequence::Create();
     sequence.Append(engine::Tween::LocalMoveY(tip, start.y + refreshInsufficientTipMoveDistance, seconds)
                         .SetEase(engine::Ease::OutCubic))

@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiTweens.h"
+#include "engine/tween/Sequence.h"
 #include "tests/support/EngineFixture.h"
 
 #include <functional>
@@ -272,6 +273,32 @@ TEST_F(ControlsTest, UiTweensMoveAnchoredPositionsAndFade) {
     StepSeconds(0.2f);
     GameObject::Destroy(rt->gameObject());
     StepSeconds(1.0f);   // the tweens end quietly with their object
+}
+
+// Inside a sequence, and with only the tweened component gone while its object lives on: the
+// sequence runs on and completes without touching what is gone.
+TEST_F(ControlsTest, UiTweensInASequenceOutliveTheirTargetsQuietly) {
+    RectTransform* rt = Rect("Toast", nullptr, {0, 0}, {300, 100});
+    auto* image = rt->gameObject()->AddComponent<Image>();
+    auto* group = rt->gameObject()->AddComponent<CanvasGroup>();
+    RectTransform* other = Rect("Other", nullptr, {0, 0}, {300, 100});
+    bool completed = false;
+    Sequence sequence = Sequence::Create();
+    sequence.Append(UiTweens::AnchorPosY(other, 100.0f, 1.0f).SetEase(Ease::Linear))
+        .Insert(0.0f, UiTweens::Fade(group, 0.0f, 1.0f))
+        .Insert(0.0f, UiTweens::ColorTo(image, Color::red(), 1.0f))
+        .Insert(0.0f, UiTweens::SizeDelta(rt, {10.0f, 10.0f}, 1.0f))
+        .OnComplete([&] { completed = true; });
+    StepSeconds(0.25f);
+    Object::Destroy(group);
+    Object::Destroy(image);
+    StepSeconds(0.25f);
+    EXPECT_NEAR(other->anchoredPosition().y, 50.0f, 3.0f);
+    GameObject::Destroy(rt->gameObject());
+    StepSeconds(0.1f);
+    sequence.Complete();
+    EXPECT_TRUE(completed);
+    EXPECT_FLOAT_EQ(other->anchoredPosition().y, 100.0f);
 }
 
 }  // namespace
