@@ -44,13 +44,13 @@ bool Contains(const std::vector<Monster*>& monsters, const Monster* monster) {
     return std::find(monsters.begin(), monsters.end(), monster) != monsters.end();
 }
 
-
 // Raises top to the highest point of every visible sprite and skeleton in the object's tree (the
-// ones of inactive objects do not count), and notes whether there was any.
+// ones of inactive objects and those on their way out do not count), and notes whether there was any.
 void RaiseToVisibleTop(const engine::GameObject& object, float& top, bool& anyVisible) {
     if (!object.activeInHierarchy()) return;
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         const engine::Component* component = object.ComponentAt(i);
+        if (component->IsPendingDestroy()) continue;
         if (const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(component)) {
             if (!sprite->isActiveAndEnabled()) continue;
             anyVisible = true;
