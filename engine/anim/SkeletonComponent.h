@@ -11,6 +11,7 @@
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/core/Component.h"
+#include "engine/render/SortingLayer.h"
 
 #include <functional>
 #include <memory>
@@ -61,7 +62,12 @@ public:
     Rect WorldBounds() const;
 
     const std::string& sortingLayerName() const { return sortingLayerName_; }
-    void SetSortingLayerName(const std::string& layer) { sortingLayerName_ = layer; }
+    void SetSortingLayerName(const std::string& layer) {
+        sortingLayerName_ = layer;
+        sortingLayerCache_.Reset();
+    }
+    // The layer's place in the draw order, looked up again only when the name or the layers change.
+    int sortingLayerValue() const { return SortingLayer::GetLayerValueFromName(sortingLayerName_, sortingLayerCache_); }
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -91,6 +97,7 @@ private:
     mutable std::optional<AnimationState> state_;
     std::string animationName_;
     std::string sortingLayerName_ = "Default";
+    mutable SortingLayerCache sortingLayerCache_;
     int sortingOrder_ = 0;
     int animatorSlot_ = -1;   // place in the world's per-frame list while enabled
 };

@@ -154,7 +154,7 @@ void RenderService::Draw(RenderContext& context) {
         items_.clear();
         for (Renderer* r : renderers_) {
             if (!r->isVisible()) continue;
-            items_.push_back({r->sortingLayerValue(), r->sortingOrder(), r->creationIndex(), {}, r});
+            items_.push_back({r->sortingLayerValue(), r->sortingOrder(), r->creationIndex(), nullptr, nullptr, r});
         }
         SkeletonDrawing::CollectWorldItems(items_);
         for (const Source& s : sources_) s.fn(items_);
@@ -165,7 +165,7 @@ void RenderService::Draw(RenderContext& context) {
             if (item.renderer != nullptr) {
                 item.renderer->Draw(context);
             } else {
-                item.draw(context);
+                item.draw(context, item.subject);
             }
         }
     }

@@ -17,12 +17,14 @@ namespace engine {
 class Renderer;
 class RenderDevice;
 
-// One thing to draw in the world pass: `draw`, or the renderer when set.
+// One thing to draw in the world pass: `draw(context, subject)`, or the renderer when set.
 struct WorldDrawItem {
+    using DrawFn = void (*)(RenderContext& context, const void* subject);
     int sortingLayer = 0;
     int sortingOrder = 0;
     uint64_t creationIndex = 0;
-    std::function<void(RenderContext&)> draw;
+    DrawFn draw = nullptr;
+    const void* subject = nullptr;
     const Renderer* renderer = nullptr;
 };
 

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-int Renderer::sortingLayerValue() const { return SortingLayer::GetLayerValueFromName(sortingLayerName_); }
+int Renderer::sortingLayerValue() const { return SortingLayer::GetLayerValueFromName(sortingLayerName_, sortingLayerCache_); }
 
 void Renderer::OnEnable() {
     if (World* w = World::Current()) w->Service<RenderService>().AddRenderer(this);

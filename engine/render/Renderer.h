@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/SortingLayer.h"
 
 #include <memory>
 #include <string>
@@ -17,7 +18,10 @@ class RenderContext;
 class Renderer : public Component {
 public:
     const std::string& sortingLayerName() const { return sortingLayerName_; }
-    void SetSortingLayerName(const std::string& name) { sortingLayerName_ = name; }
+    void SetSortingLayerName(const std::string& name) {
+        sortingLayerName_ = name;
+        sortingLayerCache_.Reset();
+    }
     int sortingLayerValue() const;   // the layer's place in the draw order
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
@@ -38,6 +42,7 @@ protected:
 
 private:
     std::string sortingLayerName_ = "Default";
+    mutable SortingLayerCache sortingLayerCache_;
     int sortingOrder_ = 0;
     std::shared_ptr<Material> material_;
 };

@@ -211,6 +211,15 @@ void DrawFigure(RenderContext& context, const SkeletonComponent& skeleton, const
     }
 }
 
+// A world figure's item: the figure's plane in the world, worked out once rather than per point.
+void DrawWorldFigure(RenderContext& context, const void* subject) {
+    const auto& skeleton = *static_cast<const SkeletonAnimation*>(subject);
+    Vector3 points[3];
+    FigurePlanePoints(*skeleton.transform(), points);
+    const WorldPlane plane{&context.projection(), points[0], points[1] - points[0], points[2] - points[0]};
+    DrawFigure(context, skeleton, plane, 1.0f);
+}
+
 }  // namespace
 
 void SkeletonDrawing::Draw(RenderContext& context, const SkeletonComponent& skeleton, const ToScreen& toScreen, float alpha) {
@@ -224,15 +233,8 @@ void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
             !skeleton->valid()) {
             return;
         }
-        items.push_back({SortingLayer::GetLayerValueFromName(skeleton->sortingLayerName()), skeleton->sortingOrder(),
-                         skeleton->GetInstanceID(), [skeleton](RenderContext& context) {
-                             // The figure's plane in the world, worked out once rather than per point.
-                             Vector3 points[3];
-                             FigurePlanePoints(*skeleton->transform(), points);
-                             const WorldPlane plane{&context.projection(), points[0], points[1] - points[0],
-                                                    points[2] - points[0]};
-                             DrawFigure(context, *skeleton, plane, 1.0f);
-                         }});
+        items.push_back({skeleton->sortingLayerValue(), skeleton->sortingOrder(), skeleton->GetInstanceID(), DrawWorldFigure,
+                         skeleton, nullptr});
     });
 }
 

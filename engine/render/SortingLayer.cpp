@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -15,9 +16,15 @@ SortingLayerState* State() {
     World* w = World::Current();
     return w ? &w->Service<SortingLayerState>() : nullptr;
 }
+
+// Stamps are never reused, so a cache filled in one world or list is stale in any other.
+uint64_t NextStamp() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
 }  // namespace
 
-SortingLayerState::SortingLayerState() : names{"Default"} {
+SortingLayerState::SortingLayerState() : names{"Default"}, stamp(NextStamp()) {
     if (!Assets::Exists(LAYERS_ASSET)) return;
     nlohmann::json j;
     if (!Assets::ReadJson(LAYERS_ASSET, j)) return;
@@ -44,6 +51,16 @@ int SortingLayer::GetLayerValueFromName(const std::string& name) {
     return GetLayerValueFromName("Default");
 }
 
+int SortingLayer::GetLayerValueFromName(const std::string& name, SortingLayerCache& cache) {
+    SortingLayerState* s = State();
+    if (s == nullptr) return 0;
+    if (cache.stamp != s->stamp) {
+        cache.value = GetLayerValueFromName(name);
+        cache.stamp = s->stamp;
+    }
+    return cache.value;
+}
+
 const std::vector<std::string>& SortingLayer::layers() {
     static const std::vector<std::string> fallback{"Default"};
     SortingLayerState* s = State();
@@ -55,6 +72,7 @@ void SortingLayer::SetLayers(std::vector<std::string> names) {
     if (s == nullptr) return;
     if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
     s->names = std::move(names);
+    s->stamp = NextStamp();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -121,6 +123,40 @@ TEST_F(SkeletonDrawingTest, WorldFiguresSortWithSprites) {
     EXPECT_TRUE(Near(Picture()->GetPixel32(85, 165), RED));
     anim->gameObject()->SetActive(false);
     EXPECT_TRUE(Near(Picture()->GetPixel32(85, 150), BACKGROUND));
+}
+
+TEST_F(SkeletonDrawingTest, FiguresAndSpritesFollowTheirLayersWhenLayersOrNamesChangeAfterAFrame) {
+    // The cover lies over the figure's body; both keep order 0, so their layers decide, then creation.
+    SortingLayer::SetLayers({"Units", "Default", "Effects"});
+    SkeletonAnimation* anim = SkeletonAnimation::NewSkeletonAnimationGameObject(data);
+    anim->transform()->SetPosition({-1, -2, 0});
+    anim->SetSortingLayerName("Units");
+    GameObject* cover = GameObject::Create("Cover");
+    cover->transform()->SetPosition({-1, -1.5f, 0});
+    auto* sr = cover->AddComponent<SpriteRenderer>();
+    sr->SetSprite(Sprites::Box(40, 40));
+    sr->SetColor(Color::white());
+    sr->SetSortingLayerName("Effects");
+    StepFrames(1);
+    const Color32 WHITE{255, 255, 255, 255};
+    ASSERT_TRUE(Near(Picture()->GetPixel32(85, 165), WHITE));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        Color32 top;
+    } steps[] = {
+        {"layers reordered", [] { SortingLayer::SetLayers({"Effects", "Default", "Units"}); }, RED},
+        {"the cover moved to the figure's layer", [&] { sr->SetSortingLayerName("Units"); }, WHITE},
+        {"a layer added at the end", [] { SortingLayer::SetLayers({"Effects", "Default", "Units", "Top"}); }, WHITE},
+        {"the figure moved to the new layer", [&] { anim->SetSortingLayerName("Top"); }, RED},
+        {"the new layer put first", [] { SortingLayer::SetLayers({"Top", "Effects", "Default", "Units"}); }, WHITE},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        StepFrames(1);
+        EXPECT_TRUE(Near(Picture()->GetPixel32(85, 165), step.top));
+    }
 }
 
 TEST_F(SkeletonDrawingTest, ALabelDrawnAgainAfterItsSizeOrTextChangesShowsTheChange) {
