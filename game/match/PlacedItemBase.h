@@ -207,6 +207,8 @@ private:
     GridCell* CellAt(const engine::Vector3& worldPosition) const;
     void CompleteMerge(PlacedItemBase* targetItem, IItemSlot* targetSlot, IItemSlot* returnSlot,
                        const engine::Vector3& landing);
+    // The merge jump's landing: CompleteMerge with what TryMergeCharacter noted in mergeJump_.
+    void LandMergeJump();
     // After its merge target vanished: back to returnSlot when it is free, else to the first free
     // slot of the player's bag; destroyed with a warning when neither takes it.
     void ReturnAfterLostMergeTarget(IItemSlot* returnSlot);
@@ -216,6 +218,15 @@ private:
     bool slotIsGridCell_ = false;
     // The item whose merge jump is flying into this one.
     engine::Ref<PlacedItemBase> incomingMerge_;
+    // This item's own merge jump, kept here so the jump's completion needs nothing made per merge;
+    // a new jump kills the last one, whose landing never comes.
+    struct MergeJump {
+        engine::Ref<PlacedItemBase> target;
+        engine::Ref<IItemSlot> slot;
+        engine::Ref<IItemSlot> returnSlot;
+        engine::Vector3 landing;
+    };
+    MergeJump mergeJump_;
 };
 
 }  // namespace game

@@ -238,13 +238,20 @@ bool PlacedItemBase::TryMergeCharacter(PlacedItemBase* targetItem, IItemSlot* ta
     if (targetSlot == nullptr || targetSlot->Anchor() == nullptr || !CanMergeWith(targetItem)) return false;
     targetItem->incomingMerge_ = this;
     const engine::Vector3 landing = targetSlot->Anchor()->position();
-    PlayMergeJump(landing,
-                  [self = engine::Ref<PlacedItemBase>(this), target = engine::Ref<PlacedItemBase>(targetItem),
-                   slot = SlotRef(targetSlot), returnSlot = sourceSlot, landing] {
-                      if (self) self->CompleteMerge(target.get(), slot.get(), returnSlot.get(), landing);
-                  },
-                  false);
+    mergeJump_ = {engine::Ref<PlacedItemBase>(targetItem), SlotRef(targetSlot), sourceSlot, landing};
+    engine::Tween::KillTweensOf(transform());
+    // The link kills the jump with this object, so the landing never runs without it.
+    engine::Tween::Jump(transform(), landing, placeJumpPower, 1, placeJumpDuration)
+        .SetEase(engine::Ease::OutQuad)
+        .SetLink(gameObject())
+        .OnComplete([this] { LandMergeJump(); });
     return true;
+}
+
+void PlacedItemBase::LandMergeJump() {
+    MergeJump jump = std::move(mergeJump_);
+    mergeJump_ = {};
+    CompleteMerge(jump.target.get(), jump.slot.get(), jump.returnSlot.get(), jump.landing);
 }
 
 void PlacedItemBase::CompleteMerge(PlacedItemBase* targetItem, IItemSlot* targetSlot, IItemSlot* returnSlot,

@@ -70,7 +70,7 @@ public:
             engine::GameObject* effect = kind->idle.back().get();
             kind->idle.pop_back();
             if (effect == nullptr || effect->IsPendingDestroy()) continue;
-            RenewIdentities(*effect);
+            effect->TakeNewIdentities();
             effect->transform()->SetPosition(position);
             effect->transform()->SetRotation(engine::Quaternion::identity());
             return effect;
@@ -131,30 +131,12 @@ private:
     }
     void Keep(engine::GameObject& effect, Kind& kind) {
         effect.SetActive(false);
-        RenewIdentities(effect);
+        effect.TakeNewIdentities();
         kind.idle.emplace_back(&effect);
-    }
-
-    // Every object and component of the tree gets a new identity, in the order of their old ids:
-    // Refs to them read as empty, and they sort after everything made so far, as a new copy's do.
-    void RenewIdentities(engine::GameObject& root) {
-        parts_.clear();
-        CollectParts(root);
-        std::sort(parts_.begin(), parts_.end(), [](const engine::Object* a, const engine::Object* b) {
-            return a->GetInstanceID() < b->GetInstanceID();
-        });
-        for (engine::Object* part : parts_) part->TakeNewIdentity();
-        parts_.clear();
-    }
-    void CollectParts(engine::GameObject& object) {
-        parts_.push_back(&object);
-        for (size_t i = 0; i < object.ComponentCount(); ++i) parts_.push_back(object.ComponentAt(i));
-        for (size_t i = 0; i < object.ChildCount(); ++i) CollectParts(*object.ChildAt(i));
     }
 
     std::vector<std::unique_ptr<Kind>> kinds_;
     std::vector<Playing> playing_;
-    std::vector<engine::Object*> parts_;   // RenewIdentities' list, kept for its room
     std::string joinedName_;
     int endOfFrameHook_ = -1;
 };

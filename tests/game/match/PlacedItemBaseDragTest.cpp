@@ -331,6 +331,27 @@ TEST_F(PlacedItemBaseDragTest, AUnitWhoseMergeTargetVanishesGoesBackToItsSlot) {
     EXPECT_EQ(dragged->level, 1);
 }
 
+// The second merge of a unit lands on its own target, not on the one that vanished under the first.
+TEST_F(PlacedItemBaseDragTest, AUnitBackFromALostMergeMergesIntoItsNextTarget) {
+    CommonCharacter* dragged = InBag(1, Soldier("刀兵"));
+    CommonCharacter* lost = OnCell(1, 0, Soldier("刀兵"));
+    CommonCharacter* next = OnCell(2, 0, Soldier("刀兵"));
+    DragFromBag(1, At(Cell(1, 0)));
+    engine::Object::Destroy(lost->gameObject());
+    StepSeconds(JUMP_SECONDS + 0.05f);
+    ASSERT_EQ(Slot(1)->CurrentItem(), dragged);
+
+    const engine::Ref<CommonCharacter> draggedRef(dragged);
+    DragFromBag(1, At(Cell(2, 0)));
+    ASSERT_TRUE(next->IsMergeReserved());
+    StepSeconds(JUMP_SECONDS + 0.05f);
+    EXPECT_EQ(next->level, 2);
+    EXPECT_FALSE(next->IsMergeReserved());
+    EXPECT_FALSE(draggedRef);
+    EXPECT_EQ(Cell(2, 0)->CurrentItem(), next);
+    EXPECT_EQ(Slot(1)->CurrentItem(), nullptr);
+}
+
 TEST_F(PlacedItemBaseDragTest, WithItsSlotTakenItGoesToTheFirstFreeBagSlotOrIsRemoved) {
     CommonCharacter* dragged = OnCell(0, 0, Soldier("刀兵"));
     CommonCharacter* target = OnCell(1, 0, Soldier("刀兵"));
