@@ -127,7 +127,7 @@ MotionPose& Skeleton::MotionOf(int partIndex) const {
     return parts_[partIndex];
 }
 
-const std::vector<SkeletonPartPose>& Skeleton::pose() const {
+const SkeletonPose& Skeleton::pose() const {
     if (dirty_) Rebuild();
     return pose_;
 }
@@ -137,7 +137,7 @@ void Skeleton::Rebuild() const {
     dirty_ = false;
     pose_.clear();
     if (!data_) return;
-    pose_.reserve(data_->drawOrder().size());   // one allocation for a new figure, none after
+    pose_.reserve(data_->drawOrder().size());   // room taken once for a new figure
     const RootTurn turn = TurnOfRoot();
     for (int index : data_->drawOrder()) pose_.push_back(PosePart(index, turn));
 }

@@ -23,6 +23,10 @@ struct SkeletonPartPose {
     bool flipY = false;
 };
 
+// The parts of a figure as they are to be drawn, in draw order; in recycled room, since figures
+// are made by the hundred in play.
+using SkeletonPose = RecycledVector<SkeletonPartPose>;
+
 // The motion a set of animations puts on the figure and on each part, before mirroring.
 struct MotionPose {
     Vector2 offset;
@@ -51,7 +55,7 @@ public:
     void SetToSetupPose();
 
     // The parts in draw order as they stand now.
-    const std::vector<SkeletonPartPose>& pose() const;
+    const SkeletonPose& pose() const;
     // Whether the pose has any part (without posing it).
     bool HasParts() const { return data_ && !data_->drawOrder().empty(); }
     // The box around the posed parts in skeleton space; an empty rect at 0 without parts.
@@ -105,7 +109,7 @@ private:
     mutable bool motionPending_ = false;
     mutable MotionPose root_;
     mutable RecycledVector<MotionPose> parts_;
-    mutable std::vector<SkeletonPartPose> pose_;
+    mutable SkeletonPose pose_;
     mutable bool dirty_ = true;
 };
 

@@ -145,8 +145,8 @@ const SkeletonClip* SkeletonComponent::FirstAnimation() const {
     return dataAsset_ ? dataAsset_->FirstAnimation() : nullptr;
 }
 
-const std::vector<SkeletonPartPose>& SkeletonComponent::CurrentPose() const {
-    static const std::vector<SkeletonPartPose> none;
+const SkeletonPose& SkeletonComponent::CurrentPose() const {
+    static const SkeletonPose none;
     return skeleton_ ? skeleton_->pose() : none;
 }
 

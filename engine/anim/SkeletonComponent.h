@@ -55,7 +55,7 @@ public:
     const SkeletonClip* FirstAnimation() const;
 
     // The parts to draw, in order, in the object's local space; empty while invalid.
-    const std::vector<SkeletonPartPose>& CurrentPose() const;
+    const SkeletonPose& CurrentPose() const;
     Rect LocalBounds() const;
     // The posed figure's box in world space (through the transform); at the object's position
     // with no size while invalid.

@@ -192,7 +192,7 @@ void DrawLabel(RenderContext& context, World* world, FigurePictures& pictures, c
 
 template <class Map>
 void DrawFigure(RenderContext& context, const SkeletonComponent& skeleton, const Map& toScreen, float alpha) {
-    const std::vector<SkeletonPartPose>& pose = skeleton.CurrentPose();
+    const SkeletonPose& pose = skeleton.CurrentPose();
     if (pose.empty() || alpha <= 0.0f) return;
     const float unitPixels = (toScreen({0.0f, 1.0f}) - toScreen({0.0f, 0.0f})).Magnitude();
     if (unitPixels <= 0.0f) return;

@@ -353,10 +353,10 @@ TEST_F(SkeletonComponentTest, APoseReadAfterFramesNobodyDrewEqualsOneReadEveryFr
         script(watched, frame);
         script(unwatched, frame);
         StepFrames(1, 1.0f / 30.0f);
-        const std::vector<SkeletonPartPose>& eager = watched->CurrentPose();
+        const SkeletonPose& eager = watched->CurrentPose();
         ASSERT_FALSE(eager.empty());
         if (frame % 9 != 8) continue;   // the other is read only now and then
-        const std::vector<SkeletonPartPose>& lazy = unwatched->CurrentPose();
+        const SkeletonPose& lazy = unwatched->CurrentPose();
         ASSERT_EQ(lazy.size(), eager.size());
         for (size_t i = 0; i < eager.size(); ++i) {
             EXPECT_EQ(lazy[i].part->name, eager[i].part->name);

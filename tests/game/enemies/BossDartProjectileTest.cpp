@@ -131,8 +131,8 @@ TEST_F(BossDartProjectileTest, ADartWhoseFlightEndedFliesAgainAsANewCopyWould) {
     ASSERT_TRUE(track);
     EXPECT_EQ(track->animationName(), "zidan");
     EXPECT_FLOAT_EQ(track->trackTime(), 0.0f);
-    const std::vector<engine::SkeletonPartPose>& pose = again->skeletonAnimation->CurrentPose();
-    const std::vector<engine::SkeletonPartPose>& freshPose = fresh->skeletonAnimation->CurrentPose();
+    const engine::SkeletonPose& pose = again->skeletonAnimation->CurrentPose();
+    const engine::SkeletonPose& freshPose = fresh->skeletonAnimation->CurrentPose();
     ASSERT_EQ(pose.size(), freshPose.size());
     for (size_t i = 0; i < pose.size(); ++i) {
         SCOPED_TRACE(i);
