@@ -119,6 +119,15 @@ bool TweenCore::Step(double fullPosition) {
         started = true;
         Startup();
         if (!Fire(&Callbacks::onStart)) return false;
+        // A start callback may have destroyed the target: nothing is written to it then.
+        if (!TargetAlive()) {
+            if (parent != nullptr) {
+                targetLost = true;
+                return true;
+            }
+            KillNow(false);
+            return false;
+        }
     }
     const double full = FullDuration();
     double pos = std::max(0.0, fullPosition);

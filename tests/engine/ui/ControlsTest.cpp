@@ -275,6 +275,23 @@ TEST_F(ControlsTest, UiTweensMoveAnchoredPositionsAndFade) {
     StepSeconds(1.0f);   // the tweens end quietly with their object
 }
 
+// A start callback that destroys the target at once: nothing is written to it afterwards (the
+// sanitizer build catches a write through the freed component).
+TEST_F(ControlsTest, UiTweensWriteNothingToATargetTheirStartCallbackDestroyed) {
+    RectTransform* rt = Rect("Toast", nullptr, {0, 0}, {300, 100});
+    auto* group = rt->gameObject()->AddComponent<CanvasGroup>();
+    auto* image = rt->gameObject()->AddComponent<Image>();
+    RectTransform* other = Rect("Other", nullptr, {0, 0}, {300, 100});
+    UiTweens::Fade(group, 0.0f, 1.0f).OnStart([group] { Object::DestroyImmediate(group); });
+    Sequence sequence = Sequence::Create();
+    sequence.Append(UiTweens::AnchorPosY(other, 100.0f, 1.0f).SetEase(Ease::Linear))
+        .Insert(0.0f, UiTweens::ColorTo(image, Color::red(), 1.0f).OnStart([image] { Object::DestroyImmediate(image); }));
+    StepSeconds(0.5f);
+    EXPECT_NEAR(other->anchoredPosition().y, 50.0f, 3.0f) << "the sequence runs on";
+    EXPECT_EQ(rt->gameObject()->GetComponent<CanvasGroup>(), nullptr);
+    EXPECT_EQ(rt->gameObject()->GetComponent<Image>(), nullptr);
+}
+
 // Inside a sequence, and with only the tweened component gone while its object lives on: the
 // sequence runs on and completes without touching what is gone.
 TEST_F(ControlsTest, UiTweensInASequenceOutliveTheirTargetsQuietly) {
