@@ -63,15 +63,6 @@ float CanvasGroup::EffectiveAlpha(const GameObject* go) {
     return alpha;
 }
 
-bool CanvasGroup::AllowsInteraction(const GameObject* go) {
-    bool ok = true;
-    ForEachGroup(go, [&](const CanvasGroup& g) {
-        if (!g.interactable()) ok = false;
-        return ok;
-    });
-    return ok;
-}
-
 bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
     bool ok = true;
     ForEachGroup(go, [&](const CanvasGroup& g) {

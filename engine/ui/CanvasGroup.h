@@ -24,8 +24,6 @@ public:
 
     // The product of the alphas of the groups on the object and above it.
     static float EffectiveAlpha(const GameObject* go);
-    // False when a group on or above the object is not interactable.
-    static bool AllowsInteraction(const GameObject* go);
     // False when a group on or above the object does not block raycasts.
     static bool AllowsRaycasts(const GameObject* go);
 
@@ -33,7 +31,7 @@ public:
     // its parents (that switch can change while the list is kept). The list holds while
     // GameObject::hierarchyStamp and Component::stateStamp stay.
     static void CollectAbove(const GameObject* go, std::vector<const CanvasGroup*>& out);
-    // AllowsInteraction over such a list.
+    // False when a group of such a list is not interactable, up to the first that ignores its parents.
     static bool AllowInteraction(const std::vector<const CanvasGroup*>& groups);
 
 protected:

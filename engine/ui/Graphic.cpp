@@ -26,9 +26,6 @@ Canvas* FindCanvas(const GameObject* from) {
     return nullptr;
 }
 
-// An exact comparison: the engine's own operator on rects allows a tolerance.
-bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
-
 }  // namespace
 
 // Remembered as a canvas remembers the canvas above it (see Canvas::enableStamp).
@@ -47,12 +44,12 @@ Canvas* Graphic::canvas() const {
 }
 
 bool Graphic::ScreenGeometry::Holds(const RenderContext& context, const Affine2D& w, const Rect& r, int need) const {
-    return (kept & need) == need && world == w && Same(local, r) && projection.SameAs(context.projection());
+    return (kept & need) == need && world == w && SameRect(local, r) && projection.SameAs(context.projection());
 }
 
 void Graphic::ScreenGeometry::Keep(const RenderContext& context, const Affine2D& w, const Rect& r, int need) {
     // What was kept for the same inputs stays; other inputs start afresh.
-    if (!(kept != 0 && world == w && Same(local, r) && projection.SameAs(context.projection()))) kept = 0;
+    if (!(kept != 0 && world == w && SameRect(local, r) && projection.SameAs(context.projection()))) kept = 0;
     if ((need & CORNERS) != 0 && (kept & CORNERS) == 0) ScreenCorners(context, w, r, corners);
     if ((need & UNIT) != 0 && (kept & UNIT) == 0) {
         unitPixels = Vector2::Distance(ToScreen(context, w, {0.0f, 0.0f}), ToScreen(context, w, {0.0f, 1.0f}));

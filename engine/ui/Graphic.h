@@ -49,6 +49,10 @@ public:
     static void ScreenCorners(const RenderContext& context, const Affine2D& world, const Rect& local, Vector2 out[4]);
 
 protected:
+    // An exact comparison: the engine's own operator on rects allows a tolerance.
+    static bool SameRect(const Rect& a, const Rect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    }
     // Subclasses that override these call them too.
     void OnEnable() override;
     void OnDisable() override;

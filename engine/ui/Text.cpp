@@ -177,7 +177,6 @@ Text::~Text() = default;
 
 namespace {
 // An exact comparison: the engine's own operator on rects allows a tolerance.
-bool SameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
 bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 }  // namespace
 
@@ -406,7 +405,8 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     const Rect r = rt->rect();
     // The text and the label's settings as they were: only the rect, the pose, the projection and
     // the colour (baked into coloured pictures only) can have changed since.
-    if (drawn_.kept && SameRect(drawn_.rect, r) && drawn_.world == world && drawn_.projection.SameAs(context.projection()) &&
+    // The pixel scale was worked out from the same three in that draw.
+    if (drawn_.kept && scale_.Holds(context, world, r, ScreenGeometry::UNIT) &&
         (!drawn_.colored || SameColor(drawn_.color, color()))) {
         DrawPicture(context, *drawn_.picture, drawn_.corners, drawn_.colored, tint);
         return;
@@ -459,9 +459,6 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
         corners[3] = {x0 + tw, y0};
     }
     drawn_.kept = true;
-    drawn_.rect = r;
-    drawn_.world = world;
-    drawn_.projection = context.projection();
     drawn_.color = color();
     drawn_.colored = colored;
     drawn_.picture = tex;

@@ -96,13 +96,10 @@ private:
     mutable std::unique_ptr<Cache> cache_;
     mutable ScreenGeometry scale_;   // of the rect: the pixel scale
     mutable ScreenGeometry quad_;    // of the picture's block
-    // The last draw's picture and corners, with what they were worked out from beside the label's
-    // own settings (a change of those forgets it).
+    // The last draw's picture and corners; they hold while scale_ holds for the rect, the pose and
+    // the projection, and the colour stays (a change of the label's own settings forgets them).
     struct Drawn {
         bool kept = false;
-        Rect rect;
-        Affine2D world;
-        ScreenProjection projection;
         Color color;
         bool colored = false;
         std::shared_ptr<Texture2D> picture;
