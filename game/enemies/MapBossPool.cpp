@@ -224,8 +224,11 @@ MapBossController* MapBossPool::Take(const std::string& prefab, const engine::Ve
 
 void MapBossPool::Release(MapBossController& boss) {
     static constexpr engine::KeepHooks HOOKS{&MapBossPool::Accept, &MapBossPool::Keep};
+    // The owner first: once it is gone, so is the pool with its entries.
+    engine::Object* owner = boss.PoolOwner();
     const Entry* entry = boss.PoolEntry();
-    KeepOrDestroy(*boss.gameObject(), entry != nullptr && entry->pool != nullptr ? boss.PoolOwner() : nullptr, HOOKS);
+    const bool pooled = owner != nullptr && entry != nullptr && entry->pool != nullptr;
+    KeepOrDestroy(*boss.gameObject(), pooled ? owner : nullptr, HOOKS);
 }
 
 bool MapBossPool::Accept(engine::GameObject& object, engine::Object&) {

@@ -160,8 +160,11 @@ Monster* MonsterPool::Take(const std::string& prefab, const engine::Vector3& pos
 
 void MonsterPool::Release(Monster& monster) {
     static constexpr engine::KeepHooks HOOKS{&MonsterPool::Accept, &MonsterPool::Keep};
+    // The owner first: once it is gone, so is the pool with its entries.
+    engine::Object* owner = monster.PoolOwner();
     const Entry* entry = monster.PoolEntry();
-    KeepOrDestroy(*monster.gameObject(), entry != nullptr && entry->pool != nullptr ? monster.PoolOwner() : nullptr, HOOKS);
+    const bool pooled = owner != nullptr && entry != nullptr && entry->pool != nullptr;
+    KeepOrDestroy(*monster.gameObject(), pooled ? owner : nullptr, HOOKS);
 }
 
 bool MonsterPool::Accept(engine::GameObject& object, engine::Object&) {
