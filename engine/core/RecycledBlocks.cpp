@@ -17,7 +17,7 @@ constexpr size_t BLOCK_CLASSES = 128;         // so blocks up to 2 KB are recycl
 // An empty list is refilled with a run of blocks from one heap request of about this size (at
 // least MIN_REFILL blocks), so a new peak of a kind of small object costs a heap request now
 // and then rather than one per object.
-constexpr size_t REFILL_BYTES = 8192;
+constexpr size_t REFILL_BYTES = 16384;
 constexpr size_t MIN_REFILL = 4;
 // Larger blocks, up to 16 KB (the room of a long list), are recycled in powers of two from 4 KB,
 // one heap request each.
