@@ -205,11 +205,9 @@ uint64_t PairKey(const Record& a, const Record& b) {
 
 // The shapes of the pairs whose boxes meet: circles and boxes along the world axes tested here with
 // the numbers of Shape2D's, the rest asked of the caller.
-void TestNear(const Record* records, const int32_t* nearA, const int32_t* nearB, size_t count,
-              std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
-    size_t n = out.size();
-    out.resize(n + count);
-    uint64_t* const o = out.data();
+// `o` has room for `count` keys past `n`; returns the new count.
+size_t TestNear(const Record* records, const int32_t* nearA, const int32_t* nearB, size_t count, uint64_t* o,
+                size_t n, std::vector<uint64_t>& asked) {
     for (size_t k = 0; k < count; ++k) {
         const Record& a = records[nearA[k]];
         const Record& b = records[nearB[k]];
@@ -220,7 +218,7 @@ void TestNear(const Record* records, const int32_t* nearA, const int32_t* nearB,
         o[n] = PairKey(a, b);
         n += static_cast<size_t>(BroadPhase2D::RoundedMeet(a.shape, b.shape));
     }
-    out.resize(n);
+    return n;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -282,11 +280,8 @@ __attribute__((target("avx2"), always_inline)) inline RecordLanes LoadRecords(co
 }
 
 // TestNear eight pairs at a time, and-ed without jumps; the same numbers in the same order.
-__attribute__((target("avx2"))) void TestNearAvx2(const Record* records, const int32_t* nearA, const int32_t* nearB,
-                                                  size_t count, std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
-    size_t n = out.size();
-    out.resize(n + count + 8);   // each half of eight keys is stored whole
-    uint64_t* const o = out.data();
+__attribute__((target("avx2"))) size_t TestNearAvx2(const Record* records, const int32_t* nearA, const int32_t* nearB,
+                                                  size_t count, uint64_t* o, size_t n, std::vector<uint64_t>& asked) {
     const __m256 zero = _mm256_setzero_ps();
     const __m256 edgeSlack = _mm256_set1_ps(Shape2D::EDGE_SLACK);
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
@@ -332,7 +327,7 @@ __attribute__((target("avx2"))) void TestNearAvx2(const Record* records, const i
             }
         }
     }
-    out.resize(n);
+    return n;
 }
 
 const bool HAS_AVX2 = [] {
@@ -624,7 +619,8 @@ void BroadPhase2D::WriteEntries() {
 
 // The flags of each entry's slot, with its kind and first row; then the boxes that meet, then
 // their shapes.
-void BroadPhase2D::FindPairs(const uint8_t* slotFlags, std::vector<uint64_t>& out, std::vector<uint64_t>& asked) {
+template <class Keys>
+void BroadPhase2D::FindPairs(const uint8_t* slotFlags, Keys& out, std::vector<uint64_t>& asked) {
     Entries& e = entries_;
     const size_t entryCount = e.Count();
     const EntryRecord* const records = e.records.data();
@@ -639,12 +635,19 @@ void BroadPhase2D::FindPairs(const uint8_t* slotFlags, std::vector<uint64_t>& ou
 #if defined(KORM_SWEEP_AVX2)
     if (HAS_AVX2 && g_wideSweepAllowed) {
         const size_t near = FindNearAvx2(entryCount, columns, nearA_, nearB_);
-        TestNearAvx2(records, nearA_.data(), nearB_.data(), near, out, asked);
+        const size_t n = out.size();
+        out.resize(n + near + 8);   // each half of eight keys is stored whole
+        out.resize(TestNearAvx2(records, nearA_.data(), nearB_.data(), near, out.data(), n, asked));
         return;
     }
 #endif
     const size_t near = FindNear(entryCount, columns, nearA_, nearB_);
-    TestNear(records, nearA_.data(), nearB_.data(), near, out, asked);
+    const size_t n = out.size();
+    out.resize(n + near);
+    out.resize(TestNear(records, nearA_.data(), nearB_.data(), near, out.data(), n, asked));
 }
+
+template void BroadPhase2D::FindPairs(const uint8_t*, PairKeys&, std::vector<uint64_t>&);
+template void BroadPhase2D::FindPairs(const uint8_t*, std::vector<uint64_t>&, std::vector<uint64_t>&);
 
 }  // namespace engine

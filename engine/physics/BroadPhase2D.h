@@ -13,9 +13,35 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+// Leaves what a resize adds unset, for buffers written before they are read.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Pair keys (lo << 32 | hi) as the physics world keeps them from step to step.
+using PairKeys = std::vector<uint64_t, UnsetAllocator<uint64_t>>;
 
 class BroadPhase2D {
 public:
@@ -99,7 +125,8 @@ public:
     // Appends (lo << 32 | hi) to `out`, lo < hi, for every two slots in the rows whose shapes meet
     // and whose flags (flags[slot], as above) pair them; in no particular order. Pairs with a shape
     // of kind OTHER go to `asked` instead, for the caller to test.
-    void FindPairs(const uint8_t* flags, std::vector<uint64_t>& out, std::vector<uint64_t>& asked);
+    template <class Keys>
+    void FindPairs(const uint8_t* flags, Keys& out, std::vector<uint64_t>& asked);
     // Where the processor has AVX2, FindPairs and CollectMeeting test eight at a time (the same
     // tests, the same pairs); tests switch that off to run the four-wide search that other
     // processors use.

@@ -310,7 +310,8 @@ void PhysicsWorld2D::Sync() {
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
         if (!s.live) continue;
-        const GameObject* parent = s.object->parent();
+        // Every new parent moves the stamp; until then the one kept at the body's lookup stands.
+        const GameObject* parent = hierarchyMoved ? s.object->parent() : s.ancestors[0];
         if (bodiesDirty_ || (hierarchyMoved && AncestryChanged(s, parent))) {
             if (RefreshBody(s)) {
                 listeners_[i].silent = false;   // its body's object may hear it now

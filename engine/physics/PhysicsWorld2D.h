@@ -252,12 +252,12 @@ private:
     int delivering_ = 0;              // handlers are running: slot indices must stay put
 
     std::vector<Contact> contacts_;   // touching pairs, sorted by slots
-    std::vector<uint64_t> found_;     // this step's pairs (a << 32 | b)
+    PairKeys found_;                  // this step's pairs (a << 32 | b)
     std::vector<uint64_t> asked_;     // pairs whose shapes the slots test
     std::vector<uint8_t> touch_;      // each slot's PairInfo::touch, side by side
     std::vector<uint64_t> owners_;    // and the low halves of its object and body pointers
     bool ownersUnchecked_ = false;    // found_ may hold pairs of one object or one body
-    std::vector<uint64_t> sortBuffer_;
+    PairKeys sortBuffer_;
     std::vector<int> pairStart_;      // per slot, where its pairs go in the sorting pass
     std::vector<Contact> merged_;
     std::vector<SlotPair> exits_;
