@@ -306,38 +306,12 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
 
 void RenderContext::RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float us[4],
                                        const float vs[4], const float px[4], const float py[4], RasterInk& ink) {
-    // A piece's texture coordinates depend on its column or its row alone, as RasterQuad works them out.
-    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
-    float u0[3], u1[3], v0[3], v1[3];
-    for (int k = 0; k < 3; ++k) {
-        const Rect r(px[k], py[k], px[k + 1] - px[k], py[k + 1] - py[k]);
-        u0[k] = r.x / tw;
-        u1[k] = (r.x + r.width) / tw;
-        v0[k] = 1.0f - r.y / th;
-        v1[k] = 1.0f - (r.y + r.height) / th;
-    }
-    const float h = static_cast<float>(height_);
     TriangleBatch batch;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             if (us[i + 1] <= us[i] || vs[j + 1] <= vs[j] || px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
             const Vector2 q[4] = {grid[j][i], grid[j + 1][i], grid[j + 1][i + 1], grid[j][i + 1]};
-            if (Outside(q, width_, height_)) continue;
-            const bool aligned =
-                Near(q[0].x, q[1].x) && Near(q[2].x, q[3].x) && Near(q[0].y, q[3].y) && Near(q[1].y, q[2].y);
-            if (aligned) {
-                RasterQuad(texture, Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), q, ink, &batch);
-                continue;
-            }
-            if (!ink.fetched) {
-                ink.texels = device_.RasterTextureFor(texture, ink.grey);
-                ink.fetched = true;
-            }
-            RasterVertex* v = batch.Next(*device_.raster());
-            v[0] = {q[0].x, h - q[0].y, ink.tint, u0[i], v0[j]};
-            v[1] = {q[1].x, h - q[1].y, ink.tint, u0[i], v1[j]};
-            v[2] = {q[2].x, h - q[2].y, ink.tint, u1[i], v1[j]};
-            v[3] = {q[3].x, h - q[3].y, ink.tint, u1[i], v0[j]};
+            RasterQuad(texture, Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), q, ink, &batch);
         }
     }
     FlushBatch(batch, ink);

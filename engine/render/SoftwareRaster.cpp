@@ -658,12 +658,6 @@ void SoftwareRaster::SlicedCopy(const RasterTexture& texture, const SliceAxis& c
     slices_.push_back({columns, rows});
 }
 
-void SoftwareRaster::Quads(const RasterTexture* texture, const RasterVertex* vertices, size_t quadCount) {
-    RasterVertex* out = BeginQuads(quadCount);
-    std::copy(vertices, vertices + quadCount * 4, out);
-    EndQuads(texture, quadCount);
-}
-
 RasterVertex* SoftwareRaster::BeginQuads(size_t quadCount) {
     const size_t needed = vertexCount_ + quadCount * 4;
     if (vertices_.size() < needed) vertices_.resize(std::max(needed, vertices_.size() * 2));

@@ -77,10 +77,9 @@ public:
     // CopyRect of columns i and rows j, drawn when both are, row by row from the top, each row
     // left to right.
     void SlicedCopy(const RasterTexture& texture, const SliceAxis& columns, const SliceAxis& rows, Color32 tint);
-    // Quads of four vertices each, drawn as the triangles (0, 1, 2) and (0, 2, 3) of each in turn.
-    void Quads(const RasterTexture* texture, const RasterVertex* vertices, size_t quadCount);
-    // Quads written in place: room for `quadCount` quads' vertices, filled by the caller, then
-    // recorded by EndQuads with the count written (at most that). Nothing else is drawn between.
+    // Quads of four vertices each, drawn as the triangles (0, 1, 2) and (0, 2, 3) of each in turn,
+    // written in place: room for `quadCount` quads' vertices, filled by the caller, then recorded
+    // by EndQuads with the count written (at most that). Nothing else is drawn between.
     RasterVertex* BeginQuads(size_t quadCount);
     void EndQuads(const RasterTexture* texture, size_t quadCount);
     // Triangles of vertices (three indices each); without texels the vertex colours alone.
