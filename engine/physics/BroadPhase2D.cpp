@@ -427,7 +427,8 @@ bool BroadPhase2D::LayoutSuits(size_t liveCount) const {
 
 void BroadPhase2D::Rebuild(bool chooseLayout) {
     if (chooseLayout || !layoutValid_) ChooseLayout();
-    const bool fresh = rowsChosen_;
+    // Without last time's rows in full, every box is new to its rows.
+    const bool fresh = rowsChosen_ || keptStart_.size() != static_cast<size_t>(rowCount_) + 1;
     NoteRows(fresh);
     FillRows(fresh);
     rowsChosen_ = false;
@@ -533,7 +534,7 @@ void BroadPhase2D::Entries::Pad(size_t size) {
 // sorted); then the entries written out in that order. A fresh layout has no last time.
 void BroadPhase2D::FillRows(bool fresh) {
     const size_t rows = static_cast<size_t>(rowCount_);
-    const bool keep = !fresh && keptStart_.size() == rows + 1;
+    const bool keep = !fresh;
     const size_t most = (keep ? static_cast<size_t>(keptStart_[rows]) : 0) + arrivals_.size() + rows;
     Entries& e = entries_;
     e.Reserve(most);
