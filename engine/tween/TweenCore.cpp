@@ -103,15 +103,17 @@ void TweenCore::Advance(float scaledDelta, float unscaledDelta) {
 bool TweenCore::Goto(double fullPosition) {
     if (RootKilled()) return false;
     if (targetLost) return true;
-    if (!TargetAlive()) {
-        if (parent != nullptr) {
-            targetLost = true;
-            return true;
-        }
-        KillNow(false);
-        return false;
-    }
+    if (!TargetAlive()) return LoseTarget();
     return Step(fullPosition);
+}
+
+bool TweenCore::LoseTarget() {
+    if (parent != nullptr) {
+        targetLost = true;
+        return true;
+    }
+    KillNow(false);
+    return false;
 }
 
 bool TweenCore::Step(double fullPosition) {
@@ -120,14 +122,7 @@ bool TweenCore::Step(double fullPosition) {
         Startup();
         if (!Fire(&Callbacks::onStart)) return false;
         // A start callback may have destroyed the target: nothing is written to it then.
-        if (!TargetAlive()) {
-            if (parent != nullptr) {
-                targetLost = true;
-                return true;
-            }
-            KillNow(false);
-            return false;
-        }
+        if (!TargetAlive()) return LoseTarget();
     }
     const double full = FullDuration();
     double pos = std::max(0.0, fullPosition);

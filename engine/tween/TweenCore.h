@@ -107,6 +107,9 @@ private:
     bool RootKilledAbove() const;
     // Goto once the tween is known to be alive and its target too.
     bool Step(double fullPosition);
+    // The target is gone: inside a sequence the tween is passed over from now on, a root one ends
+    // quietly. Answers as Goto does then.
+    bool LoseTarget();
 
     double loopGuess_ = 0.0;   // the loop of the last step: saves a division while it still holds
 };
