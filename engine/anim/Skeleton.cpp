@@ -191,18 +191,11 @@ void AddPartBox(const SkeletonPartPose& p, float& x0, float& y0, float& x1, floa
 }  // namespace
 
 Rect Skeleton::LocalBounds() const {
+    // Posed as a draw would pose it, and kept for that draw.
+    const auto& posed = pose();
+    if (posed.empty()) return {};
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    if (!dirty_) {
-        if (pose_.empty()) return {};
-        for (const SkeletonPartPose& p : pose_) AddPartBox(p, x0, y0, x1, y1);
-        return Rect::MinMax(x0, y0, x1, y1);
-    }
-    // Not posed since it last changed (nobody draws it yet): the parts are posed one by one here
-    // rather than into the pose, which keeps its room for the drawing.
-    if (motionPending_) ApplyMotionSources();
-    if (!data_ || data_->drawOrder().empty()) return {};
-    const RootTurn turn = TurnOfRoot();
-    for (int index : data_->drawOrder()) AddPartBox(PosePart(index, turn), x0, y0, x1, y1);
+    for (const SkeletonPartPose& p : posed) AddPartBox(p, x0, y0, x1, y1);
     return Rect::MinMax(x0, y0, x1, y1);
 }
 

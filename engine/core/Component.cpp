@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/time/RoutineScheduler.h"
 
-#include <algorithm>
 #include <atomic>
 
 namespace engine {
@@ -20,17 +19,11 @@ uint32_t NextClassId() {
     return next.fetch_add(1);
 }
 
-// Rows and columns grow by doubling: casts are learnt one pair at a time, many of them in play.
-size_t GrownSize(size_t size, uint32_t index) {
-    constexpr size_t FIRST_ROOM = 64;
-    return std::max({static_cast<size_t>(index) + 1, size * 2, FIRST_ROOM});
-}
-
 void RememberCast(uint32_t made, uint32_t asked, int32_t offset) {
     auto& rows = g_componentCasts.rows;
-    if (made >= rows.size()) rows.resize(GrownSize(rows.size(), made));
+    if (made >= rows.size()) rows.resize(made + 1);
     std::vector<int32_t>& row = rows[made];
-    if (asked >= row.size()) row.resize(GrownSize(row.size(), asked), CAST_UNKNOWN);
+    if (asked >= row.size()) row.resize(asked + 1, CAST_UNKNOWN);
     row[asked] = offset;
 }
 

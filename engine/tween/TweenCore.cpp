@@ -84,7 +84,7 @@ void TweenCore::Advance(float scaledDelta, float unscaledDelta) {
         return;
     }
     if (!TargetAlive()) {
-        KillNow(false);   // the object it changed is gone; its callbacks would only find it missing
+        LoseTarget();   // the object it changed is gone; its callbacks would only find it missing
         return;
     }
     double dt = static_cast<double>(unscaled ? unscaledDelta : scaledDelta) * std::max(0.0f, timeScale);
