@@ -149,6 +149,11 @@ void World::UnregisterComponent(Component* c) {
     for (auto& w : pendingWake_) {
         if (w == c) w = nullptr;
     }
+    for (std::vector<Component*>* batch : wakingBatches_) {
+        for (auto& w : *batch) {
+            if (w == c) w = nullptr;
+        }
+    }
     c->allIndex_ = c->updateIndex_ = c->lateIndex_ = c->fixedIndex_ = c->startIndex_ = -1;
     c->world_ = nullptr;
 }
@@ -209,13 +214,18 @@ void World::EndConstruction() {
         wakeRooms_.pop_back();
     }
     batch.swap(pendingWake_);
-    for (Component* c : batch) {
+    // A component destroyed at once by an Awake of the batch is taken off it (UnregisterComponent).
+    wakingBatches_.push_back(&batch);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i];
         if (c == nullptr || !c->IsAlive() || c->IsPendingDestroy()) continue;
         GameObject* go = c->gameObject_;
         if (!go->activeInHierarchy()) continue;   // wakes on activation
         if (!c->awoken_) c->CallAwake();
+        if (batch[i] != c) continue;   // destroyed by its own Awake
         if (c->IsAlive() && go->activeInHierarchy() && c->enabled_ && !c->onEnableCalled_) c->CallOnEnable();
     }
+    wakingBatches_.pop_back();
     batch.clear();
     wakeRooms_.push_back(std::move(batch));
 }

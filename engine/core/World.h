@@ -165,6 +165,7 @@ private:
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> pendingWake_;
     std::vector<std::vector<Component*>> wakeRooms_;   // spare rooms for pendingWake_, one per nested wake
+    std::vector<std::vector<Component*>*> wakingBatches_;   // the batches being woken, innermost last
     size_t deadEntries_ = 0;
 
     std::vector<QueuedDestroy> destroyQueue_;

@@ -51,6 +51,23 @@ protected:
 
 class NoUpdate : public Component {};
 
+// Destroys a component or its own object at once in its Awake.
+class Destroyer : public Component {
+public:
+    Component* victim = nullptr;   // null: its own object
+
+protected:
+    void Awake() override {
+        Trace("d.Awake");
+        if (victim != nullptr) {
+            DestroyImmediate(victim);
+        } else {
+            DestroyImmediate(gameObject());
+        }
+    }
+    void OnEnable() override { Trace("d.OnEnable"); }
+};
+
 class LifecycleTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
@@ -110,6 +127,29 @@ TEST_F(LifecycleTest, DeactivatedInOwnAwakeGetsNoOnEnableUntilActivated) {
     trace.clear();
     t->SetActive(true);
     EXPECT_EQ(trace, (std::vector<std::string>{"p.OnEnable"}));
+}
+
+// Components of one template build destroyed at once by an Awake of that build: the rest still
+// wake in order, and nothing touches the destroyed ones (the sanitizer build catches a read).
+TEST_F(LifecycleTest, ComponentsDestroyedByAnAwakeOfTheirBuildAreNotWoken) {
+    Templates::Register("Doomed", [](GameObject& root) {
+        root.AddComponent<Probe>()->label = "first";
+        auto* destroyer = root.AddComponent<Destroyer>();
+        auto* victim = root.AddComponent<Probe>();
+        victim->label = "victim";
+        destroyer->victim = victim;
+        GameObject* child = GameObject::Create("Child");
+        child->transform()->SetParent(root.transform(), false);
+        child->AddComponent<Destroyer>();   // takes its own object
+        root.AddComponent<Probe>()->label = "last";
+    });
+    trace.clear();
+    GameObject* made = Templates::Instantiate("Doomed");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(trace, (std::vector<std::string>{"first.Awake", "first.OnEnable", "d.Awake", "d.OnEnable", "d.Awake",
+                                               "last.Awake", "last.OnEnable"}));
+    EXPECT_EQ(made->ChildCount(), 0u);
+    EXPECT_EQ(made->GetComponents<Probe>().size(), 2u);
 }
 
 TEST_F(LifecycleTest, InactiveObjectsGetNoCallsAndWakeOnActivation) {
