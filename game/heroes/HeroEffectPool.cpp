@@ -41,25 +41,25 @@ HeroEffectPool* HeroEffectPool::Current() {
     return world != nullptr ? &world->Service<HeroEffectPool>() : nullptr;
 }
 
-HeroEffectPool::Kind* HeroEffectPool::FindKind(const std::string& templatePath) {
+HeroEffectPool::Kind* HeroEffectPool::FindKind(std::string_view templatePath) {
     for (const auto& kind : kinds_) {
         if (kind->templatePath == templatePath) return kind.get();
     }
     return nullptr;
 }
 
-HeroEffectPool::Kind& HeroEffectPool::KindOf(const std::string& templatePath) {
+HeroEffectPool::Kind& HeroEffectPool::KindOf(std::string_view templatePath) {
     if (Kind* kind = FindKind(templatePath)) return *kind;
     Kind& made = *kinds_.emplace_back(std::make_unique<Kind>());
     made.templatePath = templatePath;
     return made;
 }
 
-const std::string& HeroEffectPool::TemplateKey(const std::string& templatePath) {
+const std::string& HeroEffectPool::TemplateKey(std::string_view templatePath) {
     return KindOf(templatePath).templatePath;
 }
 
-engine::GameObject* HeroEffectPool::Take(const std::string& templatePath) {
+engine::GameObject* HeroEffectPool::Take(std::string_view templatePath) {
     Kind* kind = FindKind(templatePath);
     if (kind == nullptr) return nullptr;
     while (!kind->idle.empty()) {
@@ -70,12 +70,12 @@ engine::GameObject* HeroEffectPool::Take(const std::string& templatePath) {
     return nullptr;
 }
 
-void HeroEffectPool::Keep(const std::string& templatePath, engine::GameObject& object) {
+void HeroEffectPool::Keep(std::string_view templatePath, engine::GameObject& object) {
     object.SetActive(false);
     KindOf(templatePath).idle.emplace_back(&object);
 }
 
-int HeroEffectPool::IdleCount(const std::string& templatePath) const {
+int HeroEffectPool::IdleCount(std::string_view templatePath) const {
     for (const auto& kind : kinds_) {
         if (kind->templatePath != templatePath) continue;
         int live = 0;

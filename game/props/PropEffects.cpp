@@ -1,6 +1,7 @@
 #include "game/props/PropEffects.h"
 
 #include "game/heroes/CommonAndHeChengBase.h"
+#include "game/heroes/HeroEffectPool.h"
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/GameObject.h"
@@ -44,10 +45,10 @@ Drawn FirstDrawn(const engine::GameObject& object) {
     return {};
 }
 
-// Copies of the effect templates, kept inactive once they have played and taken again by the
-// next effect of the same template, instead of destroyed and made anew. One per world. A copy
-// leaves at the end of the frame its lifetime runs out, as a delayed destroy would, and then
-// looks destroyed to everyone who held it; a copy gone with its scene is skipped.
+// The effects that are playing, kept in the hero effect pool once they have played and taken
+// again by the next effect of the same template, instead of destroyed and made anew. One per
+// world. A copy leaves at the end of the frame its lifetime runs out, as a delayed destroy would,
+// and then looks destroyed to everyone who held it; a copy gone with its scene is skipped.
 class UnitEffectPool : public engine::WorldService {
 public:
     static UnitEffectPool* Current() {
@@ -58,24 +59,18 @@ public:
     struct Kind {
         std::string templatePath;
         std::string setupLayer;   // the layer of a new copy's figure
-        std::vector<engine::Ref<engine::GameObject>> idle;
     };
 
     // A kept copy of the template at the position, inactive, with a new identity; nullptr when
     // none waits.
     engine::GameObject* Take(std::string_view templatePath, const engine::Vector3& position) {
-        Kind* kind = FindKind(templatePath);
-        if (kind == nullptr) return nullptr;
-        while (!kind->idle.empty()) {
-            engine::GameObject* effect = kind->idle.back().get();
-            kind->idle.pop_back();
-            if (effect == nullptr || effect->IsPendingDestroy()) continue;
-            effect->TakeNewIdentities();
-            effect->transform()->SetPosition(position);
-            effect->transform()->SetRotation(engine::Quaternion::identity());
-            return effect;
-        }
-        return nullptr;
+        HeroEffectPool* kept = HeroEffectPool::Current();
+        engine::GameObject* effect = kept != nullptr ? kept->Take(templatePath) : nullptr;
+        if (effect == nullptr) return nullptr;
+        effect->TakeNewIdentities();
+        effect->transform()->SetPosition(position);
+        effect->transform()->SetRotation(engine::Quaternion::identity());
+        return effect;
     }
 
     // The template's kind; the first call, on a new copy's figure, notes the template's layer.
@@ -129,10 +124,10 @@ private:
             playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    void Keep(engine::GameObject& effect, Kind& kind) {
+    void Keep(engine::GameObject& effect, const Kind& kind) {
         effect.SetActive(false);
-        effect.TakeNewIdentities();
-        kind.idle.emplace_back(&effect);
+        effect.TakeNewIdentities();   // before the pool takes its Ref
+        if (HeroEffectPool* kept = HeroEffectPool::Current()) kept->Keep(kind.templatePath, effect);
     }
 
     std::vector<std::unique_ptr<Kind>> kinds_;
