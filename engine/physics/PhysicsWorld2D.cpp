@@ -496,6 +496,29 @@ void PhysicsWorld2D::PrepareTouchFlags() {
         owners_[i] = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(s.object)) << 32) |
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s.body));
     }
+    ownersShared_ = AnyOwnerShared();
+}
+
+// A body on its collider's own object serves that object's colliders only, so while every body
+// sits there, two slots share an owner only when they share an object. A body elsewhere may serve
+// several objects: that counts as shared without looking further.
+bool PhysicsWorld2D::AnyOwnerShared() {
+    size_t size = 16;
+    while (size < 2 * slots_.size()) size *= 2;
+    ownerTable_.assign(size, 0);
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if ((touch_[i] & TOUCH_ABLE) == 0) continue;
+        if (slots_[i].bodyObject != nullptr) return true;
+        const uintptr_t object = reinterpret_cast<uintptr_t>(slots_[i].object);
+        for (size_t h = static_cast<size_t>((object * 0x9E3779B97F4A7C15ull) >> 40) & mask;; h = (h + 1) & mask) {
+            if (ownerTable_[h] == object) return true;
+            if (ownerTable_[h] != 0) continue;
+            ownerTable_[h] = object;
+            break;
+        }
+    }
+    return false;
 }
 
 void PhysicsWorld2D::NoteChangedPairing() {
@@ -668,9 +691,19 @@ void PhysicsWorld2D::MergeContacts() {
     ReserveContacts(std::max(found_.size(), contacts_.size()));
     if (!EarsCurrent()) PrepareEars();
     heardBuilt_ = earsBuilt_;
+    merged_.resize(found_.size());
+    // The pair search lets through pairs of one object or one body, which only slots sharing one
+    // can make.
+    const size_t count = ownersUnchecked_ && ownersShared_ ? MergeWalk<true>() : MergeWalk<false>();
+    merged_.resize(count);
+    contacts_.swap(merged_);
+}
+
+// Writes the merged contacts into merged_ and returns how many; drops pairs of one owner when asked.
+template <bool CHECK_OWNERS>
+size_t PhysicsWorld2D::MergeWalk() {
     const size_t newCount = found_.size();
     const size_t oldCount = contacts_.size();
-    merged_.resize(newCount);
     const uint64_t* keys = found_.data();
     const Contact* old = contacts_.data();
     Contact* out = merged_.data();
@@ -680,11 +713,10 @@ void PhysicsWorld2D::MergeContacts() {
     uint64_t* heard = heard_.data();
     uint64_t bits = 0;
     size_t count = 0;   // pairs written
-    // The pair search lets through pairs of one object or one body. Two objects and two bodies
-    // differ in their low bits as a rule; only where they do not is the pair looked at.
-    const bool checkOwners = ownersUnchecked_;
+    // Two objects and two bodies differ in their low bits as a rule; only where they do not is the
+    // pair looked at.
     auto apart = [&](uint64_t key) {
-        if (!checkOwners) return true;
+        if constexpr (!CHECK_OWNERS) return true;
         const uint32_t a = static_cast<uint32_t>(key >> 32);
         const uint32_t b = static_cast<uint32_t>(key);
         const uint64_t differ = owners[a] ^ owners[b];
@@ -730,8 +762,7 @@ void PhysicsWorld2D::MergeContacts() {
     }
     for (; o < oldCount; ++o) ended(old[o]);
     if ((count & 63) != 0) heard[count >> 6] = bits;
-    merged_.resize(count);
-    contacts_.swap(merged_);
+    return count;
 }
 
 // Who has nobody or a single handler to call, good while nothing changes state, body or handler list.

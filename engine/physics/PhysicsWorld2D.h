@@ -189,6 +189,8 @@ private:
 
     // -- contacts --
     void PrepareTouchFlags();
+    // Whether two slots that may pair share an object or a body, as of the touch flags.
+    bool AnyOwnerShared();
     // A pair needs a simulated body and a trigger among the two, two objects and two bodies (or one).
     bool CanTouch(int i, int j) const { return CanTouch(pairInfo_[i], pairInfo_[j]); }
     static bool CanTouch(const PairInfo& a, const PairInfo& b) {
@@ -216,6 +218,8 @@ private:
                earsVersion_ == listenerChanges_ && ears_.size() == slots_.size();
     }
     void MergeContacts();
+    template <bool CHECK_OWNERS>
+    size_t MergeWalk();
     void DeliverStep();
     void PrepareEars();
     // Marks in heard_ the contacts that are not fresh and have somebody to call, as of the ears.
@@ -257,6 +261,8 @@ private:
     std::vector<uint8_t> touch_;      // each slot's PairInfo::touch, side by side
     std::vector<uint64_t> owners_;    // and the low halves of its object and body pointers
     bool ownersUnchecked_ = false;    // found_ may hold pairs of one object or one body
+    bool ownersShared_ = true;        // AnyOwnerShared() as of the touch flags
+    std::vector<uintptr_t> ownerTable_;   // its scratch: the objects seen, hashed
     PairKeys sortBuffer_;
     std::vector<int> pairStart_;      // per slot, where its pairs go in the sorting pass
     std::vector<Contact> merged_;

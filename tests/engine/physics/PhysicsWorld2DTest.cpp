@@ -346,6 +346,30 @@ TEST_F(TriggerTest, CollidersOfOneBodyNeverPairWithEachOther) {
     EXPECT_EQ(events, (Lines{"zone enter head", "head enter zone", "zone enter feet", "feet enter zone"}));
 }
 
+// Two trigger circles on one object with its own body, over a zone: each pairs with the zone only,
+// whether the step tests only what changed or searches everything.
+TEST_F(TriggerTest, CollidersOfOneObjectNeverPairWithEachOther) {
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "carried" : "searched all");
+        PhysicsWorld2D::AllowCarriedPairs(carried);
+        GameObject* zone = Zone();
+        GameObject* monster = Walker("monster", 0.5f);
+        monster->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+        auto* second = monster->AddComponent<CircleCollider2D>();
+        second->SetRadius(0.25f);
+        second->SetOffset({0.1f, 0.0f});
+        Step();
+        EXPECT_EQ(events, (Lines{"zone enter monster", "monster enter zone", "zone enter monster", "monster enter zone"}));
+        events.clear();
+        Step();
+        EXPECT_EQ(events, (Lines{"zone stay monster", "monster stay zone", "zone stay monster", "monster stay zone"}));
+        Object::DestroyImmediate(monster);
+        Object::DestroyImmediate(zone);
+        events.clear();
+    }
+    PhysicsWorld2D::AllowCarriedPairs(true);
+}
+
 // Two colliders that touch stop pairing once they belong to one body, as of the next step, whether
 // the step tests only what changed or searches everything.
 TEST_F(TriggerTest, CollidersThatComeUnderOneBodyStopPairing) {
