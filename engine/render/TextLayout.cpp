@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <functional>
 
 namespace engine {
@@ -14,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr size_t MAX_CACHED_TEXTURES = 512;   // drawn texts kept for reuse (least recently used go first)
+constexpr size_t MAX_SPARE_TEXTURES = 32;     // pictures nobody holds any more, kept for their room
 constexpr int MIN_PIXEL_SIZE = 1;
 constexpr int MAX_PIXEL_SIZE = 512;
 
@@ -55,11 +57,9 @@ bool ParseColorTag(const std::string& text, size_t pos, size_t& tagEnd, Color& c
     return true;
 }
 
-}  // namespace
-
-std::u32string DecodeUtf8(const std::string& s) {
-    std::u32string out;
-    out.reserve(s.size());
+// Calls f with each code point of s; invalid bytes give U+FFFD.
+template <class F>
+void ForEachCodePoint(const std::string& s, F&& f) {
     size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -77,7 +77,7 @@ std::u32string DecodeUtf8(const std::string& s) {
             cp = b & 0x07;
             extra = 3;
         } else {
-            out.push_back(0xFFFD);
+            f(char32_t{0xFFFD});
             ++i;
             continue;
         }
@@ -88,45 +88,77 @@ std::u32string DecodeUtf8(const std::string& s) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok) {
-            out.push_back(0xFFFD);
+            f(char32_t{0xFFFD});
             ++i;
             continue;
         }
-        out.push_back(cp);
+        f(cp);
         i += static_cast<size_t>(extra) + 1;
     }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Appends a number to a key without a temporary string.
+template <class T>
+void AppendNumber(std::string& out, T value) {
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr);
+}
+
+}  // namespace
+
+std::u32string DecodeUtf8(const std::string& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    ForEachCodePoint(s, [&](char32_t c) { out.push_back(c); });
     return out;
 }
 
 std::string EncodeUtf8(const std::u32string& s) {
     std::string out;
     out.reserve(s.size());
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    for (char32_t c : s) AppendUtf8(out, c);
     return out;
 }
 
 std::vector<TextSpan> ParseRichText(const std::string& text, bool richText) {
     std::vector<TextSpan> spans;
+    ParseRichText(text, richText, spans);
+    return spans;
+}
+
+void ParseRichText(const std::string& text, bool richText, std::vector<TextSpan>& spans) {
     if (!richText || text.find('<') == std::string::npos) {
-        if (!text.empty()) spans.push_back({text, Color::white(), false});
-        return spans;
+        // One plain span; the one kept there lends its room.
+        if (text.empty()) {
+            spans.clear();
+            return;
+        }
+        spans.resize(1);
+        spans[0].text.assign(text);
+        spans[0].color = Color::white();
+        spans[0].colored = false;
+        return;
     }
+    spans.clear();
     // Find the tags, then pair them: an opening tag without a closing one stays literal, and so
     // does a closing tag without an opening one.
     struct Tag {
@@ -180,7 +212,6 @@ std::vector<TextSpan> ParseRichText(const std::string& text, bool richText) {
     }
     current += text.substr(pos);
     flush();
-    return spans;
 }
 
 std::string StripRichText(const std::string& text) {
@@ -213,29 +244,47 @@ TextService::~TextService() {
 }
 
 TextService::OpenFont* TextService::Open(const TextStyle& style, int pixelSize) {
-    const std::shared_ptr<const Font> font = style.font ? style.font : defaultFont();
     pixelSize = std::clamp(pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
+    // The fonts asked for lately, by their record: the key below copies the font's path.
+    const Font* asked = style.font ? style.font.get() : nullptr;
+    for (const RecentFont& r : recentFonts_) {
+        if (r.open != nullptr && r.asked == asked && r.fontStyle == style.fontStyle && r.pixelSize == pixelSize) {
+            return r.open;
+        }
+    }
+    const std::shared_ptr<const Font> font = style.font ? style.font : defaultFont();
     const bool bold = style.fontStyle == FontStyle::Bold || style.fontStyle == FontStyle::BoldAndItalic;
     const bool italic = style.fontStyle == FontStyle::Italic || style.fontStyle == FontStyle::BoldAndItalic;
     const std::string& path = font->PathFor(style.fontStyle);
     const FontKey key{path, font->faceIndex(), pixelSize, bold && font->boldPath().empty(), italic};
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return &it->second;
-    OpenFont opened;
-    if (ttfReady_ && std::find(failedPaths_.begin(), failedPaths_.end(), path) == failedPaths_.end()) {
-        opened.font = TTF_OpenFontIndex(path.c_str(), pixelSize, font->faceIndex());
-        if (opened.font == nullptr) {
-            failedPaths_.push_back(path);
-            Log::Error("Cannot open font " + path + ": " + TTF_GetError());
-        } else {
-            TTF_SetFontKerning(opened.font, 0);   // runs are measured glyph by glyph
-            int ttfStyle = TTF_STYLE_NORMAL;
-            if (key.synthBold) ttfStyle |= TTF_STYLE_BOLD;
-            if (italic) ttfStyle |= TTF_STYLE_ITALIC;
-            TTF_SetFontStyle(opened.font, ttfStyle);
+    if (it == fonts_.end()) {
+        OpenFont opened;
+        if (ttfReady_ && std::find(failedPaths_.begin(), failedPaths_.end(), path) == failedPaths_.end()) {
+            opened.font = TTF_OpenFontIndex(path.c_str(), pixelSize, font->faceIndex());
+            if (opened.font == nullptr) {
+                failedPaths_.push_back(path);
+                Log::Error("Cannot open font " + path + ": " + TTF_GetError());
+            } else {
+                TTF_SetFontKerning(opened.font, 0);   // runs are measured glyph by glyph
+                int ttfStyle = TTF_STYLE_NORMAL;
+                if (key.synthBold) ttfStyle |= TTF_STYLE_BOLD;
+                if (italic) ttfStyle |= TTF_STYLE_ITALIC;
+                TTF_SetFontStyle(opened.font, ttfStyle);
+            }
         }
+        it = fonts_.emplace(key, std::move(opened)).first;
     }
-    return &fonts_.emplace(key, std::move(opened)).first->second;
+    // The record is held, so its address stands for it while it is remembered; the map's values
+    // stay where they are.
+    RecentFont& slot = recentFonts_[nextRecentFont_];
+    nextRecentFont_ = (nextRecentFont_ + 1) % recentFonts_.size();
+    slot.font = style.font;
+    slot.asked = asked;
+    slot.fontStyle = style.fontStyle;
+    slot.pixelSize = pixelSize;
+    slot.open = &it->second;
+    return &it->second;
 }
 
 TTF_Font* TextService::FontAt(const TextStyle& style, int pixelSize) { return Open(style, pixelSize)->font; }
@@ -266,49 +315,59 @@ bool TextService::HasGlyph(const TextStyle& style, char32_t codePoint) {
 
 TextLayoutResult TextService::Layout(const std::string& text, const TextStyle& style, float wrapWidth) {
     TextLayoutResult result;
+    Layout(text, style, wrapWidth, result);
+    return result;
+}
+
+void TextService::Layout(const std::string& text, const TextStyle& style, float wrapWidth, TextLayoutResult& result) {
     OpenFont* font = Open(style, style.fontSize);
     const float fallbackAdvance = static_cast<float>(style.fontSize);
+    result.width = 0.0f;
     result.fontHeight = font->font ? static_cast<float>(TTF_FontHeight(font->font)) : static_cast<float>(style.fontSize) * 1.2f;
     result.lineHeight = LineHeight(style);
 
-    struct Glyph {
-        char32_t c;
-        int span;
-        float advance;
-    };
-    std::vector<TextSpan> spans = ParseRichText(text, style.richText);
-    std::vector<Glyph> glyphs;
+    std::vector<TextSpan>& spans = spans_;
+    ParseRichText(text, style.richText, spans);
+    std::vector<Glyph>& glyphs = glyphs_;
+    glyphs.clear();
     for (size_t s = 0; s < spans.size(); ++s) {
-        for (char32_t c : DecodeUtf8(spans[s].text)) {
-            if (c == U'\r') continue;
+        ForEachCodePoint(spans[s].text, [&](char32_t c) {
+            if (c == U'\r') return;
             float adv = 0.0f;
             if (c != U'\n') adv = font->font ? Advance(*font, c) : (c < 0x80 ? fallbackAdvance * 0.5f : fallbackAdvance);
             glyphs.push_back({c, static_cast<int>(s), adv});
-        }
+        });
     }
 
-    // Lines as glyph ranges [begin, end), trailing spaces not counted in the width.
+    // Lines as glyph ranges [begin, end), trailing spaces not counted in the width. The lines and
+    // runs already there are written over, so their room is used again.
+    size_t lineCount = 0;
     auto emitLine = [&](size_t begin, size_t end) {
         while (end > begin && IsSpace(glyphs[end - 1].c)) --end;
-        TextLine line;
+        if (lineCount == result.lines.size()) result.lines.emplace_back();
+        TextLine& line = result.lines[lineCount++];
+        size_t runCount = 0;
         float x = 0.0f;
         for (size_t i = begin; i < end; ++i) {
             const Glyph& g = glyphs[i];
-            if (line.runs.empty() || line.runs.back().colored != spans[g.span].colored ||
-                line.runs.back().color != spans[g.span].color) {
-                TextRun run;
-                run.color = spans[g.span].color;
-                run.colored = spans[g.span].colored;
+            const TextSpan& span = spans[static_cast<size_t>(g.span)];
+            if (runCount == 0 || line.runs[runCount - 1].colored != span.colored || line.runs[runCount - 1].color != span.color) {
+                if (runCount == line.runs.size()) line.runs.emplace_back();
+                TextRun& run = line.runs[runCount++];
+                run.text.clear();
+                run.color = span.color;
+                run.colored = span.colored;
                 run.x = x;
-                line.runs.push_back(run);
+                run.width = 0.0f;
             }
-            line.runs.back().text += EncodeUtf8(std::u32string(1, g.c));
-            line.runs.back().width += g.advance;
+            TextRun& run = line.runs[runCount - 1];
+            AppendUtf8(run.text, g.c);
+            run.width += g.advance;
             x += g.advance;
         }
+        line.runs.resize(runCount);
         line.width = x;
         result.width = std::max(result.width, x);
-        result.lines.push_back(std::move(line));
     };
 
     const bool wrap = wrapWidth >= 0.0f;
@@ -339,14 +398,74 @@ TextLayoutResult TextService::Layout(const std::string& text, const TextStyle& s
         width += g.advance;
     }
     if (lineStart < glyphs.size() || glyphs.empty() || glyphs.back().c == U'\n') emitLine(lineStart, glyphs.size());
-    if (glyphs.empty()) result.lines.clear();
-    return result;
+    if (glyphs.empty()) lineCount = 0;
+    result.lines.resize(lineCount);
 }
 
-void TextService::Touch(CachedTexture& entry, const std::string& key) {
-    lru_.erase(entry.lru);
-    lru_.push_front(key);
-    entry.lru = lru_.begin();
+// A transparent picture of this size: a spare one cleared, or a new one.
+std::shared_ptr<Texture2D> TextService::Blank(int width, int height) {
+    for (size_t i = 0; i < spares_.size(); ++i) {
+        if (spares_[i]->width() != width || spares_[i]->height() != height) continue;
+        std::shared_ptr<Texture2D> tex = std::move(spares_[i]);
+        spares_.erase(spares_.begin() + static_cast<long>(i));
+        std::fill(tex->mutableRowsFromTop().begin(), tex->mutableRowsFromTop().end(), Color32());
+        return tex;
+    }
+    return Texture2D::Create(width, height);
+}
+
+void TextService::KeepSpare(std::shared_ptr<Texture2D> texture) {
+    if (spares_.size() >= MAX_SPARE_TEXTURES) spares_.erase(spares_.begin());
+    spares_.push_back(std::move(texture));
+}
+
+void TextService::Touch(CachedTexture& entry) { lru_.splice(lru_.begin(), lru_, entry.lru); }
+
+float TextService::RunAdvance(OpenFont& font, const std::string& text) {
+    float w = 0.0f;
+    ForEachCodePoint(text, [&](char32_t c) { w += Advance(font, c); });
+    return w;
+}
+
+// What tells a picture from any other, into key_.
+void TextService::PictureKey(const TextLayoutResult& layout, const Font& face, const TextStyle& style, HorizontalAlign align,
+                             int pixelSize, const Color& baseColor, bool bakeBase) {
+    std::string& key = key_;
+    key.clear();
+    key += face.PathFor(style.fontStyle);
+    key += '|';
+    AppendNumber(key, face.faceIndex());
+    key += '|';
+    AppendNumber(key, pixelSize);
+    key += '|';
+    AppendNumber(key, static_cast<int>(style.fontStyle));
+    key += '|';
+    AppendNumber(key, style.lineSpacing);
+    key += '|';
+    AppendNumber(key, static_cast<int>(align));
+    if (bakeBase) {
+        const Color32 base = Color32::FromColor(baseColor);
+        key += "|b";
+        for (uint8_t ch : {base.r, base.g, base.b}) {
+            AppendNumber(key, static_cast<int>(ch));
+            key += ',';
+        }
+    }
+    for (const TextLine& line : layout.lines) {
+        key += '\n';
+        for (const TextRun& run : line.runs) {
+            if (run.colored) {
+                const Color32 c = Color32::FromColor(run.color);
+                key.push_back('\x01');
+                for (uint8_t ch : {c.r, c.g, c.b, c.a}) {
+                    AppendNumber(key, static_cast<int>(ch));
+                    key.push_back(',');
+                }
+                key.push_back('\x02');
+            }
+            key += run.text;
+        }
+    }
 }
 
 std::shared_ptr<Texture2D> TextService::Render(const TextLayoutResult& layout, const TextStyle& style, HorizontalAlign align,
@@ -356,42 +475,22 @@ std::shared_ptr<Texture2D> TextService::Render(const TextLayoutResult& layout, c
                                      MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
     OpenFont* font = Open(style, pixelSize);
     if (font->font == nullptr) return nullptr;
-    const std::shared_ptr<const Font> face = style.font ? style.font : defaultFont();
-
-    std::string key = face->PathFor(style.fontStyle) + "|" + std::to_string(face->faceIndex()) + "|" +
-                      std::to_string(pixelSize) + "|" + std::to_string(static_cast<int>(style.fontStyle)) + "|" +
-                      std::to_string(style.lineSpacing) + "|" + std::to_string(static_cast<int>(align));
-    const Color32 base = Color32::FromColor(baseColor);
-    if (bakeBase) key += "|b" + std::to_string(base.r) + "," + std::to_string(base.g) + "," + std::to_string(base.b);
-    for (const TextLine& line : layout.lines) {
-        key += "\n";
-        for (const TextRun& run : line.runs) {
-            if (run.colored) {
-                const Color32 c = Color32::FromColor(run.color);
-                key.push_back('\x01');
-                for (uint8_t ch : {c.r, c.g, c.b, c.a}) {
-                    key += std::to_string(ch);
-                    key.push_back(',');
-                }
-                key.push_back('\x02');
-            }
-            key += run.text;
-        }
-    }
-    auto cached = textures_.find(key);
+    const Font& face = style.font ? *style.font : *defaultFont();
+    PictureKey(layout, face, style, align, pixelSize, baseColor, bakeBase);
+    auto cached = textures_.find(key_);
     if (cached != textures_.end()) {
-        Touch(cached->second, key);
+        Touch(cached->second);
         return cached->second.texture;
     }
+    const Color32 base = Color32::FromColor(baseColor);
 
     // Line widths at the drawn size.
-    std::vector<float> widths;
+    std::vector<float>& widths = widths_;
+    widths.clear();
     float maxWidth = 0.0f;
     for (const TextLine& line : layout.lines) {
         float w = 0.0f;
-        for (const TextRun& run : line.runs) {
-            for (char32_t c : DecodeUtf8(run.text)) w += Advance(*font, c);
-        }
+        for (const TextRun& run : line.runs) w += RunAdvance(*font, run.text);
         widths.push_back(w);
         maxWidth = std::max(maxWidth, w);
     }
@@ -399,7 +498,7 @@ std::shared_ptr<Texture2D> TextService::Render(const TextLayoutResult& layout, c
     const int fontHeight = TTF_FontHeight(font->font);
     const int texW = std::max(1, static_cast<int>(std::ceil(maxWidth)) + 2);
     const int texH = std::max(1, lineSkip * static_cast<int>(layout.lines.size() - 1) + fontHeight);
-    auto tex = Texture2D::Create(texW, texH);
+    std::shared_ptr<Texture2D> tex = Blank(texW, texH);
     auto& px = tex->mutableRowsFromTop();
     const float alignFraction = align == HorizontalAlign::Left ? 0.0f : (align == HorizontalAlign::Center ? 0.5f : 1.0f);
 
@@ -413,8 +512,7 @@ std::shared_ptr<Texture2D> TextService::Render(const TextLayoutResult& layout, c
             } else if (bakeBase) {
                 color = {base.r, base.g, base.b, 255};
             }
-            float runWidth = 0.0f;
-            for (char32_t c : DecodeUtf8(run.text)) runWidth += Advance(*font, c);
+            const float runWidth = RunAdvance(*font, run.text);
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font->font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
             if (glyphs != nullptr) {
                 SDL_Surface* argb = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -453,11 +551,16 @@ std::shared_ptr<Texture2D> TextService::Render(const TextLayoutResult& layout, c
     tex->Apply();
 
     if (textures_.size() >= MAX_CACHED_TEXTURES && !lru_.empty()) {
-        textures_.erase(lru_.back());
+        // The oldest picture goes; when nobody else holds it, its room is kept for a new one.
+        auto oldest = textures_.find(lru_.back());
+        if (oldest != textures_.end()) {
+            if (oldest->second.texture.use_count() == 1) KeepSpare(std::move(oldest->second.texture));
+            textures_.erase(oldest);
+        }
         lru_.pop_back();
     }
-    lru_.push_front(key);
-    textures_.emplace(key, CachedTexture{tex, lru_.begin()});
+    lru_.push_front(key_);
+    textures_.emplace(key_, CachedTexture{tex, lru_.begin()});
     return tex;
 }
 

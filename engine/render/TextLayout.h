@@ -10,6 +10,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Texture2D.h"
 
+#include <array>
 #include <list>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ struct TextSpan {
 
 // Splits text into spans by colour tags; with richText false the whole text is one plain span.
 std::vector<TextSpan> ParseRichText(const std::string& text, bool richText);
+// The same into `spans`, which keeps its room (cleared first).
+void ParseRichText(const std::string& text, bool richText, std::vector<TextSpan>& spans);
 // The text without its colour tags (what is shown).
 std::string StripRichText(const std::string& text);
 // UTF-8 to code points; invalid bytes become U+FFFD.
@@ -77,6 +80,8 @@ public:
 
     // Lays out the text; wrapWidth < 0 wraps only at line breaks.
     TextLayoutResult Layout(const std::string& text, const TextStyle& style, float wrapWidth);
+    // The same into `out`, whose lines and runs lend their room.
+    void Layout(const std::string& text, const TextStyle& style, float wrapWidth, TextLayoutResult& out);
     float LineHeight(const TextStyle& style);
     // Whether the font's face draws this character.
     bool HasGlyph(const TextStyle& style, char32_t codePoint);
@@ -114,14 +119,40 @@ private:
         std::list<std::string>::iterator lru;
     };
 
+    struct Glyph {
+        char32_t c;
+        int span;
+        float advance;
+    };
+
     OpenFont* Open(const TextStyle& style, int pixelSize);
     float Advance(OpenFont& font, char32_t c);
-    void Touch(CachedTexture& entry, const std::string& key);
+    float RunAdvance(OpenFont& font, const std::string& text);
+    void Touch(CachedTexture& entry);
+    std::shared_ptr<Texture2D> Blank(int width, int height);
+    void KeepSpare(std::shared_ptr<Texture2D> texture);
+    void PictureKey(const TextLayoutResult& layout, const Font& face, const TextStyle& style, HorizontalAlign align,
+                    int pixelSize, const Color& baseColor, bool bakeBase);
 
     std::shared_ptr<const Font> default_;
     std::unordered_map<FontKey, OpenFont, FontKeyHash> fonts_;
     std::unordered_map<std::string, CachedTexture> textures_;
     std::list<std::string> lru_;
+    // Scratch room kept between calls, so laying out and looking up pictures allocate nothing.
+    std::string key_;
+    std::vector<TextSpan> spans_;
+    std::vector<Glyph> glyphs_;
+    std::vector<float> widths_;
+    std::vector<std::shared_ptr<Texture2D>> spares_;   // pictures of the cache nobody else held
+    struct RecentFont {
+        std::shared_ptr<const Font> font;   // held, so its address stays its own
+        const Font* asked = nullptr;        // nullptr: the default font
+        FontStyle fontStyle = FontStyle::Normal;
+        int pixelSize = 0;
+        OpenFont* open = nullptr;
+    };
+    std::array<RecentFont, 8> recentFonts_;
+    size_t nextRecentFont_ = 0;
     bool ttfReady_ = false;
     std::vector<std::string> failedPaths_;
 };

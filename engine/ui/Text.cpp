@@ -46,6 +46,8 @@ public:
         PictureKey key;
         std::shared_ptr<Texture2D> texture;
     };
+    SharedTextLayouts() { layouts_.reserve(SHARED_LAYOUTS); }
+
     struct Layout {
         std::string text;
         std::shared_ptr<const Font> font;
@@ -54,7 +56,7 @@ public:
         float lineSpacing = 1.0f;
         bool richText = true;
         float width = 0.0f;
-        std::shared_ptr<const TextLayoutResult> layout;
+        std::shared_ptr<TextLayoutResult> layout;
         std::array<Picture, SHARED_PICTURES> pictures;
         size_t nextPicture = 0;
         uint64_t lastUse = 0;
@@ -71,7 +73,10 @@ public:
         return nullptr;
     }
 
-    void Add(const std::string& text, const TextStyle& style, float width, std::shared_ptr<const TextLayoutResult> layout) {
+    // Lays the text out into the slot of the least recently used text; its layout's room is used
+    // again when no label holds it any more.
+    std::shared_ptr<const TextLayoutResult> Add(TextService& service, const std::string& text, const TextStyle& style,
+                                                float width) {
         Layout* slot = nullptr;
         if (layouts_.size() < SHARED_LAYOUTS) {
             slot = &layouts_.emplace_back();
@@ -79,6 +84,8 @@ public:
             slot = &*std::min_element(layouts_.begin(), layouts_.end(),
                                       [](const Layout& a, const Layout& b) { return a.lastUse < b.lastUse; });
         }
+        if (!slot->layout || slot->layout.use_count() != 1) slot->layout = std::make_shared<TextLayoutResult>();
+        service.Layout(text, style, width, *slot->layout);
         slot->text = text;
         slot->font = style.font;
         slot->size = style.fontSize;
@@ -86,10 +93,10 @@ public:
         slot->lineSpacing = style.lineSpacing;
         slot->richText = style.richText;
         slot->width = width;
-        slot->layout = std::move(layout);
         for (Picture& p : slot->pictures) p.texture.reset();
         slot->nextPicture = 0;
         slot->lastUse = ++clock_;
+        return slot->layout;
     }
 
     // The picture drawn of a shared layout with these inputs; nullptr when none is kept.
@@ -134,13 +141,16 @@ struct Text::Cache {
     // What was worked out for one text: its layouts and the picture last drawn with what it was
     // drawn from, so an unchanged label is not looked up again by its whole text every frame.
     struct Content {
-        std::vector<Entry> layouts;   // most recent last
+        std::array<Entry, CACHED_LAYOUTS> layouts;   // the first `count`, most recent last
+        size_t count = 0;
         std::shared_ptr<Texture2D> picture;
         uint64_t pictureLayout = 0;   // the layout's serial; 0 for none kept
         PictureKey pictureKey;
 
+        const Entry& Latest() const { return layouts[count - 1]; }
         void Clear() {
-            layouts.clear();
+            for (size_t i = 0; i < count; ++i) layouts[i].layout.reset();
+            count = 0;
             picture.reset();
             pictureLayout = 0;
         }
@@ -172,7 +182,8 @@ struct Text::Cache {
     }
 };
 
-Text::Text() = default;
+// Made with the label, so its first draw allocates nothing.
+Text::Text() : cache_(std::make_unique<Cache>()) {}
 Text::~Text() = default;
 
 namespace {
@@ -285,12 +296,13 @@ TextStyle Text::Style(int size) const {
 }
 
 const TextLayoutResult& Text::LayoutFor(float width, int size) const {
-    if (!cache_) cache_ = std::make_unique<Cache>();
-    auto& list = cache_->now.layouts;
-    for (size_t i = 0; i < list.size(); ++i) {
+    Cache::Content& now = cache_->now;
+    auto& list = now.layouts;
+    const auto end = list.begin() + static_cast<long>(now.count);
+    for (size_t i = 0; i < now.count; ++i) {
         if (list[i].size == size && list[i].width == width) {
-            if (i + 1 != list.size()) std::rotate(list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1, list.end());
-            return *list.back().layout;
+            if (i + 1 != now.count) std::rotate(list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(i) + 1, end);
+            return *now.Latest().layout;
         }
     }
     Cache::Entry e;
@@ -301,17 +313,16 @@ const TextLayoutResult& Text::LayoutFor(float width, int size) const {
         const TextStyle style = Style(size);
         SharedTextLayouts& shared = w->Service<SharedTextLayouts>();
         e.layout = shared.Find(text_, style, width);
-        if (!e.layout) {
-            e.layout = std::make_shared<const TextLayoutResult>(w->Service<TextService>().Layout(text_, style, width));
-            shared.Add(text_, style, width, e.layout);
-        }
+        if (!e.layout) e.layout = shared.Add(w->Service<TextService>(), text_, style, width);
     } else {
         e.layout = std::make_shared<const TextLayoutResult>();
     }
-    if (list.size() >= CACHED_LAYOUTS) list.erase(list.begin());
-    if (list.capacity() < CACHED_LAYOUTS) list.reserve(CACHED_LAYOUTS);   // once, not as it grows
-    list.push_back(std::move(e));
-    return *list.back().layout;
+    if (now.count == CACHED_LAYOUTS) {
+        std::rotate(list.begin(), list.begin() + 1, list.end());
+        --now.count;
+    }
+    list[now.count++] = std::move(e);
+    return *now.Latest().layout;
 }
 
 float Text::preferredWidth() const { return LayoutFor(-1.0f, fontSize_).width; }
@@ -367,8 +378,8 @@ bool Text::Shape(const Rect& r) const {
     const float wrapWidth = horizontalOverflow_ == HorizontalWrapMode::Wrap ? r.width : -1.0f;
     const TextLayoutResult* layout = &LayoutFor(wrapWidth, size);
     if (layout->lines.empty()) return false;
-    shaped_.held = cache_->now.layouts.back().layout;
-    uint64_t layoutSerial = cache_->now.layouts.back().serial;
+    shaped_.held = cache_->now.Latest().layout;
+    uint64_t layoutSerial = cache_->now.Latest().serial;
     if (verticalOverflow_ == VerticalWrapMode::Truncate && layout->height() > r.height + FIT_TOLERANCE) {
         // Only whole lines that fit are drawn.
         TextLayoutResult& cut = cache_->truncated;

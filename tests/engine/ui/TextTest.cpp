@@ -332,4 +332,75 @@ TEST_F(TextTest, ALabelChangedAfterItWasDrawnLooksLikeOneMadeThatWay) {
     }
 }
 
+
+// Layouts no label holds any more lend their room to new texts; one a label still holds is its own.
+TEST_F(TextTest, ALabelKeepsItsLayoutWhileOtherTextsComeAndGo) {
+    RenderService& rs = world().Service<RenderService>();
+    Text* kept = Label("一二三", {600, 100});
+    Text* counter = Label("0", {600, 100});
+    counter->transform()->SetLocalPosition({0, 200, 0});
+    StepFrames(1);
+    ASSERT_TRUE(rs.RenderToTexture());
+    const float width = kept->preferredWidth();
+    EXPECT_FLOAT_EQ(width, 120.0f);
+    for (int i = 1; i <= 150; ++i) {
+        counter->SetText(std::to_string(i * 1111));
+        EXPECT_GT(counter->preferredWidth(), 0.0f);
+        EXPECT_FLOAT_EQ(kept->preferredWidth(), width) << "after " << i << " other texts";
+        if (i % 10 == 0) {
+            ASSERT_TRUE(rs.RenderToTexture());
+        }
+    }
+    // The counter shows its last text as a label made with it does.
+    counter->SetText("一二三四五");
+    Text* fresh = Label("一二三四五", {600, 100});
+    EXPECT_FLOAT_EQ(counter->preferredWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(fresh->preferredWidth(), 200.0f);
+    EXPECT_EQ(Lines(Layout("一二三四五", -1.0f)), std::vector<std::string>{"一二三四五"});
+}
+
+// A layout written over one that had more lines and runs is the layout of the new text alone.
+TEST_F(TextTest, LayingOutIntoAnEarlierLayoutGivesTheNewTextOnly) {
+    TextService& ts = world().Service<TextService>();
+    TextStyle style;
+    style.fontSize = 40;
+    TextLayoutResult reused = ts.Layout("<color=#FF0000>红</color>一二三四五六七八九十", style, 130.0f);
+    ASSERT_GT(reused.lines.size(), 2u);
+    ts.Layout("一二", style, 130.0f, reused);
+    const TextLayoutResult fresh = ts.Layout("一二", style, 130.0f);
+    EXPECT_EQ(Lines(reused), Lines(fresh));
+    ASSERT_EQ(reused.lines.size(), 1u);
+    ASSERT_EQ(reused.lines[0].runs.size(), 1u);
+    EXPECT_FALSE(reused.lines[0].runs[0].colored);
+    EXPECT_FLOAT_EQ(reused.lines[0].width, fresh.lines[0].width);
+    EXPECT_FLOAT_EQ(reused.width, fresh.width);
+    EXPECT_FLOAT_EQ(reused.height(), fresh.height());
+}
+
+// A picture nobody holds that falls out of the cache lends its pixels' room to a new picture of its
+// size, which shows the new text only.
+TEST_F(TextTest, APictureDrawnInTheRoomOfAnOldOneShowsOnlyTheNewText) {
+    TextService& ts = world().Service<TextService>();
+    TextStyle style;
+    style.fontSize = 40;
+    auto render = [&](TextService& service, const std::string& text) {
+        return service.Render(service.Layout(text, style, -1.0f), style, HorizontalAlign::Left, 1.0f, Color::white(), false);
+    };
+    std::shared_ptr<Texture2D> old = render(ts, "一");
+    ASSERT_TRUE(old);
+    const uint64_t oldId = old->id();
+    const int w = old->width(), h = old->height();
+    old.reset();
+    for (int i = 0; i < 520; ++i) ASSERT_TRUE(render(ts, "字" + std::to_string(i)));
+    const std::shared_ptr<Texture2D> now = render(ts, "二");
+    ASSERT_TRUE(now);
+    ASSERT_EQ(now->width(), w);
+    ASSERT_EQ(now->height(), h);
+    EXPECT_EQ(now->id(), oldId) << "drawn in the old picture's room";
+    TextService other;
+    const std::shared_ptr<Texture2D> expected = render(other, "二");
+    ASSERT_TRUE(expected);
+    EXPECT_TRUE(now->rowsFromTop() == expected->rowsFromTop());
+}
+
 }  // namespace
