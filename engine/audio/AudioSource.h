@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <memory>
 #include <vector>
@@ -70,7 +71,7 @@ private:
     bool playOnAwake_ = true;
     bool paused_ = false;
     mutable std::uint64_t mainVoice_ = 0;
-    mutable std::vector<std::uint64_t> oneShots_;
+    mutable RecycledVector<std::uint64_t> oneShots_;   // recycled: every new source's first one-shot takes room
 };
 
 }  // namespace engine

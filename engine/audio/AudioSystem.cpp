@@ -14,8 +14,13 @@
 
 namespace engine {
 
+namespace {
+constexpr size_t ENDED_ROOM = 16;   // voices that end in one frame, as a rule
+}  // namespace
+
 AudioSystem::AudioSystem(World& world) : world_(world) {
     hookId_ = world_.AddStageHook(FrameStage::Input, [this] { Tick(); });
+    ended_.reserve(ENDED_ROOM);
 }
 
 AudioSystem::~AudioSystem() {

@@ -1,12 +1,20 @@
 #include "engine/audio/NullAudioBackend.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
 
+NullAudioBackend::NullAudioBackend() { events_.reserve(HISTORY); }
+
 void NullAudioBackend::Record(EventKind kind, VoiceId id, const Voice& voice) {
+    if (events_.size() == HISTORY) {
+        // The older half goes; the vector keeps its room.
+        std::move(events_.begin() + HISTORY / 2, events_.end(), events_.begin());
+        events_.resize(HISTORY / 2);
+    }
     events_.push_back({kind, id, voice.clip, voice.volume, voice.pitch, voice.loop, voice.group});
 }
 

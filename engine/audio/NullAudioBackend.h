@@ -1,7 +1,9 @@
 #pragma once
 // The silent backend of headless runs and tests. It keeps time like a real device (a voice
 // ends once its clip's length, divided by the pitch, has passed in real frame time; loops run
-// until stopped) and records every play, stop, volume and pause change for tests to read.
+// until stopped) and records every play, stop, volume and pause change for tests to read. The record
+// keeps the latest events only (at least HISTORY / 2 of them), in room taken once, so a long headless
+// run neither grows it nor allocates for it.
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/RecycledBlocks.h"
@@ -22,6 +24,10 @@ public:
         bool loop = false;
         std::string group;
     };
+
+    static constexpr size_t HISTORY = 4096;
+
+    NullAudioBackend();
 
     const char* name() const override { return "null"; }
     VoiceId Play(const VoiceStart& start) override;

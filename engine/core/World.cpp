@@ -17,6 +17,7 @@ namespace {
 World* g_current = nullptr;   // the running world; set by its constructor, restored by its destructor
 
 constexpr size_t COMPACT_MIN_DEAD = 64;   // below this many dead list entries compaction isn't worth it
+constexpr size_t DESTROY_ROOM = 64;       // the destroy queues' first room: a frame's deaths fit in it
 
 template <class F>
 void ForEachPostOrder(GameObject* go, F&& f) {
@@ -30,6 +31,8 @@ World::World()
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
       previous_(g_current) {
     g_current = this;
+    destroyQueue_.reserve(DESTROY_ROOM);
+    flushing_.reserve(DESTROY_ROOM);
 }
 
 World::~World() {

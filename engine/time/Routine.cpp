@@ -12,6 +12,8 @@ namespace engine {
 
 namespace {
 constexpr double TIME_EPSILON = 1e-6;   // float steps summed over a wait land a hair short of it
+// Room the scheduler's list starts with, so routines of play come and go without growing it.
+constexpr size_t SLOT_ROOM = 256;
 
 using Wait = RoutineStep::Wait;
 using detail::StepOf;
@@ -91,6 +93,8 @@ void WaitWhile::await_suspend(Routine::Handle h) {
 }
 
 // -- RoutineScheduler --
+
+RoutineScheduler::RoutineScheduler() { slots_.reserve(SLOT_ROOM); }
 
 RoutineScheduler::~RoutineScheduler() {
     for (size_t i = 0; i < slots_.size(); ++i) {

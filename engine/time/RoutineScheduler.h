@@ -27,7 +27,7 @@ struct RoutineState {
 
 class RoutineScheduler : public WorldService {
 public:
-    RoutineScheduler() = default;
+    RoutineScheduler();
     ~RoutineScheduler() override;
 
     RoutineHandle Start(Component* owner, Routine routine);

@@ -16,6 +16,10 @@ constexpr double TIME_EPSILON = 1e-6;        // float frame steps summed over a 
 // A position this far (relatively) inside the loop of the last step is in that loop still, however
 // the division rounds.
 constexpr double LOOP_GUESS_MARGIN = 1e-12;
+// Room the runner's lists start with, so a busy board's tweens come and go without growing them
+// (a full board runs about a thousand at once).
+constexpr size_t ACTIVE_ROOM = 1024;
+constexpr size_t PENDING_ROOM = 128;
 
 uint64_t g_listEdits = 0;
 }  // namespace
@@ -369,6 +373,8 @@ void SequenceCore::ClearCallbacks() {
 // -- TweenManager --
 
 TweenManager::TweenManager(World& world) : world_(world) {
+    active_.reserve(ACTIVE_ROOM);
+    pending_.reserve(PENDING_ROOM);
     hookId_ = world_.AddStageHook(FrameStage::Tweens,
                                   [this] { Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
 }

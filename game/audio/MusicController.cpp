@@ -26,6 +26,7 @@ namespace {
 
 // Effect channels made ahead: a match seldom has more than four effects sounding at once.
 constexpr int SPARE_EFFECT_CHANNELS = 8;
+constexpr size_t FRAME_CLIP_ROOM = 16;   // distinct effect clips started in one frame, as a rule
 
 struct MusicControllerSlot : engine::WorldService {
     engine::Ref<MusicController> instance;
@@ -64,6 +65,7 @@ void MusicController::Awake() {
     if (current == nullptr) engine::World::Current()->Service<MusicControllerSlot>().instance = this;
     myAudio_ = GetComponent<AudioSource>();
     if (!myAudio_) myAudio_ = gameObject()->AddComponent<AudioSource>();
+    efClipList_.reserve(FRAME_CLIP_ROOM);
     Initialize();
 }
 
