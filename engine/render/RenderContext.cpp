@@ -79,6 +79,75 @@ SDL_FRect PixelRect(float x0, float y0, float x1, float y1, int targetHeight) {
     return {left, top, right - left, bottom - top};
 }
 
+bool Upright(const Vector2 c[4]) {
+    return Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
+}
+
+// RoundToInt of four values at once, each below `limit` (at most 1e9) in size; false, with
+// nothing written, when one is not (NaN included).
+bool RoundFour(float a, float b, float c, float d, float limit, int out[4]) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_setr_ps(a, b, c, d);
+    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    if (_mm_movemask_ps(_mm_cmplt_ps(size, _mm_set1_ps(limit))) != 0xF) return false;
+    // d ± 0.5 by the sign of d, exact in double, then cut: what RoundToInt does (a zero of either
+    // sign gives 0 both ways).
+    const __m128d sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
+    const __m128d lo = _mm_cvtps_pd(v), hi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+    const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(lo, _mm_or_pd(half, _mm_and_pd(lo, sign))));
+    const __m128i high = _mm_cvttpd_epi32(_mm_add_pd(hi, _mm_or_pd(half, _mm_and_pd(hi, sign))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(low, high));
+    return true;
+#else
+    for (const float v : {a, b, c, d}) {
+        if (!(std::fabs(v) < limit)) return false;
+    }
+    out[0] = RoundToInt(a);
+    out[1] = RoundToInt(b);
+    out[2] = RoundToInt(c);
+    out[3] = RoundToInt(d);
+    return true;
+#endif
+}
+
+// The texels [sx, sy, sw, sh] (rows from the top) of a texture rectangle, as the software raster
+// copies them: its edges rounded.
+void SourceRect(const Rect& uvRect, float textureHeight, int out[4]) {
+    const float top = textureHeight - uvRect.y - uvRect.height;
+    if (RoundFour(uvRect.x, top, uvRect.width, uvRect.height, 1e9f, out)) return;
+    out[0] = RoundToInt(uvRect.x);
+    out[1] = RoundToInt(top);
+    out[2] = RoundToInt(uvRect.width);
+    out[3] = RoundToInt(uvRect.height);
+}
+
+// An upright quad copied from the texels `source` (SourceRect) onto its pixels.
+void CopyUpright(SoftwareRaster& raster, const RasterTexture& texels, const int source[4], const Vector2 c[4],
+                 int targetHeight, Color32 tint) {
+    const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
+    const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
+    const float h = static_cast<float>(targetHeight);
+    int edges[4];   // left, right, top, bottom
+    // PixelRect's edges, without going through floats and back.
+    if (!RoundFour(x0, x1, h - y1, h - y0, PIXEL_EDGE_LIMIT, edges)) {
+        const SDL_FRect dst = PixelRect(x0, y0, x1, y1, targetHeight);
+        edges[0] = static_cast<int>(dst.x);
+        edges[2] = static_cast<int>(dst.y);
+        edges[1] = static_cast<int>(dst.x + dst.w);
+        edges[3] = static_cast<int>(dst.y + dst.h);
+    }
+    raster.CopyRect(texels, source[0], source[1], source[2], source[3], edges[0], edges[2], edges[1], edges[3],
+                    c[3].x < c[0].x, c[1].y < c[0].y, tint);
+}
+
+// A quad's four vertices in device rows, between texture columns u0, u1 and rows v0, v1 (v down).
+void QuadVertices(const Vector2 c[4], float h, Color32 tint, float u0, float u1, float v0, float v1, RasterVertex* v) {
+    v[0] = {c[0].x, h - c[0].y, tint, u0, v0};
+    v[1] = {c[1].x, h - c[1].y, tint, u0, v1};
+    v[2] = {c[2].x, h - c[2].y, tint, u1, v1};
+    v[3] = {c[3].x, h - c[3].y, tint, u1, v0};
+}
+
 }  // namespace
 
 ScreenProjection ScreenProjection::ForCamera(const Camera& camera, int screenWidth, int screenHeight) {
@@ -135,10 +204,9 @@ void RenderContext::Clear(const Color& color) {
 
 void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 c[4], const Color& color,
                                      const Material* material) {
-    if (device_.raster() != nullptr) {
-        if (color.a <= 0.0f) return;
-        RasterInk ink(Color32::FromColor(color), Greyed(material));
-        RasterQuad(texture, uvRect, c, ink);
+    if (SoftwareRaster* raster = device_.raster()) {
+        if (color.a <= 0.0f || Outside(c, width_, height_)) return;
+        RasterQuad(*raster, device_.RasterTextureFor(texture, Greyed(material)), uvRect, c, Color32::FromColor(color));
         return;
     }
     SDL_Renderer* r = device_.renderer();
@@ -176,54 +244,19 @@ void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRec
     DrawTriangles(&texture, v, 4, QUAD_INDICES, 6, material);
 }
 
-void RenderContext::RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 c[4], RasterInk& ink,
-                               TriangleBatch* batch) {
-    if (Outside(c, width_, height_)) return;
-    SoftwareRaster* raster = device_.raster();
-    // The texels are asked for at the first piece that is drawn, as a single quad would.
-    if (!ink.fetched) {
-        ink.texels = device_.RasterTextureFor(texture, ink.grey);
-        ink.fetched = true;
-    }
-    const float th = static_cast<float>(texture.height());
-    const bool aligned = Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
-    if (aligned) {
-        const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
-        const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
-        if (batch != nullptr) FlushBatch(*batch, ink);   // drawn in order
-        const int sx = RoundToInt(uvRect.x);
-        const int sy = RoundToInt(th - uvRect.y - uvRect.height);
-        const float h = static_cast<float>(height_);
-        int left, top, right, bottom;
-        if (std::fabs(x0) < PIXEL_EDGE_LIMIT && std::fabs(x1) < PIXEL_EDGE_LIMIT && std::fabs(h - y1) < PIXEL_EDGE_LIMIT &&
-            std::fabs(h - y0) < PIXEL_EDGE_LIMIT) {
-            // PixelRect's edges, without going through floats and back.
-            left = RoundToInt(x0);
-            right = RoundToInt(x1);
-            top = RoundToInt(h - y1);
-            bottom = RoundToInt(h - y0);
-        } else {
-            const SDL_FRect dst = PixelRect(x0, y0, x1, y1, height_);
-            left = static_cast<int>(dst.x);
-            top = static_cast<int>(dst.y);
-            right = static_cast<int>(dst.x + dst.w);
-            bottom = static_cast<int>(dst.y + dst.h);
-        }
-        raster->CopyRect(ink.texels, sx, sy, RoundToInt(uvRect.width), RoundToInt(uvRect.height), left, top, right, bottom,
-                         c[3].x < c[0].x, c[1].y < c[0].y, ink.tint);
+void RenderContext::RasterQuad(SoftwareRaster& raster, const RasterTexture& texels, const Rect& uvRect, const Vector2 c[4],
+                               Color32 tint) {
+    if (Upright(c)) {
+        int source[4];
+        SourceRect(uvRect, static_cast<float>(texels.height), source);
+        CopyUpright(raster, texels, source, c, height_, tint);
         return;
     }
-    const float tw = static_cast<float>(texture.width());
+    const float tw = static_cast<float>(texels.width), th = static_cast<float>(texels.height);
     const float u0 = uvRect.x / tw, u1 = (uvRect.x + uvRect.width) / tw;
     const float v0 = uvRect.y / th, v1 = (uvRect.y + uvRect.height) / th;
-    const float h = static_cast<float>(height_);
-    // Quads in a row become one call: its triangles are drawn in the same order, each clipped alike.
-    RasterVertex* v = batch != nullptr ? batch->Next(*raster) : raster->BeginQuads(1);
-    v[0] = {c[0].x, h - c[0].y, ink.tint, u0, 1.0f - v0};
-    v[1] = {c[1].x, h - c[1].y, ink.tint, u0, 1.0f - v1};
-    v[2] = {c[2].x, h - c[2].y, ink.tint, u1, 1.0f - v1};
-    v[3] = {c[3].x, h - c[3].y, ink.tint, u1, 1.0f - v0};
-    if (batch == nullptr) raster->EndQuads(&ink.texels, 1);
+    QuadVertices(c, static_cast<float>(height_), tint, u0, u1, 1.0f - v0, 1.0f - v1, raster.BeginQuads(1));
+    raster.EndQuads(&texels, 1);
 }
 
 void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
@@ -306,12 +339,41 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
 
 void RenderContext::RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float us[4],
                                        const float vs[4], const float px[4], const float py[4], RasterInk& ink) {
+    SoftwareRaster& raster = *device_.raster();
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    // A piece's texture columns and rows depend on its column and its row alone: each is worked
+    // out once, from the piece's rectangle as a single quad would.
+    bool columnDrawn[3], rowDrawn[3];
+    float u0[3], u1[3], v0[3], v1[3];
+    for (int k = 0; k < 3; ++k) {
+        columnDrawn[k] = us[k + 1] > us[k] && px[k + 1] > px[k];
+        rowDrawn[k] = vs[k + 1] > vs[k] && py[k + 1] > py[k];
+        u0[k] = px[k] / tw;
+        u1[k] = (px[k] + (px[k + 1] - px[k])) / tw;
+        v0[k] = 1.0f - py[k] / th;
+        v1[k] = 1.0f - (py[k] + (py[k + 1] - py[k])) / th;
+    }
+    const float h = static_cast<float>(height_);
     TriangleBatch batch;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            if (us[i + 1] <= us[i] || vs[j + 1] <= vs[j] || px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
+            if (!columnDrawn[i] || !rowDrawn[j]) continue;
             const Vector2 q[4] = {grid[j][i], grid[j + 1][i], grid[j + 1][i + 1], grid[j][i + 1]};
-            RasterQuad(texture, Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), q, ink, &batch);
+            if (Outside(q, width_, height_)) continue;
+            // The texels are asked for at the first piece that is drawn, as a single quad would.
+            if (!ink.fetched) {
+                ink.texels = device_.RasterTextureFor(texture, ink.grey);
+                ink.fetched = true;
+            }
+            if (!Upright(q)) {
+                // Quads in a row become one call: its triangles are drawn in the same order, each clipped alike.
+                QuadVertices(q, h, ink.tint, u0[i], u1[i], v0[j], v1[j], batch.Next(raster));
+                continue;
+            }
+            FlushBatch(batch, ink);   // drawn in order
+            int source[4];
+            SourceRect(Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), th, source);
+            CopyUpright(raster, ink.texels, source, q, height_, ink.tint);
         }
     }
     FlushBatch(batch, ink);
@@ -322,21 +384,23 @@ bool RenderContext::RasterSlicedUpright(const Texture2D& texture, const float xs
     const float h = static_cast<float>(height_);
     const float w = static_cast<float>(width_);
     int columns[4], rows[4];
-    for (int k = 0; k < 4; ++k) {
-        // Past this, float sums of pixel edges could round: the pieces go the general way.
-        if (!(std::fabs(xs[k]) < PIXEL_EDGE_LIMIT) || !(std::fabs(h - ys[k]) < PIXEL_EDGE_LIMIT)) return false;
-        columns[k] = RoundToInt(xs[k]);
-        rows[k] = RoundToInt(h - ys[k]);
+    // Past this, float sums of pixel edges could round: the pieces go the general way.
+    if (!RoundFour(xs[0], xs[1], xs[2], xs[3], PIXEL_EDGE_LIMIT, columns) ||
+        !RoundFour(h - ys[0], h - ys[1], h - ys[2], h - ys[3], PIXEL_EDGE_LIMIT, rows)) {
+        return false;
     }
     // Whether a piece is drawn, and where from and to, depends on its column and its row alone.
     const float th = static_cast<float>(texture.height());
-    SliceAxis across, down;
+    SoftwareRaster& raster = *device_.raster();
+    std::array<SliceAxis, 2>& axes = raster.BeginSliced();
+    SliceAxis& across = axes[0];
+    SliceAxis& down = axes[1];
+    float texelEdges[12];   // per piece: column start and width, row start and height
     bool anyColumn = false, anyRow = false;
     for (int k = 0; k < 3; ++k) {
         const float xa = xs[k], xb = xs[k + 1];
+        const float uvWidth = px[k + 1] - px[k];
         across.drawn[k] = us[k + 1] > us[k] && px[k + 1] > px[k] && !(std::max(xa, xb) < 0.0f) && !(std::min(xa, xb) > w);
-        across.source[k] = RoundToInt(px[k]);
-        across.length[k] = RoundToInt(px[k + 1] - px[k]);
         across.from[k] = std::min(columns[k], columns[k + 1]);
         across.to[k] = std::max(columns[k], columns[k + 1]);
         across.flip[k] = xb < xa;
@@ -344,20 +408,33 @@ bool RenderContext::RasterSlicedUpright(const Texture2D& texture, const float xs
         const float ya = ys[k], yb = ys[k + 1];
         const float uvHeight = py[k + 1] - py[k];
         down.drawn[k] = vs[k + 1] > vs[k] && uvHeight > 0.0f && !(std::max(ya, yb) < 0.0f) && !(std::min(ya, yb) > h);
-        down.source[k] = RoundToInt(th - py[k] - uvHeight);
-        down.length[k] = RoundToInt(uvHeight);
         down.from[k] = std::min(rows[k], rows[k + 1]);
         down.to[k] = std::max(rows[k], rows[k + 1]);
         down.flip[k] = yb < ya;
         anyRow = anyRow || down.drawn[k];
+        texelEdges[4 * k] = px[k];
+        texelEdges[4 * k + 1] = uvWidth;
+        texelEdges[4 * k + 2] = th - py[k] - uvHeight;
+        texelEdges[4 * k + 3] = uvHeight;
     }
     if (!anyColumn || !anyRow) return true;
+    for (int k = 0; k < 3; ++k) {
+        const float* e = texelEdges + 4 * k;
+        int rounded[4];
+        if (!RoundFour(e[0], e[1], e[2], e[3], 1e9f, rounded)) {
+            for (int n = 0; n < 4; ++n) rounded[n] = RoundToInt(e[n]);
+        }
+        across.source[k] = rounded[0];
+        across.length[k] = rounded[1];
+        down.source[k] = rounded[2];
+        down.length[k] = rounded[3];
+    }
     // The texels are asked for when a piece is drawn, as each piece would.
     if (!ink.fetched) {
         ink.texels = device_.RasterTextureFor(texture, ink.grey);
         ink.fetched = true;
     }
-    device_.raster()->SlicedCopy(ink.texels, across, down, ink.tint);
+    raster.EndSliced(ink.texels, ink.tint);
     return true;
 }
 

@@ -105,9 +105,9 @@ private:
             return vertices + 4 * quads++;
         }
     };
-    // One quad; a quad that is not upright goes into `batch` when given (FlushBatch draws it).
-    void RasterQuad(const Texture2D& texture, const Rect& uvRect, const Vector2 corners[4], RasterInk& ink,
-                    TriangleBatch* batch = nullptr);
+    // One quad of the texels on the software raster (one that is all outside is not drawn).
+    void RasterQuad(SoftwareRaster& raster, const RasterTexture& texels, const Rect& uvRect, const Vector2 corners[4],
+                    Color32 tint);
     void FlushBatch(TriangleBatch& batch, const RasterInk& ink);
     // The nine pieces of an upright sliced sprite from their columns and rows; false when they are
     // too far out to work out this way.

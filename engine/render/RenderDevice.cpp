@@ -115,20 +115,21 @@ SDL_Texture* RenderDevice::WhiteTexture() {
     return white_;
 }
 
-RasterTexture RenderDevice::RasterTextureFor(const Texture2D& texture, bool grayscale) {
+RasterTexture RenderDevice::RefreshRasterCopy(const Texture2D& texture, bool grayscale) {
     const auto& px = texture.rowsFromTop();
-    // A frame's draws go round the same textures: the last one asked for in each slot is kept.
     const uint64_t key = texture.id() * 2 + (grayscale ? 1 : 0);
     RecentCopy& recent = recentRaster_[key % recentRaster_.size()];
     if (recent.key != key) recent = {key, &rasterTextures_[key]};
-    RasterCopy* found = recent.copy;
-    RasterCopy& copy = *found;
+    RasterCopy& copy = *recent.copy;
     if (copy.version != texture.version() || copy.texels.size() != px.size()) {
         copy.texels.resize(px.size());
         SoftwareRaster::ToTexels(px.data(), px.size(), grayscale, copy.texels.data());
         copy.version = texture.version();
         copy.alive = texture.lifeToken();
     }
+    recent.texels = copy.texels.data();
+    recent.count = copy.texels.size();
+    recent.version = copy.version;
     return {copy.texels.data(), texture.width(), texture.height()};
 }
 

@@ -83,11 +83,16 @@ private:
     std::unique_ptr<SoftwareRaster> raster_;
     std::unordered_map<uint64_t, RasterCopy> rasterTextures_;   // by texture id × 2 (+1 for grey)
     // The copy last asked for in each slot (by key), while Collect has not erased any; key 0
-    // names no texture. Enough slots for a full board's labels.
+    // names no texture. Enough slots for a full board's labels. The slot holds what a draw reads
+    // of the copy, as of the texture version and pixel count it was made from.
     struct RecentCopy {
         uint64_t key = 0;
         RasterCopy* copy = nullptr;
+        const uint32_t* texels = nullptr;
+        size_t count = 0;
+        uint32_t version = 0;
     };
+    RasterTexture RefreshRasterCopy(const Texture2D& texture, bool grayscale);
     std::array<RecentCopy, 512> recentRaster_{};
     int width_ = 0;
     int height_ = 0;
@@ -100,5 +105,15 @@ private:
     std::vector<RasterVertex> rasterVertices_;
     std::vector<SDL_Vertex> sdlVertices_;
 };
+
+inline RasterTexture RenderDevice::RasterTextureFor(const Texture2D& texture, bool grayscale) {
+    // A frame's draws go round the same textures: the last one asked for in each slot is kept.
+    const uint64_t key = texture.id() * 2 + (grayscale ? 1 : 0);
+    const RecentCopy& recent = recentRaster_[key % recentRaster_.size()];
+    if (recent.key == key && recent.version == texture.version() && recent.count == texture.rowsFromTop().size()) {
+        return {recent.texels, texture.width(), texture.height()};
+    }
+    return RefreshRasterCopy(texture, grayscale);
+}
 
 }  // namespace engine

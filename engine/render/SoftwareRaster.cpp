@@ -333,7 +333,6 @@ void BlendSpan(uint32_t* out, uint32_t rgb, uint32_t alpha, int count) {
     for (; i < count; ++i) out[i] = Blend(rgb, out[i], alpha);
 }
 
-constexpr int BAND_ROWS = 64;                         // rows run together: about 280 KB of a 1080-wide target
 constexpr int MAX_THREADS = 6;                        // bands drawn at once on a large target (of about 30)
 constexpr int MAX_RUN_BANDS = 2;                      // a run spans this many bands at most: each band
                                                       // looks at every call of the runs listed in it
@@ -448,21 +447,10 @@ void SoftwareRaster::SetClip(int x0, int y0, int x1, int y1) {
     recordClip_[1] = clip[1];
     recordClip_[2] = x1c;
     recordClip_[3] = y1c;
-    runOpen_ = false;
+    CloseRun();
 }
 
-SoftwareRaster::Command& SoftwareRaster::Record(Command::Kind kind, int rowMin, int rowMax) {
-    rowMin = std::max(rowMin, recordClip_[1]);
-    rowMax = std::min(rowMax, recordClip_[3]);
-    if (rowMin >= rowMax) return scratch_;
-    // Calls of earlier frames are written over in place: each kind sets every field it reads.
-    if (commandCount_ == commands_.size()) commands_.emplace_back();
-    const auto index = static_cast<uint32_t>(commandCount_++);
-    Command& c = commands_[index];
-    c.kind = kind;
-    c.rowMin = rowMin;
-    c.rowMax = rowMax;
-    const int bandMin = rowMin / BAND_ROWS, bandMax = (rowMax - 1) / BAND_ROWS;
+void SoftwareRaster::ListInBands(uint32_t index, int bandMin, int bandMax) {
     if (runOpen_) {
         Run& run = runs_[runCount_ - 1];
         const int lo = std::min(bandMin, run.bandMin), hi = std::max(bandMax, run.bandMax);
@@ -471,10 +459,10 @@ SoftwareRaster::Command& SoftwareRaster::Record(Command::Kind kind, int rowMin, 
             const auto runIndex = static_cast<uint32_t>(runCount_ - 1);
             for (int band = lo; band < run.bandMin; ++band) bandRuns_[static_cast<size_t>(band)].push_back(runIndex);
             for (int band = run.bandMax + 1; band <= hi; ++band) bandRuns_[static_cast<size_t>(band)].push_back(runIndex);
-            run.bandMin = lo;
-            run.bandMax = hi;
+            run.bandMin = openBandMin_ = lo;
+            run.bandMax = openBandMax_ = hi;
             run.end = index + 1;
-            return c;
+            return;
         }
     }
     if (runCount_ == runs_.size()) runs_.emplace_back();
@@ -483,11 +471,10 @@ SoftwareRaster::Command& SoftwareRaster::Record(Command::Kind kind, int rowMin, 
     std::copy(recordClip_, recordClip_ + 4, run.clip);
     run.first = index;
     run.end = index + 1;
-    run.bandMin = bandMin;
-    run.bandMax = bandMax;
+    run.bandMin = openBandMin_ = bandMin;
+    run.bandMax = openBandMax_ = bandMax;
     for (int band = bandMin; band <= bandMax; ++band) bandRuns_[static_cast<size_t>(band)].push_back(runIndex);
     runOpen_ = true;
-    return c;
 }
 
 void SoftwareRaster::Flush() {
@@ -523,11 +510,11 @@ void SoftwareRaster::Flush() {
 void SoftwareRaster::Discard() {
     commandCount_ = 0;
     runCount_ = 0;
-    runOpen_ = false;
+    CloseRun();
     vertexCount_ = 0;
     indices_.clear();
     circles_.clear();
-    slices_.clear();
+    sliceCount_ = 0;
     for (std::vector<uint32_t>& list : bandRuns_) list.clear();
 }
 
@@ -619,27 +606,23 @@ void SoftwareRaster::FillRect(int x0, int y0, int x1, int y1, Color32 color) {
     c.rect[3] = y1;
 }
 
-void SoftwareRaster::CopyRect(const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
-                              bool flipX, bool flipY, Color32 tint) {
-    if (texture.texels == nullptr || x0 >= x1 || y0 >= y1 || tint.a == 0) return;
-    Command& c = Record(Command::Kind::Copy, y0, y1);
-    c.texture = texture;
-    c.source[0] = sx;
-    c.source[1] = sy;
-    c.source[2] = sw;
-    c.source[3] = sh;
-    c.rect[0] = x0;
-    c.rect[1] = y0;
-    c.rect[2] = x1;
-    c.rect[3] = y1;
-    c.flipX = flipX;
-    c.flipY = flipY;
-    c.color = tint;
-}
-
 void SoftwareRaster::SlicedCopy(const RasterTexture& texture, const SliceAxis& columns, const SliceAxis& rows,
                                 Color32 tint) {
+    std::array<SliceAxis, 2>& axes = BeginSliced();
+    axes[0] = columns;
+    axes[1] = rows;
+    EndSliced(texture, tint);
+}
+
+std::array<SliceAxis, 2>& SoftwareRaster::BeginSliced() {
+    if (slices_.size() == sliceCount_) slices_.emplace_back();
+    return slices_[sliceCount_];
+}
+
+void SoftwareRaster::EndSliced(const RasterTexture& texture, Color32 tint) {
     if (texture.texels == nullptr || tint.a == 0) return;
+    const SliceAxis& columns = slices_[sliceCount_][0];
+    const SliceAxis& rows = slices_[sliceCount_][1];
     // The rows the drawn pieces cover; a piece with no pixels is not drawn, as CopyRect would not.
     int rowMin = 0, rowMax = 0;
     bool anyRow = false, anyColumn = false;
@@ -654,8 +637,7 @@ void SoftwareRaster::SlicedCopy(const RasterTexture& texture, const SliceAxis& c
     Command& c = Record(Command::Kind::Sliced, rowMin, rowMax);
     c.texture = texture;
     c.color = tint;
-    c.source[0] = static_cast<int>(slices_.size());
-    slices_.push_back({columns, rows});
+    c.source[0] = static_cast<int>(sliceCount_++);
 }
 
 RasterVertex* SoftwareRaster::BeginQuads(size_t quadCount) {

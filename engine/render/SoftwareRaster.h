@@ -77,6 +77,10 @@ public:
     // CopyRect of columns i and rows j, drawn when both are, row by row from the top, each row
     // left to right.
     void SlicedCopy(const RasterTexture& texture, const SliceAxis& columns, const SliceAxis& rows, Color32 tint);
+    // SlicedCopy written in place: room for its columns and rows, filled by the caller, then
+    // recorded by EndSliced. Nothing else is drawn between; a room left unrecorded is given again.
+    std::array<SliceAxis, 2>& BeginSliced();
+    void EndSliced(const RasterTexture& texture, Color32 tint);
     // Quads of four vertices each, drawn as the triangles (0, 1, 2) and (0, 2, 3) of each in turn,
     // written in place: room for `quadCount` quads' vertices, filled by the caller, then recorded
     // by EndQuads with the count written (at most that). Nothing else is drawn between.
@@ -126,8 +130,18 @@ private:
         std::vector<uint32_t> row;  // texels of the row being drawn
     };
 
+    static constexpr int BAND_ROWS = 64;   // rows run together: about 280 KB of a 1080-wide target
+
     // The new call's record; nothing is listed when it touches no row (the record is scratch then).
+    // Inline: most calls fall in the open run's bands and cost no more than the record.
     Command& Record(Command::Kind kind, int rowMin, int rowMax);
+    // Record's other case: the call widens the open run or starts a run of its own.
+    void ListInBands(uint32_t index, int bandMin, int bandMax);
+    void CloseRun() {
+        runOpen_ = false;
+        openBandMin_ = 1;
+        openBandMax_ = 0;
+    }
     void RunBand(Worker& w, int band);
     void Exec(Worker& w, const Command& c);
     void ExecFill(Worker& w, int x0, int y0, int x1, int y1, Color32 color);
@@ -147,16 +161,59 @@ private:
     std::vector<Run> runs_;           // the first runCount_ are this frame's; the last one may grow
     size_t runCount_ = 0;
     bool runOpen_ = false;            // the last run takes the next call when clip and rows allow
+    int openBandMin_ = 1;             // the open run's bands; none (min > max) when no run is open
+    int openBandMax_ = 0;
     std::vector<RasterVertex> vertices_;   // the first vertexCount_ are this frame's
     size_t vertexCount_ = 0;
     std::vector<int> indices_;
     std::vector<std::array<float, 4>> circles_;          // darkness: centre x, y, radius, edge
-    std::vector<std::array<SliceAxis, 2>> slices_;       // sliced copies: columns, rows
+    std::vector<std::array<SliceAxis, 2>> slices_;       // sliced copies: columns, rows; the first sliceCount_
+    size_t sliceCount_ = 0;                              // are this frame's
     std::vector<std::vector<uint32_t>> bandRuns_;        // per band of rows, the runs that touch it, in order
     class Helpers;
 
     std::vector<Worker> workers_;
     std::unique_ptr<Helpers> helpers_;
 };
+
+inline SoftwareRaster::Command& SoftwareRaster::Record(Command::Kind kind, int rowMin, int rowMax) {
+    rowMin = rowMin > recordClip_[1] ? rowMin : recordClip_[1];
+    rowMax = rowMax < recordClip_[3] ? rowMax : recordClip_[3];
+    if (rowMin >= rowMax) return scratch_;
+    // Calls of earlier frames are written over in place: each kind sets every field it reads.
+    if (commandCount_ == commands_.size()) commands_.emplace_back();
+    const auto index = static_cast<uint32_t>(commandCount_++);
+    Command& c = commands_[index];
+    c.kind = kind;
+    c.rowMin = rowMin;
+    c.rowMax = rowMax;
+    // Inside the clip, so inside the target: rows are never negative here.
+    const int bandMin = static_cast<int>(static_cast<unsigned>(rowMin) / BAND_ROWS);
+    const int bandMax = static_cast<int>(static_cast<unsigned>(rowMax - 1) / BAND_ROWS);
+    if (bandMin >= openBandMin_ && bandMax <= openBandMax_) {
+        runs_[runCount_ - 1].end = index + 1;
+        return c;
+    }
+    ListInBands(index, bandMin, bandMax);
+    return c;
+}
+
+inline void SoftwareRaster::CopyRect(const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1,
+                                     int y1, bool flipX, bool flipY, Color32 tint) {
+    if (texture.texels == nullptr || x0 >= x1 || y0 >= y1 || tint.a == 0) return;
+    Command& c = Record(Command::Kind::Copy, y0, y1);
+    c.texture = texture;
+    c.source[0] = sx;
+    c.source[1] = sy;
+    c.source[2] = sw;
+    c.source[3] = sh;
+    c.rect[0] = x0;
+    c.rect[1] = y0;
+    c.rect[2] = x1;
+    c.rect[3] = y1;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    c.color = tint;
+}
 
 }  // namespace engine
