@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/time/RoutineScheduler.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace engine {
@@ -14,16 +15,21 @@ namespace detail {
 
 constinit CastTable g_componentCasts;
 
-uint32_t NextClassId() {
-    static std::atomic<uint32_t> next{1};
-    return next.fetch_add(1);
-}
+namespace {
+std::atomic<uint32_t> g_nextClassId{1};
+// A row is made, or widened, for every class numbered so far and this many more, so the classes a
+// match first meets in play (a weapon, a projectile) seldom widen it again.
+constexpr size_t CAST_ROW_SLACK = 64;
+}  // namespace
+
+uint32_t NextClassId() { return g_nextClassId.fetch_add(1); }
 
 void RememberCast(uint32_t made, uint32_t asked, int32_t offset) {
     auto& rows = g_componentCasts.rows;
-    if (made >= rows.size()) rows.resize(made + 1);
+    const size_t wide = g_nextClassId.load() + CAST_ROW_SLACK;
+    if (made >= rows.size()) rows.resize(std::max<size_t>(made + 1, wide));
     std::vector<int32_t>& row = rows[made];
-    if (asked >= row.size()) row.resize(asked + 1, CAST_UNKNOWN);
+    if (asked >= row.size()) row.resize(std::max<size_t>(asked + 1, wide), CAST_UNKNOWN);
     row[asked] = offset;
 }
 

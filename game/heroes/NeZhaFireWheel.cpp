@@ -24,7 +24,15 @@ constexpr float MIN_TURN_SQR = 0.0001f;
 
 float PlaneSqrMagnitude(const engine::Vector3& v) { return v.x * v.x + v.y * v.y; }
 
+// Room for a wave's monsters in the hit lists, taken when the (pooled) wheel is made.
+constexpr size_t HIT_ROOM = 128;
+
 }  // namespace
+
+NeZhaFireWheel::NeZhaFireWheel() {
+    legHits_.reserve(HIT_ROOM);
+    sweepSnapshot_.reserve(HIT_ROOM);
+}
 
 void NeZhaFireWheel::Launch(YingLing* attackOwner, const engine::Vector3& start, const engine::Vector3& direction,
                             float distance, float moveSpeed, float radius, int hitDamage, float stunTime) {

@@ -24,6 +24,8 @@ class YingLing;
 
 class NeZhaFireWheel : public engine::Component {
 public:
+    NeZhaFireWheel();
+
     // -- set by Launch --
     engine::Ref<YingLing> owner;
     float speed = 0.0f;          // world units per second

@@ -54,6 +54,11 @@ PooledSpineEffect* SpineEffectPoolRunner::Create(PooledSpineEffectType type) {
     }
     copy->SetActive(false);
     effectTypes_[effect->GetInstanceID()] = type;
+    // The list holds at most twice the type's instances (the gap at its front stays under half of
+    // it): room for that, taken as they are made, lets them come and go in play without growing it.
+    IdleQueue& queue = pools_[type];
+    ++queue.made;
+    if (queue.items.capacity() < 2 * queue.made) queue.items.reserve(4 * queue.made);
     return effect;
 }
 

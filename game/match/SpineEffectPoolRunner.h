@@ -56,6 +56,7 @@ private:
     struct IdleQueue {
         std::vector<engine::Ref<PooledSpineEffect>> items;
         size_t front = 0;
+        size_t made = 0;   // instances of the type the runner has made
         bool empty() const { return front == items.size(); }
         size_t size() const { return items.size() - front; }
         PooledSpineEffect* PopFront();
