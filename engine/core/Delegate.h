@@ -55,22 +55,39 @@ public:
     Delegate() = default;
     Delegate(CallbackKey key, std::function<R(Args...)> fn) : key_(key), fn_(std::move(fn)) {}
 
+    // A method needs no closure of its own (which would not fit std::function's inline room):
+    // the key holds the target and the method, and a plain function calls them.
     template <class C>
     static Delegate Method(C* target, R (C::*method)(Args...)) {
-        return Delegate(CallbackKey::ForMethod(target, method),
-                        [target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); });
+        Delegate delegate;
+        delegate.key_ = CallbackKey::ForMethod(target, method);
+        delegate.callMethod_ = &CallMethod<C>;
+        return delegate;
     }
     // A lambda gets a fresh identity; keep the delegate to remove it again.
     static Delegate Lambda(std::function<R(Args...)> fn) { return Delegate(CallbackKey::ForToken(CallbackKey::NextToken()), std::move(fn)); }
 
-    R operator()(Args... args) const { return fn_(std::forward<Args>(args)...); }
-    explicit operator bool() const { return static_cast<bool>(fn_); }
+    R operator()(Args... args) const {
+        if (callMethod_ != nullptr) return callMethod_(key_, std::forward<Args>(args)...);
+        return fn_(std::forward<Args>(args)...);
+    }
+    explicit operator bool() const { return callMethod_ != nullptr || static_cast<bool>(fn_); }
     const CallbackKey& key() const { return key_; }
     bool operator==(const Delegate& o) const { return key_ == o.key_; }
 
 private:
+    template <class C>
+    static R CallMethod(const CallbackKey& key, Args... args) {
+        using Member = R (C::*)(Args...);
+        Member method;
+        std::memcpy(&method, key.method.data(), sizeof(Member));
+        C* target = static_cast<C*>(const_cast<void*>(key.target));
+        return (target->*method)(std::forward<Args>(args)...);
+    }
+
     CallbackKey key_;
     std::function<R(Args...)> fn_;
+    R (*callMethod_)(const CallbackKey&, Args...) = nullptr;
 };
 
 template <class... Args>

@@ -5,6 +5,7 @@
 // 16 KB are recycled (over 2 KB in powers of two), larger ones go to the heap as usual; under
 // AddressSanitizer every block does. Safe from any thread.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -36,6 +37,12 @@ struct RecyclingAllocator {
 // A vector whose room is recycled memory.
 template <class T>
 using RecycledVector = std::vector<T, RecyclingAllocator<T>>;
+
+// Equal to a plain vector of the same elements in the same order.
+template <class T>
+bool operator==(const RecycledVector<T>& recycled, const std::vector<T>& plain) {
+    return std::equal(recycled.begin(), recycled.end(), plain.begin(), plain.end());
+}
 
 // A string whose room is recycled memory.
 using RecycledString = std::basic_string<char, std::char_traits<char>, RecyclingAllocator<char>>;

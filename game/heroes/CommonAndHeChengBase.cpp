@@ -40,7 +40,7 @@ constexpr float STUN_EFFECT_CLEARANCE = 0.1f;
 constexpr float STUN_EFFECT_MIN_LIFT = 0.45f;
 constexpr float STUN_EFFECT_DEFAULT_LIFT = 0.65f;
 
-bool Contains(const std::vector<Monster*>& monsters, const Monster* monster) {
+bool Contains(const engine::RecycledVector<Monster*>& monsters, const Monster* monster) {
     return std::find(monsters.begin(), monsters.end(), monster) != monsters.end();
 }
 
@@ -81,7 +81,7 @@ void CommonAndHeChengBase::OnDestroy() {
 
 // -- stats --
 
-float CommonAndHeChengBase::LevelValue(const std::vector<float>& values, float fallback) const {
+float CommonAndHeChengBase::LevelValue(const LevelValues& values, float fallback) const {
     if (values.empty()) return fallback;
     const int index = std::clamp(level - 1, 0, static_cast<int>(values.size()) - 1);
     return values[static_cast<size_t>(index)];
@@ -175,7 +175,7 @@ void CommonAndHeChengBase::RefreshEnemiesInRange() {
         }
         circleQuery_ = query;
     }
-    std::vector<Monster*>& inRange = inRangeScratch_;
+    engine::RecycledVector<Monster*>& inRange = inRangeScratch_;
     inRange.clear();
     for (Monster* monster : inCircle_) {
         if (monster->Faction == Faction && !Contains(inRange, monster)) inRange.push_back(monster);
@@ -192,16 +192,19 @@ void CommonAndHeChengBase::RefreshEnemiesInRange() {
     }
 }
 
-const std::vector<engine::Ref<Monster>>& CommonAndHeChengBase::EnemiesInRange() {
+const CommonAndHeChengBase::MonsterList& CommonAndHeChengBase::EnemiesInRange() {
     RefreshEnemiesInRange();
     return enemiesInRangeOrdered_;
 }
 
-std::vector<engine::Ref<Monster>> CommonAndHeChengBase::FindEnemiesInRange() { return EnemiesInRange(); }
+std::vector<engine::Ref<Monster>> CommonAndHeChengBase::FindEnemiesInRange() {
+    const MonsterList& inRange = EnemiesInRange();
+    return {inRange.begin(), inRange.end()};
+}
 
 CommonAndHeChengBase::EnemiesInRangeCopy::EnemiesInRangeCopy(CommonAndHeChengBase& unit)
     : unit_(&unit), monsters_(std::move(unit.enemyCopyRoom_)) {
-    const std::vector<engine::Ref<Monster>>& inRange = unit.EnemiesInRange();
+    const MonsterList& inRange = unit.EnemiesInRange();
     monsters_.assign(inRange.begin(), inRange.end());
 }
 

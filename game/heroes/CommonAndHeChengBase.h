@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,10 @@ class WeaponBase;
 
 class CommonAndHeChengBase : public PlacedItemBase {
 public:
+    // A unit's lists live in recycled memory: units are made and merged away all match long.
+    using MonsterList = engine::RecycledVector<engine::Ref<Monster>>;
+    using LevelValues = engine::RecycledVector<float>;
+
     bool IsAttackingUnit() const override { return true; }
 
     // -- configuration of the unit template --
@@ -40,9 +45,9 @@ public:
     float attackPreDelayNormalized = 0.0f;   // fraction of the attack animation before the hit lands
     float skillPreDelayNormalized = 0.0f;
     // Per level, index level − 1; may be shorter than maxLevel (the last element then holds).
-    std::vector<float> attackDamage{1.0f};
-    std::vector<float> attackSpeed{1.01f};   // attacks per second
-    std::vector<float> attackRadius{0.0f};   // world units
+    LevelValues attackDamage{1.0f};
+    LevelValues attackSpeed{1.01f};   // attacks per second
+    LevelValues attackRadius{0.0f};   // world units
     float personalAttackSpeedMultiplier = 1.0f;
     float attackRadiusMultiplier = 1.0f;
     // Where the weapon is mounted; the unit itself when unset.
@@ -165,7 +170,7 @@ protected:
     void ShowLevel();
     // The in-range list itself, refreshed; valid until the next refresh. Callers that may kill or
     // refresh while iterating take a copy (EnemiesInRangeCopy) instead.
-    const std::vector<engine::Ref<Monster>>& EnemiesInRange();
+    const MonsterList& EnemiesInRange();
 
     // A copy of the in-range list for a walk whose steps may change the list (a strike can kill).
     // It borrows the unit's kept room and gives it back at the end, so a walk allocates nothing
@@ -177,15 +182,15 @@ protected:
         ~EnemiesInRangeCopy();
         EnemiesInRangeCopy(const EnemiesInRangeCopy&) = delete;
         EnemiesInRangeCopy& operator=(const EnemiesInRangeCopy&) = delete;
-        std::vector<engine::Ref<Monster>>& monsters() { return monsters_; }
+        MonsterList& monsters() { return monsters_; }
 
     private:
         engine::Ref<CommonAndHeChengBase> unit_;
-        std::vector<engine::Ref<Monster>> monsters_;
+        MonsterList monsters_;
     };
 
 private:
-    float LevelValue(const std::vector<float>& values, float fallback) const;
+    float LevelValue(const LevelValues& values, float fallback) const;
     void RefreshEnemiesInRange();
     void UpdateFacing();
     void ShowStunEffect();
@@ -204,8 +209,8 @@ private:
     bool isSealed_ = false;
     engine::Ref<engine::GameObject> sealEffectInstance_;
     engine::Ref<SandstormStatus> sandstormStatus_;
-    std::vector<engine::Ref<Monster>> enemiesInRangeOrdered_;
-    std::vector<Monster*> inRangeScratch_;   // reused by each refresh
+    MonsterList enemiesInRangeOrdered_;
+    engine::RecycledVector<Monster*> inRangeScratch_;   // reused by each refresh
     // The table's monsters within the circle (any side, in table order) as last worked out, and
     // what they were worked out from.
     struct CircleQuery {
@@ -215,8 +220,8 @@ private:
         float radius = 0.0f;
     };
     CircleQuery circleQuery_;
-    std::vector<Monster*> inCircle_;
-    std::vector<engine::Ref<Monster>> enemyCopyRoom_;   // lent to EnemiesInRangeCopy
+    engine::RecycledVector<Monster*> inCircle_;
+    MonsterList enemyCopyRoom_;   // lent to EnemiesInRangeCopy
     int lastEnemyRefreshFrame_ = -1;
 };
 

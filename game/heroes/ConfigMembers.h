@@ -4,10 +4,12 @@
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace game::configmembers {
 
@@ -24,6 +26,17 @@ void ReadOptional(const nlohmann::json& j, const char* key, std::optional<T>& ou
 template <class T>
 void ApplyIfSet(const std::optional<T>& value, T& field) {
     if (value) field = *value;
+}
+
+// The same for a list kept in another kind of vector (a unit's recycled one).
+template <class T, class Allocator>
+void ApplyIfSet(const std::optional<std::vector<T>>& value, std::vector<T, Allocator>& field) {
+    if (value) field.assign(value->begin(), value->end());
+}
+
+// The same for a text kept in recycled memory.
+inline void ApplyIfSet(const std::optional<std::string>& value, engine::RecycledString& field) {
+    if (value) field.assign(value->data(), value->size());
 }
 
 // Whether the whole file `members` (absent before a read) has a non-null `key`.

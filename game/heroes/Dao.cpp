@@ -8,7 +8,7 @@
 namespace game {
 
 void Dao::AttackOnce() {
-    const std::vector<engine::Ref<Monster>>& inRange = EnemiesInRange();   // only its first is read
+    const MonsterList& inRange = EnemiesInRange();   // only its first is read
     if (inRange.empty() || !inRange.front()) return;
     Monster* target = inRange.front().get();
     const int damage = CurrentAttackDamage();

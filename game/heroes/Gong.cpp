@@ -90,7 +90,7 @@ Monster* Gong::FindFirstMonsterInAttackRange() {
     if (road.empty()) return nullptr;
 
     // Read in place: nothing below changes who is in range.
-    const std::vector<engine::Ref<Monster>>& inRange = EnemiesInRange();
+    const MonsterList& inRange = EnemiesInRange();
     if (engine::Log::InfoEnabled()) {
         engine::Log::Info(engine::Format("[Gong:{0}] 阵营={1} 范围内怪物数={2} activeCellPath长度={3}", name(),
                                          GridFactionName(Faction), inRange.size(), road.size()),

@@ -61,7 +61,7 @@ private:
     // The aim's end, made once: shoots at aimedMonster_, the monster of the running aim.
     engine::Tween::SharedCallback aimEnded_;
     engine::Ref<Monster> aimedMonster_;
-    std::vector<engine::Ref<Arrow>> landedArrows_;
+    engine::RecycledVector<engine::Ref<Arrow>> landedArrows_;
 
     friend class Arrow;
 };

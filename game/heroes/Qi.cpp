@@ -8,9 +8,9 @@ Qi::Qi() { strikeTargets_.reserve(Monster::LIST_RESERVE); }
 
 void Qi::AttackOnce() {
     // A copy, as a kill changes the list; the unit's own one serves unless a hit leads back here.
-    std::vector<engine::Ref<Monster>> nested;
-    std::vector<engine::Ref<Monster>>& inRange = striking_ ? nested : strikeTargets_;
-    const std::vector<engine::Ref<Monster>>& live = EnemiesInRange();
+    MonsterList nested;
+    MonsterList& inRange = striking_ ? nested : strikeTargets_;
+    const MonsterList& live = EnemiesInRange();
     inRange.assign(live.begin(), live.end());
     if (inRange.empty()) return;
     const bool outermost = !striking_;

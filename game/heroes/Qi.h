@@ -19,7 +19,7 @@ protected:
     void AttackOnce() override;
 
 private:
-    std::vector<engine::Ref<Monster>> strikeTargets_;   // the strike's targets, kept for the next
+    MonsterList strikeTargets_;   // the strike's targets, kept for the next
     bool striking_ = false;
 };
 

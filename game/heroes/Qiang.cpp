@@ -93,8 +93,8 @@ void Qiang::CheckThrustHits() {
     if (manager == nullptr || targetCell == nullptr) return;
     // A snapshot: the monsters this thrust kills leave the live list while it is walked. The
     // spear's own list serves unless a hit leads back here while it is walked.
-    std::vector<engine::Ref<Monster>> nested;
-    std::vector<engine::Ref<Monster>>& live = checkingHits_ ? nested : thrustCandidates_;
+    MonsterList nested;
+    MonsterList& live = checkingHits_ ? nested : thrustCandidates_;
     live.assign(manager->currentWaveMonsters.begin(), manager->currentWaveMonsters.end());
     const bool outermost = !checkingHits_;
     checkingHits_ = true;

@@ -47,7 +47,7 @@ private:
 
     engine::Ref<GridCell> attackTargetCell_;
     bool isThrustingOut_ = false;
-    std::vector<engine::Ref<Monster>> hitMonstersThisThrust_;
+    MonsterList hitMonstersThisThrust_;
     engine::Sequence thrustSequence_;
     // The thrust's callbacks, made once for every thrust of this spear.
     engine::Tween::SharedCallback thrustOutStarted_;
@@ -55,7 +55,7 @@ private:
     engine::Tween::SharedCallback thrustOutEnded_;
     engine::Tween::SharedCallback thrustEnded_;
     // The monsters a thrust step looks at, kept for the next step; in use while it is walked.
-    std::vector<engine::Ref<Monster>> thrustCandidates_;
+    MonsterList thrustCandidates_;
     bool checkingHits_ = false;
     engine::Vector3 weaponHomeLocalPosition_;
     engine::Quaternion weaponHomeLocalRotation_ = engine::Quaternion::identity();

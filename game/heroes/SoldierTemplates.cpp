@@ -67,11 +67,11 @@ std::shared_ptr<const SoldierConfig> ApplyConfig(CommonCharacter& unit, const ch
     }
     unit.Id = config->Id;
     unit.ItemName = config->ItemName;
-    unit.ItemBaseDescription = config->ItemBaseDescription;
+    unit.ItemBaseDescription.assign(config->ItemBaseDescription.data(), config->ItemBaseDescription.size());
     unit.maxLevel = config->maxLevel;
-    unit.attackDamage = config->attackDamage;
-    unit.attackSpeed = config->attackSpeed;
-    unit.attackRadius = config->attackRadius;
+    unit.attackDamage.assign(config->attackDamage.begin(), config->attackDamage.end());
+    unit.attackSpeed.assign(config->attackSpeed.begin(), config->attackSpeed.end());
+    unit.attackRadius.assign(config->attackRadius.begin(), config->attackRadius.end());
     return config;
 }
 

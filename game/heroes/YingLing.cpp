@@ -35,11 +35,11 @@ constexpr float MIN_ENTRY_TIME_SCALE = 0.0001f;
 constexpr float MIN_SKILL_COOLDOWN = 0.01f;
 constexpr const char* FALLBACK_PROJECTILE_NAME = "YingLingWeaponProjectile";
 
-void Truncate(std::vector<engine::Ref<Monster>>& monsters, size_t count) {
+void Truncate(CommonAndHeChengBase::MonsterList& monsters, size_t count) {
     if (monsters.size() > count) monsters.resize(count);
 }
 
-void DropMissing(std::vector<engine::Ref<Monster>>& monsters) {
+void DropMissing(CommonAndHeChengBase::MonsterList& monsters) {
     std::erase_if(monsters, [](const engine::Ref<Monster>& monster) { return !monster; });
 }
 
@@ -154,20 +154,20 @@ int YingLing::RoadIndexOf(const std::vector<GridPoint>& road, const GridCell& ce
 }
 
 std::vector<engine::Ref<Monster>> YingLing::FindEnemiesOrderedByPathProgress() {
-    std::vector<engine::Ref<Monster>> ordered = EnemiesInRange();
+    MonsterList ordered = EnemiesInRange();
     OrderByPathProgress(ordered);
-    return ordered;
+    return {ordered.begin(), ordered.end()};
 }
 
 // Both orders are stable sorts of short lists: an insertion sort gives the same order without the
 // library's scratch buffer.
-void YingLing::OrderByPathProgress(std::vector<engine::Ref<Monster>>& monsters) {
+void YingLing::OrderByPathProgress(MonsterList& monsters) {
     const std::vector<GridPoint>* road = RoadCells();
     if (road == nullptr || road->empty()) {
         OrderNearestFirst(monsters);
         return;
     }
-    std::vector<RankedMonster>& ranked = rankedScratch_;
+    auto& ranked = rankedScratch_;
     ranked.clear();
     for (const engine::Ref<Monster>& entry : monsters) {
         const Monster* monster = entry.get();
@@ -188,7 +188,7 @@ void YingLing::OrderByPathProgress(std::vector<engine::Ref<Monster>>& monsters) 
     ranked.clear();
 }
 
-void YingLing::OrderNearestFirst(std::vector<engine::Ref<Monster>>& monsters) const {
+void YingLing::OrderNearestFirst(MonsterList& monsters) const {
     DropMissing(monsters);
     const engine::Vector3 origin = transform()->position();
     for (size_t i = 1; i < monsters.size(); ++i) {
@@ -266,7 +266,7 @@ void YingLing::AttackSpear() {
 
 void YingLing::AttackThrowing(float damageMultiplier) {
     EnemiesInRangeCopy copy(*this);
-    std::vector<engine::Ref<Monster>>& targets = copy.monsters();
+    MonsterList& targets = copy.monsters();
     OrderByPathProgress(targets);
     DropMissing(targets);
     Truncate(targets, MAX_ROUTINE_TARGETS);
@@ -282,7 +282,7 @@ void YingLing::AttackThrowing(float damageMultiplier) {
 void YingLing::AttackSword() {
     if (WeaponBase* weapon = Weapon(); weapon != nullptr && weapon->ShouldPlayMeleeSwing()) weapon->PlayMeleeSwing();
     EnemiesInRangeCopy copy(*this);
-    std::vector<engine::Ref<Monster>>& targets = copy.monsters();
+    MonsterList& targets = copy.monsters();
     OrderNearestFirst(targets);
     Truncate(targets, MAX_ROUTINE_TARGETS);
     for (const engine::Ref<Monster>& target : targets) {

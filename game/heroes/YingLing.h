@@ -136,7 +136,7 @@ protected:
     // looked up at each call; the list is new each call.
     std::vector<engine::Ref<Monster>> FindEnemiesOrderedByPathProgress();
     // Puts a list taken from the in-range list into that order (dropping what it drops).
-    void OrderByPathProgress(std::vector<engine::Ref<Monster>>& monsters);
+    void OrderByPathProgress(MonsterList& monsters);
     // One resolved normal attack with the weapon's hook cycle: OnAttackStarted; the routine of
     // `type` unless TryPerformReplacementAttack(this) returns true (a type outside 0–3 runs none);
     // OnAttackFinished. With playAnimation the attack animation starts first.
@@ -180,7 +180,7 @@ private:
     void AttackWhip();
     // Drops the monsters that are gone and orders the rest nearest first (squared, three axes;
     // stable).
-    void OrderNearestFirst(std::vector<engine::Ref<Monster>>& monsters) const;
+    void OrderNearestFirst(MonsterList& monsters) const;
     // The cells of the side's road; nullptr without a GirdRoadPath in the scene.
     const std::vector<GridPoint>* RoadCells() const;
     // The cell's place on the road, or -1 off it.
@@ -200,8 +200,8 @@ private:
         engine::Ref<Monster> monster;
         int roadIndex = -1;
     };
-    std::vector<RankedMonster> rankedScratch_;   // reused by OrderByPathProgress
-    std::vector<engine::Ref<YingLingWeaponProjectile>> landedProjectiles_;
+    engine::RecycledVector<RankedMonster> rankedScratch_;   // reused by OrderByPathProgress
+    engine::RecycledVector<engine::Ref<YingLingWeaponProjectile>> landedProjectiles_;
     std::string landedProjectilePrefab_;   // the template the landed projectiles were made from
 };
 

@@ -27,7 +27,7 @@ void YingLing_MoLiShou::AttackOnce() {
 }
 
 void YingLing_MoLiShou::SummonHuaHuDiao() {
-    const std::vector<engine::Ref<Monster>>& inRange = EnemiesInRange();
+    const MonsterList& inRange = EnemiesInRange();
     if (inRange.empty()) return;
     const int pick = engine::Random::Range(0, static_cast<int>(inRange.size()));
     Monster* target = inRange[static_cast<size_t>(std::clamp(pick, 0, static_cast<int>(inRange.size()) - 1))].get();

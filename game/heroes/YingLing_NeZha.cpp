@@ -37,7 +37,7 @@ void YingLing_NeZha::OnDisable() {
 }
 
 Monster* YingLing_NeZha::FindFrontMostEnemy() {
-    const std::vector<engine::Ref<Monster>>& inRange = EnemiesInRange();
+    const MonsterList& inRange = EnemiesInRange();
     if (inRange.empty()) return nullptr;
     if (const GirdRoadPath* road = roadPath.get()) {
         const std::vector<GridPoint>& cells = Faction == GridFaction::Enemy ? road->EnemyCellPath() : road->CellPath();

@@ -130,20 +130,29 @@ void PlacedItemBase::SetLevelTextVisible(bool visible) {
     levelText->SetEnabled(visible);
 }
 
+bool PlacedItemBase::HasLiveInteractionCollider() const {
+    return std::any_of(interactionColliders.begin(), interactionColliders.end(),
+                       [](const engine::Ref<engine::Collider2D>& collider) { return static_cast<bool>(collider); });
+}
+
 std::vector<engine::Ref<engine::Collider2D>> PlacedItemBase::InteractionColliders() const {
-    bool anyAlive = false;
-    for (const auto& collider : interactionColliders) anyAlive = anyAlive || static_cast<bool>(collider);
-    if (anyAlive) return interactionColliders;
+    if (HasLiveInteractionCollider()) return {interactionColliders.begin(), interactionColliders.end()};
     std::vector<engine::Ref<engine::Collider2D>> found;
     for (engine::Collider2D* collider : GetComponentsInChildren<engine::Collider2D>(true)) found.emplace_back(collider);
     return found;
 }
 
 bool PlacedItemBase::ContainsWorldPoint(engine::Vector2 point) const {
+    const auto contains = [point](const engine::Collider2D* collider) {
+        return collider != nullptr && collider->isActiveAndEnabled() && collider->OverlapPoint(point);
+    };
+    // The collected colliders without a copy; the search of the children only when all are gone.
+    if (HasLiveInteractionCollider()) {
+        return std::any_of(interactionColliders.begin(), interactionColliders.end(),
+                           [&contains](const engine::Ref<engine::Collider2D>& ref) { return contains(ref.get()); });
+    }
     for (const auto& ref : InteractionColliders()) {
-        const engine::Collider2D* collider = ref.get();
-        if (collider == nullptr || !collider->isActiveAndEnabled()) continue;
-        if (collider->OverlapPoint(point)) return true;
+        if (contains(ref.get())) return true;
     }
     return false;
 }
@@ -151,7 +160,7 @@ bool PlacedItemBase::ContainsWorldPoint(engine::Vector2 point) const {
 std::string PlacedItemBase::GetItemSelectDescription() {
     itemDescriptionReplaceDictionary.clear();
     InitializeItemDescriptionReplaceDictionary();
-    return ReplaceItemDescription(ItemSelectDescription);
+    return ReplaceItemDescription({ItemSelectDescription.data(), ItemSelectDescription.size()});
 }
 
 void PlacedItemBase::SetItemDescriptionValue(const std::string& key, const std::string& value) {
@@ -165,8 +174,8 @@ void PlacedItemBase::SetItemDescriptionValue(const std::string& key, const std::
     itemDescriptionReplaceDictionary.emplace_back(key, value);
 }
 
-std::string PlacedItemBase::ReplaceItemDescription(const std::string& sourceDescription) const {
-    std::string text = sourceDescription;
+std::string PlacedItemBase::ReplaceItemDescription(std::string_view sourceDescription) const {
+    std::string text(sourceDescription);
     for (const auto& [key, value] : itemDescriptionReplaceDictionary) {
         const std::string placeholder = "{" + key + "}";
         for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {

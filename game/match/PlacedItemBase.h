@@ -17,11 +17,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/input/EventInterfaces.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,9 +55,10 @@ public:
     std::string Id;
     std::shared_ptr<engine::Sprite> ItemIcon;
     std::string ItemName;
-    std::string ItemBaseDescription;
+    // In recycled memory, as units are made all match long.
+    engine::RecycledString ItemBaseDescription;
     // A description whose placeholders are keys between braces ("{interval}").
-    std::string ItemSelectDescription;
+    engine::RecycledString ItemSelectDescription;
 
     bool IsDragging() const { return isDragging; }
     // In a slot and not dragged.
@@ -140,11 +143,11 @@ public:
     // Stores the text for a placeholder key (an empty key is ignored), replacing an earlier value.
     void SetItemDescriptionValue(const std::string& key, const std::string& value);
     // sourceDescription with every "{key}" replaced by its value, in the order the keys were set.
-    std::string ReplaceItemDescription(const std::string& sourceDescription) const;
+    std::string ReplaceItemDescription(std::string_view sourceDescription) const;
 
     // Sprites and their sorting orders as recorded at creation (same index).
-    const std::vector<engine::Ref<engine::SpriteRenderer>>& SpriteRenderers() const { return spriteRenderers; }
-    const std::vector<int>& OriginalSortingOrders() const { return originalSortingOrders; }
+    const engine::RecycledVector<engine::Ref<engine::SpriteRenderer>>& SpriteRenderers() const { return spriteRenderers; }
+    const engine::RecycledVector<int>& OriginalSortingOrders() const { return originalSortingOrders; }
 
 protected:
     // The creation hook: finds the board, collects the sprites with their sorting orders, the
@@ -184,10 +187,11 @@ protected:
     int dragSortingOrderOffset = 100;
     engine::Ref<GridMap> gridMap;
     engine::Ref<PlayerItemGridParent> playerItemGridParent;
-    std::vector<engine::Ref<engine::SpriteRenderer>> spriteRenderers;
-    std::vector<int> originalSortingOrders;
+    // Units are made all match long: their lists live in recycled memory.
+    engine::RecycledVector<engine::Ref<engine::SpriteRenderer>> spriteRenderers;
+    engine::RecycledVector<int> originalSortingOrders;
     // Every 2D collider among the children, inactive ones included.
-    std::vector<engine::Ref<engine::Collider2D>> interactionColliders;
+    engine::RecycledVector<engine::Ref<engine::Collider2D>> interactionColliders;
     engine::Ref<IItemSlot> currentSlot;
     engine::Ref<IItemSlot> sourceSlot;
     bool isDragging = false;
@@ -201,6 +205,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> itemDescriptionReplaceDictionary;
 
 private:
+    // Whether a collider collected at creation is still there.
+    bool HasLiveInteractionCollider() const;
     // False for a player's item outside the circle the boss's screen darkness leaves visible.
     bool CanManuallyOperate() const;
     BagSlot* BagSlotAt(const engine::Vector3& worldPosition) const;

@@ -106,8 +106,8 @@ std::shared_ptr<const ProducerConfig> LoadConfig(const char* configPath) {
 void ApplyIdentity(CommonCharacter& unit, const ProducerConfig& config) {
     unit.Id = config.Id;
     unit.ItemName = config.ItemName;
-    unit.ItemBaseDescription = config.ItemBaseDescription;
-    unit.ItemSelectDescription = config.ItemSelectDescription;
+    unit.ItemBaseDescription.assign(config.ItemBaseDescription.data(), config.ItemBaseDescription.size());
+    unit.ItemSelectDescription.assign(config.ItemSelectDescription.data(), config.ItemSelectDescription.size());
     unit.maxLevel = config.maxLevel;
 }
 

@@ -160,8 +160,9 @@ std::shared_ptr<const engine::SkeletonData> MakeTile(const std::string& text, bo
     return data;
 }
 
+// `tileData`: the piece's figure, made once with its template and shared by its copies.
 void BuildPiece(GameObject& root, const std::string& text, const std::string& pinyin, bool isSurname, FirstName first,
-                SecondName second) {
+                SecondName second, const std::shared_ptr<const engine::SkeletonData>& tileData) {
     auto* piece = root.AddComponent<HeChengCharacter>();
     piece->firstName = first;
     piece->secondName = second;
@@ -180,7 +181,7 @@ void BuildPiece(GameObject& root, const std::string& text, const std::string& pi
     AddLevelLabel(root, isSurname ? SURNAME_TEXT : GIVEN_NAME_TEXT);
     GameObject* tile = GameObject::Create("Tile", &root);
     auto* figure = tile->AddComponent<engine::SkeletonAnimation>();
-    figure->SetSkeletonDataAsset(MakeTile(text, isSurname));
+    figure->SetSkeletonDataAsset(tileData);
     figure->SetAnimationName("idle");
     figure->SetSortingOrder(TILE_ORDER);
 }
@@ -206,18 +207,17 @@ void AddHeroBody(GameObject& root, CharacterBase& hero, const ThreeKingdomsHeroC
 }
 
 template <class THero>
-void BuildHero(GameObject& root, const std::string& className) {
+void BuildHero(GameObject& root, const std::string& className, const std::string& configPath) {
     auto* hero = root.AddComponent<THero>();
-    const std::string configPath = HeroConfigFolder + className;
     const auto config = engine::Assets::Load<ThreeKingdomsHeroConfig>(configPath);
     if (config) {
         hero->Id = config->Id;
         hero->ItemName = config->ItemName;
-        hero->ItemBaseDescription = config->ItemBaseDescription;
+        hero->ItemBaseDescription.assign(config->ItemBaseDescription.data(), config->ItemBaseDescription.size());
         hero->maxLevel = config->maxLevel;
-        hero->attackDamage = config->attackDamage;
-        hero->attackSpeed = config->attackSpeed;
-        hero->attackRadius = config->attackRadius;
+        hero->attackDamage.assign(config->attackDamage.begin(), config->attackDamage.end());
+        hero->attackSpeed.assign(config->attackSpeed.begin(), config->attackSpeed.end());
+        hero->attackRadius.assign(config->attackRadius.begin(), config->attackRadius.end());
         hero->skillName = config->skillName;
         hero->skillDescription = config->skillDescription;
     } else {
@@ -230,7 +230,9 @@ void BuildHero(GameObject& root, const std::string& className) {
 
 template <class THero>
 void RegisterHero(const char* className) {
-    engine::Templates::Register(HeroPath(className), [name = std::string(className)](GameObject& root) { BuildHero<THero>(root, name); });
+    engine::Templates::Register(HeroPath(className),
+                                [name = std::string(className), configPath = HeroConfigFolder + std::string(className)](
+                                    GameObject& root) { BuildHero<THero>(root, name, configPath); });
 }
 
 }  // namespace
@@ -253,13 +255,13 @@ std::string HeroPath(const std::string& className) { return HeroFolder + classNa
 
 void Register() {
     for (const SurnamePiece& piece : SURNAMES) {
-        engine::Templates::Register(NamePiecePath(piece.name), [piece](GameObject& root) {
-            BuildPiece(root, NameText(piece.name), piece.pinyin, true, piece.name, SecondName::None);
+        engine::Templates::Register(NamePiecePath(piece.name), [piece, tile = MakeTile(NameText(piece.name), true)](GameObject& root) {
+            BuildPiece(root, NameText(piece.name), piece.pinyin, true, piece.name, SecondName::None, tile);
         });
     }
     for (const GivenNamePiece& piece : GIVEN_NAMES) {
-        engine::Templates::Register(NamePiecePath(piece.name), [piece](GameObject& root) {
-            BuildPiece(root, NameText(piece.name), piece.pinyin, false, FirstName::None, piece.name);
+        engine::Templates::Register(NamePiecePath(piece.name), [piece, tile = MakeTile(NameText(piece.name), false)](GameObject& root) {
+            BuildPiece(root, NameText(piece.name), piece.pinyin, false, FirstName::None, piece.name, tile);
         });
     }
     RegisterHero<LiuBei>("LiuBei");
