@@ -715,7 +715,7 @@ size_t PhysicsWorld2D::MergeWalk() {
     size_t count = 0;   // pairs written
     // Two objects and two bodies differ in their low bits as a rule; only where they do not is the
     // pair looked at.
-    auto apart = [&](uint64_t key) {
+    auto apart = [&](uint64_t key) __attribute__((always_inline)) {
         if constexpr (!CHECK_OWNERS) return true;
         const uint32_t a = static_cast<uint32_t>(key >> 32);
         const uint32_t b = static_cast<uint32_t>(key);
@@ -723,7 +723,7 @@ size_t PhysicsWorld2D::MergeWalk() {
         return ((differ >> 32) != 0 && static_cast<uint32_t>(differ) != 0) || ApartOwners(info[a], info[b]);
     };
     // The next pair, standing since last step unless `was` is null or dead.
-    auto put = [&](uint64_t key, const Contact* was) {
+    auto put = [&](uint64_t key, const Contact* was) __attribute__((always_inline)) {
         const bool stays = was != nullptr && !was->dead;
         const size_t n = count++;
         Contact& c = out[n];
@@ -740,7 +740,7 @@ size_t PhysicsWorld2D::MergeWalk() {
             bits = 0;
         }
     };
-    auto ended = [this](const Contact& c) {
+    auto ended = [this](const Contact& c) __attribute__((always_inline)) {
         if (!c.dead && c.entered) exits_.push_back({static_cast<int>(c.a()), static_cast<int>(c.b())});
     };
     size_t i = 0;
