@@ -307,19 +307,25 @@ void PhysicsWorld2D::Sync() {
     if (holes_ > 0 && CanCompact() && holes_ * 4 >= slots_.size()) Compact();
 
     bool layoutFits = broad_.LayoutSuits(liveCount_);
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        Slot& s = slots_[i];
+    // In locals: the flags stored on the way could be any of these, for all the compiler knows.
+    Slot* const slots = slots_.data();
+    const size_t slotCount = slots_.size();
+    uint8_t* const moved = moved_.data();
+    const bool bodiesDirty = bodiesDirty_;
+    const bool shapesDirty = shapesDirty_;
+    for (size_t i = 0; i < slotCount; ++i) {
+        Slot& s = slots[i];
         if (!s.live) continue;
         // Every new parent moves the stamp; until then the one kept at the body's lookup stands.
         const GameObject* parent = hierarchyMoved ? s.object->parent() : s.ancestors[0];
-        if (bodiesDirty_ || (hierarchyMoved && AncestryChanged(s, parent))) {
+        if (bodiesDirty || (hierarchyMoved && AncestryChanged(s, parent))) {
             if (RefreshBody(s)) {
                 listeners_[i].silent = false;   // its body's object may hear it now
                 ++listenerChanges_;
             }
         }
         if (!refreshShapes) continue;
-        if (shapesDirty_) {
+        if (shapesDirty) {
             ReadSettings(s);
             s.poseKept = false;
         }
@@ -371,7 +377,7 @@ void PhysicsWorld2D::Sync() {
         } else {
             s.keptWorldVersion = t.worldVersion();
         }
-        moved_[i] = 1;
+        moved[i] = 1;
     }
     if (refreshShapes || rowsDirty_) {
         rowsStale_ = true;
