@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/RecycledBlocks.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/TextLayout.h"
@@ -182,8 +183,14 @@ struct Text::Cache {
     }
 };
 
-// Made with the label, so its first draw allocates nothing.
-Text::Text() : cache_(std::make_unique<Cache>()) {}
+// Made with the label, so its first draw allocates nothing; labels come and go by the hundred
+// (damage numbers, levels), so the room is recycled.
+Text::Text() : cache_(new (TakeBlock(sizeof(Cache))) Cache()) {}
+
+void Text::CacheDeleter::operator()(Cache* cache) const {
+    cache->~Cache();
+    GiveBlock(cache, sizeof(Cache));
+}
 Text::~Text() = default;
 
 namespace {

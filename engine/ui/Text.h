@@ -70,6 +70,9 @@ public:
 
 private:
     struct Cache;
+    struct CacheDeleter {
+        void operator()(Cache* cache) const;
+    };
     TextStyle Style(int size) const;
     const TextLayoutResult& LayoutFor(float width, int size) const;
     bool Shape(const Rect& r) const;
@@ -93,7 +96,7 @@ private:
     bool bestFit_ = false;
     int bestFitMin_ = 10;
     int bestFitMax_ = 40;
-    mutable std::unique_ptr<Cache> cache_;
+    mutable std::unique_ptr<Cache, CacheDeleter> cache_;   // made with the label, in recycled memory
     mutable ScreenGeometry scale_;   // of the rect: the pixel scale
     mutable ScreenGeometry quad_;    // of the picture's block
     // The last draw's picture and corners; they hold while scale_ holds for the rect, the pose and

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -52,6 +53,7 @@ private:
 
     bool subscribedToPlayerItems_ = false;
     bool subscribedToAIItems_ = false;
+    std::string waveLabel_;   // the wave text's room, kept between waves
 };
 
 }  // namespace game
