@@ -163,7 +163,7 @@ std::string FormatNumber(double value, std::string_view spec) {
 
 std::string FormatArg::ToString(std::string_view spec) const {
     switch (kind_) {
-        case Kind::Text: return s_;
+        case Kind::Text: return std::string(s_);
         case Kind::Int:
             if (spec.empty()) return std::to_string(i_);
             return FormatNumber(static_cast<double>(i_), spec);
@@ -174,10 +174,30 @@ std::string FormatArg::ToString(std::string_view spec) const {
             if (spec.empty()) return ShortestDouble(d_);
             return FormatNumber(d_, spec);
     }
-    return s_;
+    return std::string(s_);
+}
+
+void FormatArg::AppendTo(std::string& out, std::string_view spec, int align) const {
+    if (kind_ == Kind::Text) {
+        // Texts go straight into the output, with no copy of their own.
+        const int pad = std::abs(align) - static_cast<int>(s_.size());
+        if (pad > 0 && align > 0) out.append(static_cast<size_t>(pad), ' ');
+        out.append(s_);
+        if (pad > 0 && align < 0) out.append(static_cast<size_t>(pad), ' ');
+        return;
+    }
+    std::string text = ToString(spec);
+    const int pad = std::abs(align) - static_cast<int>(text.size());
+    if (pad > 0 && align > 0) text.insert(0, pad, ' ');
+    if (pad > 0 && align < 0) text.append(pad, ' ');
+    out += text;
 }
 
 std::string FormatList(std::string_view format, const std::vector<FormatArg>& args) {
+    return FormatList(format, args.data(), args.size());
+}
+
+std::string FormatList(std::string_view format, const FormatArg* args, size_t count) {
     std::string out;
     out.reserve(format.size() + 16);
     size_t i = 0;
@@ -218,14 +238,10 @@ std::string FormatList(std::string_view format, const std::vector<FormatArg>& ar
             head = head.substr(0, comma);
         }
         const int index = ParseCount(head, -1);
-        if (index < 0 || index >= static_cast<int>(args.size())) {
+        if (index < 0 || static_cast<size_t>(index) >= count) {
             out.append(format.substr(i, close - i + 1));
         } else {
-            std::string text = args[index].ToString(spec);
-            const int pad = std::abs(align) - static_cast<int>(text.size());
-            if (pad > 0 && align > 0) text.insert(0, pad, ' ');
-            if (pad > 0 && align < 0) text.append(pad, ' ');
-            out += text;
+            args[index].AppendTo(out, spec, align);
         }
         i = close + 1;
     }

@@ -35,6 +35,11 @@ TEST(Format, CompositeFormatsTheGameUses) {
         {"D3", Format("{0:D3}", 5), "005"},
         {"N0 grouping", Format("{0:N0}", 1234567), "1,234,567"},
         {"chinese around", Format("第{0}波", 3), "第3波"},
+        {"text padded right", Format("[{0,5}]", "ab"), "[   ab]"},
+        {"text padded left", Format("[{0,-5}]", std::string("ab")), "[ab   ]"},
+        {"number padded", Format("[{0,4:00}]", 7), "[  07]"},
+        {"long text", Format("{1}:{0}", std::string("a text longer than any short buffer"), std::string_view("view")),
+         "view:a text longer than any short buffer"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
