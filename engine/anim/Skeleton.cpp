@@ -21,8 +21,9 @@ void AddMotion(const SkeletonMotion& m, float time, float duration, MotionPose& 
     const float we = std::max(ws, Mathf::Clamp01(m.end));
     const float u = we > ws ? Mathf::Clamp01((progress - ws) / (we - ws)) : (progress >= ws ? 1.0f : 0.0f);
     const float f = u * std::max(0.0f, m.cycles);
-    const float swing = std::sin(Mathf::PI * Fraction(f));   // 0 → 1 → 0 once per cycle
-    const float wave = std::sin(2.0f * Mathf::PI * f);       // 0 → 1 → 0 → −1 → 0 once per cycle
+    // Each kind works out only the curve it uses: the sines are most of a figure's posing.
+    const auto swing = [f] { return std::sin(Mathf::PI * Fraction(f)); };   // 0 → 1 → 0 once per cycle
+    const auto wave = [f] { return std::sin(2.0f * Mathf::PI * f); };       // 0 → 1 → 0 → −1 → 0 once per cycle
     const bool noDirection = m.direction.x == 0.0f && m.direction.y == 0.0f;
     switch (m.kind) {
         case MotionKind::Bob: {
@@ -31,12 +32,12 @@ void AddMotion(const SkeletonMotion& m, float time, float duration, MotionPose& 
             break;
         }
         case MotionKind::Lunge:
-            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * swing);
+            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * swing());
             break;
         case MotionKind::Shake:
-            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * wave * (1.0f - u));
+            pose.offset += (noDirection ? Vector2::right() : m.direction) * (m.amount * wave() * (1.0f - u));
             break;
-        case MotionKind::Sway: pose.rotation += m.amount * wave; break;
+        case MotionKind::Sway: pose.rotation += m.amount * wave(); break;
         case MotionKind::Spin: pose.rotation += m.amount * f; break;
         case MotionKind::Scale: {
             const float k = m.from + (m.to - m.from) * EaseCurve::Evaluate(Ease::OutQuad, u);
@@ -44,13 +45,13 @@ void AddMotion(const SkeletonMotion& m, float time, float duration, MotionPose& 
             break;
         }
         case MotionKind::Pulse: {
-            const float k = 1.0f + m.amount * swing;
+            const float k = 1.0f + m.amount * swing();
             pose.scale = {pose.scale.x * k, pose.scale.y * k};
             break;
         }
         case MotionKind::Fade: pose.alpha *= m.from + (m.to - m.from) * u; break;
         case MotionKind::Flash: {
-            const float k = Mathf::Clamp01(m.amount * swing);
+            const float k = Mathf::Clamp01(m.amount * swing());
             if (k >= pose.flash) {
                 pose.flash = k;
                 pose.flashColor = m.color;

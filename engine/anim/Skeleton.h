@@ -74,6 +74,12 @@ public:
     }
     size_t MotionSourceCount() const { return sources_.size(); }
     void PrefetchMotionSources() const { __builtin_prefetch(sources_.data()); }
+    // Asks what the next pose() reads and writes to be fetched ahead (the figures far apart in memory).
+    void PrefetchPose() const {
+        __builtin_prefetch(sources_.data());
+        __builtin_prefetch(parts_.data());
+        __builtin_prefetch(pose_.data(), 1);
+    }
     template <class TimeOf>
     void RetimeMotionSources(TimeOf&& timeOf) {
         for (size_t i = 0; i < sources_.size(); ++i) sources_[i].time = timeOf(i);

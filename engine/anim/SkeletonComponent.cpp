@@ -171,6 +171,40 @@ Rect SkeletonComponent::WorldBounds() const {
     return Rect::MinMax(x0, y0, x1, y1);
 }
 
+namespace {
+// A transform, which a figure's draw reads level by level up its hierarchy: all of it, its
+// object pointer included.
+void PrefetchPlacement(const Transform* t) {
+    for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(t) + at);
+}
+}  // namespace
+
+void SkeletonComponent::PrefetchForDraw(int stage) const {
+    switch (stage) {
+        case 0:
+            __builtin_prefetch(this);
+            __builtin_prefetch(&skeleton_);
+            __builtin_prefetch(reinterpret_cast<const char*>(&skeleton_) + 64);
+            break;
+        case 1:
+            __builtin_prefetch(gameObject());
+            if (skeleton_) skeleton_->PrefetchPose();
+            break;
+        case 2:
+            if (const GameObject* go = gameObject()) {
+                PrefetchPlacement(go->transform());
+                __builtin_prefetch(go->parent());
+            }
+            break;
+        default:
+            if (const GameObject* go = gameObject(); go != nullptr && go->parent() != nullptr) {
+                PrefetchPlacement(go->parent()->transform());
+                __builtin_prefetch(go->parent()->parent());
+            }
+            break;
+    }
+}
+
 void SkeletonComponent::Update(float deltaTime) {
     if (!valid()) return;
     const float delta = deltaTime * timeScale_;

@@ -71,6 +71,11 @@ public:
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
+    // Asks what drawing the figure reads to be fetched ahead, in stages: 0 the component itself,
+    // 1 its object and its skeleton's lists (once stage 0's memory is at hand), 2 its transform,
+    // 3 its parent's.
+    void PrefetchForDraw(int stage) const;
+
     // Advances by deltaTime × timeScale and poses the skeleton now (the engine does this per frame).
     void Update(float deltaTime);
 

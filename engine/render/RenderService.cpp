@@ -1,11 +1,14 @@
 #include "engine/render/RenderService.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SkeletonDrawing.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
 
@@ -143,6 +146,59 @@ void RenderService::SortItems() {
     std::sort(order_.begin(), order_.end(), DrawsBefore);
 }
 
+namespace {
+
+constexpr size_t PREFETCH_AHEAD = 2;   // items between the stages of fetching ahead
+
+void PrefetchWhole(const void* object, size_t size) {
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(static_cast<const char*>(object) + at);
+}
+
+// What a renderer's draw reads: itself, its object, its transform and the one above (a sprite
+// works its corners out again when the transform moved).
+void PrefetchRenderer(const void* subject, int stage) {
+    const auto* renderer = static_cast<const Renderer*>(subject);
+    if (stage == 0) {
+        PrefetchWhole(renderer, sizeof(SpriteRenderer));
+        return;
+    }
+    const GameObject* go = renderer->gameObject();
+    if (go == nullptr) return;
+    if (stage == 1) {
+        __builtin_prefetch(go);
+    } else if (stage == 2) {
+        PrefetchWhole(go->transform(), sizeof(Transform));
+        __builtin_prefetch(go->parent());
+    } else if (go->parent() != nullptr) {
+        PrefetchWhole(go->parent()->transform(), sizeof(Transform));
+    }
+}
+
+}  // namespace
+
+void RenderService::DrawWorldItems(RenderContext& context) const {
+    // The items' subjects are far apart in memory: what the items a few places on will read is
+    // fetched while this one draws.
+    const size_t n = order_.size();
+    auto prefetch = [&](size_t at, int stage) {
+        if (at >= n) return;
+        const WorldDrawItem& item = items_[order_[at].item];
+        if (item.prefetch != nullptr) item.prefetch(item.subject, stage);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        prefetch(i + 4 * PREFETCH_AHEAD, 0);
+        prefetch(i + 3 * PREFETCH_AHEAD, 1);
+        prefetch(i + 2 * PREFETCH_AHEAD, 2);
+        prefetch(i + PREFETCH_AHEAD, 3);
+        const WorldDrawItem& item = items_[order_[i].item];
+        if (item.renderer != nullptr) {
+            item.renderer->Draw(context);
+        } else {
+            item.draw(context, item.subject);
+        }
+    }
+}
+
 void RenderService::Draw(RenderContext& context) {
     const Camera* camera = Camera::main();
     if (camera == nullptr) {
@@ -154,20 +210,13 @@ void RenderService::Draw(RenderContext& context) {
         items_.clear();
         for (Renderer* r : renderers_) {
             if (!r->isVisible()) continue;
-            items_.push_back({r->sortingLayerValue(), r->sortingOrder(), r->creationIndex(), nullptr, nullptr, r});
+            items_.push_back({r->sortingLayerValue(), r->sortingOrder(), r->creationIndex(), nullptr, r, r, PrefetchRenderer});
         }
         SkeletonDrawing::CollectWorldItems(items_);
         for (const Source& s : sources_) s.fn(items_);
         SortItems();
         context.SetProjection(ScreenProjection::ForCamera(*camera, context.width(), context.height()));
-        for (const DrawKey& key : order_) {
-            const WorldDrawItem& item = items_[key.item];
-            if (item.renderer != nullptr) {
-                item.renderer->Draw(context);
-            } else {
-                item.draw(context, item.subject);
-            }
-        }
+        DrawWorldItems(context);
     }
     context.SetProjection(ScreenProjection::Pixels());
     for (size_t i = 0; i < passes_.size(); ++i) {

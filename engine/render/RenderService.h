@@ -18,14 +18,18 @@ class Renderer;
 class RenderDevice;
 
 // One thing to draw in the world pass: `draw(context, subject)`, or the renderer when set.
+// `prefetch(subject, stage)`, when set, asks what the draw will read to be fetched a few items
+// ahead: stage 0 first, then 1, 2 and 3 as the items come nearer (each may read what the one before fetched).
 struct WorldDrawItem {
     using DrawFn = void (*)(RenderContext& context, const void* subject);
+    using PrefetchFn = void (*)(const void* subject, int stage);
     int sortingLayer = 0;
     int sortingOrder = 0;
     uint64_t creationIndex = 0;
     DrawFn draw = nullptr;
     const void* subject = nullptr;
     const Renderer* renderer = nullptr;
+    PrefetchFn prefetch = nullptr;
 };
 
 class RenderService : public WorldService {
@@ -70,6 +74,7 @@ private:
     void RunPreRender();
     // Puts order_ in draw order for this frame's items_.
     void SortItems();
+    void DrawWorldItems(RenderContext& context) const;
 
     World& world_;
     int hookId_ = 0;

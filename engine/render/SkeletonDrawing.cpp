@@ -63,18 +63,81 @@ struct WorldPlane {
     Vector2 operator()(Vector2 p) const { return projection->Project(origin + x * p.x + y * p.y); }
 };
 
+// WorldPlane for a projection that is not turned and not the identity: the same sums on x and y,
+// without the z the projection drops.
+struct FlatPlane {
+    float ox, oy;   // origin
+    float xx, xy;   // x axis
+    float yx, yy;   // y axis
+    float cx, cy;   // camera position
+    float kx, ky;   // pixels per unit
+    float hx, hy;   // half the screen
+    FlatPlane(const ScreenProjection& p, const Vector3& origin, const Vector3& x, const Vector3& y)
+        : ox(origin.x), oy(origin.y), xx(x.x), xy(x.y), yx(y.x), yy(y.y), cx(p.cameraPosition.x),
+          cy(p.cameraPosition.y), kx(p.pixelsPerUnitX), ky(p.pixelsPerUnitY), hx(p.halfWidth), hy(p.halfHeight) {}
+    Vector2 operator()(Vector2 p) const {
+        const float wx = ox + xx * p.x + yx * p.y;
+        const float wy = oy + xy * p.x + yy * p.y;
+        return {hx + (wx - cx) * kx, hy + (wy - cy) * ky};
+    }
+};
+
+// Four floats worked on at once, each lane with the same operations in the same order as one
+// float would be: the results are bit for bit those of the plain sums.
+using Lanes = float __attribute__((vector_size(16)));
+
+// Points through a FlatPlane four at a time: lane by lane what FlatPlane does to one.
+void MapLanes(const FlatPlane& m, Lanes px, Lanes py, Vector2 out[], int count) {
+    const Lanes wx = m.ox + m.xx * px + m.yx * py;
+    const Lanes wy = m.oy + m.xy * px + m.yy * py;
+    const Lanes sx = m.hx + (wx - m.cx) * m.kx;
+    const Lanes sy = m.hy + (wy - m.cy) * m.ky;
+    for (int i = 0; i < count; ++i) out[i] = {sx[i], sy[i]};
+}
+
+void BoxCorners(const FlatPlane& toScreen, Vector2 center, Vector2 half, const Turn& turn, Vector2 out[4]) {
+    const Lanes lx = {-half.x, -half.x, half.x, half.x};
+    const Lanes ly = {-half.y, half.y, half.y, -half.y};
+    MapLanes(toScreen, center.x + (turn.c * lx - turn.s * ly), center.y + (turn.s * lx + turn.c * ly), out, 4);
+}
+
+// A label's centre and the ends of its turned unit axes on screen.
+template <class Map>
+void LabelPoints(const Map& toScreen, Vector2 center, const Turn& turn, Vector2 out[3]) {
+    out[0] = toScreen(center);
+    out[1] = toScreen(center + turn({1.0f, 0.0f}));
+    out[2] = toScreen(center + turn({0.0f, 1.0f}));
+}
+
+void LabelPoints(const FlatPlane& toScreen, Vector2 center, const Turn& turn, Vector2 out[3]) {
+    const Vector2 xEnd = center + turn({1.0f, 0.0f});
+    const Vector2 yEnd = center + turn({0.0f, 1.0f});
+    MapLanes(toScreen, Lanes{center.x, xEnd.x, yEnd.x, center.x}, Lanes{center.y, xEnd.y, yEnd.y, center.y}, out, 3);
+}
+
 // TransformPoint of the origin and the unit x and y, taken up the hierarchy together: each level
-// does to each point what TransformPoint does, so the results are the same.
+// does to each point what TransformPoint does, so the results are the same. The points are the
+// lanes (the fourth is idle).
 void FigurePlanePoints(const Transform& transform, Vector3 points[3]) {
-    points[0] = Vector3::zero();
-    points[1] = {1.0f, 0.0f, 0.0f};
-    points[2] = {0.0f, 1.0f, 0.0f};
+    Lanes x = {0.0f, 1.0f, 0.0f, 0.0f};
+    Lanes y = {0.0f, 0.0f, 1.0f, 0.0f};
+    Lanes z = {0.0f, 0.0f, 0.0f, 0.0f};
     for (const Transform* t = &transform; t != nullptr; t = t->parent()) {
-        const Quaternion& rotation = t->localRotation();
+        const Quaternion& q = t->localRotation();
         const Vector3& scale = t->localScale();
         const Vector3& position = t->localPosition();
-        for (int i = 0; i < 3; ++i) points[i] = rotation * Vector3::Scale(scale, points[i]) + position;
+        // rotation * Vector3::Scale(scale, p) + position, as Quaternion and Vector3 work it out.
+        const Lanes sx = scale.x * x;
+        const Lanes sy = scale.y * y;
+        const Lanes sz = scale.z * z;
+        const Lanes tx = (q.y * sz - q.z * sy) * 2.0f;
+        const Lanes ty = (q.z * sx - q.x * sz) * 2.0f;
+        const Lanes tz = (q.x * sy - q.y * sx) * 2.0f;
+        x = sx + tx * q.w + (q.y * tz - q.z * ty) + position.x;
+        y = sy + ty * q.w + (q.z * tx - q.x * tz) + position.y;
+        z = sz + tz * q.w + (q.x * ty - q.y * tx) + position.z;
     }
+    for (int i = 0; i < 3; ++i) points[i] = {x[i], y[i], z[i]};
 }
 
 // The pictures of the figures' labels by text and size (a label never changes, and every figure
@@ -177,9 +240,11 @@ void DrawLabel(RenderContext& context, World* world, FigurePictures& pictures, c
     const Texture2D* texture = pictures.Label(*world, part, fontSize);
     if (texture == nullptr) return;
     // The label's axes on screen follow the part's turn; a mirrored mapping is undone so it reads.
-    const Vector2 center = toScreen(pose.position);
-    Vector2 xAxis = (toScreen(pose.position + turn({1.0f, 0.0f})) - center).Normalized();
-    const Vector2 yMapped = toScreen(pose.position + turn({0.0f, 1.0f})) - center;
+    Vector2 points[3];
+    LabelPoints(toScreen, pose.position, turn, points);
+    const Vector2 center = points[0];
+    Vector2 xAxis = (points[1] - center).Normalized();
+    const Vector2 yMapped = points[2] - center;
     if (xAxis.x * yMapped.y - xAxis.y * yMapped.x < 0.0f) xAxis = xAxis * -1.0f;
     const Vector2 yAxis{-xAxis.y, xAxis.x};
     const float k = pixels / static_cast<float>(fontSize);
@@ -216,8 +281,18 @@ void DrawWorldFigure(RenderContext& context, const void* subject) {
     const auto& skeleton = *static_cast<const SkeletonAnimation*>(subject);
     Vector3 points[3];
     FigurePlanePoints(*skeleton.transform(), points);
-    const WorldPlane plane{&context.projection(), points[0], points[1] - points[0], points[2] - points[0]};
-    DrawFigure(context, skeleton, plane, 1.0f);
+    const ScreenProjection& projection = context.projection();
+    const Vector3 x = points[1] - points[0];
+    const Vector3 y = points[2] - points[0];
+    if (!projection.identity && !projection.turned) {
+        DrawFigure(context, skeleton, FlatPlane(projection, points[0], x, y), 1.0f);
+    } else {
+        DrawFigure(context, skeleton, WorldPlane{&projection, points[0], x, y}, 1.0f);
+    }
+}
+
+void PrefetchWorldFigure(const void* subject, int stage) {
+    static_cast<const SkeletonAnimation*>(subject)->PrefetchForDraw(stage);
 }
 
 }  // namespace
@@ -234,7 +309,7 @@ void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
             return;
         }
         items.push_back({skeleton->sortingLayerValue(), skeleton->sortingOrder(), skeleton->GetInstanceID(), DrawWorldFigure,
-                         skeleton, nullptr});
+                         skeleton, nullptr, PrefetchWorldFigure});
     });
 }
 
