@@ -21,6 +21,7 @@ constexpr int QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};   // a quad as two triangles
 
 constexpr float AXIS_EPSILON = 0.001f;          // corners closer than this count as aligned
 constexpr float PIXEL_EDGE_LIMIT = 8388608.0f;  // 2^23: edges below it add and subtract exactly as floats
+constexpr float FAR_PIXELS = 1e9f;              // points past this are left to the general ways
 constexpr int DARKNESS_SEGMENTS = 96;          // circle smoothness of the darkness pass
 constexpr float DARKNESS_EDGE_PIXELS = 3.0f;   // soft edge of the visible circle
 
@@ -206,7 +207,8 @@ void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRec
                                      const Material* material) {
     if (SoftwareRaster* raster = device_.raster()) {
         if (color.a <= 0.0f || Outside(c, width_, height_)) return;
-        RasterQuad(*raster, device_.RasterTextureFor(texture, Greyed(material)), uvRect, c, Color32::FromColor(color));
+        RasterQuad(*raster, device_.RasterTextureFor(texture, Greyed(material)), uvRect, nullptr, c,
+                   Color32::FromColor(color));
         return;
     }
     SDL_Renderer* r = device_.renderer();
@@ -244,12 +246,15 @@ void RenderContext::DrawTexturedQuad(const Texture2D& texture, const Rect& uvRec
     DrawTriangles(&texture, v, 4, QUAD_INDICES, 6, material);
 }
 
-void RenderContext::RasterQuad(SoftwareRaster& raster, const RasterTexture& texels, const Rect& uvRect, const Vector2 c[4],
-                               Color32 tint) {
+void RenderContext::RasterQuad(SoftwareRaster& raster, const RasterTexture& texels, const Rect& uvRect,
+                               const int* texelRect, const Vector2 c[4], Color32 tint) {
     if (Upright(c)) {
         int source[4];
-        SourceRect(uvRect, static_cast<float>(texels.height), source);
-        CopyUpright(raster, texels, source, c, height_, tint);
+        if (texelRect == nullptr) {
+            SourceRect(uvRect, static_cast<float>(texels.height), source);
+            texelRect = source;
+        }
+        CopyUpright(raster, texels, texelRect, c, height_, tint);
         return;
     }
     const float tw = static_cast<float>(texels.width), th = static_cast<float>(texels.height);
@@ -271,7 +276,19 @@ void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], c
         std::swap(c[0], c[1]);
         std::swap(c[3], c[2]);
     }
-    DrawTexturedQuad(*sprite.texture(), sprite.rect(), c, color, material);
+    DrawSpriteQuad(sprite, c, color, material);
+}
+
+void RenderContext::DrawSpriteQuad(const Sprite& sprite, const Vector2 c[4], const Color& color, const Material* material) {
+    SoftwareRaster* raster = device_.raster();
+    if (raster == nullptr) {
+        DrawTexturedQuad(*sprite.texture(), sprite.rect(), c, color, material);
+        return;
+    }
+    // DrawTexturedQuad of the sprite's rect, its texels already rounded.
+    if (color.a <= 0.0f || Outside(c, width_, height_)) return;
+    RasterQuad(*raster, device_.RasterTextureFor(*sprite.texture(), Greyed(material)), sprite.rect(), sprite.texelRect(), c,
+               Color32::FromColor(color));
 }
 
 void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], float borderScale, const Color& color,
@@ -279,7 +296,7 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
     if (!sprite.texture()) return;
     const Vector4& b = sprite.border();
     if (b == Vector4::zero()) {
-        DrawTexturedQuad(*sprite.texture(), sprite.rect(), c, color, material);
+        DrawSpriteQuad(sprite, c, color, material);
         return;
     }
     const bool software = device_.raster() != nullptr;
@@ -334,30 +351,65 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 4; ++i) grid[j][i] = at(us[i], vs[j]);
     }
-    RasterSlicedPieces(*sprite.texture(), grid, us, vs, px, py, ink);
+    RasterSlicedTurned(*sprite.texture(), c, grid, us, vs, px, py, ink);
 }
 
-void RenderContext::RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float us[4],
-                                       const float vs[4], const float px[4], const float py[4], RasterInk& ink) {
+void RenderContext::RasterSlicedTurned(const Texture2D& texture, const Vector2 corners[4], const Vector2 grid[4][4],
+                                       const float us[4], const float vs[4], const float px[4], const float py[4],
+                                       RasterInk& ink) {
     SoftwareRaster& raster = *device_.raster();
-    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    SliceGrid& g = raster.BeginSliceGrid();
     // A piece's texture columns and rows depend on its column and its row alone: each is worked
     // out once, from the piece's rectangle as a single quad would.
-    bool columnDrawn[3], rowDrawn[3];
-    float u0[3], u1[3], v0[3], v1[3];
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
     for (int k = 0; k < 3; ++k) {
-        columnDrawn[k] = us[k + 1] > us[k] && px[k + 1] > px[k];
-        rowDrawn[k] = vs[k + 1] > vs[k] && py[k + 1] > py[k];
-        u0[k] = px[k] / tw;
-        u1[k] = (px[k] + (px[k + 1] - px[k])) / tw;
-        v0[k] = 1.0f - py[k] / th;
-        v1[k] = 1.0f - (py[k] + (py[k + 1] - py[k])) / th;
+        g.columnDrawn[k] = us[k + 1] > us[k] && px[k + 1] > px[k];
+        g.rowDrawn[k] = vs[k + 1] > vs[k] && py[k + 1] > py[k];
+        g.u[k][0] = px[k] / tw;
+        g.u[k][1] = (px[k] + (px[k + 1] - px[k])) / tw;
+        g.v[k][0] = 1.0f - py[k] / th;
+        g.v[k][1] = 1.0f - (py[k] + (py[k + 1] - py[k])) / th;
     }
+    const float h = static_cast<float>(height_);
+    bool near = true;   // every point a plain number well inside what the raster's sums hold
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            g.x[j][i] = grid[j][i].x;
+            g.y[j][i] = h - grid[j][i].y;
+            near = near && std::fabs(g.x[j][i]) < FAR_PIXELS && std::fabs(g.y[j][i]) < FAR_PIXELS;
+        }
+    }
+    // An upright piece is copied rather than drawn as triangles: such a grid goes piece by piece.
+    bool upright = false;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (!g.columnDrawn[i] || !g.rowDrawn[j]) continue;
+            const Vector2 q[4] = {grid[j][i], grid[j + 1][i], grid[j + 1][i + 1], grid[j][i + 1]};
+            upright = upright || Upright(q);
+        }
+    }
+    if (!near || upright) {
+        RasterSlicedPieces(texture, grid, px, py, g, ink);
+        return;
+    }
+    // Pieces wholly off the target draw nothing, whether they are skipped or not.
+    if (Outside(corners, width_, height_)) return;
+    if (!ink.fetched) {
+        ink.texels = device_.RasterTextureFor(texture, ink.grey);
+        ink.fetched = true;
+    }
+    raster.EndSliceGrid(ink.texels, ink.tint);
+}
+
+void RenderContext::RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float px[4],
+                                       const float py[4], const SliceGrid& g, RasterInk& ink) {
+    SoftwareRaster& raster = *device_.raster();
+    const float th = static_cast<float>(texture.height());
     const float h = static_cast<float>(height_);
     TriangleBatch batch;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            if (!columnDrawn[i] || !rowDrawn[j]) continue;
+            if (!g.columnDrawn[i] || !g.rowDrawn[j]) continue;
             const Vector2 q[4] = {grid[j][i], grid[j + 1][i], grid[j + 1][i + 1], grid[j][i + 1]};
             if (Outside(q, width_, height_)) continue;
             // The texels are asked for at the first piece that is drawn, as a single quad would.
@@ -367,7 +419,7 @@ void RenderContext::RasterSlicedPieces(const Texture2D& texture, const Vector2 g
             }
             if (!Upright(q)) {
                 // Quads in a row become one call: its triangles are drawn in the same order, each clipped alike.
-                QuadVertices(q, h, ink.tint, u0[i], u1[i], v0[j], v1[j], batch.Next(raster));
+                QuadVertices(q, h, ink.tint, g.u[i][0], g.u[i][1], g.v[j][0], g.v[j][1], batch.Next(raster));
                 continue;
             }
             FlushBatch(batch, ink);   // drawn in order

@@ -105,17 +105,24 @@ private:
             return vertices + 4 * quads++;
         }
     };
-    // One quad of the texels on the software raster (one that is all outside is not drawn).
-    void RasterQuad(SoftwareRaster& raster, const RasterTexture& texels, const Rect& uvRect, const Vector2 corners[4],
-                    Color32 tint);
+    // One quad of the texels on the software raster, inside the target; `texelRect` is the
+    // sprite's rounding of `uvRect` when there is one.
+    void RasterQuad(SoftwareRaster& raster, const RasterTexture& texels, const Rect& uvRect, const int* texelRect,
+                    const Vector2 corners[4], Color32 tint);
+    // A sprite's whole rect over the quad (DrawTexturedQuad with what the sprite knows).
+    void DrawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], const Color& color, const Material* material);
     void FlushBatch(TriangleBatch& batch, const RasterInk& ink);
     // The nine pieces of an upright sliced sprite from their columns and rows; false when they are
     // too far out to work out this way.
     bool RasterSlicedUpright(const Texture2D& texture, const float xs[4], const float ys[4], const float us[4],
                              const float vs[4], const float px[4], const float py[4], RasterInk& ink);
-    // The nine pieces of any sliced sprite, one at a time, from the corners of their grid.
-    void RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float us[4], const float vs[4],
-                            const float px[4], const float py[4], RasterInk& ink);
+    // The nine pieces of a sliced sprite that is not upright, from the corners of their grid: one
+    // call of the raster, or (when a piece is upright or a point too far out) one at a time.
+    void RasterSlicedTurned(const Texture2D& texture, const Vector2 corners[4], const Vector2 grid[4][4],
+                            const float us[4], const float vs[4], const float px[4], const float py[4], RasterInk& ink);
+    // The pieces one at a time, with the grid's drawn columns and rows and their texture edges.
+    void RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float px[4], const float py[4],
+                            const SliceGrid& g, RasterInk& ink);
     void ApplyClip();
     SDL_Texture* TextureFor(const Texture2D& texture, const Material* material);
 

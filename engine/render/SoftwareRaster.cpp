@@ -515,6 +515,7 @@ void SoftwareRaster::Discard() {
     indices_.clear();
     circles_.clear();
     sliceCount_ = 0;
+    gridCount_ = 0;
     for (std::vector<uint32_t>& list : bandRuns_) list.clear();
 }
 
@@ -568,6 +569,23 @@ void SoftwareRaster::Exec(Worker& w, const Command& c) {
             for (int q = 0; q < c.source[1]; ++q, v += 4) {
                 Triangle(w, texture, v[0], v[1], v[2]);
                 Triangle(w, texture, v[0], v[2], v[3]);
+            }
+            break;
+        }
+        case Command::Kind::SliceGrid: {
+            const SliceGrid& g = grids_[static_cast<size_t>(c.source[0])];
+            for (int j = 0; j < 3; ++j) {
+                if (!g.rowDrawn[j]) continue;
+                for (int i = 0; i < 3; ++i) {
+                    if (!g.columnDrawn[i]) continue;
+                    const float u0 = g.u[i][0], u1 = g.u[i][1], v0 = g.v[j][0], v1 = g.v[j][1];
+                    const RasterVertex a{g.x[j][i], g.y[j][i], c.color, u0, v0};
+                    const RasterVertex b{g.x[j + 1][i], g.y[j + 1][i], c.color, u0, v1};
+                    const RasterVertex d{g.x[j + 1][i + 1], g.y[j + 1][i + 1], c.color, u1, v1};
+                    const RasterVertex e{g.x[j][i + 1], g.y[j][i + 1], c.color, u1, v0};
+                    Triangle(w, &c.texture, a, b, d);
+                    Triangle(w, &c.texture, a, d, e);
+                }
             }
             break;
         }
@@ -650,17 +668,65 @@ void SoftwareRaster::EndQuads(const RasterTexture* texture, size_t quadCount) {
     if (texture != nullptr && (texture->texels == nullptr || texture->width <= 0 || texture->height <= 0)) return;
     if (quadCount == 0) return;
     const RasterVertex* v = vertices_.data() + vertexCount_;
-    float top = v[0].y, bottom = v[0].y;
-    for (size_t i = 1; i < quadCount * 4; ++i) {
-        top = std::min(top, v[i].y);
-        bottom = std::max(bottom, v[i].y);
+    // The corners of a quad in lanes of their own, folded at the end: std::min and max over them
+    // in turn give the same (a NaN first corner wins, any other NaN is passed over).
+    float top0 = v[0].y, top1 = std::min(v[0].y, v[1].y), top2 = std::min(v[0].y, v[2].y);
+    float top3 = std::min(v[0].y, v[3].y);
+    float bottom0 = v[0].y, bottom1 = std::max(v[0].y, v[1].y), bottom2 = std::max(v[0].y, v[2].y);
+    float bottom3 = std::max(v[0].y, v[3].y);
+    for (size_t q = 1; q < quadCount; ++q) {
+        const RasterVertex* p = v + 4 * q;
+        top0 = std::min(top0, p[0].y);
+        top1 = std::min(top1, p[1].y);
+        top2 = std::min(top2, p[2].y);
+        top3 = std::min(top3, p[3].y);
+        bottom0 = std::max(bottom0, p[0].y);
+        bottom1 = std::max(bottom1, p[1].y);
+        bottom2 = std::max(bottom2, p[2].y);
+        bottom3 = std::max(bottom3, p[3].y);
     }
+    const float top = std::min(std::min(std::min(top0, top1), top2), top3);
+    const float bottom = std::max(std::max(std::max(bottom0, bottom1), bottom2), bottom3);
     Command& c = Record(Command::Kind::Quads, static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(bottom)) + 1);
     c.textured = texture != nullptr;
     if (texture != nullptr) c.texture = *texture;
     c.source[0] = static_cast<int>(vertexCount_);
     c.source[1] = static_cast<int>(quadCount);
     vertexCount_ += quadCount * 4;
+}
+
+SliceGrid& SoftwareRaster::BeginSliceGrid() {
+    if (grids_.size() == gridCount_) grids_.emplace_back();
+    return grids_[gridCount_];
+}
+
+void SoftwareRaster::EndSliceGrid(const RasterTexture& texture, Color32 tint) {
+    if (texture.texels == nullptr || texture.width <= 0 || texture.height <= 0 || tint.a == 0) return;
+    const SliceGrid& g = grids_[gridCount_];
+    bool anyColumn = false, anyRow = false;
+    for (int k = 0; k < 3; ++k) {
+        anyColumn = anyColumn || g.columnDrawn[k];
+        anyRow = anyRow || g.rowDrawn[k];
+    }
+    if (!anyColumn || !anyRow) return;
+    constexpr float FAR = 1e9f;
+    bool near = true;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) near = near && std::fabs(g.x[j][i]) <= FAR && std::fabs(g.y[j][i]) <= FAR;
+    }
+    if (!near) return;
+    // Rows of every point, drawn or not: more than the pieces need covers the same pixels.
+    float top = g.y[0][0], bottom = g.y[0][0];
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            top = std::min(top, g.y[j][i]);
+            bottom = std::max(bottom, g.y[j][i]);
+        }
+    }
+    Command& c = Record(Command::Kind::SliceGrid, static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(bottom)) + 1);
+    c.texture = texture;
+    c.color = tint;
+    c.source[0] = static_cast<int>(gridCount_++);
 }
 
 void SoftwareRaster::Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount,

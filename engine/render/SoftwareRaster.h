@@ -44,6 +44,19 @@ struct SliceAxis {
     bool drawn[3] = {false, false, false};
 };
 
+// A turned nine-slice: the corners of its pieces on a grid of 4 x 4 points (device pixels, x[j][i]
+// and y[j][i] for column edge i and row edge j), each column's texture columns (u at its left and
+// right edge) and each row's texture rows (v at its first and second edge), and which columns and
+// rows are drawn.
+struct SliceGrid {
+    float x[4][4] = {};
+    float y[4][4] = {};
+    float u[3][2] = {};
+    float v[3][2] = {};
+    bool columnDrawn[3] = {false, false, false};
+    bool rowDrawn[3] = {false, false, false};
+};
+
 class SoftwareRaster {
 public:
     SoftwareRaster(int width, int height);
@@ -86,6 +99,13 @@ public:
     // by EndQuads with the count written (at most that). Nothing else is drawn between.
     RasterVertex* BeginQuads(size_t quadCount);
     void EndQuads(const RasterTexture* texture, size_t quadCount);
+    // The drawn pieces of a slice grid as one call, row by row from the first, each row column by
+    // column: piece (i, j) is the quad of points (j, i), (j + 1, i), (j + 1, i + 1), (j, i + 1),
+    // drawn as EndQuads draws it. Written in place: the room is filled by the caller, then recorded
+    // by EndSliceGrid; nothing else is drawn between. A grid with a point past 1e9 (or NaN) is not
+    // drawn.
+    SliceGrid& BeginSliceGrid();
+    void EndSliceGrid(const RasterTexture& texture, Color32 tint);
     // Triangles of vertices (three indices each); without texels the vertex colours alone.
     void Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount, const int* indices,
                    size_t indexCount);
@@ -96,7 +116,7 @@ private:
     // One draw call. Calls in a row that share a clip and a few bands of rows are listed in the
     // bands as one run (see Run), so a figure's dozen parts cost the band lists one entry.
     struct Command {
-        enum class Kind : uint8_t { Clear, Fill, Copy, Sliced, Quads, Triangles, Darkness };
+        enum class Kind : uint8_t { Clear, Fill, Copy, Sliced, Quads, SliceGrid, Triangles, Darkness };
         Kind kind = Kind::Clear;
         bool flipX = false;
         bool flipY = false;
@@ -106,7 +126,8 @@ private:
         int rowMax = 0;
         int rect[4] = {0, 0, 0, 0};     // fill, copy: the target rectangle
         int source[4] = {0, 0, 0, 0};   // copy: the texel rectangle; sliced: its axes in slices_;
-                                        // quads: first vertex, quad count; triangles: first vertex,
+                                        // quads: first vertex, quad count; slice grid: its grid
+                                        // in grids_; triangles: first vertex,
                                         // first index, index count;
                                         // darkness: its circle in circles_
         RasterTexture texture;
@@ -169,6 +190,8 @@ private:
     std::vector<std::array<float, 4>> circles_;          // darkness: centre x, y, radius, edge
     std::vector<std::array<SliceAxis, 2>> slices_;       // sliced copies: columns, rows; the first sliceCount_
     size_t sliceCount_ = 0;                              // are this frame's
+    std::vector<SliceGrid> grids_;                       // slice grids; the first gridCount_ are this frame's
+    size_t gridCount_ = 0;
     std::vector<std::vector<uint32_t>> bandRuns_;        // per band of rows, the runs that touch it, in order
     class Helpers;
 

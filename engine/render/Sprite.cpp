@@ -105,6 +105,11 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
     s->pivot_ = pivot;
     s->pixelsPerUnit_ = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
     s->border_ = border;
+    if (s->texture_) {
+        const float top = static_cast<float>(s->texture_->height()) - rect.y - rect.height;
+        const float edges[4] = {rect.x, top, rect.width, rect.height};
+        for (int i = 0; i < 4; ++i) s->texelRect_[i] = static_cast<int>(std::lround(edges[i]));
+    }
     return s;
 }
 

@@ -28,6 +28,9 @@ public:
     const Vector4& border() const { return border_; }
     // Size in world units (rect / pixelsPerUnit).
     Vector2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
+    // The rect in whole texels as the software raster copies it: x, y from the top row, width,
+    // height, each rounded half away from zero (zeros without a texture).
+    const int* texelRect() const { return texelRect_; }
     std::string name;
 
 private:
@@ -36,6 +39,7 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     float pixelsPerUnit_ = 100.0f;
     Vector4 border_;
+    int texelRect_[4] = {0, 0, 0, 0};
 };
 
 // Sprites by resource path and generated shapes, cached per world.

@@ -298,6 +298,72 @@ TEST(SoftwareRaster, ASlicedCopyDrawsAsItsNineCopies) {
     }
 }
 
+TEST(SoftwareRaster, ASliceGridDrawsAsItsQuads) {
+    // A turned grid across a band edge and the clip, with pieces skipped by column and by row.
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<Color32> px(12 * 12);
+    for (Color32& c : px) c = {uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))};
+    const Picture pic(12, 12, px);
+    SliceGrid grid;
+    const float edges[4] = {0.0f, 0.2f, 0.7f, 1.0f};
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            // Along (34, 12) and across (-14, 40) from (8, 40).
+            grid.x[j][i] = 8.0f + 34.0f * edges[i] - 14.0f * edges[j];
+            grid.y[j][i] = 40.0f + 12.0f * edges[i] + 40.0f * edges[j];
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        grid.u[k][0] = edges[k];
+        grid.u[k][1] = edges[k + 1];
+        grid.v[k][0] = 1.0f - edges[k];
+        grid.v[k][1] = 1.0f - edges[k + 1];
+    }
+    const struct {
+        const char* name;
+        int skippedColumn;
+        int skippedRow;
+        Color32 tint;
+    } cases[] = {{"all nine", -1, -1, {255, 255, 255, 255}},
+                 {"a column skipped", 1, -1, {200, 100, 50, 255}},
+                 {"a row skipped", -1, 2, {30, 220, 90, 77}}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        SliceGrid g = grid;
+        for (int k = 0; k < 3; ++k) {
+            g.columnDrawn[k] = k != row.skippedColumn;
+            g.rowDrawn[k] = k != row.skippedRow;
+        }
+        SoftwareRaster together(48, 100), quads(48, 100);
+        for (SoftwareRaster* r : {&together, &quads}) {
+            r->Clear({40, 80, 120, 255});
+            r->SetClip(2, 0, 48, 75);
+        }
+        together.BeginSliceGrid() = g;
+        together.EndSliceGrid(pic.texture, row.tint);
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                if (!g.columnDrawn[i] || !g.rowDrawn[j]) continue;
+                RasterVertex* v = quads.BeginQuads(1);
+                v[0] = {g.x[j][i], g.y[j][i], row.tint, g.u[i][0], g.v[j][0]};
+                v[1] = {g.x[j + 1][i], g.y[j + 1][i], row.tint, g.u[i][0], g.v[j][1]};
+                v[2] = {g.x[j + 1][i + 1], g.y[j + 1][i + 1], row.tint, g.u[i][1], g.v[j][1]};
+                v[3] = {g.x[j][i + 1], g.y[j][i + 1], row.tint, g.u[i][1], g.v[j][0]};
+                quads.EndQuads(&pic.texture, 1);
+            }
+        }
+        together.Flush();
+        quads.Flush();
+        int changed = 0;
+        for (size_t i = 0; i < together.pixels().size(); ++i) {
+            ASSERT_EQ(together.pixels()[i] & RGB_MASK, quads.pixels()[i] & RGB_MASK) << "pixel " << i;
+            changed += (quads.pixels()[i] & RGB_MASK) != Rgb(40, 80, 120) ? 1 : 0;
+        }
+        EXPECT_GT(changed, 300);
+    }
+}
+
 TEST(SoftwareRaster, DarknessLeavesTheCircleAndCoversTheRest) {
     SoftwareRaster raster(100, 100);
     raster.Clear({255, 255, 255, 255});
