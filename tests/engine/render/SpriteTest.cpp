@@ -47,4 +47,24 @@ TEST_F(SpriteTest, MissingFileIsReportedOnceAndStaysMissing) {
     EXPECT_EQ(logs().CountContaining("Sprite not found: Art/UI/NoSuchPicture"), 1) << logs().Dump();
 }
 
+TEST_F(SpriteTest, TexelRectCountsRowsFromTheTopAndRoundsHalvesAway) {
+    auto texture = Texture2D::Create(10, 8);
+    const struct {
+        const char* name;
+        Rect rect;
+        int expected[4];
+    } cases[] = {{"the whole texture", Rect(0, 0, 10, 8), {0, 0, 10, 8}},
+                 {"a corner cut", Rect(2, 3, 4, 2), {2, 3, 4, 2}},
+                 {"halves", Rect(1.5f, 2.5f, 3.5f, 0.5f), {2, 5, 4, 1}},
+                 {"below halves", Rect(1.49f, 2.6f, 3.4f, 0.2f), {1, 5, 3, 0}},
+                 {"past the edge", Rect(-2.5f, -1, 4, 12), {-3, -3, 4, 12}}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto sprite = Sprite::Create(texture, row.rect);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(sprite->texelRect()[i], row.expected[i]) << i;
+    }
+    const int* none = Sprite::Create(nullptr, Rect(1, 2, 3, 4))->texelRect();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(none[i], 0);
+}
+
 }  // namespace
