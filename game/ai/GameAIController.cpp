@@ -262,7 +262,8 @@ void GameAIController::GenerateAIItems() {
             continue;
         }
         if (group->groupName == PlacedItemGroup::ShovelGroupName) ++shovelPicks;
-        const std::string prefab = group->PickItemByWeight();
+        std::string& prefab = pickedPrefab_;
+        group->PickItemByWeight(prefab);
         if (prefab.empty()) {
             engine::Log::Warning(
                 engine::Format("[AI] 第 {0} 个槽位在组 '{1}' 中未随机到物品，跳过。", place, group->groupName), this);

@@ -223,6 +223,8 @@ private:
     std::vector<GridCell*> scratchCells_;
     // The name of the item being placed, kept for its log lines.
     std::string placedNameScratch_;
+    // The template each bag slot draws, in kept room.
+    std::string pickedPrefab_;
 };
 
 }  // namespace game

@@ -8,10 +8,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace game::configmembers {
+
+// The key a tunable is read under until its message needs the name.
+inline const std::string UNNAMED_KEY;
 
 // Reads `key` into `out` when the file has it; a member of the wrong kind throws like any other.
 template <class T>
@@ -40,7 +44,7 @@ inline void ApplyIfSet(const std::optional<std::string>& value, engine::Recycled
 }
 
 // Whether the whole file `members` (absent before a read) has a non-null `key`.
-inline bool HasMember(const nlohmann::json* members, const std::string& key) {
+inline bool HasMember(const nlohmann::json* members, std::string_view key) {
     if (members == nullptr) return false;
     const auto it = members->find(key);
     return it != members->end() && !it->is_null();
@@ -49,15 +53,23 @@ inline bool HasMember(const nlohmann::json* members, const std::string& key) {
 // A kind's own tunable: replaces `value` when the file has the member; a member of the wrong kind
 // is reported as "<what> <path> 的 <error>，使用默认值。" and `value` kept.
 template <class T>
-void ReadTunable(const nlohmann::json* members, const std::string& key, T& value, const char* what,
+void ReadTunable(const nlohmann::json* members, std::string_view key, T& value, const char* what,
                  const std::string& path) {
     if (!HasMember(members, key)) return;
+    const nlohmann::json& member = *members->find(key);
     T read{};
     try {
-        engine::json::ReadValue(members->at(key), read, key);
-    } catch (const engine::json::JsonReadError& error) {
-        engine::Log::Warning(std::string(what) + " " + path + " 的 " + error.what() + "，使用默认值。");
-        return;
+        // Read without naming the key: the name is only wanted for the warning, and templates are
+        // built in play. A member of the wrong kind is read again with it for the message.
+        engine::json::ReadValue(member, read, UNNAMED_KEY);
+    } catch (const engine::json::JsonReadError&) {
+        try {
+            read = T{};
+            engine::json::ReadValue(member, read, std::string(key));
+        } catch (const engine::json::JsonReadError& error) {
+            engine::Log::Warning(std::string(what) + " " + path + " 的 " + error.what() + "，使用默认值。");
+            return;
+        }
     }
     value = std::move(read);
 }

@@ -74,10 +74,11 @@ using KindParts = void (*)(GameObject&, THero&);
 template <class THero>
 void RegisterKind(const char* kind, const std::function<void(THero&)>& prefabs, KindReader<THero> readKind,
                   KindParts<THero> addParts) {
-    engine::Templates::Register(HeroTemplates::TemplatePath(kind), [kind, prefabs, readKind, addParts](GameObject& root) {
+    engine::Templates::Register(HeroTemplates::TemplatePath(kind), [paths = HeroTemplates::KindPaths(kind), prefabs, readKind,
+                                                                     addParts](GameObject& root) {
         auto* hero = root.AddComponent<THero>();
         if (prefabs) prefabs(*hero);
-        HeroTemplates::BuildHero(root, *hero, kind, [readKind](YingLing& built, const HeroConfig& config) {
+        HeroTemplates::BuildHero(root, *hero, paths, [readKind](YingLing& built, const HeroConfig& config) {
             readKind(static_cast<THero&>(built), config);
         });
         if (addParts != nullptr) addParts(root, *hero);

@@ -65,17 +65,17 @@ void HeroConfig::ApplyTo(YingLing& hero) const {
     }
 }
 
-bool HeroConfig::HasTunable(const std::string& key) const { return configmembers::HasMember(members_.get(), key); }
+bool HeroConfig::HasTunable(std::string_view key) const { return configmembers::HasMember(members_.get(), key); }
 
 template <class T>
-void HeroConfig::ReadTunableValue(const std::string& key, T& value) const {
+void HeroConfig::ReadTunableValue(std::string_view key, T& value) const {
     configmembers::ReadTunable(members_.get(), key, value, "英灵配置", assetPath());
 }
 
-void HeroConfig::ReadTunable(const std::string& key, int& value) const { ReadTunableValue(key, value); }
-void HeroConfig::ReadTunable(const std::string& key, float& value) const { ReadTunableValue(key, value); }
-void HeroConfig::ReadTunable(const std::string& key, bool& value) const { ReadTunableValue(key, value); }
-void HeroConfig::ReadTunable(const std::string& key, std::string& value) const { ReadTunableValue(key, value); }
-void HeroConfig::ReadTunable(const std::string& key, std::vector<float>& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(std::string_view key, int& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(std::string_view key, float& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(std::string_view key, bool& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(std::string_view key, std::string& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(std::string_view key, std::vector<float>& value) const { ReadTunableValue(key, value); }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -27,12 +28,12 @@ public:
 
     // A kind's own tunable: replaces value when the file has the member; a member of the wrong
     // kind is reported and value kept.
-    void ReadTunable(const std::string& key, int& value) const;
-    void ReadTunable(const std::string& key, float& value) const;
-    void ReadTunable(const std::string& key, bool& value) const;
-    void ReadTunable(const std::string& key, std::string& value) const;
-    void ReadTunable(const std::string& key, std::vector<float>& value) const;
-    bool HasTunable(const std::string& key) const;
+    void ReadTunable(std::string_view key, int& value) const;
+    void ReadTunable(std::string_view key, float& value) const;
+    void ReadTunable(std::string_view key, bool& value) const;
+    void ReadTunable(std::string_view key, std::string& value) const;
+    void ReadTunable(std::string_view key, std::vector<float>& value) const;
+    bool HasTunable(std::string_view key) const;
 
     std::optional<std::string> Id;
     std::optional<std::string> ItemName;
@@ -58,7 +59,7 @@ public:
 
 private:
     template <class T>
-    void ReadTunableValue(const std::string& key, T& value) const;
+    void ReadTunableValue(std::string_view key, T& value) const;
 
     std::shared_ptr<const nlohmann::json> members_;   // the whole file, for the kind's tunables
 };

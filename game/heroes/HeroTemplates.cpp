@@ -50,8 +50,7 @@ constexpr float PICKUP_ICON_SCALE = 0.42f;
 constexpr engine::Vector2 PICKUP_HIT_BOX_SIZE{0.7f, 0.7f};
 constexpr const char* FRAME_FOLDER = "Art/Weapons/Frames/";
 
-void AddBody(GameObject& root, YingLing& hero, const std::string& kind) {
-    const std::string bodyPath = BodyPath(kind);
+void AddBody(GameObject& root, YingLing& hero, const std::string& bodyPath) {
     std::shared_ptr<const engine::SkeletonData> data = engine::Assets::Load<engine::SkeletonData>(bodyPath);
     if (!data) {
         engine::Log::Warning("英灵骨骼 " + bodyPath + " 缺失，以方块显示。");
@@ -120,7 +119,11 @@ std::string ConfigPath(const std::string& kind) { return "Config/Heroes/" + kind
 std::string BodyPath(const std::string& kind) { return "Anim/Heroes/" + kind; }
 
 void BuildHero(GameObject& root, YingLing& hero, const std::string& kind, const KindTunables& readKind) {
-    const std::string configPath = ConfigPath(kind);
+    BuildHero(root, hero, KindPaths(kind), readKind);
+}
+
+void BuildHero(GameObject& root, YingLing& hero, const KindPaths& paths, const KindTunables& readKind) {
+    const std::string& configPath = paths.config;
     const auto config = engine::Assets::Load<HeroConfig>(configPath);
     if (config) {
         config->ApplyTo(hero);
@@ -129,7 +132,7 @@ void BuildHero(GameObject& root, YingLing& hero, const std::string& kind, const 
         engine::Log::Error("英灵配置 " + configPath + " 缺失，使用默认数值。");
     }
     UnitTemplateParts::AddHitBox(root);
-    AddBody(root, hero, kind);
+    AddBody(root, hero, paths.body);
     UnitTemplateParts::AddLevelBadge(root);
     hero.throwingFirePoint = AddPoint(root, "FirePoint", FIRE_POINT_POSITION);
     hero.weaponMountPoint = AddPoint(root, "WeaponMount", WEAPON_MOUNT_POSITION);

@@ -30,10 +30,18 @@ std::string BodyPath(const std::string& kind);
 // Reads a kind's own tunables from its config onto the hero.
 using KindTunables = std::function<void(YingLing& hero, const HeroConfig& config)>;
 
+// A kind's config and body paths, worked out once when its template is registered.
+struct KindPaths {
+    explicit KindPaths(const std::string& kind) : config(ConfigPath(kind)), body(BodyPath(kind)) {}
+    std::string config;
+    std::string body;
+};
+
 // Builds a hero on root from its kind's config and body; readKind (may be empty) reads the kind's
 // own tunables. A missing config is reported and leaves the class's defaults; a missing body
 // leaves a plain sprite.
 void BuildHero(engine::GameObject& root, YingLing& hero, const std::string& kind, const KindTunables& readKind);
+void BuildHero(engine::GameObject& root, YingLing& hero, const KindPaths& paths, const KindTunables& readKind);
 
 // Registers the template of a hero kind in the current world.
 template <class THero>
@@ -42,8 +50,8 @@ void RegisterHero(const std::string& kind, std::function<void(THero&, const Hero
     if (readKind) {
         read = [readKind](YingLing& hero, const HeroConfig& config) { readKind(static_cast<THero&>(hero), config); };
     }
-    engine::Templates::Register(TemplatePath(kind), [kind, read](engine::GameObject& root) {
-        BuildHero(root, *root.AddComponent<THero>(), kind, read);
+    engine::Templates::Register(TemplatePath(kind), [paths = KindPaths(kind), read](engine::GameObject& root) {
+        BuildHero(root, *root.AddComponent<THero>(), paths, read);
     });
 }
 

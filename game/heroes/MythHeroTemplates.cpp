@@ -18,6 +18,7 @@
 #include "engine/core/Transform.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game::MythHeroTemplates {
@@ -32,12 +33,12 @@ constexpr engine::Vector3 JIANG_ZI_YA_EFFECT_POSITION{0.0f, -0.1f, 0.0f};
 constexpr engine::Vector3 LEI_ZHEN_ZI_VISUAL_POSITION{0.0f, 0.45f, 0.0f};
 
 // A 2D tunable written as [x, y]; anything else is reported and the value kept.
-void ReadVector2(const HeroConfig& config, const std::string& key, engine::Vector2& value) {
+void ReadVector2(const HeroConfig& config, std::string_view key, engine::Vector2& value) {
     if (!config.HasTunable(key)) return;
     std::vector<float> read;
     config.ReadTunable(key, read);
     if (read.size() != 2) {
-        engine::Log::Warning("英灵配置 " + config.assetPath() + " 的 " + key + " 应为两个数 [x, y]，使用默认值。");
+        engine::Log::Warning("英灵配置 " + config.assetPath() + " 的 " + std::string(key) + " 应为两个数 [x, y]，使用默认值。");
         return;
     }
     value = {read[0], read[1]};
@@ -46,9 +47,10 @@ void ReadVector2(const HeroConfig& config, const std::string& key, engine::Vecto
 // The hero built by the shared builder on a root of its own, for kinds that add parts after it.
 template <class THero>
 void RegisterKind(const char* kind, void (*readKind)(THero&, const HeroConfig&), void (*addParts)(GameObject&, THero&)) {
-    engine::Templates::Register(HeroTemplates::TemplatePath(kind), [kind, readKind, addParts](GameObject& root) {
+    engine::Templates::Register(HeroTemplates::TemplatePath(kind), [paths = HeroTemplates::KindPaths(kind), readKind,
+                                                                     addParts](GameObject& root) {
         THero* hero = root.AddComponent<THero>();
-        HeroTemplates::BuildHero(root, *hero, kind, [readKind](YingLing& built, const HeroConfig& config) {
+        HeroTemplates::BuildHero(root, *hero, paths, [readKind](YingLing& built, const HeroConfig& config) {
             readKind(static_cast<THero&>(built), config);
         });
         if (addParts != nullptr) addParts(root, *hero);

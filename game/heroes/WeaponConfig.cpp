@@ -60,15 +60,15 @@ void WeaponConfig::ApplyTo(WeaponBase& weapon) const {
     ApplyIfSet(meleeSwingBackDuration, weapon.meleeSwingBackDuration);
 }
 
-bool WeaponConfig::HasTunable(const std::string& key) const { return configmembers::HasMember(members_.get(), key); }
+bool WeaponConfig::HasTunable(std::string_view key) const { return configmembers::HasMember(members_.get(), key); }
 
 template <class T>
-void WeaponConfig::ReadTunableValue(const std::string& key, T& value) const {
+void WeaponConfig::ReadTunableValue(std::string_view key, T& value) const {
     configmembers::ReadTunable(members_.get(), key, value, "武器配置", assetPath());
 }
 
-void WeaponConfig::ReadTunable(const std::string& key, int& value) const { ReadTunableValue(key, value); }
-void WeaponConfig::ReadTunable(const std::string& key, float& value) const { ReadTunableValue(key, value); }
-void WeaponConfig::ReadTunable(const std::string& key, std::string& value) const { ReadTunableValue(key, value); }
+void WeaponConfig::ReadTunable(std::string_view key, int& value) const { ReadTunableValue(key, value); }
+void WeaponConfig::ReadTunable(std::string_view key, float& value) const { ReadTunableValue(key, value); }
+void WeaponConfig::ReadTunable(std::string_view key, std::string& value) const { ReadTunableValue(key, value); }
 
 }  // namespace game

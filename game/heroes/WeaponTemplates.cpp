@@ -44,6 +44,10 @@ constexpr Vector3 ICON_OFFSET{0.168f, 0.168f, 0.0f};
 // Effects a weapon wears draw above the weapon sprite.
 constexpr int WEAPON_EFFECT_ORDER = HeroEffectTemplates::EffectSortingOrder;
 
+// BuildWeapon with the kind's config and icon paths.
+void BuildWeaponFrom(GameObject& root, WeaponBase& weapon, const std::string& configPath, const std::string& iconPath,
+                     const KindTunables& readKind);
+
 template <class TWeapon>
 using KindReader = void (*)(TWeapon&, const WeaponConfig&);
 template <class TWeapon>
@@ -52,13 +56,15 @@ using KindParts = void (*)(GameObject&, TWeapon&);
 // A weapon kind: the class's defaults, then the builder (config, tunables, sprite), then its parts.
 template <class TWeapon>
 void RegisterKind(const char* kind, KindReader<TWeapon> readKind, KindParts<TWeapon> addParts) {
-    engine::Templates::Register(TemplatePath(kind), [kind, readKind, addParts](GameObject& root) {
+    // The paths are worked out here, once, not with every copy.
+    engine::Templates::Register(TemplatePath(kind), [configPath = ConfigPath(kind), iconPath = IconPath(kind), readKind,
+                                                     addParts](GameObject& root) {
         auto* weapon = root.AddComponent<TWeapon>();
         KindTunables read;
         if (readKind != nullptr) {
             read = [readKind](WeaponBase& built, const WeaponConfig& config) { readKind(static_cast<TWeapon&>(built), config); };
         }
-        BuildWeapon(root, *weapon, kind, read);
+        BuildWeaponFrom(root, *weapon, configPath, iconPath, read);
         if (addParts != nullptr) addParts(root, *weapon);
     });
 }
@@ -196,8 +202,10 @@ std::string TemplatePath(const std::string& kind) { return "Weapons/" + kind; }
 std::string ConfigPath(const std::string& kind) { return "Config/Weapons/" + kind; }
 std::string IconPath(const std::string& kind) { return "Art/Weapons/" + kind; }
 
-void BuildWeapon(GameObject& root, WeaponBase& weapon, const std::string& kind, const KindTunables& readKind) {
-    const std::string configPath = ConfigPath(kind);
+namespace {
+
+void BuildWeaponFrom(GameObject& root, WeaponBase& weapon, const std::string& configPath, const std::string& iconPath,
+                     const KindTunables& readKind) {
     if (const auto config = engine::Assets::Load<WeaponConfig>(configPath)) {
         config->ApplyTo(weapon);
         if (readKind) readKind(weapon, *config);
@@ -209,9 +217,15 @@ void BuildWeapon(GameObject& root, WeaponBase& weapon, const std::string& kind, 
     picture->transform()->SetLocalPosition(ICON_OFFSET);
     picture->transform()->SetLocalScale({ICON_SCALE, ICON_SCALE, 1.0f});
     auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
-    sprite->SetSprite(engine::Sprites::Load(IconPath(kind)));
+    sprite->SetSprite(engine::Sprites::Load(iconPath));
     sprite->SetSortingOrder(UnitTemplateParts::WeaponSortingOrder);
     weapon.meleeVisualTransform = pivot->transform();
+}
+
+}  // namespace
+
+void BuildWeapon(GameObject& root, WeaponBase& weapon, const std::string& kind, const KindTunables& readKind) {
+    BuildWeaponFrom(root, weapon, ConfigPath(kind), IconPath(kind), readKind);
 }
 
 void Register() {

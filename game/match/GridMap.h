@@ -136,6 +136,7 @@ private:
     CellGrid<engine::Ref<GridCell>> cellViews_;
     engine::Ref<engine::GameObject> mapVisualInstance_;
     std::vector<engine::RaycastResult> pointerRaycastResults_;   // reused for every click
+    std::string cellNameScratch_;   // a new cell's name is put together here
     bool pointerGestureHadDrag_ = false;
 };
 

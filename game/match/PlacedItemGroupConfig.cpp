@@ -27,17 +27,23 @@ bool IsWeighted(const PlacedItemEntry& entry) { return entry.HasTemplate() && en
 }  // namespace
 
 std::string PlacedItemGroup::PickItemByWeight() {
+    std::string prefab;
+    PickItemByWeight(prefab);
+    return prefab;
+}
+
+void PlacedItemGroup::PickItemByWeight(std::string& prefab) {
+    prefab.clear();
     if (IsHeroPoolGroup() && HeroCardPoolRuntime::IsInitialized()) {
-        std::string drawn;
-        HeroCardPoolRuntime::TryDraw(items, drawn);
-        return drawn;
+        HeroCardPoolRuntime::TryDraw(items, prefab);
+        return;
     }
-    if (items.empty()) return {};
+    if (items.empty()) return;
     float total = 0.0f;
     for (const PlacedItemEntry& entry : items) {
         if (IsWeighted(entry)) total += entry.weight;
     }
-    if (total <= 0.0f) return {};
+    if (total <= 0.0f) return;
     const float r = engine::Random::Range(0.0f, total);
     float running = 0.0f;
     PlacedItemEntry* chosen = nullptr;
@@ -49,12 +55,12 @@ std::string PlacedItemGroup::PickItemByWeight() {
             break;
         }
     }
-    if (chosen == nullptr) return {};
+    if (chosen == nullptr) return;
     if (IsSynthesisGroup()) {
         chosen->weight = std::max(0.0f, chosen->weight - 1.0f);
         UpdateGroupWeightFromItems();
     }
-    return chosen->prefab;
+    prefab = chosen->prefab;
 }
 
 void PlacedItemGroup::UpdateGroupWeightFromItems() {

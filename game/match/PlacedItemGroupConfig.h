@@ -40,6 +40,8 @@ struct PlacedItemGroup {
     // the picked item then loses one weight (not below 0) and the group weight becomes the sum of
     // its items'. The hero group draws from the hero deck instead while the deck is dealt.
     std::string PickItemByWeight();
+    // The same into `prefab`, whose room is kept (the AI draws in play).
+    void PickItemByWeight(std::string& prefab);
     bool IsHeroPoolGroup() const { return groupName == HeroGroupName; }
     bool IsSynthesisGroup() const { return groupName == SynthesisGroupName; }
     // groupWeight = the sum of the weights of the items that have a template.

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using engine::GameObject;
 using engine::LogLevel;
@@ -118,6 +119,40 @@ TEST_F(HeroTemplatesTest, AKindWithoutConfigOrBodyStillMakesAHero) {
     ASSERT_NE(tuned, nullptr);
     EXPECT_EQ(tuned->attacksPerSkill, 10);
     EXPECT_TRUE(logs().Contains(LogLevel::Warning, "attacksPerSkill"));
+}
+
+TEST_F(HeroTemplatesTest, AWrongTunableIsReportedUnderItsFullNameAndLeavesTheValue) {
+    struct Row {
+        const char* name;
+        const char* json;
+        const char* warning;
+    };
+    const Row rows[] = {
+        {"a text for a number", R"({"attacksPerSkill": "many", "offsets": [1, 2]})",
+         "'attacksPerSkill': expected a whole number"},
+        {"a text inside a list", R"({"attacksPerSkill": 3, "offsets": [1, "x"]})", "'offsets[1]': expected a number"},
+        {"no list at all", R"({"attacksPerSkill": 3, "offsets": 4})", "'offsets': expected a list"},
+    };
+    int kindNumber = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        logs().Clear();
+        const std::string kind = "Wrong" + std::to_string(++kindNumber);
+        PutConfig(kind, row.json);
+        std::vector<float> offsets{9.0f};
+        int attacksPerSkill = 10;
+        templates::RegisterHero<TunedHero>(kind, [&](TunedHero&, const game::HeroConfig& config) {
+            config.ReadTunable("attacksPerSkill", attacksPerSkill);
+            config.ReadTunable("offsets", offsets);
+        });
+        ASSERT_NE(Make(kind), nullptr);
+        EXPECT_EQ(logs().CountContaining("，使用默认值。"), 1) << logs().Dump();
+        EXPECT_TRUE(logs().Contains(LogLevel::Warning, row.warning)) << logs().Dump();
+        const bool listIsWrong = std::string(row.warning).find("offsets") != std::string::npos;
+        const std::vector<float> expectedOffsets = listIsWrong ? std::vector<float>{9.0f} : std::vector<float>{1.0f, 2.0f};
+        EXPECT_EQ(offsets, expectedOffsets);
+        EXPECT_EQ(attacksPerSkill, listIsWrong ? 3 : 10);
+    }
 }
 
 TEST_F(HeroTemplatesTest, TheLoadoutsWeaponIsMountedOnTheWeaponMount) {
