@@ -200,6 +200,11 @@ std::string FormatList(std::string_view format, const std::vector<FormatArg>& ar
 std::string FormatList(std::string_view format, const FormatArg* args, size_t count) {
     std::string out;
     out.reserve(format.size() + 16);
+    AppendFormatList(out, format, args, count);
+    return out;
+}
+
+void AppendFormatList(std::string& out, std::string_view format, const FormatArg* args, size_t count) {
     size_t i = 0;
     while (i < format.size()) {
         const char c = format[i];
@@ -245,7 +250,6 @@ std::string FormatList(std::string_view format, const FormatArg* args, size_t co
         }
         i = close + 1;
     }
-    return out;
 }
 
 }  // namespace engine

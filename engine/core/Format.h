@@ -48,11 +48,21 @@ private:
 
 std::string FormatList(std::string_view format, const FormatArg* args, size_t count);
 std::string FormatList(std::string_view format, const std::vector<FormatArg>& args);
+// Appends the formatted text to `out`, so a kept string's room is reused.
+void AppendFormatList(std::string& out, std::string_view format, const FormatArg* args, size_t count);
 
 template <class... Args>
 std::string Format(std::string_view format, const Args&... args) {
     const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
     return FormatList(format, list.data(), list.size());
+}
+
+// Format into `out` in place of what it held, in its room when that is enough.
+template <class... Args>
+void FormatInto(std::string& out, std::string_view format, const Args&... args) {
+    const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
+    out.clear();
+    AppendFormatList(out, format, list.data(), list.size());
 }
 
 // Formats one number as a standard or custom numeric format: "F2", "N0", "D3", "0.##", "00", "P0".

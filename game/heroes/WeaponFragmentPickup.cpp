@@ -20,6 +20,7 @@ namespace {
 
 constexpr size_t IDLE_ROOM = 4;    // pickups showing at once
 constexpr size_t ICON_ROOM = 16;   // the droppable fragments' icons
+constexpr size_t ITEM_ID_ROOM = 63;   // bytes of a fragment's item id
 
 // Every live sprite renderer under the object, itself included, inactive ones too, depth first;
 // with withPending also those of an object on its way out (as when a keeper looks at it).
@@ -150,6 +151,9 @@ WeaponFragmentPickup::TemplateParts WeaponFragmentPickup::TakeParts() {
                             std::move(purpleQualitySprite), std::move(goldQualitySprite)};
     parts.autoCollectDelay = autoCollectDelay;
     parts.look = std::move(templateLook_);
+    parts.itemIdRoom = std::move(fragmentItemId_);
+    parts.itemIdRoom.clear();
+    parts.itemIdRoom.reserve(ITEM_ID_ROOM);
     return parts;
 }
 
@@ -163,6 +167,7 @@ void WeaponFragmentPickup::GiveParts(TemplateParts parts) {
     goldQualitySprite = std::move(parts.qualitySprites[4]);
     autoCollectDelay = parts.autoCollectDelay;
     templateLook_ = std::move(parts.look);
+    fragmentItemId_ = std::move(parts.itemIdRoom);
     size_t index = 0;
     ForEachSpriteRenderer(*gameObject(), [this, &index](engine::SpriteRenderer& renderer) {
         if (index >= templateLook_.count) return;

@@ -90,6 +90,7 @@ private:
         std::array<std::shared_ptr<engine::Sprite>, 5> qualitySprites;   // white, green, blue, purple, gold
         float autoCollectDelay = 0.0f;
         RendererLook look;
+        std::string itemIdRoom;   // the room of the item id, handed on to the next pickup
     };
 
     void DimForOpponent();

@@ -232,3 +232,19 @@ TEST_F(AudioSourceTest, AVoiceStartedAfterOthersEndedStartsAfreshAndAnOldHandleR
     EXPECT_FALSE(audio.IsActive(voice));
     EXPECT_EQ(backend().EventsOf(Kind::Ended, "second").size(), 1u);
 }
+
+TEST_F(AudioSourceTest, ALongRunKeepsTheLatestEventsInTheRoomItStartedWith) {
+    const auto clip = audiotest::Tone("tick", 0.01f);
+    const auto last = audiotest::Tone("last", 0.01f);
+    const size_t room = backend().events().capacity();
+    for (size_t i = 0; i < NullAudioBackend::HISTORY; ++i) source().PlayOneShot(clip);
+    source().PlayOneShot(last);
+    const auto& events = backend().events();
+    EXPECT_LE(events.size(), NullAudioBackend::HISTORY);
+    EXPECT_GE(events.size(), NullAudioBackend::HISTORY / 2);
+    EXPECT_EQ(events.capacity(), room);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, Kind::Play);
+    EXPECT_EQ(events.back().clip, "last");
+    EXPECT_EQ(backend().PlayCount("last"), 1);
+}

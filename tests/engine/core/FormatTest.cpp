@@ -63,3 +63,13 @@ TEST(Quaternion, EulerRoundTripsAndRotatesVectors) {
     EXPECT_NEAR(Mathf::DeltaAngle(350, 10), 20.0f, 1e-4);
     EXPECT_NEAR(Mathf::Atan2Deg(1, 0), 90.0f, 1e-4);
 }
+
+TEST(Format, IntoAKeptStringReplacesWhatItHeldAndKeepsItsRoom) {
+    std::string out = "an older and much longer text than the next one";
+    const char* room = out.data();
+    FormatInto(out, "Cell_{0}_{1}_{2}", 3, 4, "Enemy");
+    EXPECT_EQ(out, "Cell_3_4_Enemy");
+    EXPECT_EQ(out.data(), room);
+    FormatInto(out, "{0}", "");
+    EXPECT_EQ(out, "");
+}
