@@ -377,6 +377,25 @@ __attribute__((target("avx2"))) void CollectMeetingAvx2(Vector2 min, Vector2 max
 
 void BroadPhase2D::AllowWideSweep(bool allow) { g_wideSweepAllowed = allow; }
 
+void BroadPhase2D::ReserveRoom(size_t slots, size_t entries) {
+    const size_t rows = static_cast<size_t>(MAX_ROWS) + 1;   // and a spare one
+    boxes_.reserve(slots);
+    for (std::vector<float>* v : {&slotMinX_, &slotMaxX_, &slotMinY_, &slotMaxY_}) v->reserve(slots + BLOCK);
+    oversized_.reserve(slots);
+    keptOrder_.reserve(entries);
+    keptStart_.reserve(rows);
+    arrivals_.reserve(entries);
+    nearA_.reserve(entries);
+    nearB_.reserve(entries);
+    rowStart_.reserve(rows);
+    rowEnd_.reserve(rows);
+    rowWidest_.reserve(rows);
+    Entries& e = entries_;
+    for (std::vector<float>* v : {&e.minX, &e.maxX, &e.minY, &e.maxY}) v->reserve(entries + BLOCK);
+    for (std::vector<int32_t>* v : {&e.row0, &e.above, &e.flags, &e.slot}) v->reserve(entries + BLOCK);
+    e.records.reserve(entries + BLOCK);
+}
+
 void BroadPhase2D::ResizeColumns() {
     const size_t padded = (boxes_.size() + BLOCK - 1) / BLOCK * BLOCK;
     for (std::vector<float>* v : {&slotMinX_, &slotMaxX_, &slotMinY_, &slotMaxY_}) v->resize(padded);

@@ -45,6 +45,9 @@ using PairKeys = std::vector<uint64_t, UnsetAllocator<uint64_t>>;
 
 class BroadPhase2D {
 public:
+    // Room for this many slots and row entries, and for every row, so a world of about that size
+    // never grows the lists in play. Capacity only: nothing else changes.
+    void ReserveRoom(size_t slots, size_t entries);
     size_t size() const { return boxes_.size(); }
     void Add(const Shape2D& shape);                 // a new last slot
     // Its shape now; the rows follow at Rebuild. Returns Fits(shape).

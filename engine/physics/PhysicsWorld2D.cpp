@@ -20,6 +20,10 @@ namespace engine {
 
 namespace {
 constexpr size_t SMALL_SORT = 8;               // query hits sorted in place up to this many
+// Room taken with the world for a busy board (a full one has a few hundred colliders, each in a
+// row or two), so the lists kept per slot and per row entry do not grow in play.
+constexpr size_t SLOT_ROOM = 512;
+constexpr size_t ENTRY_ROOM = 2048;
 constexpr size_t MAX_BITMAP_SLOTS = 4096;      // beyond, a bit per slot costs more than sorting
 // Pairs are carried over while at most half the colliders changed, or in a small world, where
 // testing each changed one against every slot costs less than the rows.
@@ -66,6 +70,24 @@ const GameObject* BodyObject(const Rigidbody2D* body, const GameObject* own) {
 
 PhysicsWorld2D::PhysicsWorld2D(World& world) : world_(world) {
     hookId_ = world_.AddStageHook(FrameStage::Physics, [this] { Step(Time::fixedDeltaTime()); });
+    ReserveSlotRoom();
+}
+
+void PhysicsWorld2D::ReserveSlotRoom() {
+    slots_.reserve(SLOT_ROOM);
+    pairInfo_.reserve(SLOT_ROOM);
+    listeners_.reserve(SLOT_ROOM);
+    touch_.reserve(SLOT_ROOM);
+    owners_.reserve(SLOT_ROOM);
+    ownerTable_.reserve(2 * SLOT_ROOM);
+    pairStart_.reserve(SLOT_ROOM + 1);
+    ears_.reserve(SLOT_ROOM);
+    nobody_.reserve(SLOT_ROOM);
+    moved_.reserve(SLOT_ROOM);
+    searched_.reserve(SLOT_ROOM);
+    remap_.reserve(SLOT_ROOM);
+    removalExits_.reserve(SLOT_ROOM);
+    broad_.ReserveRoom(SLOT_ROOM, ENTRY_ROOM);
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {

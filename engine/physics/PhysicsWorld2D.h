@@ -213,6 +213,7 @@ private:
     // lists seldom grow during a step.
     static constexpr size_t CONTACTS_PER_COLLIDER = 4;
     void ReserveContacts(size_t count);
+    void ReserveSlotRoom();   // room for a busy board's slots, taken with the world
     bool EarsCurrent() const {
         return earsStamp_ == Component::stateStamp() && earsBodyChanges_ == bodyChanges_ &&
                earsVersion_ == listenerChanges_ && ears_.size() == slots_.size();
