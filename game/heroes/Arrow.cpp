@@ -63,7 +63,7 @@ engine::Routine Arrow::Fly() {
     }
 }
 
-Arrow* Arrow::FromShell(const std::string& prefab, const engine::Vector3& start) {
+Arrow* Arrow::FromShell(std::string_view prefab, const engine::Vector3& start) {
     HeroEffectPool* pool = HeroEffectPool::Current();
     if (pool == nullptr || prefab.empty()) return nullptr;
     engine::GameObject* shell = pool->Take(prefab);
@@ -77,7 +77,7 @@ Arrow* Arrow::FromShell(const std::string& prefab, const engine::Vector3& start)
     return arrow;
 }
 
-void Arrow::MadeFrom(const std::string& prefab) {
+void Arrow::MadeFrom(std::string_view prefab) {
     HeroEffectPool* pool = HeroEffectPool::Current();
     prefab_ = pool != nullptr && !prefab.empty() ? &pool->TemplateKey(prefab) : nullptr;
 }

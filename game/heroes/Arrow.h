@@ -10,6 +10,7 @@
 #include "engine/time/Routine.h"
 
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -30,9 +31,9 @@ public:
     // An arrow of the template made on a kept shell (the objects of an arrow that ended, kept
     // without their Arrow): a new Arrow as the template adds one, at start, unturned and active,
     // its parts sorting as a new copy's; nullptr when no shell waits.
-    static Arrow* FromShell(const std::string& prefab, const engine::Vector3& start);
+    static Arrow* FromShell(std::string_view prefab, const engine::Vector3& start);
     // Marks an arrow just made from the template, so it ends as a shell of it.
-    void MadeFrom(const std::string& prefab);
+    void MadeFrom(std::string_view prefab);
     // Makes shells of the template ahead until `count` wait.
     static void PrewarmShells(const std::string& prefab, int count);
     // Ends the arrow as a destroy would, and keeps its objects as a shell of its template when it

@@ -175,12 +175,12 @@ Arrow* Gong::NextArrow(const engine::Vector3& start) {
     }
     engine::GameObject* arrowObject = engine::Templates::Instantiate(arrowPrefab, start, engine::Quaternion::identity());
     if (arrowObject == nullptr) {
-        engine::Log::Warning("弓 " + name() + " 的箭模板 " + arrowPrefab + " 不存在。", this);
+        engine::Log::Warning("弓 " + name() + " 的箭模板 " + std::string(std::string_view(arrowPrefab)) + " 不存在。", this);
         return nullptr;
     }
     Arrow* arrow = arrowObject->GetComponent<Arrow>();
     if (arrow == nullptr) {
-        engine::Log::Warning("弓 " + name() + " 的箭模板 " + arrowPrefab + " 上没有 Arrow 组件。", this);
+        engine::Log::Warning("弓 " + name() + " 的箭模板 " + std::string(std::string_view(arrowPrefab)) + " 上没有 Arrow 组件。", this);
         engine::Object::Destroy(arrowObject);
         return nullptr;
     }

@@ -26,7 +26,7 @@ class Monster;
 class Gong : public CommonCharacter {
 public:
     engine::Ref<GirdRoadPath> roadPath;   // found at creation
-    std::string arrowPrefab;              // the Arrow template; without it the bow never shoots
+    engine::RecycledString arrowPrefab;   // the Arrow template; without it the bow never shoots
     engine::Ref<engine::Transform> attackPoint;            // where arrows start; the unit when unset
     engine::Ref<engine::Transform> gongSpriteTransform;    // the bow's visual, turned to aim
     float aimRotateDuration = 0.15f;      // seconds of an aiming turn and of the turn home

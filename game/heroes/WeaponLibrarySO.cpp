@@ -118,15 +118,16 @@ const WeaponBase* WeaponLibrarySO::GetWeaponById(const std::string& weaponId) co
     return weapon;
 }
 
-std::string WeaponLibrarySO::TemplatePathOf(const WeaponBase* weaponTemplate) {
+const std::string& WeaponLibrarySO::TemplatePathOf(const WeaponBase* weaponTemplate) {
+    static const std::string none;
     engine::World* world = engine::World::Current();
-    if (world == nullptr || weaponTemplate == nullptr) return {};
+    if (world == nullptr || weaponTemplate == nullptr) return none;
     const WeaponTemplateStore* store = world->FindService<WeaponTemplateStore>();
-    if (store == nullptr) return {};
+    if (store == nullptr) return none;
     for (const auto& [path, weapon] : store->built) {
         if (weapon.get() == weaponTemplate) return path;
     }
-    return {};
+    return none;
 }
 
 }  // namespace game

@@ -35,8 +35,9 @@ public:
     // Forgets the id map; the next lookup rebuilds it.
     void RefreshDict() const { weaponDict_.reset(); }
 
-    // The template path a library template was built from; empty for any other weapon.
-    static std::string TemplatePathOf(const WeaponBase* weaponTemplate);
+    // The template path a library template was built from; empty for any other weapon. Held by
+    // the world's template store, which only ever adds paths.
+    static const std::string& TemplatePathOf(const WeaponBase* weaponTemplate);
 
     std::vector<std::string> weapons;   // template paths in order; empty entries are skipped
 

@@ -317,7 +317,7 @@ YingLingWeaponProjectile* YingLing::CreateProjectile() {
             }
             engine::Object::Destroy(object);
         }
-        engine::Log::Warning("英灵 " + ItemName + " 的投射物模板 " + genericProjectilePrefab +
+        engine::Log::Warning("英灵 " + ItemName + " 的投射物模板 " + std::string(std::string_view(genericProjectilePrefab)) +
                                  " 不存在或没有 YingLingWeaponProjectile 组件，改用无外观的投射物。",
                              this);
     }

@@ -53,7 +53,7 @@ public:
     HeroElement heroElement = HeroElement::Fire;
     WeaponType defaultAttackType = WeaponType::剑;        // the routine without a weapon
     engine::Ref<engine::Transform> throwingFirePoint;   // where projectiles start; the hero when unset
-    std::string genericProjectilePrefab;                // YingLingWeaponProjectile template path
+    engine::RecycledString genericProjectilePrefab;     // YingLingWeaponProjectile template path
     float genericProjectileSpeed = 12.0f;               // world units per second
     float genericPiercingHitRadius = 0.2f;              // half-width of the spear's swept zone
     std::string skillName = "技能名称";                   // shown by the pages
@@ -202,7 +202,7 @@ private:
     };
     engine::RecycledVector<RankedMonster> rankedScratch_;   // reused by OrderByPathProgress
     engine::RecycledVector<engine::Ref<YingLingWeaponProjectile>> landedProjectiles_;
-    std::string landedProjectilePrefab_;   // the template the landed projectiles were made from
+    engine::RecycledString landedProjectilePrefab_;   // the template the landed projectiles were made from
 };
 
 }  // namespace game
