@@ -14,9 +14,11 @@ constexpr size_t RESERVED_MOTION_SOURCES = 4;
 
 float Fraction(float v) { return v - std::floor(v); }
 
-// Adds one motion at `time` seconds into its animation to the pose.
-void AddMotion(const SkeletonMotion& m, float time, float duration, MotionPose& pose) {
-    const float progress = duration > 0.0f ? Mathf::Clamp01(time / duration) : 1.0f;
+// How far through its animation a source is, 0..1.
+float ProgressOf(float time, float duration) { return duration > 0.0f ? Mathf::Clamp01(time / duration) : 1.0f; }
+
+// Adds one motion at `progress` (ProgressOf) through its animation to the pose.
+void AddMotion(const SkeletonMotion& m, float progress, MotionPose& pose) {
     const float ws = Mathf::Clamp01(m.start);
     const float we = std::max(ws, Mathf::Clamp01(m.end));
     const float u = we > ws ? Mathf::Clamp01((progress - ws) / (we - ws)) : (progress >= ws ? 1.0f : 0.0f);
@@ -63,6 +65,8 @@ void AddMotion(const SkeletonMotion& m, float time, float duration, MotionPose& 
 
 
 Color Tinted(const Color& base, const Color& toward, float amount) {
+    // No flash leaves the colour as it is (but for the sign of a zero, which no picture shows).
+    if (amount == 0.0f) return base;
     const float k = Mathf::Clamp01(amount);
     return {base.r + (toward.r - base.r) * k, base.g + (toward.g - base.g) * k, base.b + (toward.b - base.b) * k,
             base.a};
@@ -112,9 +116,8 @@ void Skeleton::ApplyMotionSources() const {
     motionPending_ = false;
     ResetMotion();
     for (const MotionSource& source : sources_) {
-        for (const SkeletonMotion& m : source.clip->motions) {
-            AddMotion(m, source.time, source.clip->duration, MotionOf(m.partIndex));
-        }
+        const float progress = ProgressOf(source.time, source.clip->duration);
+        for (const SkeletonMotion& m : source.clip->motions) AddMotion(m, progress, MotionOf(m.partIndex));
     }
 }
 
@@ -136,11 +139,15 @@ const SkeletonPose& Skeleton::pose() const {
 void Skeleton::Rebuild() const {
     if (motionPending_) ApplyMotionSources();
     dirty_ = false;
-    pose_.clear();
-    if (!data_) return;
-    pose_.reserve(data_->drawOrder().size());   // room taken once for a new figure
+    if (!data_) {
+        pose_.clear();
+        return;
+    }
+    const std::vector<int>& order = data_->drawOrder();
+    pose_.resize(order.size());   // room taken once for a new figure, then written over in place
     const RootTurn turn = TurnOfRoot();
-    for (int index : data_->drawOrder()) pose_.push_back(PosePart(index, turn));
+    SkeletonPartPose* out = pose_.data();
+    for (size_t i = 0; i < order.size(); ++i) out[i] = PosePart(order[i], turn);
 }
 
 Skeleton::RootTurn Skeleton::TurnOfRoot() const {

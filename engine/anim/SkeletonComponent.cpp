@@ -172,36 +172,32 @@ Rect SkeletonComponent::WorldBounds() const {
 }
 
 namespace {
-// A transform, which a figure's draw reads level by level up its hierarchy: all of it, its
-// object pointer included.
-void PrefetchPlacement(const Transform* t) {
-    for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(t) + at);
+
+void PrefetchWhole(const void* object, size_t size) {
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(static_cast<const char*>(object) + at);
 }
+
 }  // namespace
 
+// Each stage reads only pointers an earlier stage fetched: the component's object and skeleton,
+// the object's transform and parent, the parent's transform (a draw reads transforms level by
+// level up the hierarchy).
 void SkeletonComponent::PrefetchForDraw(int stage) const {
-    switch (stage) {
-        case 0:
-            __builtin_prefetch(this);
-            __builtin_prefetch(&skeleton_);
-            __builtin_prefetch(reinterpret_cast<const char*>(&skeleton_) + 64);
-            break;
-        case 1:
-            __builtin_prefetch(gameObject());
-            if (skeleton_) skeleton_->PrefetchPose();
-            break;
-        case 2:
-            if (const GameObject* go = gameObject()) {
-                PrefetchPlacement(go->transform());
-                __builtin_prefetch(go->parent());
-            }
-            break;
-        default:
-            if (const GameObject* go = gameObject(); go != nullptr && go->parent() != nullptr) {
-                PrefetchPlacement(go->parent()->transform());
-                __builtin_prefetch(go->parent()->parent());
-            }
-            break;
+    if (stage == 0) {
+        __builtin_prefetch(this);
+        PrefetchWhole(&skeleton_, sizeof(skeleton_));
+        return;
+    }
+    const GameObject* go = gameObject();
+    if (go == nullptr) return;
+    if (stage == 1) {
+        PrefetchWhole(go, sizeof(GameObject));
+        if (skeleton_) skeleton_->PrefetchPose();
+    } else if (stage == 2) {
+        PrefetchWhole(go->transform(), sizeof(Transform));
+        if (go->parent() != nullptr) PrefetchWhole(go->parent(), sizeof(GameObject));
+    } else if (const GameObject* parent = go->parent()) {
+        PrefetchWhole(parent->transform(), sizeof(Transform));
     }
 }
 

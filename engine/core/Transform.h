@@ -38,6 +38,8 @@ public:
     Vector3 forward() const { return rotation() * Vector3::forward(); }
 
     Vector3 TransformPoint(const Vector3& local) const;
+    // No turn and a scale of one: finite points only get the local position added (plus zero).
+    bool plain() const { return plain_; }
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformVector(const Vector3& local) const;          // rotation and scale
     Vector3 InverseTransformVector(const Vector3& world) const;

@@ -165,10 +165,10 @@ void PrefetchRenderer(const void* subject, int stage) {
     const GameObject* go = renderer->gameObject();
     if (go == nullptr) return;
     if (stage == 1) {
-        __builtin_prefetch(go);
+        PrefetchWhole(go, sizeof(GameObject));
     } else if (stage == 2) {
         PrefetchWhole(go->transform(), sizeof(Transform));
-        __builtin_prefetch(go->parent());
+        if (go->parent() != nullptr) PrefetchWhole(go->parent(), sizeof(GameObject));
     } else if (go->parent() != nullptr) {
         PrefetchWhole(go->parent()->transform(), sizeof(Transform));
     }

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderService.h"
+#include "engine/render/PointLanes.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLayout.h"
@@ -82,10 +83,6 @@ struct FlatPlane {
     }
 };
 
-// Four floats worked on at once, each lane with the same operations in the same order as one
-// float would be: the results are bit for bit those of the plain sums.
-using Lanes = float __attribute__((vector_size(16)));
-
 // Points through a FlatPlane four at a time: lane by lane what FlatPlane does to one.
 void MapLanes(const FlatPlane& m, Lanes px, Lanes py, Vector2 out[], int count) {
     const Lanes wx = m.ox + m.xx * px + m.yx * py;
@@ -115,28 +112,12 @@ void LabelPoints(const FlatPlane& toScreen, Vector2 center, const Turn& turn, Ve
     MapLanes(toScreen, Lanes{center.x, xEnd.x, yEnd.x, center.x}, Lanes{center.y, xEnd.y, yEnd.y, center.y}, out, 3);
 }
 
-// TransformPoint of the origin and the unit x and y, taken up the hierarchy together: each level
-// does to each point what TransformPoint does, so the results are the same. The points are the
-// lanes (the fourth is idle).
+// TransformPoint of the origin and the unit x and y, taken up the hierarchy together.
 void FigurePlanePoints(const Transform& transform, Vector3 points[3]) {
     Lanes x = {0.0f, 1.0f, 0.0f, 0.0f};
     Lanes y = {0.0f, 0.0f, 1.0f, 0.0f};
     Lanes z = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (const Transform* t = &transform; t != nullptr; t = t->parent()) {
-        const Quaternion& q = t->localRotation();
-        const Vector3& scale = t->localScale();
-        const Vector3& position = t->localPosition();
-        // rotation * Vector3::Scale(scale, p) + position, as Quaternion and Vector3 work it out.
-        const Lanes sx = scale.x * x;
-        const Lanes sy = scale.y * y;
-        const Lanes sz = scale.z * z;
-        const Lanes tx = (q.y * sz - q.z * sy) * 2.0f;
-        const Lanes ty = (q.z * sx - q.x * sz) * 2.0f;
-        const Lanes tz = (q.x * sy - q.y * sx) * 2.0f;
-        x = sx + tx * q.w + (q.y * tz - q.z * ty) + position.x;
-        y = sy + ty * q.w + (q.z * tx - q.x * tz) + position.y;
-        z = sz + tz * q.w + (q.x * ty - q.y * tx) + position.z;
-    }
+    TransformPointLanes(transform, x, y, z);
     for (int i = 0; i < 3; ++i) points[i] = {x[i], y[i], z[i]};
 }
 

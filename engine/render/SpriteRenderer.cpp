@@ -1,6 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/core/Transform.h"
+#include "engine/render/PointLanes.h"
 #include "engine/render/RenderContext.h"
 
 #include <algorithm>
@@ -47,7 +48,12 @@ void SpriteRenderer::Draw(RenderContext& context) const {
         !drawn_.projection.SameAs(context.projection())) {
         Vector3 local[4];
         LocalCorners(*sprite_, size(), local);
-        for (int i = 0; i < 4; ++i) drawn_.screen[i] = context.Project(t->TransformPoint(local[i]));
+        // The four corners up the hierarchy in one walk, each as TransformPoint would take it.
+        Lanes x = {local[0].x, local[1].x, local[2].x, local[3].x};
+        Lanes y = {local[0].y, local[1].y, local[2].y, local[3].y};
+        Lanes z = {local[0].z, local[1].z, local[2].z, local[3].z};
+        TransformPointLanes(*t, x, y, z);
+        for (int i = 0; i < 4; ++i) drawn_.screen[i] = context.Project({x[i], y[i], z[i]});
         if (drawMode_ != SpriteDrawMode::Simple) {
             // Sliced (and tiled, drawn sliced): borders keep their world size of border / pixelsPerUnit.
             const Vector3 scale = t->lossyScale();
