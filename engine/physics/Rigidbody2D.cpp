@@ -43,7 +43,9 @@ void Rigidbody2D::MoveRotation(float degrees) {
     hasRotationTarget_ = true;
 }
 
-void Rigidbody2D::Step(float seconds, Vector2 gravity) {
+void Rigidbody2D::Step(float seconds, Vector2 gravity) { StepOn(seconds, gravity, *gameObject(), *transform()); }
+
+void Rigidbody2D::StepOn(float seconds, Vector2 gravity, const GameObject& go, Transform& t) {
     if (!simulated_ || bodyType_ == RigidbodyType2D::Static) {
         hasMoveTarget_ = hasRotationTarget_ = false;
         return;
@@ -57,12 +59,10 @@ void Rigidbody2D::Step(float seconds, Vector2 gravity) {
         SetPosition(moveTarget_);
         hasMoveTarget_ = false;
     } else if (velocity_.x != 0.0f || velocity_.y != 0.0f) {
-        GameObject* go = gameObject();
-        Transform* t = go->transform();
-        if (go->parent() == nullptr) {   // at the root, world and local are one: the same numbers, cheaper
-            const Vector3& p = t->localPosition();
+        if (go.parent() == nullptr) {   // at the root, world and local are one: the same numbers, cheaper
+            const Vector3& p = t.localPosition();
             const Vector2 moved = Vector2{p.x, p.y} + velocity_ * seconds;
-            t->SetLocalPosition({moved.x, moved.y, p.z});
+            t.SetLocalPosition({moved.x, moved.y, p.z});
         } else {
             SetPosition(position() + velocity_ * seconds);
         }
@@ -85,8 +85,8 @@ void Rigidbody2D::StepEach(const std::vector<Entry>& bodies, float seconds, Vect
             __builtin_prefetch(ahead.object);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 128);
         }
-        Rigidbody2D* body = bodies[i].body;
-        if (!body->StepChangesNothing()) body->Step(seconds, gravity);
+        const Entry& entry = bodies[i];
+        if (!entry.body->StepChangesNothing()) entry.body->StepOn(seconds, gravity, *entry.object, *entry.transform);
     }
 }
 

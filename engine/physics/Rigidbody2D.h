@@ -62,7 +62,7 @@ public:
     struct Entry {
         Rigidbody2D* body = nullptr;
         const GameObject* object = nullptr;
-        const Transform* transform = nullptr;
+        Transform* transform = nullptr;
     };
     // Steps each body of the list in order. A step may change the list (through whoever hears of a
     // moved transform), so it is read again for every body.
@@ -82,6 +82,9 @@ protected:
     void OnDisable() override;
 
 private:
+    // Step with the body's object and its transform in hand, as the world keeps them.
+    void StepOn(float seconds, Vector2 gravity, const GameObject& go, Transform& t);
+
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float gravityScale_ = 1.0f;
     Vector2 velocity_;
