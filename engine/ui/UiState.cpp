@@ -48,6 +48,23 @@ uint64_t MixFloat(uint64_t h, float f) {
 
 int ModeRank(RenderMode m) { return m == RenderMode::ScreenSpaceOverlay ? 1 : 0; }
 
+// How far ahead the loops over nodes ask for the memory they will read, and how much of it.
+constexpr size_t DRAW_LOOKAHEAD = 3;
+constexpr size_t PLACE_LOOKAHEAD = 3;
+constexpr int GRAPHIC_LINES = 4;
+constexpr int RECT_LINES = 2;
+constexpr int TRANSFORM_LINES = 4;   // the pose and the world version lie past the component's own fields
+constexpr int NEXT_ROOT_LINES = 6;
+constexpr size_t REFRESH_LOOKAHEAD = 2;
+constexpr int CANVAS_LINES = 4;
+constexpr size_t CACHE_LINE = 64;
+
+void Prefetch(const void* p, int lines) {
+    if (p == nullptr) return;
+    const char* c = static_cast<const char*>(p);
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(c + static_cast<size_t>(i) * CACHE_LINE);
+}
+
 }  // namespace
 
 Affine2D Affine2D::FromTransformLocal(const Transform& t) {
@@ -277,8 +294,16 @@ void UiState::Refresh() {
     const bool everything = builtStructure_ != structureVersion_;
     builtStructure_ = structureVersion_;
     const int screenVersion = world_.Service<ScreenState>().version;
-    for (Root& r : roots_) {
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (i + REFRESH_LOOKAHEAD < roots_.size()) {
+            // The roots' canvases and nodes live apart: the next ones are fetched while this one is looked at.
+            const Root& ahead = roots_[i + REFRESH_LOOKAHEAD];
+            Prefetch(ahead.canvas.rawPointer(), CANVAS_LINES);
+            if (!ahead.nodes.empty()) Prefetch(ahead.nodes.data(), NEXT_ROOT_LINES);
+        }
+        Root& r = roots_[i];
         Canvas* canvas = r.canvas.get();
+        r.live = canvas != nullptr;
         if (canvas == nullptr) continue;
         Camera* cam = CameraOf(*canvas);
         if (everything || !r.flattened || canvas->structureDirty_ || r.flattenedSubtree != canvas->gameObject()->subtreeVersion() ||
@@ -437,6 +462,7 @@ void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, i
     n.rect = ComponentCast<RectTransform>(go->transform());
     n.graphic = Enabled<Graphic>(go);
     n.skeleton = go->GetComponent<SkeletonGraphic>();
+    n.hasSkeleton = n.skeleton.get() != nullptr;
     n.world = world;
     n.placedVersion = go->transform()->worldVersion();
     n.inverseKept = false;
@@ -496,14 +522,19 @@ Rect UiState::ClipRect(const Root& root, const Node& n, const ClipRecord& clip) 
 // object is there.
 bool UiState::Place(Root& root) {
     bool moved = false;
-    for (Node& n : root.nodes) {
+    const size_t count = root.nodes.size();
+    for (size_t k = 0; k < count; ++k) {
+        if (k + PLACE_LOOKAHEAD < count) Prefetch(root.nodes[k + PLACE_LOOKAHEAD].transform, TRANSFORM_LINES);
+        Node& n = root.nodes[k];
         const Transform* t = n.transform;
-        if (t->worldVersion() == n.placedVersion) continue;
+        // A node's parent node is its parent transform, read just before it.
+        const uint64_t version = n.parent >= 0 ? t->worldVersionBelowRead() : t->worldVersion();
+        if (version == n.placedVersion) continue;
         if (n.parent < 0) root.parentWorld = ParentWorld(*root.canvas);
         const Affine2D& parentWorld = n.parent >= 0 ? root.nodes[static_cast<size_t>(n.parent)].world : root.parentWorld;
         n.world = parentWorld * Affine2D::FromTransformLocal(*t);
         n.inverseKept = false;
-        n.placedVersion = t->worldVersion();
+        n.placedVersion = version;
         moved = true;
     }
     return moved;
@@ -596,28 +627,52 @@ bool UiState::GroupInteractable(const Root& root, int group) {
 
 void UiState::Draw(RenderContext& context) {
     Refresh();
-    // Nothing moves a camera while the canvases draw: one projection per camera in a row of batches.
+    // Nothing moves a camera while the canvases draw, and graphics draw with the projection they
+    // are given: one projection per camera in a row of batches, set once for the row.
     const Camera* projected = nullptr;
+    const Camera* applied = nullptr;   // the camera whose projection the context has; nullptr: pixels
+    bool appliedOnce = false;
     ScreenProjection cameraProjection;
-    for (const DrawEntry& e : order_) {
+    for (size_t o = 0; o < order_.size(); ++o) {
+        const DrawEntry& e = order_[o];
+        if (o + 1 < order_.size()) {
+            // The next batch's first nodes, which live in another root's list.
+            const Root& next = roots_[static_cast<size_t>(order_[o + 1].root)];
+            if (!next.nodes.empty()) Prefetch(next.nodes.data(), NEXT_ROOT_LINES);
+        }
         Root& root = roots_[static_cast<size_t>(e.root)];
+        // A live root's canvases are there: one destroyed or switched off has its tree flattened again.
+        if (!root.live) continue;
         const Batch& b = root.batches[static_cast<size_t>(e.batch)];
-        if (!b.canvas) continue;
-        if (b.mode == RenderMode::ScreenSpaceOverlay) {
-            context.SetProjection(ScreenProjection::Pixels());
-        } else if (const Camera* camera = b.camera.get()) {
-            if (camera != projected) {
-                cameraProjection = ScreenProjection::ForCamera(*camera, context.width(), context.height());
-                projected = camera;
+        const Camera* camera = nullptr;
+        if (b.mode != RenderMode::ScreenSpaceOverlay) {
+            camera = b.camera.get();
+            if (camera == nullptr) continue;
+        }
+        if (!appliedOnce || camera != applied) {
+            if (camera == nullptr) {
+                context.SetProjection(ScreenProjection::Pixels());
+            } else {
+                if (camera != projected) {
+                    cameraProjection = ScreenProjection::ForCamera(*camera, context.width(), context.height());
+                    projected = camera;
+                }
+                context.SetProjection(cameraProjection);
             }
-            context.SetProjection(cameraProjection);
-        } else {
-            continue;
+            applied = camera;
+            appliedOnce = true;
         }
         // Every node's object is there: one destroyed or taken out has the tree flattened again.
         int appliedClip = -1;
-        for (int index : b.nodes) {
-            Node& n = root.nodes[static_cast<size_t>(index)];
+        const size_t count = b.nodes.size();
+        for (size_t k = 0; k < count; ++k) {
+            // The graphics live apart from the nodes: the next ones are fetched while this one draws.
+            if (k + DRAW_LOOKAHEAD < count) {
+                const Node& ahead = root.nodes[static_cast<size_t>(b.nodes[k + DRAW_LOOKAHEAD])];
+                if (ahead.graphic != nullptr) Prefetch(ahead.graphic, GRAPHIC_LINES);
+                if (ahead.rect != nullptr) Prefetch(ahead.rect, RECT_LINES);
+            }
+            Node& n = root.nodes[static_cast<size_t>(b.nodes[k])];
             if (n.clip != appliedClip) {
                 if (appliedClip >= 0) context.PopClip();
                 if (n.clip >= 0) context.PushClip(root.clips[static_cast<size_t>(n.clip)].screenRect);
@@ -629,7 +684,7 @@ void UiState::Draw(RenderContext& context) {
                 const Color tint = n.graphic->color() * n.graphic->fadeColor();
                 n.graphic->DrawGraphic(context, tint.WithAlpha(tint.a * alpha), n.world);
             }
-            DrawSkeleton(context, n, alpha);
+            if (n.hasSkeleton) DrawSkeleton(context, n, alpha);
         }
         if (appliedClip >= 0) context.PopClip();
     }

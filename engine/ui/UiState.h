@@ -46,6 +46,7 @@ public:
         int clip = -1;                       // innermost clip record that applies
         bool hiddenByMask = false;           // a Mask without showMaskGraphic
         Ref<SkeletonGraphic> skeleton;       // a figure drawn after the graphic
+        bool hasSkeleton = false;            // one was there when flattened
         mutable Affine2D inverse;            // of world, worked out at the first raycast after a move
         mutable bool inverseKept = false;
 
@@ -92,6 +93,7 @@ public:
         float cameraSize = 0.0f;             // were worked out
         int screenVersion = -1;
         bool flattened = false;
+        bool live = false;                   // its canvas was there at the last refresh
         bool taken = false;                  // moved to the new list of roots
     };
     // One batch in the frame's draw order.

@@ -400,4 +400,54 @@ TEST_F(UiStateTest, AGraphicKnowsItsCanvasAfterItIsMovedOrItsCanvasIsSwitchedOrH
     EXPECT_EQ(image->canvas(), between);
 }
 
+
+// Health bars three levels deep on monsters that walk, stop and walk again, with frames that draw
+// nothing in between: each bar's fill is drawn where its monster is now, the still ones included.
+TEST_F(UiStateTest, DeepBarsOnMonstersThatWalkOrStandAreDrawnWhereTheyAreNow) {
+    // Nothing but the drawing looks at the bars: no pointer rays.
+    Object::DestroyImmediate(FindObjectOfType<EventSystem>()->gameObject());
+    struct Monster {
+        GameObject* root;
+        Vector2 at;
+    };
+    Monster monsters[2];
+    const Color colors[2] = {RED, GREEN};
+    for (int i = 0; i < 2; ++i) {
+        monsters[i].root = GameObject::Create("Monster");
+        monsters[i].at = {i == 0 ? -1.5f : 1.5f, 0.0f};
+        monsters[i].root->transform()->SetPosition({monsters[i].at.x, monsters[i].at.y, 0});
+        Image* back = WorldPanel("HealthBar", monsters[i].root, Color::blue());
+        GameObject* area = GameObject::CreateWith<RectTransform>("Fill Area", back->transform()->parent()->gameObject());
+        auto* areaRect = static_cast<RectTransform*>(area->transform());
+        areaRect->SetAnchorMin({0, 0});
+        areaRect->SetAnchorMax({1, 1});
+        areaRect->SetSizeDelta({-40, -40});
+        Fill("Fill", area, colors[i]);
+    }
+    struct Step {
+        int monster;      // which one walks; -1: neither
+        Vector2 to;
+        int frames;
+    };
+    const Step steps[] = {
+        {0, {-1.0f, 0.5f}, 1}, {0, {-0.5f, 1.0f}, 3}, {-1, {}, 2}, {1, {1.0f, -1.0f}, 1},
+        {0, {-2.0f, -2.0f}, 1}, {1, {1.5f, 2.0f}, 4}, {1, {0.5f, 2.0f}, 1}, {0, {-0.5f, -0.5f}, 2},
+    };
+    StepFrames(1);
+    for (const Step& step : steps) {
+        if (step.monster >= 0) {
+            Monster& m = monsters[step.monster];
+            m.at = step.to;
+            m.root->transform()->SetPosition({m.at.x, m.at.y, 0});
+        }
+        StepFrames(step.frames);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(testing::Message() << "monster " << i << " at " << monsters[i].at.x << ", " << monsters[i].at.y);
+            const Vector2 at = monsters[i].at;
+            EXPECT_TRUE(Near(At(at), Of(colors[i]))) << "the fill in the middle";
+            EXPECT_TRUE(Near(At({at.x + 0.4f, at.y}), Of(Color::blue()))) << "the bar's edge around it";
+        }
+    }
+}
+
 }  // namespace
