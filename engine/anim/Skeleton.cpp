@@ -145,38 +145,39 @@ void Skeleton::Rebuild() const {
     }
     const std::vector<int>& order = data_->drawOrder();
     pose_.resize(order.size());   // room taken once for a new figure, then written over in place
-    const RootTurn turn = TurnOfRoot();
+    const WholeFigure whole = Whole();
     SkeletonPartPose* out = pose_.data();
-    for (size_t i = 0; i < order.size(); ++i) out[i] = PosePart(order[i], turn);
+    for (size_t i = 0; i < order.size(); ++i) out[i] = PosePart(order[i], whole);
 }
 
-Skeleton::RootTurn Skeleton::TurnOfRoot() const {
+Skeleton::WholeFigure Skeleton::Whole() const {
     const float rootRad = root_.rotation * Mathf::Deg2Rad;
-    return {std::cos(rootRad), std::sin(rootRad), (scaleX_ < 0.0f) != (scaleY_ < 0.0f)};
+    return {std::cos(rootRad), std::sin(rootRad), (scaleX_ < 0.0f) != (scaleY_ < 0.0f), root_, scaleX_, scaleY_, color_};
 }
 
-SkeletonPartPose Skeleton::PosePart(int index, const RootTurn& turn) const {
+SkeletonPartPose Skeleton::PosePart(int index, const WholeFigure& whole) const {
     const SkeletonPart& part = data_->parts()[index];
     const MotionPose& m = parts_[index];
-    const float c = turn.cos;
-    const float s = turn.sin;
+    const MotionPose& root = whole.root;
+    const float c = whole.cos;
+    const float s = whole.sin;
     // Part motion in its place, then the whole figure's scale, turn and offset, then the mirror.
     const Vector2 local = part.offset + m.offset;
-    const Vector2 scaled{local.x * root_.scale.x, local.y * root_.scale.y};
-    const Vector2 placed{c * scaled.x - s * scaled.y + root_.offset.x, s * scaled.x + c * scaled.y + root_.offset.y};
+    const Vector2 scaled{local.x * root.scale.x, local.y * root.scale.y};
+    const Vector2 placed{c * scaled.x - s * scaled.y + root.offset.x, s * scaled.x + c * scaled.y + root.offset.y};
     SkeletonPartPose p;
     p.part = &part;
-    p.position = {placed.x * scaleX_, placed.y * scaleY_};
-    const float rotation = root_.rotation + part.rotation + m.rotation;
-    p.rotation = turn.mirrored ? -rotation : rotation;
-    p.scale = {std::fabs(root_.scale.x * m.scale.x * scaleX_), std::fabs(root_.scale.y * m.scale.y * scaleY_)};
-    Color color = part.color * color_;
-    color = Tinted(color, root_.flashColor, root_.flash);
+    p.position = {placed.x * whole.scaleX, placed.y * whole.scaleY};
+    const float rotation = root.rotation + part.rotation + m.rotation;
+    p.rotation = whole.mirrored ? -rotation : rotation;
+    p.scale = {std::fabs(root.scale.x * m.scale.x * whole.scaleX), std::fabs(root.scale.y * m.scale.y * whole.scaleY)};
+    Color color = part.color * whole.color;
+    color = Tinted(color, root.flashColor, root.flash);
     color = Tinted(color, m.flashColor, m.flash);
-    color.a *= root_.alpha * m.alpha;
+    color.a *= root.alpha * m.alpha;
     p.color = color;
-    p.flipX = scaleX_ < 0.0f;
-    p.flipY = scaleY_ < 0.0f;
+    p.flipX = whole.scaleX < 0.0f;
+    p.flipY = whole.scaleY < 0.0f;
     return p;
 }
 

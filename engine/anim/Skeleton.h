@@ -95,14 +95,19 @@ private:
     };
 
     void Rebuild() const;
-    struct RootTurn {
+    // What every part of one pose shares, read once (the parts' writes could alias the members).
+    struct WholeFigure {
         float cos = 1.0f;
         float sin = 0.0f;
         bool mirrored = false;
+        MotionPose root;
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        Color color;
     };
-    RootTurn TurnOfRoot() const;
+    WholeFigure Whole() const;
     // Part `index` as the motion worked out last poses it.
-    SkeletonPartPose PosePart(int index, const RootTurn& turn) const;
+    SkeletonPartPose PosePart(int index, const WholeFigure& whole) const;
     void ApplyMotionSources() const;
     void ResetMotion() const;                     // every part back to no motion
     MotionPose& MotionOf(int partIndex) const;    // -1: the whole figure

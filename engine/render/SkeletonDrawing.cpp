@@ -211,9 +211,11 @@ void DrawShape(RenderContext& context, FigurePictures& pictures, const SkeletonP
 
 template <class Map>
 void DrawLabel(RenderContext& context, World* world, FigurePictures& pictures, const SkeletonPart& part,
-               const SkeletonPartPose& pose, const Map& toScreen, const Turn& turn, float unitPixels, float fade) {
+               const SkeletonPartPose& pose, const Map& toScreen, const Turn& turn, float unitPixels, float alpha) {
     const float pixels = part.labelSize * pose.scale.y * unitPixels;
     if (world == nullptr || part.label.empty() || pixels < MIN_LABEL_PIXELS) return;
+    // The part's own alpha is authored; what the motions and tints took off fades the label too.
+    const float fade = std::clamp(part.color.a > 0.0f ? pose.color.a / part.color.a : 1.0f, 0.0f, 1.0f) * alpha;
     const Color color = part.labelColor.WithAlpha(part.labelColor.a * fade);
     if (color.a <= 0.0f) return;
     const int fontSize = std::clamp(static_cast<int>(std::ceil(pixels / LABEL_SIZE_STEP)) * LABEL_SIZE_STEP,
@@ -251,9 +253,7 @@ void DrawFigure(RenderContext& context, const SkeletonComponent& skeleton, const
         const Turn turn(p.rotation);
         const Color color = p.color.WithAlpha(p.color.a * alpha);
         if (color.a > 0.0f) DrawShape(context, pictures, *p.part, p, toScreen, turn, unitPixels, color);
-        // The part's own alpha is authored; what the motions and tints took off fades the label too.
-        const float fade = p.part->color.a > 0.0f ? p.color.a / p.part->color.a : 1.0f;
-        DrawLabel(context, world, pictures, *p.part, p, toScreen, turn, unitPixels, std::clamp(fade, 0.0f, 1.0f) * alpha);
+        DrawLabel(context, world, pictures, *p.part, p, toScreen, turn, unitPixels, alpha);
     }
 }
 
