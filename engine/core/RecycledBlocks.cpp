@@ -14,11 +14,14 @@ namespace {
 
 constexpr size_t BLOCK_STEP = 16;             // sizes are rounded up to this
 constexpr size_t BLOCK_CLASSES = 128;         // so blocks up to 2 KB are recycled
-// An empty list is refilled with a run of blocks from one heap request of about this size (at
-// least MIN_REFILL blocks), so a new peak of a kind of small object costs a heap request now
+// An empty list is refilled with a run of blocks from one heap request of at least this size (and
+// at least MIN_REFILL blocks), so a new peak of a kind of small object costs a heap request now
 // and then rather than one per object.
 constexpr size_t REFILL_BYTES = 16384;
 constexpr size_t MIN_REFILL = 4;
+// Each refill of a list is twice its last, up to this many doublings (256 KB), so a kind that keeps
+// reaching new peaks soon stops costing heap requests.
+constexpr unsigned MAX_REFILL_DOUBLINGS = 4;
 // Larger blocks, up to 16 KB (the room of a long list), are recycled in powers of two from 4 KB,
 // one heap request each.
 constexpr size_t LARGE_CLASSES = 3;
@@ -31,6 +34,7 @@ struct FreeBlock {
 struct BlockLists {
     std::mutex mutex;
     FreeBlock* heads[BLOCK_CLASSES] = {};
+    unsigned refills[BLOCK_CLASSES] = {};
     FreeBlock* largeHeads[LARGE_CLASSES] = {};
 };
 
@@ -72,7 +76,9 @@ void* TakeBlock(size_t size) {
         return head;
     }
     const size_t blockSize = (c + 1) * BLOCK_STEP;
-    const size_t count = std::max(MIN_REFILL, REFILL_BYTES / blockSize);
+    const size_t runBytes = REFILL_BYTES << std::min(lists.refills[c], MAX_REFILL_DOUBLINGS);
+    ++lists.refills[c];
+    const size_t count = std::max(MIN_REFILL, runBytes / blockSize);
     auto* run = static_cast<unsigned char*>(::operator new(count * blockSize));
     for (size_t i = count - 1; i > 0; --i) {
         auto* freed = reinterpret_cast<FreeBlock*>(run + i * blockSize);
