@@ -224,6 +224,8 @@ void UiState::RunLayout(bool force) {
     static thread_local int depth = 0;
     std::vector<Canvas*> nested;
     std::vector<Canvas*>& roots = depth == 0 ? kept : nested;
+    // Room for twice as many: canvases come one by one as units are made, and assign grows to fit.
+    if (roots.capacity() < canvases_.size()) roots.reserve(canvases_.size() * 2);
     roots.assign(canvases_.begin(), canvases_.end());
     ++depth;
     for (Canvas* c : roots) {
