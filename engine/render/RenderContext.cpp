@@ -320,9 +320,9 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
     }
     const float us[4] = {0.0f, l / width, 1.0f - rr / width, 1.0f};
     const float vs[4] = {0.0f, bot / height, 1.0f - top / height, 1.0f};
-    const Rect& sr = sprite.rect();
-    const float px[4] = {sr.x, sr.x + b.x, sr.xMax() - b.z, sr.xMax()};
-    const float py[4] = {sr.y, sr.y + b.y, sr.yMax() - b.w, sr.yMax()};
+    const SpriteSlices& slices = sprite.slices();
+    const float* px = slices.columns;
+    const float* py = slices.rows;
     auto at = [&](float u, float v) { return Vector2{c[0].x + right.x * u + up.x * v, c[0].y + right.y * u + up.y * v}; };
     if (!software) {
         for (int j = 0; j < 3; ++j) {
@@ -344,7 +344,7 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
             xs[k] = at(us[k], 0.0f).x;
             ys[k] = at(0.0f, vs[k]).y;
         }
-        if (RasterSlicedUpright(*sprite.texture(), xs, ys, us, vs, px, py, ink)) return;
+        if (RasterSlicedUpright(*sprite.texture(), xs, ys, us, vs, slices, ink)) return;
     }
     // Neighbouring pieces share corners: each is worked out once.
     Vector2 grid[4][4];
@@ -432,7 +432,7 @@ void RenderContext::RasterSlicedPieces(const Texture2D& texture, const Vector2 g
 }
 
 bool RenderContext::RasterSlicedUpright(const Texture2D& texture, const float xs[4], const float ys[4], const float us[4],
-                                        const float vs[4], const float px[4], const float py[4], RasterInk& ink) {
+                                        const float vs[4], const SpriteSlices& slices, RasterInk& ink) {
     const float h = static_cast<float>(height_);
     const float w = static_cast<float>(width_);
     int columns[4], rows[4];
@@ -442,45 +442,32 @@ bool RenderContext::RasterSlicedUpright(const Texture2D& texture, const float xs
         return false;
     }
     // Whether a piece is drawn, and where from and to, depends on its column and its row alone.
-    const float th = static_cast<float>(texture.height());
+    const float* px = slices.columns;
+    const float* py = slices.rows;
     SoftwareRaster& raster = *device_.raster();
     std::array<SliceAxis, 2>& axes = raster.BeginSliced();
     SliceAxis& across = axes[0];
     SliceAxis& down = axes[1];
-    float texelEdges[12];   // per piece: column start and width, row start and height
     bool anyColumn = false, anyRow = false;
     for (int k = 0; k < 3; ++k) {
         const float xa = xs[k], xb = xs[k + 1];
-        const float uvWidth = px[k + 1] - px[k];
         across.drawn[k] = us[k + 1] > us[k] && px[k + 1] > px[k] && !(std::max(xa, xb) < 0.0f) && !(std::min(xa, xb) > w);
+        across.source[k] = slices.columnStart[k];
+        across.length[k] = slices.columnWidth[k];
         across.from[k] = std::min(columns[k], columns[k + 1]);
         across.to[k] = std::max(columns[k], columns[k + 1]);
         across.flip[k] = xb < xa;
         anyColumn = anyColumn || across.drawn[k];
         const float ya = ys[k], yb = ys[k + 1];
-        const float uvHeight = py[k + 1] - py[k];
-        down.drawn[k] = vs[k + 1] > vs[k] && uvHeight > 0.0f && !(std::max(ya, yb) < 0.0f) && !(std::min(ya, yb) > h);
+        down.drawn[k] = vs[k + 1] > vs[k] && py[k + 1] - py[k] > 0.0f && !(std::max(ya, yb) < 0.0f) && !(std::min(ya, yb) > h);
+        down.source[k] = slices.rowStart[k];
+        down.length[k] = slices.rowHeight[k];
         down.from[k] = std::min(rows[k], rows[k + 1]);
         down.to[k] = std::max(rows[k], rows[k + 1]);
         down.flip[k] = yb < ya;
         anyRow = anyRow || down.drawn[k];
-        texelEdges[4 * k] = px[k];
-        texelEdges[4 * k + 1] = uvWidth;
-        texelEdges[4 * k + 2] = th - py[k] - uvHeight;
-        texelEdges[4 * k + 3] = uvHeight;
     }
     if (!anyColumn || !anyRow) return true;
-    for (int k = 0; k < 3; ++k) {
-        const float* e = texelEdges + 4 * k;
-        int rounded[4];
-        if (!RoundFour(e[0], e[1], e[2], e[3], 1e9f, rounded)) {
-            for (int n = 0; n < 4; ++n) rounded[n] = RoundToInt(e[n]);
-        }
-        across.source[k] = rounded[0];
-        across.length[k] = rounded[1];
-        down.source[k] = rounded[2];
-        down.length[k] = rounded[3];
-    }
     // The texels are asked for when a piece is drawn, as each piece would.
     if (!ink.fetched) {
         ink.texels = device_.RasterTextureFor(texture, ink.grey);

@@ -115,7 +115,7 @@ private:
     // The nine pieces of an upright sliced sprite from their columns and rows; false when they are
     // too far out to work out this way.
     bool RasterSlicedUpright(const Texture2D& texture, const float xs[4], const float ys[4], const float us[4],
-                             const float vs[4], const float px[4], const float py[4], RasterInk& ink);
+                             const float vs[4], const SpriteSlices& slices, RasterInk& ink);
     // The nine pieces of a sliced sprite that is not upright, from the corners of their grid: one
     // call of the raster, or (when a piece is upright or a point too far out) one at a time.
     void RasterSlicedTurned(const Texture2D& texture, const Vector2 corners[4], const Vector2 grid[4][4],

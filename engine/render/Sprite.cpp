@@ -105,10 +105,25 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
     s->pivot_ = pivot;
     s->pixelsPerUnit_ = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
     s->border_ = border;
+    SpriteSlices& slices = s->slices_;
+    const float columns[4] = {rect.x, rect.x + border.x, rect.xMax() - border.z, rect.xMax()};
+    const float rows[4] = {rect.y, rect.y + border.y, rect.yMax() - border.w, rect.yMax()};
+    std::copy(columns, columns + 4, slices.columns);
+    std::copy(rows, rows + 4, slices.rows);
     if (s->texture_) {
-        const float top = static_cast<float>(s->texture_->height()) - rect.y - rect.height;
-        const float edges[4] = {rect.x, top, rect.width, rect.height};
-        for (int i = 0; i < 4; ++i) s->texelRect_[i] = static_cast<int>(std::lround(edges[i]));
+        const auto whole = [](float v) { return static_cast<int>(std::lround(v)); };
+        const float textureHeight = static_cast<float>(s->texture_->height());
+        s->texelRect_[0] = whole(rect.x);
+        s->texelRect_[1] = whole(textureHeight - rect.y - rect.height);
+        s->texelRect_[2] = whole(rect.width);
+        s->texelRect_[3] = whole(rect.height);
+        for (int k = 0; k < 3; ++k) {
+            const float height = rows[k + 1] - rows[k];
+            slices.columnStart[k] = whole(columns[k]);
+            slices.columnWidth[k] = whole(columns[k + 1] - columns[k]);
+            slices.rowStart[k] = whole(textureHeight - rows[k] - height);
+            slices.rowHeight[k] = whole(height);
+        }
     }
     return s;
 }

@@ -14,6 +14,18 @@
 
 namespace engine {
 
+// A sprite's nine pieces in its texture, for drawing it sliced: the texture columns of the piece
+// edges from the left and their rows from the bottom, and in whole texels (rounded half away from
+// zero) each column's start and width and each row's start (from the top row) and height.
+struct SpriteSlices {
+    float columns[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float rows[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int columnStart[3] = {0, 0, 0};
+    int columnWidth[3] = {0, 0, 0};
+    int rowStart[3] = {0, 0, 0};
+    int rowHeight[3] = {0, 0, 0};
+};
+
 class Sprite {
 public:
     // rect in pixels of the texture (origin bottom left); pivot as a fraction of the rect.
@@ -31,6 +43,8 @@ public:
     // The rect in whole texels as the software raster copies it: x, y from the top row, width,
     // height, each rounded half away from zero (zeros without a texture).
     const int* texelRect() const { return texelRect_; }
+    // The pieces the border cuts (zeros in whole texels without a texture).
+    const SpriteSlices& slices() const { return slices_; }
     std::string name;
 
 private:
@@ -40,6 +54,7 @@ private:
     float pixelsPerUnit_ = 100.0f;
     Vector4 border_;
     int texelRect_[4] = {0, 0, 0, 0};
+    SpriteSlices slices_;
 };
 
 // Sprites by resource path and generated shapes, cached per world.

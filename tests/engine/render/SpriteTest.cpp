@@ -67,4 +67,25 @@ TEST_F(SpriteTest, TexelRectCountsRowsFromTheTopAndRoundsHalvesAway) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(none[i], 0);
 }
 
+TEST_F(SpriteTest, SlicesCutTheRectAtTheBorder) {
+    // Left 2, bottom 1.5, right 3, top 2.5 of a 10 x 9 rect at (1, 2) in a texture 12 high.
+    auto sprite = Sprite::Create(Texture2D::Create(16, 12), Rect(1, 2, 10, 9), {0.5f, 0.5f}, 100.0f,
+                                 Vector4(2.0f, 1.5f, 3.0f, 2.5f));
+    const SpriteSlices& s = sprite->slices();
+    const float columns[4] = {1, 3, 8, 11}, rows[4] = {2, 3.5f, 8.5f, 11};
+    const int columnStart[3] = {1, 3, 8}, columnWidth[3] = {2, 5, 3};
+    // Rows from the top: 12 - 2 - 1.5 = 8.5, 12 - 3.5 - 5 = 3.5, 12 - 8.5 - 2.5 = 1; heights 1.5, 5, 2.5.
+    const int rowStart[3] = {9, 4, 1}, rowHeight[3] = {2, 5, 3};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(s.columns[k], columns[k]) << k;
+        EXPECT_EQ(s.rows[k], rows[k]) << k;
+    }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(s.columnStart[k], columnStart[k]) << k;
+        EXPECT_EQ(s.columnWidth[k], columnWidth[k]) << k;
+        EXPECT_EQ(s.rowStart[k], rowStart[k]) << k;
+        EXPECT_EQ(s.rowHeight[k], rowHeight[k]) << k;
+    }
+}
+
 }  // namespace
