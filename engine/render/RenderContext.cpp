@@ -258,9 +258,18 @@ void RenderContext::RasterQuad(SoftwareRaster& raster, const RasterTexture& texe
         return;
     }
     const float tw = static_cast<float>(texels.width), th = static_cast<float>(texels.height);
-    const float u0 = uvRect.x / tw, u1 = (uvRect.x + uvRect.width) / tw;
-    const float v0 = uvRect.y / th, v1 = (uvRect.y + uvRect.height) / th;
-    QuadVertices(c, static_cast<float>(height_), tint, u0, u1, 1.0f - v0, 1.0f - v1, raster.BeginQuads(1));
+    float uv[4];   // u0, u1, v0, v1
+#if defined(__SSE2__)
+    // Four quotients at once, each rounded as its own division is.
+    _mm_storeu_ps(uv, _mm_div_ps(_mm_setr_ps(uvRect.x, uvRect.x + uvRect.width, uvRect.y, uvRect.y + uvRect.height),
+                                 _mm_setr_ps(tw, tw, th, th)));
+#else
+    uv[0] = uvRect.x / tw;
+    uv[1] = (uvRect.x + uvRect.width) / tw;
+    uv[2] = uvRect.y / th;
+    uv[3] = (uvRect.y + uvRect.height) / th;
+#endif
+    QuadVertices(c, static_cast<float>(height_), tint, uv[0], uv[1], 1.0f - uv[2], 1.0f - uv[3], raster.BeginQuads(1));
     raster.EndQuads(&texels, 1);
 }
 
