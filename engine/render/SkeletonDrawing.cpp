@@ -36,6 +36,10 @@ struct Turn {
     float s = 0.0f;
     explicit Turn(float degrees) {
         const float r = degrees * Mathf::Deg2Rad;
+        if (r == 0.0f) {   // most parts stand unturned: cos ±0 is 1 and sin ±0 is that zero
+            s = r;
+            return;
+        }
         c = std::cos(r);
         s = std::sin(r);
     }
@@ -73,6 +77,9 @@ struct FlatPlane {
     float cx, cy;   // camera position
     float kx, ky;   // pixels per unit
     float hx, hy;   // half the screen
+    Lanes lanes[12] = {{ox, ox, ox, ox}, {oy, oy, oy, oy}, {xx, xx, xx, xx}, {xy, xy, xy, xy}, {yx, yx, yx, yx},
+                       {yy, yy, yy, yy}, {cx, cx, cx, cx}, {cy, cy, cy, cy}, {kx, kx, kx, kx}, {ky, ky, ky, ky},
+                       {hx, hx, hx, hx}, {hy, hy, hy, hy}};   // the same, in every lane
     FlatPlane(const ScreenProjection& p, const Vector3& origin, const Vector3& x, const Vector3& y)
         : ox(origin.x), oy(origin.y), xx(x.x), xy(x.y), yx(y.x), yy(y.y), cx(p.cameraPosition.x),
           cy(p.cameraPosition.y), kx(p.pixelsPerUnitX), ky(p.pixelsPerUnitY), hx(p.halfWidth), hy(p.halfHeight) {}
@@ -85,10 +92,11 @@ struct FlatPlane {
 
 // Points through a FlatPlane four at a time: lane by lane what FlatPlane does to one.
 void MapLanes(const FlatPlane& m, Lanes px, Lanes py, Vector2 out[], int count) {
-    const Lanes wx = m.ox + m.xx * px + m.yx * py;
-    const Lanes wy = m.oy + m.xy * px + m.yy * py;
-    const Lanes sx = m.hx + (wx - m.cx) * m.kx;
-    const Lanes sy = m.hy + (wy - m.cy) * m.ky;
+    const Lanes* l = m.lanes;
+    const Lanes wx = l[0] + l[2] * px + l[4] * py;
+    const Lanes wy = l[1] + l[3] * px + l[5] * py;
+    const Lanes sx = l[10] + (wx - l[6]) * l[8];
+    const Lanes sy = l[11] + (wy - l[7]) * l[9];
     for (int i = 0; i < count; ++i) out[i] = {sx[i], sy[i]};
 }
 
