@@ -52,11 +52,11 @@ void BuildBraceletHit(GameObject& root) { AddEffectSkeleton(root, "Figure", Diam
 }  // namespace
 
 engine::SkeletonAnimation* AddEffectSkeleton(GameObject& parent, const std::string& name,
-                                             const std::string& skeletonPath, bool loopFirstAnimation) {
+                                             std::string_view skeletonPath, bool loopFirstAnimation) {
     GameObject* object = GameObject::Create(name, &parent);
     auto* skeleton = object->AddComponent<engine::SkeletonAnimation>();
     std::shared_ptr<const engine::SkeletonData> data = engine::Assets::Load<engine::SkeletonData>(skeletonPath);
-    if (!data) engine::Log::Warning("英灵特效骨骼 " + skeletonPath + " 缺失，特效不显示。");
+    if (!data) engine::Log::Warning("英灵特效骨骼 " + std::string(skeletonPath) + " 缺失，特效不显示。");
     skeleton->SetSkeletonDataAsset(std::move(data));
     const engine::SkeletonData* loaded = skeleton->skeletonDataAsset().get();
     if (loopFirstAnimation && loaded != nullptr && loaded->FirstAnimation() != nullptr) {

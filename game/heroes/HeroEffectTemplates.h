@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class GameObject;
@@ -30,7 +31,7 @@ inline constexpr int EffectSortingOrder = 60;
 // first animation looping when loopFirstAnimation; the skeleton stays without data (and draws
 // nothing) when the asset is missing, which is logged.
 engine::SkeletonAnimation* AddEffectSkeleton(engine::GameObject& parent, const std::string& name,
-                                             const std::string& skeletonPath, bool loopFirstAnimation = true);
+                                             std::string_view skeletonPath, bool loopFirstAnimation = true);
 
 // Registers the effect templates in the current world.
 void Register();
