@@ -84,6 +84,8 @@ void PhysicsWorld2D::ReserveSlotRoom() {
     ears_.reserve(SLOT_ROOM);
     nobody_.reserve(SLOT_ROOM);
     moved_.reserve(SLOT_ROOM);
+    movers_.reserve(SLOT_ROOM);
+    meeting_.reserve(SLOT_ROOM);
     searched_.reserve(SLOT_ROOM);
     remap_.reserve(SLOT_ROOM);
     removalExits_.reserve(SLOT_ROOM);
@@ -130,9 +132,11 @@ void PhysicsWorld2D::AddCollider(Collider2D* collider) {
     broad_.Add(slot.shape);
     slots_.push_back(std::move(slot));
     ReserveContacts(CONTACTS_PER_COLLIDER * slots_.size());
-    movers_.reserve(slots_.size());
-    meeting_.reserve(slots_.size());
-    searched_.reserve(slots_.size());
+    if (movers_.capacity() < slots_.size()) {
+        movers_.reserve(2 * slots_.size());
+        meeting_.reserve(2 * slots_.size());
+        searched_.reserve(2 * slots_.size());
+    }
     ++liveCount_;
     rowsDirty_ = true;
     ++touchVersion_;
@@ -524,20 +528,23 @@ void PhysicsWorld2D::PrepareTouchFlags() {
         owners_[i] = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(s.object)) << 32) |
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s.body));
     }
-    ownersShared_ = AnyOwnerShared();
+    ownersSharedKnown_ = false;
 }
 
 // A body on its collider's own object serves that object's colliders only, so while every body
 // sits there, two slots share an owner only when they share an object. A body elsewhere may serve
 // several objects: that counts as shared without looking further.
 bool PhysicsWorld2D::AnyOwnerShared() {
+    const size_t n = std::min(touch_.size(), slots_.size());
+    for (size_t i = 0; i < n; ++i) {
+        if ((touch_[i] & TOUCH_ABLE) != 0 && slots_[i].bodyObject != nullptr) return true;
+    }
     size_t size = 16;
-    while (size < 2 * slots_.size()) size *= 2;
+    while (size < 2 * n) size *= 2;
     ownerTable_.assign(size, 0);
     const size_t mask = size - 1;
-    for (size_t i = 0; i < slots_.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         if ((touch_[i] & TOUCH_ABLE) == 0) continue;
-        if (slots_[i].bodyObject != nullptr) return true;
         const uintptr_t object = reinterpret_cast<uintptr_t>(slots_[i].object);
         for (size_t h = static_cast<size_t>((object * 0x9E3779B97F4A7C15ull) >> 40) & mask;; h = (h + 1) & mask) {
             if (ownerTable_[h] == object) return true;
@@ -722,6 +729,10 @@ void PhysicsWorld2D::MergeContacts() {
     merged_.resize(found_.size());
     // The pair search lets through pairs of one object or one body, which only slots sharing one
     // can make.
+    if (ownersUnchecked_ && !ownersSharedKnown_) {
+        ownersShared_ = AnyOwnerShared();
+        ownersSharedKnown_ = true;
+    }
     const size_t count = ownersUnchecked_ && ownersShared_ ? MergeWalk<true>() : MergeWalk<false>();
     merged_.resize(count);
     contacts_.swap(merged_);

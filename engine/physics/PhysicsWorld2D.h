@@ -262,7 +262,8 @@ private:
     std::vector<uint8_t> touch_;      // each slot's PairInfo::touch, side by side
     std::vector<uint64_t> owners_;    // and the low halves of its object and body pointers
     bool ownersUnchecked_ = false;    // found_ may hold pairs of one object or one body
-    bool ownersShared_ = true;        // AnyOwnerShared() as of the touch flags
+    bool ownersShared_ = true;        // AnyOwnerShared() as of the touch flags, once asked
+    bool ownersSharedKnown_ = false;  // whether ownersShared_ was worked out since the flags changed
     std::vector<uintptr_t> ownerTable_;   // its scratch: the objects seen, hashed
     PairKeys sortBuffer_;
     std::vector<int> pairStart_;      // per slot, where its pairs go in the sorting pass

@@ -43,8 +43,6 @@ void Rigidbody2D::MoveRotation(float degrees) {
     hasRotationTarget_ = true;
 }
 
-void Rigidbody2D::Step(float seconds, Vector2 gravity) { StepOn(seconds, gravity, *gameObject(), *transform()); }
-
 void Rigidbody2D::StepOn(float seconds, Vector2 gravity, const GameObject& go, Transform& t) {
     if (!simulated_ || bodyType_ == RigidbodyType2D::Static) {
         hasMoveTarget_ = hasRotationTarget_ = false;

@@ -56,8 +56,7 @@ public:
     void MovePosition(Vector2 p);
     void MoveRotation(float degrees);
 
-    // -- used by the physics world: one fixed step of `seconds` --
-    void Step(float seconds, Vector2 gravity);
+    // -- used by the physics world: fixed steps of `seconds` --
     // What the world keeps of a body: the body, and where its object and pose lie for fetching early.
     struct Entry {
         Rigidbody2D* body = nullptr;
