@@ -174,6 +174,7 @@ Rect SkeletonComponent::WorldBounds() const {
 namespace {
 
 void PrefetchWhole(const void* object, size_t size) {
+    if (object == nullptr) return;
     for (size_t at = 0; at < size; at += 64) __builtin_prefetch(static_cast<const char*>(object) + at);
 }
 

@@ -151,6 +151,7 @@ namespace {
 constexpr size_t PREFETCH_AHEAD = 2;   // items between the stages of fetching ahead
 
 void PrefetchWhole(const void* object, size_t size) {
+    if (object == nullptr) return;
     for (size_t at = 0; at < size; at += 64) __builtin_prefetch(static_cast<const char*>(object) + at);
 }
 
