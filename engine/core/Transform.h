@@ -81,12 +81,6 @@ public:
         if (!worldRead_) MarkWorldRead();
         return worldVersion_;
     }
-    // The same for a transform whose parent's world version was read since its last change: only
-    // this one is marked.
-    uint64_t worldVersionBelowRead() const {
-        worldRead_ = true;
-        return worldVersion_;
-    }
 
 private:
     friend class GameObject;

@@ -200,18 +200,13 @@ bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g
 
 void Text::Changed() {
     ForgetDrawn();
-    if (cache_) cache_->Forget();
+    cache_->Forget();
     SetLayoutDirty();
 }
 
 void Text::SetText(const std::string& t) {
     if (t == text_) return;
     ForgetDrawn();
-    if (!cache_) {
-        text_ = t;
-        SetLayoutDirty();
-        return;
-    }
     Cache& cache = *cache_;
     for (Cache::Recent& r : cache.recent) {
         if (!r.kept || r.text != t) continue;

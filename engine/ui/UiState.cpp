@@ -530,7 +530,7 @@ bool UiState::Place(Root& root) {
         Node& n = root.nodes[k];
         const Transform* t = n.transform;
         // A node's parent node is its parent transform, read just before it.
-        const uint64_t version = n.parent >= 0 ? t->worldVersionBelowRead() : t->worldVersion();
+        const uint64_t version = t->worldVersion();
         if (version == n.placedVersion) continue;
         if (n.parent < 0) root.parentWorld = ParentWorld(*root.canvas);
         const Affine2D& parentWorld = n.parent >= 0 ? root.nodes[static_cast<size_t>(n.parent)].world : root.parentWorld;
@@ -638,9 +638,11 @@ void UiState::Draw(RenderContext& context) {
     for (size_t o = 0; o < order_.size(); ++o) {
         const DrawEntry& e = order_[o];
         if (o + 1 < order_.size()) {
-            // The next batch's first nodes, which live in another root's list.
-            const Root& next = roots_[static_cast<size_t>(order_[o + 1].root)];
-            if (!next.nodes.empty()) Prefetch(next.nodes.data(), NEXT_ROOT_LINES);
+            // The next batch's first nodes, which may live in another root's list.
+            const DrawEntry& ne = order_[o + 1];
+            const Root& next = roots_[static_cast<size_t>(ne.root)];
+            const Batch& nb = next.batches[static_cast<size_t>(ne.batch)];
+            if (!nb.nodes.empty()) Prefetch(&next.nodes[static_cast<size_t>(nb.nodes[0])], NEXT_ROOT_LINES);
         }
         Root& root = roots_[static_cast<size_t>(e.root)];
         // A live root's canvases are there: one destroyed or switched off has its tree flattened again.

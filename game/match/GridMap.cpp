@@ -23,7 +23,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace game {
@@ -162,16 +161,6 @@ const std::string& GridMap::CellTemplate(const GridCellData& data) const {
     return NO_TEMPLATE;
 }
 
-namespace {
-
-void AppendNumber(std::string& text, int value) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
-    text.append(digits, end);
-}
-
-}  // namespace
-
 void GridMap::CreateCell(int column, int row, const GridCellData& cellData,
                          const std::shared_ptr<engine::Sprite>& spriteOverride) {
     const std::string& templatePath = CellTemplate(cellData);
@@ -190,14 +179,9 @@ void GridMap::CreateCell(int column, int row, const GridCellData& cellData,
             Log::Warning(Format("Cell prefab {0} has no SpriteRenderer; its sprite override is skipped.", templatePath), this);
         }
     }
-    // "Cell_<column>_<row>_<side>_<kind>", put together in kept room: shovels make cells in play.
-    std::string& name = cellNameScratch_;
-    name.assign("Cell_");
-    AppendNumber(name, column);
-    name += '_';
-    AppendNumber(name, row);
-    name.append("_").append(sideName).append("_").append(kindName);
-    cellObject->SetName(name);
+    // Put together in kept room: shovels make cells in play.
+    engine::FormatInto(cellNameScratch_, "Cell_{0}_{1}_{2}_{3}", column, row, sideName, kindName);
+    cellObject->SetName(cellNameScratch_);
     engine::Transform* t = cellObject->transform();
     t->SetLocalPosition(CellLocalCenter(column, row));
     t->SetLocalRotation(engine::Quaternion::identity());

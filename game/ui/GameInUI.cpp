@@ -12,6 +12,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPause.h"
 
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -20,7 +21,6 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace game {
@@ -83,12 +83,8 @@ void GameInUI::OnDestroy() {
 void GameInUI::OnWaveChanged() {
     const GameManager* manager = GameManager::Instance();
     if (!waveText || manager == nullptr) return;
-    // "第{0}波", written into kept room: the wave changes in play.
-    char digits[16];
-    const auto written = std::to_chars(digits, digits + sizeof digits, manager->currentWave);
-    waveLabel_.assign("第");
-    waveLabel_.append(digits, written.ptr);
-    waveLabel_.append("波");
+    // Written into kept room: the wave changes in play.
+    engine::FormatInto(waveLabel_, "第{0}波", manager->currentWave);
     waveText->SetText(waveLabel_);
 }
 
