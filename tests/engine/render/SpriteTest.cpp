@@ -63,8 +63,8 @@ TEST_F(SpriteTest, TexelRectCountsRowsFromTheTopAndRoundsHalvesAway) {
         auto sprite = Sprite::Create(texture, row.rect);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(sprite->texelRect()[i], row.expected[i]) << i;
     }
-    const int* none = Sprite::Create(nullptr, Rect(1, 2, 3, 4))->texelRect();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(none[i], 0);
+    const auto none = Sprite::Create(nullptr, Rect(1, 2, 3, 4));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(none->texelRect()[i], 0);
 }
 
 TEST_F(SpriteTest, SlicesCutTheRectAtTheBorder) {
