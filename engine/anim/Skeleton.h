@@ -76,7 +76,7 @@ public:
     void PrefetchMotionSources() const { __builtin_prefetch(sources_.data()); }
     // Asks what the next pose() reads and writes to be fetched ahead (the figures far apart in memory).
     void PrefetchPose() const {
-        __builtin_prefetch(sources_.data());
+        PrefetchMotionSources();
         __builtin_prefetch(parts_.data());
         __builtin_prefetch(pose_.data(), 1);
     }

@@ -1,6 +1,7 @@
 #include "engine/anim/SkeletonComponent.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
@@ -171,35 +172,15 @@ Rect SkeletonComponent::WorldBounds() const {
     return Rect::MinMax(x0, y0, x1, y1);
 }
 
-namespace {
-
-void PrefetchWhole(const void* object, size_t size) {
-    if (object == nullptr) return;
-    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(static_cast<const char*>(object) + at);
-}
-
-}  // namespace
-
-// Each stage reads only pointers an earlier stage fetched: the component's object and skeleton,
-// the object's transform and parent, the parent's transform (a draw reads transforms level by
-// level up the hierarchy).
+// Stage 0 is the component and its skeleton; the object's stages come with the pose's lists.
 void SkeletonComponent::PrefetchForDraw(int stage) const {
     if (stage == 0) {
         __builtin_prefetch(this);
-        PrefetchWhole(&skeleton_, sizeof(skeleton_));
+        PrefetchBytes(&skeleton_, sizeof(skeleton_));
         return;
     }
-    const GameObject* go = gameObject();
-    if (go == nullptr) return;
-    if (stage == 1) {
-        PrefetchWhole(go, sizeof(GameObject));
-        if (skeleton_) skeleton_->PrefetchPose();
-    } else if (stage == 2) {
-        PrefetchWhole(go->transform(), sizeof(Transform));
-        if (go->parent() != nullptr) PrefetchWhole(go->parent(), sizeof(GameObject));
-    } else if (const GameObject* parent = go->parent()) {
-        PrefetchWhole(parent->transform(), sizeof(Transform));
-    }
+    if (stage == 1 && skeleton_) skeleton_->PrefetchPose();
+    PrefetchObjectForDraw(gameObject(), stage);
 }
 
 void SkeletonComponent::Update(float deltaTime) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
@@ -150,29 +151,15 @@ namespace {
 
 constexpr size_t PREFETCH_AHEAD = 2;   // items between the stages of fetching ahead
 
-void PrefetchWhole(const void* object, size_t size) {
-    if (object == nullptr) return;
-    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(static_cast<const char*>(object) + at);
-}
-
 // What a renderer's draw reads: itself, its object, its transform and the one above (a sprite
 // works its corners out again when the transform moved).
 void PrefetchRenderer(const void* subject, int stage) {
     const auto* renderer = static_cast<const Renderer*>(subject);
     if (stage == 0) {
-        PrefetchWhole(renderer, sizeof(SpriteRenderer));
+        PrefetchBytes(renderer, sizeof(SpriteRenderer));
         return;
     }
-    const GameObject* go = renderer->gameObject();
-    if (go == nullptr) return;
-    if (stage == 1) {
-        PrefetchWhole(go, sizeof(GameObject));
-    } else if (stage == 2) {
-        PrefetchWhole(go->transform(), sizeof(Transform));
-        if (go->parent() != nullptr) PrefetchWhole(go->parent(), sizeof(GameObject));
-    } else if (go->parent() != nullptr) {
-        PrefetchWhole(go->parent()->transform(), sizeof(Transform));
-    }
+    PrefetchObjectForDraw(renderer->gameObject(), stage);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderContext.h"
@@ -59,11 +60,7 @@ constexpr size_t REFRESH_LOOKAHEAD = 2;
 constexpr int CANVAS_LINES = 4;
 constexpr size_t CACHE_LINE = 64;
 
-void Prefetch(const void* p, int lines) {
-    if (p == nullptr) return;
-    const char* c = static_cast<const char*>(p);
-    for (int i = 0; i < lines; ++i) __builtin_prefetch(c + static_cast<size_t>(i) * CACHE_LINE);
-}
+void Prefetch(const void* p, int lines) { PrefetchBytes(p, static_cast<size_t>(lines) * CACHE_LINE); }
 
 }  // namespace
 
