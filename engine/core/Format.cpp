@@ -178,19 +178,17 @@ std::string FormatArg::ToString(std::string_view spec) const {
 }
 
 void FormatArg::AppendTo(std::string& out, std::string_view spec, int align) const {
-    if (kind_ == Kind::Text) {
-        // Texts go straight into the output, with no copy of their own.
-        const int pad = std::abs(align) - static_cast<int>(s_.size());
-        if (pad > 0 && align > 0) out.append(static_cast<size_t>(pad), ' ');
-        out.append(s_);
-        if (pad > 0 && align < 0) out.append(static_cast<size_t>(pad), ' ');
-        return;
+    // Texts go straight into the output, with no copy of their own.
+    std::string formatted;
+    std::string_view text = s_;
+    if (kind_ != Kind::Text) {
+        formatted = ToString(spec);
+        text = formatted;
     }
-    std::string text = ToString(spec);
     const int pad = std::abs(align) - static_cast<int>(text.size());
-    if (pad > 0 && align > 0) text.insert(0, pad, ' ');
-    if (pad > 0 && align < 0) text.append(pad, ' ');
-    out += text;
+    if (pad > 0 && align > 0) out.append(static_cast<size_t>(pad), ' ');
+    out.append(text);
+    if (pad > 0 && align < 0) out.append(static_cast<size_t>(pad), ' ');
 }
 
 std::string FormatList(std::string_view format, const std::vector<FormatArg>& args) {

@@ -57,7 +57,8 @@ std::string Format(std::string_view format, const Args&... args) {
     return FormatList(format, list.data(), list.size());
 }
 
-// Format into `out` in place of what it held, in its room when that is enough.
+// Format into `out` in place of what it held, in its room when that is enough. No argument may
+// view `out` itself: it is emptied first.
 template <class... Args>
 void FormatInto(std::string& out, std::string_view format, const Args&... args) {
     const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};

@@ -68,7 +68,10 @@ private:
 // The world's raycasters and event systems.
 class EventSystemState : public WorldService {
 public:
-    EventSystemState() { raycasters.reserve(RAYCASTER_ROOM); }
+    EventSystemState() {
+        raycasters.reserve(RAYCASTER_ROOM);
+        raycastersAsked.reserve(RAYCASTER_ROOM);
+    }
     // Room the list starts with: every root canvas, a monster's health bar among them, brings one.
     static constexpr size_t RAYCASTER_ROOM = 256;
 

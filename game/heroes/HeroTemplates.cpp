@@ -118,10 +118,6 @@ std::string TemplatePath(const std::string& kind) { return "Characters/Heroes/" 
 std::string ConfigPath(const std::string& kind) { return "Config/Heroes/" + kind; }
 std::string BodyPath(const std::string& kind) { return "Anim/Heroes/" + kind; }
 
-void BuildHero(GameObject& root, YingLing& hero, const std::string& kind, const KindTunables& readKind) {
-    BuildHero(root, hero, KindPaths(kind), readKind);
-}
-
 void BuildHero(GameObject& root, YingLing& hero, const KindPaths& paths, const KindTunables& readKind) {
     const std::string& configPath = paths.config;
     const auto config = engine::Assets::Load<HeroConfig>(configPath);

@@ -40,7 +40,6 @@ struct KindPaths {
 // Builds a hero on root from its kind's config and body; readKind (may be empty) reads the kind's
 // own tunables. A missing config is reported and leaves the class's defaults; a missing body
 // leaves a plain sprite.
-void BuildHero(engine::GameObject& root, YingLing& hero, const std::string& kind, const KindTunables& readKind);
 void BuildHero(engine::GameObject& root, YingLing& hero, const KindPaths& paths, const KindTunables& readKind);
 
 // Registers the template of a hero kind in the current world.

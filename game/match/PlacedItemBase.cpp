@@ -147,12 +147,15 @@ bool PlacedItemBase::ContainsWorldPoint(engine::Vector2 point) const {
         return collider != nullptr && collider->isActiveAndEnabled() && collider->OverlapPoint(point);
     };
     // The collected colliders without a copy; the search of the children only when all are gone.
-    if (HasLiveInteractionCollider()) {
-        return std::any_of(interactionColliders.begin(), interactionColliders.end(),
-                           [&contains](const engine::Ref<engine::Collider2D>& ref) { return contains(ref.get()); });
-    }
-    for (const auto& ref : InteractionColliders()) {
+    bool anyLive = false;
+    for (const auto& ref : interactionColliders) {
+        if (!ref) continue;
+        anyLive = true;
         if (contains(ref.get())) return true;
+    }
+    if (anyLive) return false;
+    for (const engine::Collider2D* collider : GetComponentsInChildren<engine::Collider2D>(true)) {
+        if (contains(collider)) return true;
     }
     return false;
 }
