@@ -360,10 +360,10 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 4; ++i) grid[j][i] = at(us[i], vs[j]);
     }
-    RasterSlicedTurned(*sprite.texture(), c, grid, us, vs, px, py, ink);
+    RasterSlicedTurned(*sprite.texture(), grid, us, vs, px, py, ink);
 }
 
-void RenderContext::RasterSlicedTurned(const Texture2D& texture, const Vector2 corners[4], const Vector2 grid[4][4],
+void RenderContext::RasterSlicedTurned(const Texture2D& texture, const Vector2 grid[4][4],
                                        const float us[4], const float vs[4], const float px[4], const float py[4],
                                        RasterInk& ink) {
     SoftwareRaster& raster = *device_.raster();
@@ -390,19 +390,21 @@ void RenderContext::RasterSlicedTurned(const Texture2D& texture, const Vector2 c
     }
     // An upright piece is copied rather than drawn as triangles: such a grid goes piece by piece.
     bool upright = false;
-    for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3 && !upright; ++j) {
+        for (int i = 0; i < 3 && !upright; ++i) {
             if (!g.columnDrawn[i] || !g.rowDrawn[j]) continue;
             const Vector2 q[4] = {grid[j][i], grid[j + 1][i], grid[j + 1][i + 1], grid[j][i + 1]};
-            upright = upright || Upright(q);
+            upright = Upright(q);
         }
     }
     if (!near || upright) {
         RasterSlicedPieces(texture, grid, px, py, g, ink);
         return;
     }
-    // Pieces wholly off the target draw nothing, whether they are skipped or not.
-    if (Outside(corners, width_, height_)) return;
+    // Pieces wholly off the target draw nothing, whether they are skipped or not: they lie inside
+    // the grid's outline.
+    const Vector2 outline[4] = {grid[0][0], grid[3][0], grid[3][3], grid[0][3]};
+    if (Outside(outline, width_, height_)) return;
     if (!ink.fetched) {
         ink.texels = device_.RasterTextureFor(texture, ink.grey);
         ink.fetched = true;

@@ -118,7 +118,7 @@ private:
                              const float vs[4], const SpriteSlices& slices, RasterInk& ink);
     // The nine pieces of a sliced sprite that is not upright, from the corners of their grid: one
     // call of the raster, or (when a piece is upright or a point too far out) one at a time.
-    void RasterSlicedTurned(const Texture2D& texture, const Vector2 corners[4], const Vector2 grid[4][4],
+    void RasterSlicedTurned(const Texture2D& texture, const Vector2 grid[4][4],
                             const float us[4], const float vs[4], const float px[4], const float py[4], RasterInk& ink);
     // The pieces one at a time, with the grid's drawn columns and rows and their texture edges.
     void RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float px[4], const float py[4],
