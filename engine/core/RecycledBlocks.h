@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,11 @@ bool operator==(const RecycledVector<T>& recycled, const std::vector<T>& plain) 
 
 // A string whose room is recycled memory.
 using RecycledString = std::basic_string<char, std::char_traits<char>, RecyclingAllocator<char>>;
+
+// Equal to a plain string of the same characters.
+inline bool operator==(const RecycledString& recycled, const std::string& plain) {
+    return std::string_view(recycled) == std::string_view(plain);
+}
 
 // A shared T in recycled memory.
 template <class T, class... Args>

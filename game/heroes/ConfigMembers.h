@@ -74,4 +74,19 @@ void ReadTunable(const nlohmann::json* members, std::string_view key, T& value, 
     value = std::move(read);
 }
 
+// The same for a text kept in recycled memory: a text member is copied straight from the file, so
+// a unit built in play takes no room of the heap for it.
+inline void ReadTunable(const nlohmann::json* members, std::string_view key, engine::RecycledString& value,
+                        const char* what, const std::string& path) {
+    if (!HasMember(members, key)) return;
+    const nlohmann::json& member = *members->find(key);
+    if (member.is_string()) {
+        const std::string& text = member.get_ref<const std::string&>();
+        value.assign(text.data(), text.size());
+        return;
+    }
+    std::string wrongKind;   // read only for its warning: a member that is no text keeps value
+    ReadTunable(members, key, wrongKind, what, path);
+}
+
 }  // namespace game::configmembers

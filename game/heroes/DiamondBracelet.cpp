@@ -98,7 +98,7 @@ void DiamondBracelet::PlayHitEffect(const engine::Vector3& position) {
     if (hitEffectPrefab.empty()) return;
     engine::GameObject* effect = engine::Templates::Instantiate(hitEffectPrefab, position, engine::Quaternion::identity());
     if (effect == nullptr) {
-        engine::Log::Warning("金刚镯命中特效模板不存在：" + hitEffectPrefab, this);
+        engine::Log::Warning("金刚镯命中特效模板不存在：" + std::string(hitEffectPrefab), this);
         return;
     }
     auto* animation = effect->GetComponentInChildren<engine::SkeletonAnimation>(true);

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <string>
 
@@ -26,7 +27,7 @@ public:
     // The flight skeleton; the one on the bracelet's own object when unset.
     engine::Ref<engine::SkeletonAnimation> spineAnimation;
     std::string flightAnimationName = "idle1";   // looping; the skeleton's own animation when empty
-    std::string hitEffectPrefab;                 // template path of the hit effect; none when empty
+    engine::RecycledString hitEffectPrefab;      // template path of the hit effect; none when empty
     std::string hitAnimationName = "attack";
 
     // Places the bracelet at start and starts the flight (speed and damage at least 0.01, radius

@@ -5,6 +5,8 @@
 
 #include "game/heroes/WeaponBase.h"
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <string>
 
 namespace game {
@@ -20,7 +22,7 @@ public:
     int moLiShouRicochetCount = 7;   // when the attacker's Id is "魔礼寿"
     float ricochetRadius = 2.5f;
     float projectileSpeed = 12.0f;   // world units per second
-    std::string projectilePrefab;    // DoubleMacesProjectile template path; a bare mace without one
+    engine::RecycledString projectilePrefab;   // DoubleMacesProjectile template path; a bare mace without one
 
     void OnInit() override { completedNormalAttacks_ = 0; }
     bool TryPerformReplacementAttack(YingLing* attacker) override;

@@ -50,7 +50,7 @@ void ExquisitePagoda::OnHitMonster(Monster* monster) {
     object->SetActive(true);
     auto* zone = object->GetComponent<ExquisitePagodaStunZone>();
     if (zone == nullptr) {
-        engine::Log::Warning("[玲珑宝塔] 宝塔模板 " + pagodaPrefab + " 没有 ExquisitePagodaStunZone 组件。", this);
+        engine::Log::Warning("[玲珑宝塔] 宝塔模板 " + std::string(pagodaPrefab) + " 没有 ExquisitePagodaStunZone 组件。", this);
         engine::Object::Destroy(object);
         return;
     }

@@ -5,6 +5,8 @@
 
 #include "game/heroes/WeaponBase.h"
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <string>
 
 namespace game {
@@ -15,7 +17,7 @@ public:
 
     int attacksPerSummon = 6;
     int tuoTaTianWangAttacksPerSummon = 5;
-    std::string pagodaPrefab;        // ExquisitePagodaStunZone template path; no pagoda without one
+    engine::RecycledString pagodaPrefab;   // ExquisitePagodaStunZone template path; no pagoda without one
     float pagodaDuration = 3.0f;     // seconds
     float pagodaStunRadius = 0.8f;
 

@@ -42,7 +42,7 @@ void FangTianPaintedHalberd::OnAttackStarted() {
     object->SetActive(true);
     auto* dragon = object->GetComponent<FangTianPaintedHalberdDragon>();
     if (dragon == nullptr) {
-        engine::Log::Warning("[方天画戟] 雷龙模板 " + lightningDragonPrefab + " 没有 FangTianPaintedHalberdDragon 组件。", this);
+        engine::Log::Warning("[方天画戟] 雷龙模板 " + std::string(lightningDragonPrefab) + " 没有 FangTianPaintedHalberdDragon 组件。", this);
         engine::Object::Destroy(object);
         return;
     }

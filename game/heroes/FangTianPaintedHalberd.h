@@ -5,6 +5,8 @@
 
 #include "game/heroes/WeaponBase.h"
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <string>
 
 namespace game {
@@ -15,7 +17,7 @@ public:
 
     float summonChance = 0.15f;           // 0–1, per attack
     float aoBingSummonChance = 0.2f;      // when the owner's Id is "敖丙"
-    std::string lightningDragonPrefab;    // FangTianPaintedHalberdDragon template path; no dragon without one
+    engine::RecycledString lightningDragonPrefab;   // FangTianPaintedHalberdDragon template path; no dragon without one
     float lightningDragonDamagePercent = 100.0f;   // of the owner's damage
     float lightningDragonSpeed = 12.0f;             // world units per second
     float lightningDragonHitRadius = 0.25f;

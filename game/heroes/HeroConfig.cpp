@@ -67,6 +67,15 @@ void HeroConfig::ApplyTo(YingLing& hero) const {
 
 bool HeroConfig::HasTunable(std::string_view key) const { return configmembers::HasMember(members_.get(), key); }
 
+bool HeroConfig::ReadTunablePair(std::string_view key, engine::Vector2& value) const {
+    if (!HasTunable(key)) return false;
+    const nlohmann::json& member = *members_->find(key);
+    const bool isPair = member.is_array() && member.size() == 2 && member[0].is_number() && member[1].is_number();
+    if (!isPair) return false;
+    value = {static_cast<float>(member[0].get<double>()), static_cast<float>(member[1].get<double>())};
+    return true;
+}
+
 template <class T>
 void HeroConfig::ReadTunableValue(std::string_view key, T& value) const {
     configmembers::ReadTunable(members_.get(), key, value, "英灵配置", assetPath());

@@ -8,6 +8,7 @@
 #include "game/heroes/WeaponType.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/Math.h"
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,9 @@ public:
     void ReadTunable(std::string_view key, std::string& value) const;
     void ReadTunable(std::string_view key, std::vector<float>& value) const;
     bool HasTunable(std::string_view key) const;
+    // A kind's own pair of numbers [x, y]: false, with value kept, for a member of any other shape
+    // (or none).
+    bool ReadTunablePair(std::string_view key, engine::Vector2& value) const;
 
     std::optional<std::string> Id;
     std::optional<std::string> ItemName;

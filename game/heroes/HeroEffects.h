@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game::HeroEffects {
@@ -28,7 +29,7 @@ namespace game::HeroEffects {
 // object fallbackName at fallbackPosition when the path is empty, names no template, or the
 // template lacks TEffect. madeFromTemplate, when given, tells which.
 template <class TEffect>
-TEffect* Spawn(const YingLing& owner, const std::string& templatePath, const engine::Vector3& position,
+TEffect* Spawn(const YingLing& owner, std::string_view templatePath, const engine::Vector3& position,
                const char* fallbackName, const engine::Vector3& fallbackPosition, bool* madeFromTemplate = nullptr) {
     if (madeFromTemplate != nullptr) *madeFromTemplate = false;
     if (!templatePath.empty()) {
@@ -43,7 +44,7 @@ TEffect* Spawn(const YingLing& owner, const std::string& templatePath, const eng
             engine::Object::Destroy(object);
         }
     }
-    engine::Log::Warning("英灵 " + owner.ItemName + " 的特效模板 " + templatePath + " 不存在或没有 " + fallbackName +
+    engine::Log::Warning("英灵 " + owner.ItemName + " 的特效模板 " + std::string(templatePath) + " 不存在或没有 " + fallbackName +
                              " 组件，改用无外观的 " + fallbackName + "。",
                          &owner);
     engine::GameObject* fallback = engine::GameObject::Create(fallbackName);
@@ -53,7 +54,7 @@ TEffect* Spawn(const YingLing& owner, const std::string& templatePath, const eng
 
 // The same with the fallback object at the template's position.
 template <class TEffect>
-TEffect* Spawn(const YingLing& owner, const std::string& templatePath, const engine::Vector3& position,
+TEffect* Spawn(const YingLing& owner, std::string_view templatePath, const engine::Vector3& position,
                const char* fallbackName) {
     return Spawn<TEffect>(owner, templatePath, position, fallbackName, position);
 }

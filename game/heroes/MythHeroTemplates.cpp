@@ -34,7 +34,8 @@ constexpr engine::Vector3 LEI_ZHEN_ZI_VISUAL_POSITION{0.0f, 0.45f, 0.0f};
 
 // A 2D tunable written as [x, y]; anything else is reported and the value kept.
 void ReadVector2(const HeroConfig& config, std::string_view key, engine::Vector2& value) {
-    if (!config.HasTunable(key)) return;
+    // The usual pair is read in place; any other shape goes the long way for its warnings.
+    if (!config.HasTunable(key) || config.ReadTunablePair(key, value)) return;
     std::vector<float> read;
     config.ReadTunable(key, read);
     if (read.size() != 2) {

@@ -95,7 +95,7 @@ void NeZhaFireWheel::Prewarm(const std::string& templatePath, int count) {
     }
 }
 
-NeZhaFireWheel* NeZhaFireWheel::TakeKept(const std::string& templatePath, const engine::Vector3& position) {
+NeZhaFireWheel* NeZhaFireWheel::TakeKept(std::string_view templatePath, const engine::Vector3& position) {
     HeroEffectPool* pool = HeroEffectPool::Current();
     if (pool == nullptr || templatePath.empty()) return nullptr;
     while (engine::GameObject* object = pool->Take(templatePath)) {

@@ -9,8 +9,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -49,10 +51,10 @@ public:
 
     // A wheel made from templatePath is put away in the hero effect pool at the end of its flight
     // instead of being destroyed.
-    void KeepAfterFlight(const std::string& templatePath) { keepTemplate_ = templatePath; }
+    void KeepAfterFlight(std::string_view templatePath) { keepTemplate_ = templatePath; }
     // A wheel of the template kept by an earlier flight, at position and unturned, active and with
     // its visual started over as a new copy's; nullptr when none waits.
-    static NeZhaFireWheel* TakeKept(const std::string& templatePath, const engine::Vector3& position);
+    static NeZhaFireWheel* TakeKept(std::string_view templatePath, const engine::Vector3& position);
     // Makes wheels of the template and keeps them until `count` wait; stops at a template that
     // makes no wheel.
     static void Prewarm(const std::string& templatePath, int count);
@@ -72,7 +74,7 @@ private:
     bool isReturning_ = false;
     std::vector<engine::Ref<Monster>> legHits_;
     std::vector<engine::Ref<Monster>> sweepSnapshot_;   // the live list, kept to reuse its storage
-    std::string keepTemplate_;                         // empty: destroyed after its flight
+    engine::RecycledString keepTemplate_;              // empty: destroyed after its flight
 };
 
 }  // namespace game

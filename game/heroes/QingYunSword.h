@@ -6,6 +6,8 @@
 
 #include "game/heroes/WeaponBase.h"
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <string>
 
 namespace game {
@@ -17,7 +19,7 @@ public:
     int attacksToTrigger = 10;
     int swordIntentAttackCount = 2;
     float swordIntentDamageMultiplier = 3.0f;   // of a whole sword-intent hit
-    std::string swordQiPrefab;                  // QingYunSwordQiEffect template path; bonus only without one
+    engine::RecycledString swordQiPrefab;       // QingYunSwordQiEffect template path; bonus only without one
     float swordQiSpeed = 10.0f;                 // world units per second
 
     void OnAttackStarted() override;

@@ -5,6 +5,8 @@
 
 #include "game/heroes/WeaponBase.h"
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <string>
 
 namespace game {
@@ -18,7 +20,7 @@ public:
     float burnTickInterval = 1.0f;   // seconds
     float normalBurnDamagePerLevel = 1.3f;
     float yangJianBurnDamagePerLevel = 1.5f;   // when the owner's Id is "杨戬"
-    std::string burnEffectPrefab;              // template of the flames shown on the monster
+    engine::RecycledString burnEffectPrefab;   // template of the flames shown on the monster
 
     void OnInit() override;
     void OnAttackStarted() override;

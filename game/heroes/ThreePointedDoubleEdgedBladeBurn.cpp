@@ -19,7 +19,7 @@ constexpr float MIN_SECONDS = 0.1f;
 }  // namespace
 
 void ThreePointedDoubleEdgedBladeBurn::Apply(float incomingDamagePerTick, float duration, float tickInterval,
-                                             const std::string& effectPrefab) {
+                                             std::string_view effectPrefab) {
     target_ = GetComponent<Monster>();
     if (!target_) return;
     damagePerTick_ = std::max(damagePerTick_, incomingDamagePerTick);
@@ -29,7 +29,7 @@ void ThreePointedDoubleEdgedBladeBurn::Apply(float incomingDamagePerTick, float 
         StartRoutine(BurnRoutine(damagePerTick_, std::max(MIN_SECONDS, duration), std::max(MIN_SECONDS, tickInterval)));
 }
 
-void ThreePointedDoubleEdgedBladeBurn::EnsureEffect(const std::string& effectPrefab) {
+void ThreePointedDoubleEdgedBladeBurn::EnsureEffect(std::string_view effectPrefab) {
     Monster* target = target_.get();
     if (effectInstance_ || target == nullptr || effectPrefab.empty() || !engine::Templates::Exists(effectPrefab)) return;
     engine::GameObject* effect = engine::Templates::Instantiate(effectPrefab, target->transform());

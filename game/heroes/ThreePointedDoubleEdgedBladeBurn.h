@@ -8,6 +8,7 @@
 #include "engine/time/Routine.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class GameObject;
@@ -21,9 +22,9 @@ class ThreePointedDoubleEdgedBladeBurn : public engine::Component {
 public:
     // Duration and interval at least 0.1 s; effectPrefab (may be empty) is the visual's template.
     // Nothing without a monster here.
-    void Apply(float incomingDamagePerTick, float duration, float tickInterval, const std::string& effectPrefab);
+    void Apply(float incomingDamagePerTick, float duration, float tickInterval, std::string_view effectPrefab);
     // Places the visual under the monster unless one is there.
-    void EnsureEffect(const std::string& effectPrefab);
+    void EnsureEffect(std::string_view effectPrefab);
     void ClearEffect();
 
     float DamagePerTick() const { return damagePerTick_; }

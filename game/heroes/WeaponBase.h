@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/tween/Sequence.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
     // -- template values --
     std::string weaponId;                  // compared after WeaponIdUtility::Normalize
     std::string weaponName;
-    std::string weaponDescription;
+    engine::RecycledString weaponDescription;   // in recycled memory: weapons are mounted in play
     WeaponGrade grade = WeaponGrade::白色;
     WeaponElement element = WeaponElement::无;
     WeaponType type = WeaponType::剑;       // the hero's attack routine
@@ -55,7 +56,7 @@ public:
 
     const std::string& WeaponId() const { return weaponId; }
     const std::string& WeaponName() const { return weaponName; }
-    const std::string& WeaponDescription() const { return weaponDescription; }
+    const engine::RecycledString& WeaponDescription() const { return weaponDescription; }
     WeaponGrade Grade() const { return grade; }
     WeaponElement Element() const { return element; }
     WeaponType Type() const { return type; }

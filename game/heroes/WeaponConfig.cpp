@@ -70,5 +70,8 @@ void WeaponConfig::ReadTunableValue(std::string_view key, T& value) const {
 void WeaponConfig::ReadTunable(std::string_view key, int& value) const { ReadTunableValue(key, value); }
 void WeaponConfig::ReadTunable(std::string_view key, float& value) const { ReadTunableValue(key, value); }
 void WeaponConfig::ReadTunable(std::string_view key, std::string& value) const { ReadTunableValue(key, value); }
+void WeaponConfig::ReadTunable(std::string_view key, engine::RecycledString& value) const {
+    configmembers::ReadTunable(members_.get(), key, value, "武器配置", assetPath());
+}
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/heroes/WeaponBase.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ public:
     void ReadTunable(std::string_view key, int& value) const;
     void ReadTunable(std::string_view key, float& value) const;
     void ReadTunable(std::string_view key, std::string& value) const;
+    void ReadTunable(std::string_view key, engine::RecycledString& value) const;
     bool HasTunable(std::string_view key) const;
 
     std::optional<std::string> weaponId;

@@ -6,6 +6,8 @@
 
 #include "game/heroes/WeaponBase.h"
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <string>
 
 namespace game {
@@ -16,7 +18,7 @@ public:
 
     float triggerChance = 0.15f;          // 0–1, per hit
     float leiZhenZiTriggerChance = 0.2f;  // when the owner's Id is "雷震子"
-    std::string shockwavePrefab;          // WindThunderShockwaveExplosion template path; no shockwave without one
+    engine::RecycledString shockwavePrefab;   // WindThunderShockwaveExplosion template path; no shockwave without one
     float shockwaveDamageMultiplier = 1.0f;   // of the owner's damage
 
     void OnInit() override { isResolvingNormalAttack_ = false; }

@@ -53,11 +53,11 @@ public:
     HeroElement heroElement = HeroElement::Fire;
     WeaponType defaultAttackType = WeaponType::剑;        // the routine without a weapon
     engine::Ref<engine::Transform> throwingFirePoint;   // where projectiles start; the hero when unset
-    engine::RecycledString genericProjectilePrefab;     // YingLingWeaponProjectile template path
+    engine::RecycledString genericProjectilePrefab;   // YingLingWeaponProjectile template path
     float genericProjectileSpeed = 12.0f;               // world units per second
     float genericPiercingHitRadius = 0.2f;              // half-width of the spear's swept zone
     std::string skillName = "技能名称";                   // shown by the pages
-    std::string skillDescripts = "技能描述";
+    engine::RecycledString skillDescripts = "技能描述";   // in recycled memory: heroes are built in play
     std::shared_ptr<engine::AudioClip> normalAttackAudioClip;
     std::shared_ptr<engine::AudioClip> skillCastAudioClip;
 

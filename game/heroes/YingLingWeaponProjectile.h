@@ -20,6 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/time/Routine.h"
 
 #include <vector>
@@ -72,6 +73,7 @@ public:
     void RestartFigures();
 
 private:
+    void AddFiguresOf(const engine::GameObject& object);
     void StartFlight(engine::Routine flight);
     engine::Routine TargetedFlight(engine::Ref<YingLing> owner, engine::Ref<Monster> target, float speed, float damage);
     engine::Routine PiercingFlight(engine::Ref<YingLing> owner, engine::Vector3 destination, float speed,
@@ -92,7 +94,7 @@ private:
     std::vector<engine::Ref<Monster>> piercedMonsters_;
     std::vector<engine::Ref<Monster>> sweepSnapshot_;
     engine::Ref<YingLing> returnTo_;
-    std::vector<engine::Ref<engine::SkeletonComponent>> figures_;   // found once, when a hero takes it on
+    engine::RecycledVector<engine::Ref<engine::SkeletonComponent>> figures_;   // found when a hero takes it on
 };
 
 }  // namespace game

@@ -81,7 +81,7 @@ void YingLing_AoBing::SpawnDragon(const std::vector<engine::Vector3>& dashPath) 
             if (dragon == nullptr) engine::Object::Destroy(object);
         }
         if (dragon == nullptr) {
-            engine::Log::Warning("[敖丙] 龙的模板 " + dragonPrefab + " 不存在或没有 AoBingDragon 组件，改用无外观的龙。",
+            engine::Log::Warning("[敖丙] 龙的模板 " + std::string(dragonPrefab) + " 不存在或没有 AoBingDragon 组件，改用无外观的龙。",
                                  this);
         }
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/time/Routine.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ public:
     static constexpr int AttacksPerDragon = 10;
 
     // -- template values --
-    std::string dragonPrefab;             // AoBingDragon template path; an invisible dragon without one
+    engine::RecycledString dragonPrefab;   // AoBingDragon template path; an invisible dragon without one
     int dashCount = 4;                    // dashes per release
     float dragonDashDuration = 4.0f;      // seconds for all dashes together
     float dragonHeadHitRadius = 0.25f;    // hit radius around the dragon's path

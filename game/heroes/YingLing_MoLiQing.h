@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/time/Routine.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ namespace game {
 class YingLing_MoLiQing : public YingLing {
 public:
     // -- template values --
-    std::string swordQiPrefab;             // MoLiQingSwordQi template path
+    engine::RecycledString swordQiPrefab;   // MoLiQingSwordQi template path
     int attacksPerSkill = 6;               // counted attacks per cast; below 1 counts as 1
     float projectileSpeed = 10.0f;         // world units per second
     float projectileHitRadius = 0.3f;

@@ -6,6 +6,8 @@
 
 #include "game/heroes/YingLing.h"
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <string>
 
 namespace game {
@@ -13,7 +15,7 @@ namespace game {
 class YingLing_MoLiShou : public YingLing {
 public:
     // -- template values --
-    std::string huaHuDiaoPrefab;             // HuaHuDiao template path
+    engine::RecycledString huaHuDiaoPrefab;   // HuaHuDiao template path
     float huaHuDiaoMoveSpeed = 8.0f;         // world units per second
     float biteDuration = 3.0f;               // seconds of biting
     float damageTickInterval = 1.0f;         // seconds per damage tick

@@ -10,6 +10,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <string>
 
@@ -28,7 +29,7 @@ public:
     static constexpr int StrikesPerFireWheel = 5;
 
     // -- template values --
-    std::string fireWheelPrefab;                    // NeZhaFireWheel template path
+    engine::RecycledString fireWheelPrefab;         // NeZhaFireWheel template path
     engine::Ref<engine::Transform> firePoint;       // where the wheel starts; the hero when unset
     float projectileSpeed = 12.0f;                  // world units per second
     float projectileHitRadius = 0.25f;

@@ -62,7 +62,7 @@ engine::Routine YingLing_ShenGongBao::ReleaseBlackWind(engine::Vector3 targetPos
         if (wind != nullptr) {
             wind->Initialize(this, start, targetPosition, windSpeed, std::max(0.0f, GetAttackDamage() * damageMultiplier));
         } else {
-            engine::Log::Error("[申公豹] 黑风模板 " + blackWindPrefab + " 没有 ShenGongBaoBlackWind 组件。", this);
+            engine::Log::Error("[申公豹] 黑风模板 " + std::string(blackWindPrefab) + " 没有 ShenGongBaoBlackWind 组件。", this);
             if (object != nullptr) engine::Object::Destroy(object);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/time/Routine.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ namespace game {
 class YingLing_ShenGongBao : public YingLing {
 public:
     // -- template values --
-    std::string blackWindPrefab;       // ShenGongBaoBlackWind template path; required
+    engine::RecycledString blackWindPrefab;   // ShenGongBaoBlackWind template path; required
     int attacksPerSkill = 5;           // below 1 counts as 1
     float windSpeed = 7.5f;            // world units per second
     float damageMultiplier = 1.5f;     // on the attack damage

@@ -73,7 +73,7 @@ void YingLing_TaiShangLaoJun::ThrowBracelet() {
     engine::GameObject* object = engine::Templates::Instantiate(diamondBraceletPrefab, start, engine::Quaternion::identity());
     DiamondBracelet* bracelet = object != nullptr ? object->GetComponent<DiamondBracelet>() : nullptr;
     if (bracelet == nullptr) {
-        engine::Log::Warning("[太上老君] 金刚镯模板 " + diamondBraceletPrefab + " 不存在或没有 DiamondBracelet 组件。", this);
+        engine::Log::Warning("[太上老君] 金刚镯模板 " + std::string(diamondBraceletPrefab) + " 不存在或没有 DiamondBracelet 组件。", this);
         if (object != nullptr) engine::Object::Destroy(object);
         return;
     }

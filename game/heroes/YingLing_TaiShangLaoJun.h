@@ -7,6 +7,7 @@
 #include "game/heroes/YingLing.h"
 
 #include "engine/time/Routine.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ public:
     // -- template values --
     int attacksPerSkill = 10;                      // attacks that arm the skill; below 1 counts as 1
     int diamondBraceletAttackCount = 5;            // throws per skill
-    std::string diamondBraceletPrefab;             // DiamondBracelet template path; no throws without one
+    engine::RecycledString diamondBraceletPrefab;   // DiamondBracelet template path; no throws without one
     float diamondBraceletSpeed = 12.0f;            // world units per second
     float diamondBraceletDamageMultiplier = 2.0f;  // on the attack damage
     float diamondBraceletSplashRadius = 1.0f;      // world units, in the plane

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/time/Routine.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ namespace game {
 class YingLing_TuoTaTianWang : public YingLing {
 public:
     // -- template values --
-    std::string stunZonePrefab;      // TuoTaStunZone template path; optional
+    engine::RecycledString stunZonePrefab;   // TuoTaStunZone template path; optional
     int attacksPerSkill = 8;         // counted attacks per zone; below 1 counts as 1
     float stunDuration = 1.0f;       // the zone's active life, so the longest stun
     float stunDelay = 0.0f;          // seconds before the zone becomes active

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <string_view>
 
 namespace game {
 
@@ -23,17 +25,19 @@ namespace {
 
 constexpr const char* NO_SKILL = "无";
 
-bool IsBlank(const std::string& text) {
+bool IsBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-const std::string& OrNone(const std::string& text) {
-    static const std::string none = NO_SKILL;
-    return IsBlank(text) ? none : text;
-}
+std::string_view OrNone(std::string_view text) { return IsBlank(text) ? std::string_view(NO_SKILL) : text; }
 
 void SetTextIfSet(const engine::Ref<engine::Text>& widget, const std::string& text) {
     if (widget) widget->SetText(text);
+}
+
+// A text kept in another kind of string is copied only when the label shows something else.
+void SetTextIfSet(const engine::Ref<engine::Text>& widget, std::string_view text) {
+    if (widget && widget->text() != text) widget->SetText(std::string(text));
 }
 
 }  // namespace
@@ -110,18 +114,17 @@ void CharactorDataUI::RefreshTexts(const CommonAndHeChengBase& unit) {
     SetTextIfSet(attackText, engine::Format("{0:0.##}", attack));
     SetTextIfSet(attackSpeedText, engine::Format("{0:0.##}", attackSpeed));
     // Heroes and spelled heroes have a skill; every other unit shows "无" twice.
-    static const std::string none = NO_SKILL;
-    const std::string* skillName = &none;
-    const std::string* skillDescription = &none;
+    std::string_view skillName = NO_SKILL;
+    std::string_view skillDescription = NO_SKILL;
     if (const auto* hero = dynamic_cast<const YingLing*>(&unit)) {
-        skillName = &OrNone(hero->skillName);
-        skillDescription = &OrNone(hero->skillDescripts);
+        skillName = OrNone(hero->skillName);
+        skillDescription = OrNone(hero->skillDescripts);
     } else if (const auto* spelled = dynamic_cast<const HeChengCharacter*>(&unit)) {
-        skillName = &OrNone(spelled->skillName);
-        skillDescription = &OrNone(spelled->skillDescription);
+        skillName = OrNone(spelled->skillName);
+        skillDescription = OrNone(spelled->skillDescription);
     }
-    SetTextIfSet(skillNameText, *skillName);
-    SetTextIfSet(skillDescriptsText, *skillDescription);
+    SetTextIfSet(skillNameText, skillName);
+    SetTextIfSet(skillDescriptsText, skillDescription);
     SetTextIfSet(maxLevelText, engine::Format("满级{0}级", unit.maxLevel));
     SetTextIfSet(nameLevelText, engine::Format("{0}Lv.{1}", unit.ItemName, unit.level));
 }

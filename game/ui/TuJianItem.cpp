@@ -19,7 +19,7 @@ void TuJianItem::OnDestroy() {
 }
 
 void TuJianItem::Init(const std::shared_ptr<engine::Sprite>& icon, const std::shared_ptr<engine::Sprite>& portrait,
-                      const std::string& name, const std::string& skill, const std::string& description) {
+                      const std::string& name, const std::string& skill, std::string_view description) {
     heroSprite = portrait;
     if (img1) {
         img1->gameObject()->SetActive(icon != nullptr);

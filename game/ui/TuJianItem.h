@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Button;
@@ -19,7 +20,7 @@ namespace game {
 class TuJianItem : public engine::Component {
 public:
     void Init(const std::shared_ptr<engine::Sprite>& icon, const std::shared_ptr<engine::Sprite>& portrait,
-              const std::string& heroName, const std::string& skillName, const std::string& skillDescription);
+              const std::string& heroName, const std::string& skillName, std::string_view skillDescription);
     // Fills the detail area of the page above it with what Init stored.
     void ChooseThis();
 
