@@ -226,6 +226,11 @@ void Text::SetText(const std::string& t) {
     SetLayoutDirty();
 }
 
+void Text::ReserveText(size_t length) {
+    text_.reserve(length);
+    for (Cache::Recent& r : cache_->recent) r.text.reserve(length);
+}
+
 void Text::SetFont(std::shared_ptr<const Font> f) {
     font_ = std::move(f);
     Changed();

@@ -28,6 +28,9 @@ public:
 
     const std::string& text() const { return text_; }
     void SetText(const std::string& t);
+    // Room for texts of up to `length` bytes in every text the label keeps, so a pooled label
+    // that goes round a few such texts allocates nothing once made.
+    void ReserveText(size_t length);
     // nullptr means the default font.
     const std::shared_ptr<const Font>& font() const { return font_; }
     void SetFont(std::shared_ptr<const Font> f);

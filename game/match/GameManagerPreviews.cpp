@@ -44,6 +44,8 @@ namespace {
 
 constexpr const char* REFRESH_INSUFFICIENT_TEXT = "馒头不足";
 constexpr const char* AI_ITEM_USED_PREFIX = "敌方使用：";
+// A tip's label keeps room for a tip of about twenty characters: tips are shown in play.
+constexpr size_t BATTLE_TIP_TEXT_ROOM = 64;
 // A tip never plays faster than this, so a zero duration still shows it for a moment.
 constexpr float MIN_TIP_SECONDS = 0.01f;
 // The tip starts fading after 30% of its life and fades for the rest.
@@ -109,6 +111,7 @@ engine::Transform* GameManager::CreateBattleTipInstance() {
     if (group == nullptr) group = tip->AddComponent<engine::CanvasGroup>();
     auto* canvas = tip->GetComponent<engine::Canvas>();
     if (canvas == nullptr) canvas = tip->AddComponent<engine::Canvas>();
+    if (auto* label = tip->GetComponentInChildren<engine::Text>(true)) label->ReserveText(BATTLE_TIP_TEXT_ROOM);
     canvas->SetOverrideSorting(true);
     canvas->SetSortingOrder(battleTipSortingOrder);
     group->SetAlpha(1.0f);
