@@ -444,13 +444,18 @@ bool BroadPhase2D::LayoutSuits(size_t liveCount) const {
     return layoutValid_ && liveCount <= 2 * liveAtLayout_ + SMALL_LAYOUT && 2 * liveCount + SMALL_LAYOUT >= liveAtLayout_;
 }
 
-void BroadPhase2D::Rebuild(bool chooseLayout) {
+void BroadPhase2D::Rebuild(bool chooseLayout, const uint8_t* flags, uint64_t flagsVersion) {
     if (chooseLayout || !layoutValid_) ChooseLayout();
     // Without last time's rows in full, every box is new to its rows.
     const bool fresh = rowsChosen_ || keptStart_.size() != static_cast<size_t>(rowCount_) + 1;
     NoteRows(fresh);
-    FillRows(fresh);
+    FillRows(fresh, flags);
+    entries_.flagsVersion = flags != nullptr ? flagsVersion : NO_FLAGS;
     rowsChosen_ = false;
+}
+
+inline int32_t BroadPhase2D::EntryFlags(int32_t touch, int32_t kind, int32_t row0) {
+    return touch | kind << KIND_SHIFT | (row0 + 1) << ROW_SHIFT;
 }
 
 void BroadPhase2D::ChooseLayout() {
@@ -551,7 +556,7 @@ void BroadPhase2D::Entries::Pad(size_t size) {
 // Row by row: the slots of last time that are still in it, then those new to it, each put in its
 // place by left edge as it comes (the order of last time is nearly right, and the new ones come
 // sorted); then the entries written out in that order. A fresh layout has no last time.
-void BroadPhase2D::FillRows(bool fresh) {
+void BroadPhase2D::FillRows(bool fresh, const uint8_t* flags) {
     const size_t rows = static_cast<size_t>(rowCount_);
     const bool keep = !fresh;
     const size_t most = (keep ? static_cast<size_t>(keptStart_[rows]) : 0) + arrivals_.size() + rows;
@@ -596,14 +601,19 @@ void BroadPhase2D::FillRows(bool fresh) {
         w++;   // the row's end, written by WriteEntries
     }
     rowStart_[rows] = static_cast<int>(w);
-    WriteEntries();
+    if (flags != nullptr) {
+        WriteEntries<true>(flags);
+    } else {
+        WriteEntries<false>(nullptr);
+    }
     e.Pad(w);
     keptOrder_.assign(e.slot.begin(), e.slot.begin() + static_cast<std::ptrdiff_t>(w));
     keptStart_.assign(rowStart_.begin(), rowStart_.end());
 }
 
-// The boxes and shapes of the rows' slots, side by side in row order.
-void BroadPhase2D::WriteEntries() {
+// The boxes and shapes of the rows' slots, side by side in row order, and their flags when given.
+template <bool WITH_FLAGS>
+void BroadPhase2D::WriteEntries(const uint8_t* slotFlags) {
     Entries& e = entries_;
     const float* const minX = e.minX.data();
     float* const maxX = e.maxX.data();
@@ -611,6 +621,7 @@ void BroadPhase2D::WriteEntries() {
     float* const maxY = e.maxY.data();
     int32_t* const row0 = e.row0.data();
     int32_t* const above = e.above.data();
+    int32_t* const flags = e.flags.data();
     EntryRecord* const records = e.records.data();
     const int32_t* const slots = e.slot.data();
     const Box* const boxes = boxes_.data();
@@ -630,6 +641,7 @@ void BroadPhase2D::WriteEntries() {
             above[k] = b.rows.r0 == r ? INT32_MIN : r;
             records[k].shape = b.shape;
             records[k].slot = slot;
+            if constexpr (WITH_FLAGS) flags[k] = EntryFlags(slotFlags[slot], b.shape.kind, b.rows.r0);
             widest = std::max(widest, b.max.x - minX[k]);
         }
         rowWidest_[static_cast<size_t>(r)] = widest;
@@ -640,16 +652,22 @@ void BroadPhase2D::WriteEntries() {
 // The flags of each entry's slot, with its kind and first row; then the boxes that meet, then
 // their shapes.
 template <class Keys>
-void BroadPhase2D::FindPairs(const uint8_t* slotFlags, Keys& out, std::vector<uint64_t>& asked) {
+void BroadPhase2D::FindPairs(const uint8_t* slotFlags, Keys& out, std::vector<uint64_t>& asked, uint64_t flagsVersion) {
     Entries& e = entries_;
     const size_t entryCount = e.Count();
     const EntryRecord* const records = e.records.data();
     const int32_t* const row0 = e.row0.data();
     int32_t* const flags = e.flags.data();
-    for (size_t k = 0; k < entryCount; ++k) {
-        const int32_t slot = records[k].slot;
-        const int32_t touch = slot >= 0 ? slotFlags[slot] : 0;
-        flags[k] = touch | records[k].shape.kind << KIND_SHIFT | (row0[k] + 1) << ROW_SHIFT;
+    if (flagsVersion == NO_FLAGS || flagsVersion != e.flagsVersion) {
+        for (size_t k = 0; k < entryCount; ++k) {
+            const int32_t slot = records[k].slot;
+            if (slot < 0) {
+                flags[k] = 0;   // a row's end, as PutEnd leaves it
+                continue;
+            }
+            flags[k] = EntryFlags(slotFlags[slot], records[k].shape.kind, row0[k]);
+        }
+        e.flagsVersion = flagsVersion;
     }
     const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.above.data(), flags};
 #if defined(KORM_SWEEP_AVX2)
@@ -667,7 +685,7 @@ void BroadPhase2D::FindPairs(const uint8_t* slotFlags, Keys& out, std::vector<ui
     out.resize(TestNear(records, nearA_.data(), nearB_.data(), near, out.data(), n, asked));
 }
 
-template void BroadPhase2D::FindPairs(const uint8_t*, PairKeys&, std::vector<uint64_t>&);
-template void BroadPhase2D::FindPairs(const uint8_t*, std::vector<uint64_t>&, std::vector<uint64_t>&);
+template void BroadPhase2D::FindPairs(const uint8_t*, PairKeys&, std::vector<uint64_t>&, uint64_t);
+template void BroadPhase2D::FindPairs(const uint8_t*, std::vector<uint64_t>&, std::vector<uint64_t>&, uint64_t);
 
 }  // namespace engine

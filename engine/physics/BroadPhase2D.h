@@ -63,8 +63,11 @@ public:
     // box as last set, and the number of boxes.
     bool Fits(size_t slot) const { return Fits(boxes_[slot]); }
     bool LayoutSuits(size_t liveCount) const;
-    // Refills the rows, each sorted by left edge, choosing the layout first when asked.
-    void Rebuild(bool chooseLayout);
+    // Refills the rows, each sorted by left edge, choosing the layout first when asked. With the
+    // slots' pair-search flags (see FindPairs) and a number that stands for them, the entries take
+    // them on the way, and FindPairs given the same number need not.
+    static constexpr uint64_t NO_FLAGS = ~0ull;
+    void Rebuild(bool chooseLayout, const uint8_t* flags = nullptr, uint64_t flagsVersion = NO_FLAGS);
 
     const std::vector<int>& oversized() const { return oversized_; }   // in slot order
     bool IsOversized(size_t slot) const { return boxes_[slot].oversized; }
@@ -128,8 +131,9 @@ public:
     // Appends (lo << 32 | hi) to `out`, lo < hi, for every two slots in the rows whose shapes meet
     // and whose flags (flags[slot], as above) pair them; in no particular order. Pairs with a shape
     // of kind OTHER go to `asked` instead, for the caller to test.
+    // `flagsVersion` as given to Rebuild, when the flags are still those.
     template <class Keys>
-    void FindPairs(const uint8_t* flags, Keys& out, std::vector<uint64_t>& asked);
+    void FindPairs(const uint8_t* flags, Keys& out, std::vector<uint64_t>& asked, uint64_t flagsVersion = NO_FLAGS);
     // Where the processor has AVX2, FindPairs and CollectMeeting test eight at a time (the same
     // tests, the same pairs); tests switch that off to run the four-wide search that other
     // processors use.
@@ -183,8 +187,11 @@ private:
     void ChooseLayout();
     RowRange RowsOf(float minY, float maxY) const;
     void NoteRows(bool fresh);
-    void FillRows(bool fresh);
-    void WriteEntries();
+    void FillRows(bool fresh, const uint8_t* flags);
+    template <bool WITH_FLAGS>
+    void WriteEntries(const uint8_t* flags);
+    // The entry flags of one entry, as FindPairs reads them.
+    static int32_t EntryFlags(int32_t touch, int32_t kind, int32_t row0);
 
     std::vector<Box> boxes_;
     std::vector<float> slotMinX_, slotMaxX_, slotMinY_, slotMaxY_;   // the boxes again, side by side
@@ -219,7 +226,8 @@ private:
         std::vector<float> minX, maxX, minY, maxY;
         std::vector<int32_t> row0;        // the first row of its box
         std::vector<int32_t> above;       // partners' first rows are past this row - 1, or anywhere (INT32_MIN)
-        std::vector<int32_t> flags;       // as of the last FindPairs, with kind and first row
+        std::vector<int32_t> flags;       // as of flagsVersion, with kind and first row
+        uint64_t flagsVersion = NO_FLAGS;
         std::vector<int32_t> slot;        // for the queries, which go along a row
         std::vector<EntryRecord> records;
         size_t count = 0;

@@ -235,8 +235,10 @@ Shape2D PhysicsWorld2D::ShapeOf(const Slot& slot) {
 }
 
 bool PhysicsWorld2D::SamePose(const Transform& t, const Slot& slot) {
-    return Same(t.localPosition(), slot.keptPosition) && Same(t.localRotation(), slot.keptRotation) &&
-           Same(t.localScale(), slot.keptScale);
+    if (!Same(t.localPosition(), slot.keptPosition)) return false;
+    // A plain pose (no turn, a scale of one) kept stands for the turn and scale it has.
+    if (slot.keptPlain) return t.plain();
+    return Same(t.localRotation(), slot.keptRotation) && Same(t.localScale(), slot.keptScale);
 }
 
 bool PhysicsWorld2D::RefreshBody(Slot& slot) {
@@ -302,7 +304,9 @@ void PhysicsWorld2D::Compact() {
 
 void PhysicsWorld2D::EnsureRows() {
     if (!rowsStale_) return;
-    broad_.Rebuild(pendingLayout_);
+    // The touch flags go along when they are current; in a step they are.
+    const bool flagsReady = touchPrepared_ == touchVersion_ && touch_.size() == slots_.size();
+    broad_.Rebuild(pendingLayout_, flagsReady ? touch_.data() : nullptr, touchVersion_);
     rowsStale_ = false;
     pendingLayout_ = false;
 }
@@ -378,11 +382,18 @@ void PhysicsWorld2D::Sync() {
                 continue;
             }
         }
+        const bool plain = root && t.plain();
         if (root && s.form == Form::Circle) {
             // Into a local first: the broad phase reads it back at once, which would stall on the
             // slot's freshly stored floats.
             Shape2D circle;
-            CircleCollider2D::SetShapeAtRoot(circle, t, s.offset, s.radius);
+            if (plain) {
+                // The numbers of SetShapeAtRoot with no turn and a scale of one.
+                const Vector3& p = t.localPosition();
+                circle.SetCircle(s.offset.x + p.x, s.offset.y + p.y, s.radius);
+            } else {
+                CircleCollider2D::SetShapeAtRoot(circle, t, s.offset, s.radius);
+            }
             layoutFits = broad_.Set(i, circle) && layoutFits;
             s.shape.kind = Shape2D::Kind::Circle;
             s.shape.center = circle.center;
@@ -395,10 +406,13 @@ void PhysicsWorld2D::Sync() {
         }
         s.poseKept = keep;
         s.keptAtRoot = root;
+        s.keptPlain = plain;
         if (root) {
             s.keptPosition = t.localPosition();
-            s.keptRotation = t.localRotation();
-            s.keptScale = t.localScale();
+            if (!plain) {
+                s.keptRotation = t.localRotation();
+                s.keptScale = t.localScale();
+            }
             s.keptWorldVersion = 0;   // not asked yet; no transform has it
         } else {
             s.keptWorldVersion = t.worldVersion();
@@ -607,7 +621,7 @@ void PhysicsWorld2D::FindContacts() {
     }
     columnsCurrent_ = false;
     EnsureRows();
-    broad_.FindPairs(touch_.data(), found_, asked_);
+    broad_.FindPairs(touch_.data(), found_, asked_, touchVersion_);
     // The flags let through pairs of one object or one body, which seldom meet: MergeContacts
     // drops those as it goes.
     ownersUnchecked_ = true;

@@ -94,6 +94,7 @@ private:
         bool isTrigger = false;
         bool poseKept = false;
         bool keptAtRoot = false;
+        bool keptPlain = false;           // at the root with no turn and a scale of one, which are not kept apart
 
         Rigidbody2D* body = nullptr;      // the enabled, attached body, if any
         const GameObject* bodyObject = nullptr;   // the body's object when it is another one
