@@ -39,11 +39,11 @@ const char* LevelName(LogLevel level) {
 }
 }  // namespace
 
-void Log::Info(const std::string& text, const Object* context) { Write(LogLevel::Info, text, context); }
-void Log::Warning(const std::string& text, const Object* context) { Write(LogLevel::Warning, text, context); }
-void Log::Error(const std::string& text, const Object* context) { Write(LogLevel::Error, text, context); }
+void Log::Info(std::string_view text, const Object* context) { Write(LogLevel::Info, text, context); }
+void Log::Warning(std::string_view text, const Object* context) { Write(LogLevel::Warning, text, context); }
+void Log::Error(std::string_view text, const Object* context) { Write(LogLevel::Error, text, context); }
 
-void Log::Write(LogLevel level, const std::string& text, const Object* context) {
+void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     LogState& state = State();
     const bool toConsole = level != LogLevel::Info || state.consoleInfo.load(std::memory_order_relaxed);
     if (!toConsole && state.sinkCount.load(std::memory_order_relaxed) == 0) return;
@@ -56,15 +56,16 @@ void Log::Write(LogLevel level, const std::string& text, const Object* context) 
     const std::string& contextName = context ? context->name() : noContext;
     if (toConsole) {
         FILE* out = level == LogLevel::Info ? stdout : stderr;
+        const int length = static_cast<int>(text.size());
         if (contextName.empty()) {
-            std::fprintf(out, "[%s] %s\n", LevelName(level), text.c_str());
+            std::fprintf(out, "[%s] %.*s\n", LevelName(level), length, text.data());
         } else {
-            std::fprintf(out, "[%s] %s (%s)\n", LevelName(level), text.c_str(), contextName.c_str());
+            std::fprintf(out, "[%s] %.*s (%s)\n", LevelName(level), length, text.data(), contextName.c_str());
         }
         std::fflush(out);
     }
     if (sinks->empty()) return;
-    const LogEntry entry{level, text, contextName};
+    const LogEntry entry{level, std::string(text), contextName};
     for (const auto& [id, sink] : *sinks) sink(entry);
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -20,10 +21,11 @@ struct LogEntry {
 
 class Log {
 public:
-    static void Info(const std::string& text, const Object* context = nullptr);
-    static void Warning(const std::string& text, const Object* context = nullptr);
-    static void Error(const std::string& text, const Object* context = nullptr);
-    static void Write(LogLevel level, const std::string& text, const Object* context = nullptr);
+    // A text is copied only for the sinks, so a fixed line costs no heap when none is installed.
+    static void Info(std::string_view text, const Object* context = nullptr);
+    static void Warning(std::string_view text, const Object* context = nullptr);
+    static void Error(std::string_view text, const Object* context = nullptr);
+    static void Write(LogLevel level, std::string_view text, const Object* context = nullptr);
 
     using Sink = std::function<void(const LogEntry&)>;
     // Returns an id for RemoveSink. Sinks run on the calling thread, in the order added.

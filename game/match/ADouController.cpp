@@ -208,7 +208,7 @@ void ADouController::StopBodyAnimation() {
     body->SetAnimationName("");
 }
 
-bool ADouController::PlayHurtAnimation(std::function<void()> onComplete) {
+bool ADouController::PlayHurtAnimation(bool resolveDeathWhenDone) {
     engine::SkeletonAnimation* body = hurtCharacterSpineAnimation.get();
     if (body == nullptr || hurtAnimationName.empty()) return false;
     body->gameObject()->SetActive(true);
@@ -216,7 +216,7 @@ bool ADouController::PlayHurtAnimation(std::function<void()> onComplete) {
     body->Initialize(false);
     if (!body->HasAnimation(hurtAnimationName)) {
         MissingAnimationWarning(this, hurtAnimationName);
-        if (onComplete) onComplete();
+        if (resolveDeathWhenDone) ResolveDeath();
         return false;
     }
     engine::AnimationState* state = body->animationState();
@@ -224,7 +224,7 @@ bool ADouController::PlayHurtAnimation(std::function<void()> onComplete) {
     currentHurtTrack_ = state->SetAnimation(0, hurtAnimationName, false);
     // Only the current track's end counts, so one completion is kept; the handler holds this hero
     // alone (no heap block) and is taken off the track when the hero ends.
-    hurtTrackDone_ = std::move(onComplete);
+    resolveDeathWhenHurtDone_ = resolveDeathWhenDone;
     hurtTrackComplete_ = currentHurtTrack_->Complete.Add([this](engine::TrackEntry* entry) { OnHurtTrackComplete(entry); });
     return true;
 }
@@ -233,14 +233,14 @@ void ADouController::OnHurtTrackComplete(engine::TrackEntry* entry) {
     if (currentHurtTrack_.get() != entry) return;
     currentHurtTrack_.reset();
     hurtTrackComplete_ = {};
-    const std::function<void()> onComplete = std::move(hurtTrackDone_);
-    hurtTrackDone_ = nullptr;
+    const bool resolveDeath = resolveDeathWhenHurtDone_;
+    resolveDeathWhenHurtDone_ = false;
     if (isMoving_ && !IsDead()) {
         PlayWalkAnimation();
     } else {
         StopBodyAnimation();
     }
-    if (onComplete) onComplete();
+    if (resolveDeath) ResolveDeath();
 }
 
 // -- hearts --
@@ -255,13 +255,10 @@ void ADouController::TakeDamage(int damage) {
                           this);
     }
     if (!IsDead()) {
-        PlayHurtAnimation({});
+        PlayHurtAnimation(false);
         return;
     }
-    const auto resolve = [self = engine::Ref<ADouController>(this)] {
-        if (self) self->ResolveDeath();
-    };
-    if (!PlayHurtAnimation(resolve)) ResolveDeath();
+    if (!PlayHurtAnimation(true)) ResolveDeath();
 }
 
 void ADouController::ResolveDeath() {

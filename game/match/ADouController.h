@@ -102,8 +102,8 @@ private:
 
     void PlayWalkAnimation();
     void StopBodyAnimation();
-    // False when nothing was played (completion then runs only for a missing animation).
-    bool PlayHurtAnimation(std::function<void()> onComplete);
+    // False when nothing was played (the death is then resolved only for a missing animation).
+    bool PlayHurtAnimation(bool resolveDeathWhenDone);
     void OnHurtTrackComplete(engine::TrackEntry* entry);
     void ResolveDeath();
     void FinishWalk(std::function<void()> onComplete);
@@ -125,7 +125,7 @@ private:
     std::vector<engine::Ref<engine::Image>> healthImages_;
     engine::TrackEntryPtr currentHurtTrack_;
     engine::CallbackList<engine::TrackEntry*>::Callback hurtTrackComplete_;   // on currentHurtTrack_
-    std::function<void()> hurtTrackDone_;                                      // run when it completes
+    bool resolveDeathWhenHurtDone_ = false;                                    // when it completes
     engine::TrackEntryPtr currentDangerTrack_;
     // Subscribed to currentDangerTrack_'s Complete only, so it never outlives this hero's track.
     engine::CallbackList<engine::TrackEntry*>::Callback dangerTrackComplete_;

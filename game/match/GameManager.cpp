@@ -91,6 +91,8 @@ void GameManager::Awake() {
     // Loot is taken in play, up to its cap per side: its room is made now.
     playerWeaponLoot_.reserve(MaxWeaponFragmentDropsPerFaction);
     enemyWeaponLoot_.reserve(MaxWeaponFragmentDropsPerFaction);
+    // The match's result is recorded with the statistics: they are made now, not on its last frame.
+    GameStatsManager::Instance();
     InitializeBattleTipPool();
     MapBossAutoSpawner::EnsureExists();
     RoadPathReady.Add(this, &GameManager::OnRoadPathReady);

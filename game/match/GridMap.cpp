@@ -23,6 +23,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -38,6 +39,8 @@ const std::string NO_TEMPLATE;
 constexpr int PRIMARY_BUTTON = 0;
 
 constexpr float MIN_AXIS_LENGTH = 1e-5f;
+
+constexpr const char* CELL_NAME_FORMAT = "Cell_{0}_{1}_{2}_{3}";   // column, row, side, kind
 
 // The attacking unit on the object or the nearest of its parents, or nullptr.
 PlacedItemBase* AttackingUnitAbove(GameObject* go) {
@@ -124,6 +127,25 @@ void GridMap::BuildMap() {
         }
     }
     CreateFactionBoundaries();
+    KeepRoomForDugCellNames();
+}
+
+void GridMap::KeepRoomForDugCellNames() {
+    cellNameRoom_.clear();
+    size_t longest = 0;
+    size_t grassCells = 0;
+    for (int column = 0; column < cells_.width(); ++column) {
+        for (int row = 0; row < cells_.height(); ++row) {
+            const GridCellData& data = cells_.At(column, row);
+            if (data.Type != GridCellType::Grass) continue;
+            ++grassCells;
+            engine::FormatInto(cellNameScratch_, CELL_NAME_FORMAT, column, row, GridFactionName(data.Faction),
+                               GridCellTypeName(GridCellType::Buildable));
+            longest = std::max(longest, cellNameScratch_.size());
+        }
+    }
+    cellNameRoom_.resize(grassCells);
+    for (std::string& room : cellNameRoom_) room.reserve(longest);
 }
 
 void GridMap::CreateMapVisual() {
@@ -180,8 +202,15 @@ void GridMap::CreateCell(int column, int row, const GridCellData& cellData,
         }
     }
     // Put together in kept room: shovels make cells in play.
-    engine::FormatInto(cellNameScratch_, "Cell_{0}_{1}_{2}_{3}", column, row, sideName, kindName);
-    cellObject->SetName(cellNameScratch_);
+    if (cellNameRoom_.empty()) {
+        engine::FormatInto(cellNameScratch_, CELL_NAME_FORMAT, column, row, sideName, kindName);
+        cellObject->SetName(cellNameScratch_);
+    } else {
+        std::string& name = cellNameRoom_.back();
+        engine::FormatInto(name, CELL_NAME_FORMAT, column, row, sideName, kindName);
+        cellObject->TakeName(std::move(name));
+        cellNameRoom_.pop_back();
+    }
     engine::Transform* t = cellObject->transform();
     t->SetLocalPosition(CellLocalCenter(column, row));
     t->SetLocalRotation(engine::Quaternion::identity());

@@ -129,6 +129,9 @@ private:
     // Destroys the cell's object (an item in it goes too: callers rebuild only empty cells) and
     // makes it again from the runtime data.
     void RefreshCellView(int column, int row, const std::shared_ptr<engine::Sprite>& spriteOverride);
+    // Shovels turn grass cells into buildable ones in play: the room of each one's new name is
+    // made with the board.
+    void KeepRoomForDugCellNames();
 
     std::shared_ptr<const GridMapData> mapData_;
     float cellSize_ = 1.0f;
@@ -137,6 +140,7 @@ private:
     engine::Ref<engine::GameObject> mapVisualInstance_;
     std::vector<engine::RaycastResult> pointerRaycastResults_;   // reused for every click
     std::string cellNameScratch_;   // a new cell's name is put together here
+    std::vector<std::string> cellNameRoom_;   // empty names with room, taken by cells made in play
     bool pointerGestureHadDrag_ = false;
 };
 

@@ -176,22 +176,29 @@ HasItemDataPtr PlayerBag::GetOrCreateWeaponItemData(const std::string& weaponId)
 
 HasItemDataPtr PlayerBag::AddWeaponItem(const std::string& itemId, int amount) {
     if (itemId.empty() || amount <= 0) return nullptr;
-    std::string id = itemId;
+    const std::string* id = &itemId;
     const WeaponItemBase* info = FindWeaponItemInfo(itemId);
     if (info != nullptr && !info->isFragment) {
         if (const WeaponItemBase* fragment = FindFragmentWeaponInfo(info->weaponId)) {
             amount = SaturatingMultiply(amount, fragment->compoundNum);
-            id = fragment->itemId;
+            id = &fragment->itemId;
         }
     }
-    HasItemDataPtr entry = FindWeaponItemByItemId(id);
+    // An index that matches the list only needs the new entry; one a page left behind is rebuilt.
+    const bool indexed = IsItemDictionaryCurrent();
+    HasItemDataPtr entry = FindWeaponItemByItemId(*id);
+    const bool added = !entry;
     if (entry) {
         entry->itemCount = SaturatingAdd(entry->itemCount, amount);
     } else {
-        entry = std::make_shared<HasItemData>(id, amount);
+        entry = std::make_shared<HasItemData>(*id, amount);
         Weapons.push_back(entry);
     }
-    InitializeItemDictionary();
+    if (!indexed) {
+        InitializeItemDictionary();
+    } else if (added) {
+        WeaponsDir.emplace(entry->itemID, entry);
+    }
     WeaponsChanged.Invoke();
     return entry;
 }
@@ -270,6 +277,17 @@ bool PlayerBag::NormalizeWeaponStacks() {
         changed = true;
     }
     return changed;
+}
+
+bool PlayerBag::IsItemDictionaryCurrent() const {
+    size_t entries = 0;
+    for (const auto& entry : Weapons) {
+        if (!entry) continue;
+        ++entries;
+        const auto found = WeaponsDir.find(entry->itemID);
+        if (found == WeaponsDir.end() || found->second != entry) return false;
+    }
+    return entries == WeaponsDir.size();
 }
 
 void PlayerBag::InitializeItemDictionary() {

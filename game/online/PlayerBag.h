@@ -72,6 +72,8 @@ public:
     bool NormalizeWeaponStacks();
     // Rebuilds WeaponsDir from Weapons (a later duplicate replaces the earlier, with a warning).
     void InitializeItemDictionary();
+    // Whether WeaponsDir is what InitializeItemDictionary would make of Weapons now.
+    bool IsItemDictionaryCurrent() const;
 
     // Gives an empty inventory count starter weapons, each drawn at random from the white complete
     // weapons of the libraries (a weapon with a fragment form goes in as a full set of fragments).

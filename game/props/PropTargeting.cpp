@@ -105,9 +105,6 @@ std::vector<std::pair<int, int>> UsableRoadCells(GridFaction side) {
 
 namespace {
 
-// Room for a whole board's units or cells, so a reused list does not grow in play.
-constexpr size_t COLLECTED_ROOM = 128;
-
 // Every live component of type T in creation order, as FindObjectsOfType gives them, into `out`.
 template <class T>
 void CollectOfType(std::vector<T*>& out) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,9 @@ bool IsUsableRoadCell(const GridCell* cell, GridFaction side);
 // The side's usable road cells as (row, column), in road order, repeats kept; empty without the
 // scene's road path or board.
 std::vector<std::pair<int, int>> UsableRoadCells(GridFaction side);
+
+// Room for a whole board's units or cells, so a reused list with it does not grow in play.
+inline constexpr size_t COLLECTED_ROOM = 128;
 
 // Every board cell of the scene, in creation order.
 std::vector<GridCell*> BoardCells();

@@ -15,6 +15,13 @@ std::string UnitLogName(const CommonAndHeChengBase& unit) {
     return unit.ItemName.empty() ? unit.gameObject()->name() : unit.ItemName;
 }
 
+void UnitTargetingPropBase::OnInitialized() {
+    if (OwnerFaction() != GridFaction::Enemy) return;
+    bagUnitResults.reserve(PropTargeting::COLLECTED_ROOM);
+    fieldUnitResults.reserve(PropTargeting::COLLECTED_ROOM);
+    boardCellResults.reserve(PropTargeting::COLLECTED_ROOM);
+}
+
 PropTargeting::FoundUnit UnitTargetingPropBase::FindUnitAt(engine::Vector2 screenPosition) {
     const Finder finder = UnitFinder();
     if (finder != Finder::BoardOrUnit) {

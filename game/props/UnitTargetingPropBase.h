@@ -42,6 +42,8 @@ protected:
     UnitTargetingPropBase(const UnitTargetingPropBase&) = default;
 
     void OnActivate() override {}
+    // The AI's copy takes the room of its searches now, not at its first use in play.
+    void OnInitialized() override;
     virtual Finder UnitFinder() const = 0;
     // The side the drag target is checked for; the player's unless a prop checks its own.
     virtual GridFaction DragTargetSide() const { return GridFaction::Player; }

@@ -325,6 +325,21 @@ TEST_F(GridMapTest, AShovelTurnsAnEmptyGrassCellBuildable) {
     EXPECT_EQ(board->GetCellData(2, 0), GridCellData(B, P));
 }
 
+// The names of cells made in play come from room kept with the board, and go on past it.
+TEST_F(GridMapTest, ACellDugAndDestroyedAgainAndAgainKeepsItsNames) {
+    auto map = MakeMap(2, 1, 1);
+    map->SetCell(1, 0, R, P);
+    GridMap* board = StartBoard(map);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(board->TryUseShovel(0, 0));
+        EXPECT_EQ(board->GetCellView(0, 0)->gameObject()->name(), "Cell_0_0_Player_Buildable");
+        ASSERT_TRUE(board->TryDestroyUnusedBuildable(0, 0));
+        EXPECT_EQ(board->GetCellView(0, 0)->gameObject()->name(), "Cell_0_0_Player_Grass");
+        StepFrames(1);
+    }
+}
+
 // Rebuilding the view would destroy a coin producer standing on the Grass, so the shovel refuses.
 TEST_F(GridMapTest, AShovelRefusesAGrassCellThatHoldsAnItem) {
     GridMap* board = StartBoard(MakeMap(3, 2, 1));

@@ -11,6 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
+
 using namespace game;
 
 namespace {
@@ -116,6 +119,33 @@ TEST_F(PlayerBagTest, AddingKeepsOneFragmentStackPerWeapon) {
     EXPECT_EQ(bag.AddWeaponItem("s", 0), nullptr);
     EXPECT_EQ(bag.AddWeaponItem("", 3), nullptr);
     EXPECT_EQ(weaponEvents, 5);
+}
+
+// Pages may edit the list and index it later: the next add still leaves the index the list's.
+TEST_F(PlayerBagTest, AddingAfterAPageEditedTheListIndexesTheListAsItIs) {
+    struct Row {
+        const char* name;
+        std::function<void(PlayerBag&)> edit;
+    };
+    const std::vector<Row> rows = {
+        {"nothing edited", [](PlayerBag&) {}},
+        {"entry pushed", [](PlayerBag& bag) { bag.Weapons.push_back(std::make_shared<HasItemData>("o_frag", 2)); }},
+        {"entry erased", [](PlayerBag& bag) { bag.Weapons.erase(bag.Weapons.begin()); }},
+        {"entry replaced", [](PlayerBag& bag) { bag.Weapons[1] = std::make_shared<HasItemData>("b", 7); }},
+        {"entry renamed", [](PlayerBag& bag) { bag.Weapons[1]->itemID = "x"; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerBag& bag = Bag();
+        bag.ReplaceWeapons(Entries({{"s_frag", 10}, {"b", 1}}));
+        row.edit(bag);
+        bag.AddWeaponItem("unknown", 1);
+        bag.AddWeaponItem("s", 1);
+        const std::map<std::string, HasItemDataPtr> afterAdds = bag.WeaponsDir;
+        bag.InitializeItemDictionary();
+        EXPECT_EQ(afterAdds, bag.WeaponsDir);
+        EXPECT_EQ(afterAdds.count("unknown"), 1u);
+    }
 }
 
 TEST_F(PlayerBagTest, FoldsCompleteAndFragmentEntriesAtTheFirstPlace) {
