@@ -95,6 +95,7 @@ struct Columns {
     const float* maxY;
     const int32_t* above;
     const int32_t* flags;
+    const int32_t* slot;
 };
 using Record = BroadPhase2D::EntryRecord;
 
@@ -116,8 +117,8 @@ constexpr KeptLanes KEPT_LANES;
 // pair of entries that both began in an earlier row met there already. W entries side by side are
 // tested against their next neighbours, then the ones after those, and so on while any of them
 // still reaches one: every load is of W neighbouring entries, and the entries share the loop's
-// turns. The pairs whose boxes meet and whose flags pair them are written down by entry, without
-// a jump: which pairs meet is hard to guess, and a wrong guess costs more than the writing.
+// turns. The pairs whose boxes meet and whose flags pair them are written down by their slots,
+// without a jump: which pairs meet is hard to guess, and a wrong guess costs more than the writing.
 // Returns how many; `nearA` and `nearB` grow as needed.
 template <int W>
 [[gnu::always_inline]] inline size_t FindNearIn(size_t total, const Columns& c, std::vector<int32_t>& nearA,
@@ -125,8 +126,6 @@ template <int W>
     static_assert(W <= BroadPhase2D::BLOCK, "the rows are padded for BLOCK neighbours");
     using F = typename Lanes<W>::F;
     using I = typename Lanes<W>::I;
-    I lane;
-    for (int i = 0; i < W; ++i) lane[i] = i;
     // In locals: the stores could otherwise write over the column pointers, for all the compiler knows.
     const float* const minX = c.minX;
     const float* const maxX = c.maxX;
@@ -134,13 +133,14 @@ template <int W>
     const float* const maxY = c.maxY;
     const int32_t* const aboveOf = c.above;
     const int32_t* const flags = c.flags;
+    const int32_t* const slotOf = c.slot;
     size_t n = 0;
     size_t room = nearA.size();
     int32_t* outA = nearA.data();
     int32_t* outB = nearB.data();
     for (size_t first = 0; first < total; first += W) {
         const int a0 = static_cast<int>(first);
-        const I entry = lane + a0;
+        const I slots = Load<I>(slotOf + a0);
         const I af = Load<I>(flags + a0);
         const I able = (af & BroadPhase2D::ABLE) != 0;
         // What a partner needs: to be able, and the body or trigger this one lacks.
@@ -168,9 +168,10 @@ template <int W>
             const int bits = LaneBits<W>(near);
 #if defined(__GNUC__) && !defined(__clang__)
             if constexpr (W == 8) {
-                // The entries that met moved to the front, stored whole.
-                const I kept = __builtin_shuffle(entry, Load<I>(KEPT_LANES.lane[bits]));
-                const I partner = kept + (m - a0);
+                // The slots of the entries that met moved to the front, stored whole.
+                const I at = Load<I>(KEPT_LANES.lane[bits]);
+                const I kept = __builtin_shuffle(slots, at);
+                const I partner = __builtin_shuffle(Load<I>(slotOf + m), at);
                 std::memcpy(outA + n, &kept, sizeof kept);
                 std::memcpy(outB + n, &partner, sizeof partner);
                 n += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(bits)));
@@ -178,13 +179,13 @@ template <int W>
             }
 #endif
             for (int i = 0; i < W; ++i) {
-                outA[n] = a0 + i;
-                outB[n] = m + i;
+                outA[n] = slotOf[a0 + i];
+                outB[n] = slotOf[m + i];
                 n += static_cast<size_t>((bits >> i) & 1);
             }
         }
     }
-    // Zeros (a real entry) for a whole group past the end: the shape tests read eight at a time.
+    // Zeros (a real slot) for a whole group past the end: the shape tests read eight at a time.
     if (n + BroadPhase2D::BLOCK > room) {
         nearA.resize(n + BroadPhase2D::BLOCK);
         nearB.resize(n + BroadPhase2D::BLOCK);
@@ -380,6 +381,7 @@ void BroadPhase2D::AllowWideSweep(bool allow) { g_wideSweepAllowed = allow; }
 void BroadPhase2D::ReserveRoom(size_t slots, size_t entries) {
     const size_t rows = static_cast<size_t>(MAX_ROWS) + 1;   // and a spare one
     boxes_.reserve(slots);
+    records_.reserve(slots);
     for (std::vector<float>* v : {&slotMinX_, &slotMaxX_, &slotMinY_, &slotMaxY_}) v->reserve(slots + BLOCK);
     oversized_.reserve(slots);
     keptOrder_.reserve(entries);
@@ -393,7 +395,6 @@ void BroadPhase2D::ReserveRoom(size_t slots, size_t entries) {
     Entries& e = entries_;
     for (std::vector<float>* v : {&e.minX, &e.maxX, &e.minY, &e.maxY}) v->reserve(entries + BLOCK);
     for (std::vector<int32_t>* v : {&e.row0, &e.above, &e.flags, &e.slot}) v->reserve(entries + BLOCK);
-    e.records.reserve(entries + BLOCK);
 }
 
 void BroadPhase2D::ResizeColumns() {
@@ -422,7 +423,9 @@ void BroadPhase2D::CollectMeeting(size_t slot, std::vector<int>& out) const {
 }
 
 void BroadPhase2D::Add(const Shape2D& shape) {
-    Store(boxes_.emplace_back(), shape);
+    boxes_.emplace_back();
+    records_.push_back({{}, static_cast<int32_t>(records_.size()), 0});
+    Store(boxes_.size() - 1, shape);
     ++liveCount_;
 }
 
@@ -434,9 +437,12 @@ void BroadPhase2D::Remove(size_t slot) {
 
 void BroadPhase2D::Compact(const std::vector<int>& remap, size_t count) {
     for (size_t i = 0; i < boxes_.size(); ++i) {
-        if (remap[i] >= 0) boxes_[static_cast<size_t>(remap[i])] = boxes_[i];
+        if (remap[i] < 0) continue;
+        boxes_[static_cast<size_t>(remap[i])] = boxes_[i];
+        records_[static_cast<size_t>(remap[i])].shape = records_[i].shape;
     }
     boxes_.resize(count);
+    records_.resize(count);
     for (int32_t& slot : keptOrder_) slot = slot >= 0 ? remap[static_cast<size_t>(slot)] : -1;
 }
 
@@ -531,7 +537,6 @@ void BroadPhase2D::Entries::Reserve(size_t size) {
     if (minX.size() >= padded) return;
     for (std::vector<float>* v : {&minX, &maxX, &minY, &maxY}) v->resize(padded);
     for (std::vector<int32_t>* v : {&row0, &above, &flags, &slot}) v->resize(padded);
-    records.resize(padded);
 }
 
 // Starts right of everything, ends left of everything, and is no row's: it ends a row, and the
@@ -543,7 +548,6 @@ void BroadPhase2D::Entries::PutEnd(size_t k) {
     maxY[k] = -INFINITY;
     row0[k] = -1;
     above[k] = INT32_MAX;
-    records[k] = {{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, EntryShape::OTHER}, -1, 0};
     slot[k] = -1;
     flags[k] = 0;
 }
@@ -622,7 +626,6 @@ void BroadPhase2D::WriteEntries(const uint8_t* slotFlags) {
     int32_t* const row0 = e.row0.data();
     int32_t* const above = e.above.data();
     int32_t* const flags = e.flags.data();
-    EntryRecord* const records = e.records.data();
     const int32_t* const slots = e.slot.data();
     const Box* const boxes = boxes_.data();
     for (int r = 0; r < rowCount_; ++r) {
@@ -639,9 +642,7 @@ void BroadPhase2D::WriteEntries(const uint8_t* slotFlags) {
             // Partners of a box that began in an earlier row began in this one: their first row
             // plus one is more than this row.
             above[k] = b.rows.r0 == r ? INT32_MIN : r;
-            records[k].shape = b.shape;
-            records[k].slot = slot;
-            if constexpr (WITH_FLAGS) flags[k] = EntryFlags(slotFlags[slot], b.shape.kind, b.rows.r0);
+            if constexpr (WITH_FLAGS) flags[k] = EntryFlags(slotFlags[slot], b.kind, b.rows.r0);
             widest = std::max(widest, b.max.x - minX[k]);
         }
         rowWidest_[static_cast<size_t>(r)] = widest;
@@ -655,21 +656,22 @@ template <class Keys>
 void BroadPhase2D::FindPairs(const uint8_t* slotFlags, Keys& out, std::vector<uint64_t>& asked, uint64_t flagsVersion) {
     Entries& e = entries_;
     const size_t entryCount = e.Count();
-    const EntryRecord* const records = e.records.data();
+    const EntryRecord* const records = records_.data();
     const int32_t* const row0 = e.row0.data();
+    const int32_t* const slots = e.slot.data();
     int32_t* const flags = e.flags.data();
     if (flagsVersion == NO_FLAGS || flagsVersion != e.flagsVersion) {
         for (size_t k = 0; k < entryCount; ++k) {
-            const int32_t slot = records[k].slot;
+            const int32_t slot = slots[k];
             if (slot < 0) {
                 flags[k] = 0;   // a row's end, as PutEnd leaves it
                 continue;
             }
-            flags[k] = EntryFlags(slotFlags[slot], records[k].shape.kind, row0[k]);
+            flags[k] = EntryFlags(slotFlags[slot], boxes_[static_cast<size_t>(slot)].kind, row0[k]);
         }
         e.flagsVersion = flagsVersion;
     }
-    const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.above.data(), flags};
+    const Columns columns{e.minX.data(), e.maxX.data(), e.minY.data(), e.maxY.data(), e.above.data(), flags, slots};
 #if defined(KORM_SWEEP_AVX2)
     if (HAS_AVX2 && g_wideSweepAllowed) {
         const size_t near = FindNearAvx2(entryCount, columns, nearA_, nearB_);

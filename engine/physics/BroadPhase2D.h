@@ -52,9 +52,8 @@ public:
     void Add(const Shape2D& shape);                 // a new last slot
     // Its shape now; the rows follow at Rebuild. Returns Fits(shape).
     bool Set(size_t slot, const Shape2D& shape) {
-        Box& b = boxes_[slot];
-        Store(b, shape);
-        return Fits(b);
+        Store(slot, shape);
+        return Fits(boxes_[slot]);
     }
     void Remove(size_t slot);                       // left out of the rows from the next Rebuild
     // The slots moved down as the world's did: remap[old] is the new index or -1.
@@ -83,12 +82,10 @@ public:
         float radius;
         int32_t kind;
     };
-    // Field by field: copied whole, it goes through the stack in the queries' hot loop.
     EntryShape EntryShapeAt(int entry) const {
-        const EntryShape& s = entries_.records[static_cast<size_t>(entry)].shape;
-        return {s.x, s.y, s.halfX, s.halfY, s.radius, s.kind};
+        return SlotShape(static_cast<size_t>(entries_.slot[static_cast<size_t>(entry)]));
     }
-    // A row entry's shape and slot, two to a cache line, loaded whole by the shape tests.
+    // A slot's shape and the slot, two to a cache line, loaded whole by the shape tests.
     struct alignas(32) EntryRecord {
         EntryShape shape;
         int32_t slot;
@@ -107,8 +104,12 @@ public:
         slotMinY_[slot] = b.min.y;
         slotMaxY_[slot] = b.max.y;
     }
-    // A slot's box as last set, as the pair search reads it.
-    EntryShape SlotShape(size_t slot) const { return boxes_[slot].shape; }
+    // A slot's shape as last set, as the pair search reads it. Field by field: copied whole, it goes
+    // through the stack in the queries' hot loop.
+    EntryShape SlotShape(size_t slot) const {
+        const EntryShape& s = records_[slot].shape;
+        return {s.x, s.y, s.halfX, s.halfY, s.radius, s.kind};
+    }
     bool Finite(size_t slot) const { return boxes_[slot].finite; }
     // Whether two circles, or a circle and a box along the world axes, whose boxes meet, meet:
     // the numbers FindPairs works out for them.
@@ -147,35 +148,40 @@ private:
         bool operator==(const RowRange&) const = default;
         int Count() const { return r1 - r0 + 1; }
     };
+    // What the rows are made from; the shape lies in records_, beside.
     struct Box {
         Vector2 min;
         Vector2 max;
-        EntryShape shape{};
         RowRange rows;
         RowRange placed;                  // the rows whose kept order holds it
         bool live = false;
         bool finite = true;
         bool oversized = false;
+        int8_t kind = EntryShape::OTHER;  // its shape's
     };
     static constexpr float EDGE_ROUNDING = 4e-6f;   // relative slack for a left edge worked out by subtraction
 
     // Field by field: a whole temporary copied in costs a stalled load in the world's hot loop.
-    static void Store(Box& b, const Shape2D& shape) {
+    void Store(size_t slot, const Shape2D& shape) {
+        Box& b = boxes_[slot];
         b.min = shape.aabbMin;
         b.max = shape.aabbMax;
-        EntryShape& e = b.shape;
+        EntryShape& e = records_[slot].shape;
         e.x = shape.center.x;
         e.y = shape.center.y;
+        int32_t kind;
         if (shape.kind == Shape2D::Kind::Circle) {
-            e.kind = EntryShape::CIRCLE;
+            kind = EntryShape::CIRCLE;
             e.halfX = e.halfY = 0.0f;
             e.radius = shape.radius;
         } else {
-            e.kind = shape.IsAlignedBox() ? EntryShape::ALIGNED_BOX : EntryShape::OTHER;
+            kind = shape.IsAlignedBox() ? EntryShape::ALIGNED_BOX : EntryShape::OTHER;
             e.halfX = shape.halfExtents.x;
             e.halfY = shape.halfExtents.y;
             e.radius = 0.0f;
         }
+        e.kind = kind;
+        b.kind = static_cast<int8_t>(kind);
         b.live = true;
         b.finite = std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
     }
@@ -194,6 +200,7 @@ private:
     static int32_t EntryFlags(int32_t touch, int32_t kind, int32_t row0);
 
     std::vector<Box> boxes_;
+    std::vector<EntryRecord> records_;    // each slot's shape, and the slot
     std::vector<float> slotMinX_, slotMaxX_, slotMinY_, slotMaxY_;   // the boxes again, side by side
     size_t liveCount_ = 0;
     bool layoutValid_ = false;
@@ -217,8 +224,8 @@ private:
     std::vector<Arrival> arrivals_;
     std::vector<int32_t> nearA_, nearB_;  // entries whose boxes meet, as the pair search found them
     // Row r holds entries rowStart_[r] .. rowEnd_[r], sorted by left edge, then an entry that ends
-    // it; each entry has its slot's box, shape and first row, side by side, and BLOCK entries of
-    // padding at the end that meet nothing, so BLOCK neighbours can always be read at once.
+    // it; each entry has its slot's box and first row, side by side, and BLOCK entries of padding at
+    // the end that meet nothing, so BLOCK neighbours can always be read at once.
     std::vector<int> rowStart_;
     std::vector<int> rowEnd_;
     std::vector<float> rowWidest_;        // the widest box in each row (and a spare one)
@@ -228,8 +235,7 @@ private:
         std::vector<int32_t> above;       // partners' first rows are past this row - 1, or anywhere (INT32_MIN)
         std::vector<int32_t> flags;       // as of flagsVersion, with kind and first row
         uint64_t flagsVersion = NO_FLAGS;
-        std::vector<int32_t> slot;        // for the queries, which go along a row
-        std::vector<EntryRecord> records;
+        std::vector<int32_t> slot;        // -1 for an end and the padding
         size_t count = 0;
         void Reserve(size_t size);        // room for `size` entries and the padding
         void Pad(size_t size);            // `size` entries, then the padding

@@ -175,10 +175,11 @@ private:
     bool CanCompact() const { return delivering_ == 0 && !findingContacts_; }
 
     bool LayerMatches(const Slot& slot, int layerMask) const;
-    // A circle or aligned box from its row entry (without going to the slot), anything else from its slot.
+    // A circle or aligned box in the rows from the broad phase's shape (without going to the slot),
+    // anything else from its slot.
     bool OverlapsCircle(int slot, int entry, Vector2 center, float radius) const {
         if (entry >= 0) {
-            const BroadPhase2D::EntryShape e = broad_.EntryShapeAt(entry);
+            const BroadPhase2D::EntryShape e = broad_.SlotShape(static_cast<size_t>(slot));
             if (e.kind != BroadPhase2D::EntryShape::OTHER) {
                 return Shape2D::RoundedBoxesOverlap(center.x - e.x, center.y - e.y, e.halfX, e.halfY, e.radius + radius,
                                                     e.kind == BroadPhase2D::EntryShape::ALIGNED_BOX ? Shape2D::EDGE_SLACK : 0.0f);
