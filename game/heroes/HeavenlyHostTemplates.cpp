@@ -55,6 +55,7 @@ constexpr int ZONE_RIM_PIXELS = 8;
 // YangJian's eye is drawn in the body's space, over its forehead; the sector's apex is the hero's centre.
 constexpr Vector3 EYE_POSITION{0.0f, -0.42f, 0.0f};
 constexpr float EYE_SCALE = 0.88f;
+const std::string EYE_EFFECT_NAME = YingLing_YangJian::EyeEffectName;   // longer than a short string's room
 // The sector picture covers the unit circle [-1, 1]² and is scaled to the radius.
 constexpr int SECTOR_TEXTURE_PIXELS = 128;
 constexpr float SECTOR_FILL_ALPHA = 0.3f;
@@ -67,13 +68,13 @@ constexpr float PI = 3.14159265358979323846f;
 template <class THero>
 using KindReader = void (*)(THero&, const HeroConfig&);
 template <class THero>
-using KindParts = void (*)(GameObject&, THero&);
+using KindParts = std::function<void(GameObject&, THero&)>;
 
 // A hero kind: the class's template values, then the builder (config, tunables, body and the
 // shared parts), then the kind's own parts.
 template <class THero>
 void RegisterKind(const char* kind, const std::function<void(THero&)>& prefabs, KindReader<THero> readKind,
-                  KindParts<THero> addParts) {
+                  const KindParts<THero>& addParts) {
     engine::Templates::Register(HeroTemplates::TemplatePath(kind), [paths = HeroTemplates::KindPaths(kind), prefabs, readKind,
                                                                      addParts](GameObject& root) {
         auto* hero = root.AddComponent<THero>();
@@ -85,7 +86,7 @@ void RegisterKind(const char* kind, const std::function<void(THero&)>& prefabs, 
     });
 }
 
-engine::SkeletonAnimation* AddSkeleton(GameObject& parent, const char* name, const char* dataPath, int order,
+engine::SkeletonAnimation* AddSkeleton(GameObject& parent, const std::string& name, const char* dataPath, int order,
                                        const std::string& startAnimation = "", bool loop = true) {
     GameObject* object = GameObject::Create(name, &parent);
     auto* skeleton = object->AddComponent<engine::SkeletonAnimation>();
@@ -176,18 +177,31 @@ std::shared_ptr<engine::Sprite> MakeSectorSprite(float angleDegrees) {
     return engine::Sprite::Create(texture, engine::Rect(0.0f, 0.0f, pixels, pixels), {0.5f, 0.5f}, pixelsPerRadius);
 }
 
+// The sector picture of the opening last built, shared by the copies built with that opening:
+// heroes are built in play, and the picture takes a texture of its own.
+struct SectorPicture {
+    float angleDegrees = 0.0f;
+    std::shared_ptr<engine::Sprite> sprite;
+};
+
 // The heavenly eye on the forehead and the range sector at the level-1 radius, both hidden until
 // the skill opens them.
-void AddYangJianParts(GameObject& root, YingLing_YangJian& hero) {
-    engine::SkeletonAnimation* eye =
-        AddSkeleton(root, YingLing_YangJian::EyeEffectName, HeavenlyEye, EYE_ORDER);
+void AddYangJianParts(GameObject& root, YingLing_YangJian& hero, SectorPicture& picture) {
+    engine::SkeletonAnimation* eye = AddSkeleton(root, EYE_EFFECT_NAME, HeavenlyEye, EYE_ORDER);
     eye->transform()->SetLocalPosition(EYE_POSITION);
     eye->transform()->SetLocalScale({EYE_SCALE, EYE_SCALE, 1.0f});
 
     const float radius = hero.attackRadius.empty() ? 0.0f : std::max(hero.attackRadius.front(), 0.0f);
-    engine::SpriteRenderer* sector = AddSprite(root, YingLing_YangJian::SectorEffectName,
-                                               MakeSectorSprite(hero.sectorAngle), SECTOR_COLOR, GROUND_EFFECT_ORDER);
+    if (!picture.sprite || picture.angleDegrees != hero.sectorAngle) {
+        picture = {hero.sectorAngle, MakeSectorSprite(hero.sectorAngle)};
+    }
+    engine::SpriteRenderer* sector =
+        AddSprite(root, YingLing_YangJian::SectorEffectName, picture.sprite, SECTOR_COLOR, GROUND_EFFECT_ORDER);
     sector->transform()->SetLocalScale({radius, radius, 1.0f});
+    // Known here, so the hero's Awake need not look its parts up by name.
+    hero.eyeSkillEffect = eye->gameObject();
+    hero.eyeSkillSkeleton = eye;
+    hero.sectorRangeEffect = sector->gameObject();
 }
 
 // -- the effects --
@@ -233,7 +247,10 @@ void Register() {
                                  AddNeZhaParts);
     RegisterKind<YingLing_TuoTaTianWang>(
         TuoTaTianWang, [](YingLing_TuoTaTianWang& hero) { hero.stunZonePrefab = StunZone; }, ReadTuoTaTianWang, nullptr);
-    RegisterKind<YingLing_YangJian>(YangJian, {}, ReadYangJian, AddYangJianParts);
+    RegisterKind<YingLing_YangJian>(YangJian, {}, ReadYangJian,
+                                    [picture = std::make_shared<SectorPicture>()](GameObject& root, YingLing_YangJian& hero) {
+                                        AddYangJianParts(root, hero, *picture);
+                                    });
 
     engine::Templates::Register(SwordQi, BuildSwordQi);
     engine::Templates::Register(HuaHuDiaoBeast, BuildHuaHuDiao);

@@ -1,12 +1,14 @@
 #include "game/heroes/YingLing_YangJian.h"
 
 #include "game/heroes/HeavenlyHostTemplates.h"
+#include "game/heroes/HeroConfig.h"
 #include "game/heroes/HeroTemplates.h"
 #include "tests/game/heroes/HeavenlyHostTestSupport.h"
 
 #include "engine/anim/AnimationState.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
@@ -17,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 using engine::LogLevel;
 using engine::Vector3;
@@ -282,6 +286,40 @@ TEST_F(YangJianTest, TheShippedTemplateHidesItsEyeAndItsSectorOfTheLevelOneRadiu
                                       static_cast<int>(size / 2 + std::cos(beyond) * size * 0.4f))
                         .a,
                     0.0f);
+}
+
+// The sector's picture is made once for an opening and shared by the copies built with it; a copy
+// built after the opening changed shows its own.
+TEST_F(YangJianTest, ACopyBuiltAfterTheOpeningChangedShowsTheNewSector) {
+    const std::string templatePath = game::HeroTemplates::TemplatePath(game::HeavenlyHostTemplates::YangJian);
+    const std::string configPath = game::HeroTemplates::ConfigPath(game::HeavenlyHostTemplates::YangJian);
+    const auto withOpening = [&](float degrees) {
+        auto config = std::make_shared<game::HeroConfig>();
+        config->Read(nlohmann::json{{"attackRadius", {2.0}}, {"sectorAngle", degrees}});
+        engine::Assets::Put(configPath, config);
+        engine::GameObject* object = engine::Templates::Instantiate(templatePath);
+        auto* hero = object != nullptr ? object->GetComponent<YingLing_YangJian>() : nullptr;
+        const engine::SpriteRenderer* wedge =
+            hero != nullptr && hero->sectorRangeEffect ? hero->sectorRangeEffect->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return wedge != nullptr ? wedge->sprite() : nullptr;
+    };
+    // Opaque at 50 degrees off the axis only for an opening wider than 100 degrees.
+    const auto openAtFifty = [](const std::shared_ptr<engine::Sprite>& sprite) {
+        const auto& texture = sprite->texture();
+        const int size = texture->width();
+        const float off = 50.0f * DEGREES;
+        return texture->GetPixel(static_cast<int>(size / 2 + std::sin(off) * size * 0.4f),
+                                 static_cast<int>(size / 2 + std::cos(off) * size * 0.4f))
+                   .a > 0.0f;
+    };
+    const auto narrow = withOpening(60.0f);
+    const auto narrowAgain = withOpening(60.0f);
+    const auto wide = withOpening(140.0f);
+    ASSERT_TRUE(narrow && narrowAgain && wide);
+    EXPECT_EQ(narrowAgain, narrow) << "one picture for one opening";
+    EXPECT_FALSE(openAtFifty(narrow));
+    EXPECT_TRUE(openAtFifty(wide));
+    EXPECT_FALSE(openAtFifty(withOpening(60.0f))) << "back to the narrow opening";
 }
 
 class YangJianMatchTest : public heavenlytest::HeavenlyMatchTest {};
