@@ -152,7 +152,10 @@ void Skeleton::Rebuild() const {
 
 Skeleton::WholeFigure Skeleton::Whole() const {
     const float rootRad = root_.rotation * Mathf::Deg2Rad;
-    return {std::cos(rootRad), std::sin(rootRad), (scaleX_ < 0.0f) != (scaleY_ < 0.0f), root_, scaleX_, scaleY_, color_};
+    // Unturned (most figures): cos ±0 is 1 and sin ±0 is that zero.
+    const float c = rootRad == 0.0f ? 1.0f : std::cos(rootRad);
+    const float s = rootRad == 0.0f ? rootRad : std::sin(rootRad);
+    return {c, s, (scaleX_ < 0.0f) != (scaleY_ < 0.0f), root_, scaleX_, scaleY_, color_};
 }
 
 SkeletonPartPose Skeleton::PosePart(int index, const WholeFigure& whole) const {

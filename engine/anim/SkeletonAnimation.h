@@ -13,6 +13,7 @@
 
 #include "engine/anim/SkeletonComponent.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,17 @@ public:
                                                              const std::string& name = "Skeleton");
     // Adds one to an existing object and initialises it; nullptr without object or data.
     static SkeletonAnimation* AddToGameObject(GameObject* object, std::shared_ptr<const SkeletonData> data);
+
+    // Where the figure's plane lies in the world: the points its transform takes the origin and
+    // the unit x and y to (as TransformPoint takes them). Worked out again only after the world
+    // pose changed.
+    const Vector3* WorldPlane() const;
+    // SkeletonComponent's, with the plane in stage 0.
+    void PrefetchForDraw(int stage) const;
+
+private:
+    mutable Vector3 plane_[3];
+    mutable uint64_t planeVersion_ = 0;   // the transform's world version plane_ holds for; 0 none
 };
 
 }  // namespace engine

@@ -204,6 +204,12 @@ void SkeletonComponent::ForEachEnabled(const std::function<void(SkeletonComponen
     }
 }
 
+const std::vector<SkeletonComponent*>* SkeletonComponent::EnabledList() {
+    World* world = World::Current();
+    SkeletonAnimator* animator = world ? world->FindService<SkeletonAnimator>() : nullptr;
+    return animator != nullptr ? &animator->list() : nullptr;
+}
+
 void SkeletonComponent::Awake() { Initialize(false); }
 
 void SkeletonComponent::OnEnable() {

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -118,15 +120,6 @@ void LabelPoints(const FlatPlane& toScreen, Vector2 center, const Turn& turn, Ve
     const Vector2 xEnd = center + turn({1.0f, 0.0f});
     const Vector2 yEnd = center + turn({0.0f, 1.0f});
     MapLanes(toScreen, Lanes{center.x, xEnd.x, yEnd.x, center.x}, Lanes{center.y, xEnd.y, yEnd.y, center.y}, out, 3);
-}
-
-// TransformPoint of the origin and the unit x and y, taken up the hierarchy together.
-void FigurePlanePoints(const Transform& transform, Vector3 points[3]) {
-    Lanes x = {0.0f, 1.0f, 0.0f, 0.0f};
-    Lanes y = {0.0f, 0.0f, 1.0f, 0.0f};
-    Lanes z = {0.0f, 0.0f, 0.0f, 0.0f};
-    TransformPointLanes(transform, x, y, z);
-    for (int i = 0; i < 3; ++i) points[i] = {x[i], y[i], z[i]};
 }
 
 // The pictures of the figures' labels by text and size (a label never changes, and every figure
@@ -256,9 +249,16 @@ void DrawFigure(RenderContext& context, const SkeletonComponent& skeleton, const
     std::unique_ptr<FigurePictures> outside;   // shapes drawn with no world around (labels need one)
     if (world == nullptr) outside = std::make_unique<FigurePictures>();
     FigurePictures& pictures = world != nullptr ? world->Service<FigurePictures>() : *outside;
+    // Parts turned alike (a swaying figure turns all its unturned parts by its own turn) share one.
+    Turn turn(0.0f);
+    uint32_t turnBits = 0;   // the rotation `turn` is of, bit for bit (+0)
     for (const SkeletonPartPose& p : pose) {
         if (p.part == nullptr) continue;
-        const Turn turn(p.rotation);
+        const uint32_t bits = std::bit_cast<uint32_t>(p.rotation);
+        if (bits != turnBits) {
+            turn = Turn(p.rotation);
+            turnBits = bits;
+        }
         const Color color = p.color.WithAlpha(p.color.a * alpha);
         if (color.a > 0.0f) DrawShape(context, pictures, *p.part, p, toScreen, turn, unitPixels, color);
         DrawLabel(context, world, pictures, *p.part, p, toScreen, turn, unitPixels, alpha);
@@ -268,8 +268,7 @@ void DrawFigure(RenderContext& context, const SkeletonComponent& skeleton, const
 // A world figure's item: the figure's plane in the world, worked out once rather than per point.
 void DrawWorldFigure(RenderContext& context, const void* subject) {
     const auto& skeleton = *static_cast<const SkeletonAnimation*>(subject);
-    Vector3 points[3];
-    FigurePlanePoints(*skeleton.transform(), points);
+    const Vector3* points = skeleton.WorldPlane();
     const ScreenProjection& projection = context.projection();
     const Vector3 x = points[1] - points[0];
     const Vector3 y = points[2] - points[0];
@@ -291,15 +290,17 @@ void SkeletonDrawing::Draw(RenderContext& context, const SkeletonComponent& skel
 }
 
 void SkeletonDrawing::CollectWorldItems(std::vector<WorldDrawItem>& items) {
-    SkeletonComponent::ForEachEnabled([&items](SkeletonComponent& c) {
-        auto* skeleton = ComponentCast<SkeletonAnimation>(&c);
+    const std::vector<SkeletonComponent*>* enabled = SkeletonComponent::EnabledList();
+    if (enabled == nullptr) return;
+    for (SkeletonComponent* c : *enabled) {
+        auto* skeleton = ComponentCast<SkeletonAnimation>(c);
         if (skeleton == nullptr || !skeleton->IsAlive() || skeleton->IsPendingDestroy() || !skeleton->isActiveAndEnabled() ||
             !skeleton->valid()) {
-            return;
+            continue;
         }
         items.push_back({skeleton->sortingLayerValue(), skeleton->sortingOrder(), skeleton->GetInstanceID(), DrawWorldFigure,
                          skeleton, nullptr, PrefetchWorldFigure});
-    });
+    }
 }
 
 }  // namespace engine

@@ -159,6 +159,69 @@ TEST_F(SkeletonDrawingTest, FiguresAndSpritesFollowTheirLayersWhenLayersOrNamesC
     }
 }
 
+TEST_F(SkeletonDrawingTest, AFigureIsDrawnWhereItIsAfterItsPlaceOrAParentsChanges) {
+    // Each change comes after a frame drawn: the figure must not be drawn where it stood.
+    const struct {
+        const char* name;
+        std::function<void(SkeletonAnimation&, GameObject& other)> change;
+        int redX, redY;   // now in the body
+        bool left;        // the body left its first place
+    } changes[] = {
+        {"moved", [](auto& anim, auto&) { anim.transform()->SetPosition({0, -2, 0}); }, 135, 150, true},
+        {"its parent moved", [](auto& anim, auto&) { anim.transform()->parent()->SetPosition({0, 2, 0}); }, 85, 250, true},
+        {"its parent stretched", [](auto& anim, auto&) { anim.transform()->parent()->SetLocalScale({1, 2, 1}); }, 85, 60,
+         false},
+        {"its parent turned", [](auto& anim, auto&) { anim.transform()->parent()->SetEulerAngles({0, 0, 180}); }, 185,
+         330, true},
+        {"reparented", [](auto& anim, auto& other) { anim.transform()->SetParent(other.transform(), false); }, 135, 150,
+         true},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = GameObject::Create("Parent");
+        GameObject* other = GameObject::Create("Other");
+        other->transform()->SetPosition({1, 0, 0});
+        SkeletonAnimation* anim = SkeletonAnimation::NewSkeletonAnimationGameObject(data, parent);
+        anim->transform()->SetLocalPosition({-1, -2, 0});
+        StepFrames(1);
+        ASSERT_TRUE(Near(Picture()->GetPixel32(85, 150), RED));
+        c.change(*anim, *other);
+        StepFrames(1);
+        const auto after = Picture();
+        EXPECT_TRUE(Near(after->GetPixel32(c.redX, c.redY), RED));
+        if (c.left) {
+            EXPECT_TRUE(Near(after->GetPixel32(85, 150), BACKGROUND));
+        }
+        Object::DestroyImmediate(parent);
+        Object::DestroyImmediate(other);
+    }
+}
+
+TEST_F(SkeletonDrawingTest, PartsTurnedByDifferentAnglesEachKeepTheirOwnTurn) {
+    // Thin bars one after another in the draw order: across, upright, across again by another angle.
+    auto bars = std::make_shared<SkeletonData>();
+    bars->Read(nlohmann::json::parse(R"({ "parts": [
+        { "name": "a", "shape": "rect", "size": [0.2, 2.0], "offset": [-1.5, 0], "rotation": 90, "color": "#FF0000" },
+        { "name": "b", "shape": "rect", "size": [0.2, 2.0], "offset": [1.5, 0], "color": "#0000FF" },
+        { "name": "c", "shape": "rect", "size": [0.2, 2.0], "offset": [0, -2.5], "rotation": -90, "color": "#00FF00" } ] })"));
+    SkeletonAnimation::NewSkeletonAnimationGameObject(bars);
+    StepFrames(1);
+    const auto picture = Picture();
+    const struct {
+        const char* name;
+        int x, y;
+        Color32 color;
+    } points[] = {
+        {"a lies across", 135 - 75 + 40, 240, RED},   {"a does not stand", 135 - 75, 240 + 40, BACKGROUND},
+        {"b stands", 135 + 75, 240 + 40, BLUE},       {"b does not lie across", 135 + 75 - 40, 240, BACKGROUND},
+        {"c lies across", 135 + 40, 240 - 125, GREEN}, {"c does not stand", 135, 240 - 125 + 40, BACKGROUND},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.name);
+        EXPECT_TRUE(Near(picture->GetPixel32(p.x, p.y), p.color));
+    }
+}
+
 TEST_F(SkeletonDrawingTest, ALabelDrawnAgainAfterItsSizeOrTextChangesShowsTheChange) {
     // The figure is drawn once, changed, and drawn again; the same figure made afresh in its
     // changed state must give the same picture.
