@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -74,10 +75,12 @@ void ReadTunable(const nlohmann::json* members, std::string_view key, T& value, 
     value = std::move(read);
 }
 
-// The same for a text kept in recycled memory: a text member is copied straight from the file, so
-// a unit built in play takes no room of the heap for it.
-inline void ReadTunable(const nlohmann::json* members, std::string_view key, engine::RecycledString& value,
-                        const char* what, const std::string& path) {
+// The same for a text: a text member is copied straight from the file into the room `value`
+// already has (a unit built in play keeps its default's), or into recycled memory.
+template <class Text>
+    requires std::is_same_v<Text, std::string> || std::is_same_v<Text, engine::RecycledString>
+void ReadTunable(const nlohmann::json* members, std::string_view key, Text& value, const char* what,
+                 const std::string& path) {
     if (!HasMember(members, key)) return;
     const nlohmann::json& member = *members->find(key);
     if (member.is_string()) {
@@ -85,8 +88,12 @@ inline void ReadTunable(const nlohmann::json* members, std::string_view key, eng
         value.assign(text.data(), text.size());
         return;
     }
-    std::string wrongKind;   // read only for its warning: a member that is no text keeps value
-    ReadTunable(members, key, wrongKind, what, path);
+    try {
+        std::string wrongKind;   // read only for its message: a member that is no text keeps value
+        engine::json::ReadValue(member, wrongKind, std::string(key));
+    } catch (const engine::json::JsonReadError& error) {
+        engine::Log::Warning(std::string(what) + " " + path + " 的 " + error.what() + "，使用默认值。");
+    }
 }
 
 }  // namespace game::configmembers
