@@ -2,6 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PixelMath.h"
 #include "engine/render/RenderDevice.h"
 
 #include <SDL.h>
@@ -15,61 +16,18 @@
 
 namespace engine {
 
+using namespace pixelmath;
+
 namespace {
 
 constexpr int QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};   // a quad as two triangles
 
-constexpr float AXIS_EPSILON = 0.001f;          // corners closer than this count as aligned
-constexpr float PIXEL_EDGE_LIMIT = 8388608.0f;  // 2^23: edges below it add and subtract exactly as floats
-constexpr float FAR_PIXELS = 1e9f;              // points past this are left to the general ways
 constexpr int DARKNESS_SEGMENTS = 96;          // circle smoothness of the darkness pass
 constexpr float DARKNESS_EDGE_PIXELS = 3.0f;   // soft edge of the visible circle
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// static_cast<int>(std::lround(v)) without the library call: halves away from zero, worked out
-// exactly in double. Values past what screens and textures use go the library's way.
-int RoundToInt(float v) {
-    if (!(std::fabs(v) < 1e9f)) return static_cast<int>(std::lround(v));
-    const double d = v;
-    return static_cast<int>(d < 0.0 ? d - 0.5 : d + 0.5);
-}
-
-// std::round(v), the same way (the sign of a zero result kept).
-float RoundFloat(float v) {
-    if (!(std::fabs(v) < 1e9f)) return std::round(v);
-    return std::copysign(static_cast<float>(RoundToInt(v)), v);
-}
-
 SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
-
-bool Near(float a, float b) { return std::fabs(a - b) < AXIS_EPSILON; }
-
-// All four corners beyond one edge of the target: nothing to draw.
-bool Outside(const Vector2 c[4], int w, int h) {
-#if defined(__SSE2__)
-    // x and y side by side, folded in corner order: minps(v, m) is std::min(m, v), NaN and all.
-    const auto point = [&](int i) { return _mm_setr_ps(c[i].x, c[i].y, 0.0f, 0.0f); };
-    __m128 low = point(0), high = low;
-    for (int i = 1; i < 4; ++i) {
-        const __m128 p = point(i);
-        low = _mm_min_ps(p, low);
-        high = _mm_max_ps(p, high);
-    }
-    const __m128 beyond = _mm_or_ps(_mm_cmplt_ps(high, _mm_setzero_ps()),
-                                    _mm_cmpgt_ps(low, _mm_setr_ps(static_cast<float>(w), static_cast<float>(h), 0.0f, 0.0f)));
-    return (_mm_movemask_ps(beyond) & 3) != 0;
-#else
-    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, c[i].x);
-        maxX = std::max(maxX, c[i].x);
-        minY = std::min(minY, c[i].y);
-        maxY = std::max(maxY, c[i].y);
-    }
-    return maxX < 0.0f || maxY < 0.0f || minX > static_cast<float>(w) || minY > static_cast<float>(h);
-#endif
-}
 
 // An upright rectangle in device rows, its edges on whole pixels: the software renderer cuts
 // fractions off widths, which would open one-pixel seams between the pieces of a sliced sprite.
@@ -80,73 +38,21 @@ SDL_FRect PixelRect(float x0, float y0, float x1, float y1, int targetHeight) {
     return {left, top, right - left, bottom - top};
 }
 
-bool Upright(const Vector2 c[4]) {
-    return Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
-}
-
-// RoundToInt of four values at once, each below `limit` (at most 1e9) in size; false, with
-// nothing written, when one is not (NaN included).
-bool RoundFour(float a, float b, float c, float d, float limit, int out[4]) {
-#if defined(__SSE2__)
-    const __m128 v = _mm_setr_ps(a, b, c, d);
-    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
-    if (_mm_movemask_ps(_mm_cmplt_ps(size, _mm_set1_ps(limit))) != 0xF) return false;
-    // d ± 0.5 by the sign of d, exact in double, then cut: what RoundToInt does (a zero of either
-    // sign gives 0 both ways).
-    const __m128d sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
-    const __m128d lo = _mm_cvtps_pd(v), hi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
-    const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(lo, _mm_or_pd(half, _mm_and_pd(lo, sign))));
-    const __m128i high = _mm_cvttpd_epi32(_mm_add_pd(hi, _mm_or_pd(half, _mm_and_pd(hi, sign))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(low, high));
-    return true;
-#else
-    for (const float v : {a, b, c, d}) {
-        if (!(std::fabs(v) < limit)) return false;
-    }
-    out[0] = RoundToInt(a);
-    out[1] = RoundToInt(b);
-    out[2] = RoundToInt(c);
-    out[3] = RoundToInt(d);
-    return true;
-#endif
-}
-
-// The texels [sx, sy, sw, sh] (rows from the top) of a texture rectangle, as the software raster
-// copies them: its edges rounded.
-void SourceRect(const Rect& uvRect, float textureHeight, int out[4]) {
-    const float top = textureHeight - uvRect.y - uvRect.height;
-    if (RoundFour(uvRect.x, top, uvRect.width, uvRect.height, 1e9f, out)) return;
-    out[0] = RoundToInt(uvRect.x);
-    out[1] = RoundToInt(top);
-    out[2] = RoundToInt(uvRect.width);
-    out[3] = RoundToInt(uvRect.height);
+// v.Magnitude(), without the root along an axis: the root of a square that neither overflows nor
+// underflows is the value's size exactly.
+float EdgeLength(Vector2 v) {
+    if (v.y == 0.0f && std::fabs(v.x) > 1e-18f && std::fabs(v.x) < 1e18f) return std::fabs(v.x);
+    if (v.x == 0.0f && std::fabs(v.y) > 1e-18f && std::fabs(v.y) < 1e18f) return std::fabs(v.y);
+    return v.Magnitude();
 }
 
 // An upright quad copied from the texels `source` (SourceRect) onto its pixels.
 void CopyUpright(SoftwareRaster& raster, const RasterTexture& texels, const int source[4], const Vector2 c[4],
                  int targetHeight, Color32 tint) {
-    const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
-    const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
-    const float h = static_cast<float>(targetHeight);
-    int edges[4];   // left, right, top, bottom
-    // PixelRect's edges, without going through floats and back.
-    if (!RoundFour(x0, x1, h - y1, h - y0, PIXEL_EDGE_LIMIT, edges)) {
-        const SDL_FRect dst = PixelRect(x0, y0, x1, y1, targetHeight);
-        edges[0] = static_cast<int>(dst.x);
-        edges[2] = static_cast<int>(dst.y);
-        edges[1] = static_cast<int>(dst.x + dst.w);
-        edges[3] = static_cast<int>(dst.y + dst.h);
-    }
+    int edges[4];
+    PixelEdges(c, targetHeight, edges);
     raster.CopyRect(texels, source[0], source[1], source[2], source[3], edges[0], edges[2], edges[1], edges[3],
                     c[3].x < c[0].x, c[1].y < c[0].y, tint);
-}
-
-// A quad's four vertices in device rows, between texture columns u0, u1 and rows v0, v1 (v down).
-void QuadVertices(const Vector2 c[4], float h, Color32 tint, float u0, float u1, float v0, float v1, RasterVertex* v) {
-    v[0] = {c[0].x, h - c[0].y, tint, u0, v0};
-    v[1] = {c[1].x, h - c[1].y, tint, u0, v1};
-    v[2] = {c[2].x, h - c[2].y, tint, u1, v1};
-    v[3] = {c[3].x, h - c[3].y, tint, u1, v0};
 }
 
 }  // namespace
@@ -276,6 +182,10 @@ void RenderContext::RasterQuad(SoftwareRaster& raster, const RasterTexture& texe
 void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
                                const Material* material) {
     if (!sprite.texture()) return;
+    if (!flipX && !flipY) {
+        DrawSpriteQuad(sprite, corners, color, material);
+        return;
+    }
     Vector2 c[4] = {corners[0], corners[1], corners[2], corners[3]};
     if (flipX) {
         std::swap(c[0], c[3]);
@@ -312,8 +222,8 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
     if (software && color.a <= 0.0f) return;
     const Vector2 right{c[3].x - c[0].x, c[3].y - c[0].y};
     const Vector2 up{c[1].x - c[0].x, c[1].y - c[0].y};
-    const float width = right.Magnitude();
-    const float height = up.Magnitude();
+    const float width = EdgeLength(right);
+    const float height = EdgeLength(up);
     if (width <= 0.0f || height <= 0.0f) return;
     // Borders in screen pixels, shrunk together when they do not fit.
     float l = b.x * borderScale, rr = b.z * borderScale, bot = b.y * borderScale, top = b.w * borderScale;
@@ -327,8 +237,16 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
         bot *= k;
         top *= k;
     }
+#if defined(__SSE2__)
+    // Four quotients at once, each rounded as its own division is.
+    float shares[4];   // l, rr, bot, top over their edge's length
+    _mm_storeu_ps(shares, _mm_div_ps(_mm_setr_ps(l, rr, bot, top), _mm_setr_ps(width, width, height, height)));
+    const float us[4] = {0.0f, shares[0], 1.0f - shares[1], 1.0f};
+    const float vs[4] = {0.0f, shares[2], 1.0f - shares[3], 1.0f};
+#else
     const float us[4] = {0.0f, l / width, 1.0f - rr / width, 1.0f};
     const float vs[4] = {0.0f, bot / height, 1.0f - top / height, 1.0f};
+#endif
     const SpriteSlices& slices = sprite.slices();
     const float* px = slices.columns;
     const float* py = slices.rows;
@@ -344,154 +262,43 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
         }
         return;
     }
-    RasterInk ink(Color32::FromColor(color), Greyed(material));
-    // Upright and unturned, the pieces' corners share four columns and four rows, and so do their
-    // pixel edges: worked out once, as each piece would (an up.x of zero adds at most a zero's sign).
-    if (up.x == 0.0f && right.y == 0.0f) {
-        float xs[4], ys[4];
-        for (int k = 0; k < 4; ++k) {
-            xs[k] = at(us[k], 0.0f).x;
-            ys[k] = at(0.0f, vs[k]).y;
-        }
-        if (RasterSlicedUpright(*sprite.texture(), xs, ys, us, vs, slices, ink)) return;
-    }
-    // Neighbouring pieces share corners: each is worked out once.
-    Vector2 grid[4][4];
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 4; ++i) grid[j][i] = at(us[i], vs[j]);
-    }
-    RasterSlicedTurned(*sprite.texture(), grid, us, vs, px, py, ink);
+    RecordSlicedQuad(sprite, c, right, up, us, vs, color, material);
 }
 
-void RenderContext::RasterSlicedTurned(const Texture2D& texture, const Vector2 grid[4][4],
-                                       const float us[4], const float vs[4], const float px[4], const float py[4],
-                                       RasterInk& ink) {
-    SoftwareRaster& raster = *device_.raster();
-    SliceGrid& g = raster.BeginSliceGrid();
-    // A piece's texture columns and rows depend on its column and its row alone: each is worked
-    // out once, from the piece's rectangle as a single quad would.
-    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
-    for (int k = 0; k < 3; ++k) {
-        g.columnDrawn[k] = us[k + 1] > us[k] && px[k + 1] > px[k];
-        g.rowDrawn[k] = vs[k + 1] > vs[k] && py[k + 1] > py[k];
-        g.u[k][0] = px[k] / tw;
-        g.u[k][1] = (px[k] + (px[k + 1] - px[k])) / tw;
-        g.v[k][0] = 1.0f - py[k] / th;
-        g.v[k][1] = 1.0f - (py[k] + (py[k + 1] - py[k])) / th;
-    }
+void RenderContext::RecordSlicedQuad(const Sprite& sprite, const Vector2 c[4], const Vector2& right, const Vector2& up,
+                                     const float us[4], const float vs[4], const Color& color, const Material* material) {
+    // Every piece's corners lie within the outline's (the sums that make them only grow with
+    // their share of each edge), so the outline bounds the rows and tells when nothing is on the
+    // target. An outline with a point past 1e9 (or NaN) takes every row.
+    auto at = [&](float u, float v) { return Vector2{c[0].x + right.x * u + up.x * v, c[0].y + right.y * u + up.y * v}; };
+    const Vector2 outline[4] = {at(0.0f, 0.0f), at(0.0f, 1.0f), at(1.0f, 1.0f), at(1.0f, 0.0f)};
     const float h = static_cast<float>(height_);
-    bool near = true;   // every point a plain number well inside what the raster's sums hold
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 4; ++i) {
-            g.x[j][i] = grid[j][i].x;
-            g.y[j][i] = h - grid[j][i].y;
-            near = near && std::fabs(g.x[j][i]) < FAR_PIXELS && std::fabs(g.y[j][i]) < FAR_PIXELS;
-        }
+    float top = h - outline[0].y, bottom = top;
+    bool near = true;
+    for (const Vector2& p : outline) {
+        const float row = h - p.y;
+        near = near && std::fabs(p.x) < FAR_PIXELS && std::fabs(row) < FAR_PIXELS;
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
     }
-    // An upright piece is copied rather than drawn as triangles: such a grid goes piece by piece.
-    bool upright = false;
-    for (int j = 0; j < 3 && !upright; ++j) {
-        for (int i = 0; i < 3 && !upright; ++i) {
-            if (!g.columnDrawn[i] || !g.rowDrawn[j]) continue;
-            const Vector2 q[4] = {grid[j][i], grid[j + 1][i], grid[j + 1][i + 1], grid[j][i + 1]};
-            upright = Upright(q);
-        }
+    int rowMin = 0, rowMax = height_;
+    if (near) {
+        if (Outside(outline, width_, height_)) return;
+        rowMin = static_cast<int>(std::floor(top));
+        rowMax = static_cast<int>(std::ceil(bottom)) + 1;
     }
-    if (!near || upright) {
-        RasterSlicedPieces(texture, grid, px, py, g, ink);
-        return;
-    }
-    // Pieces wholly off the target draw nothing, whether they are skipped or not: they lie inside
-    // the grid's outline.
-    const Vector2 outline[4] = {grid[0][0], grid[3][0], grid[3][3], grid[0][3]};
-    if (Outside(outline, width_, height_)) return;
-    if (!ink.fetched) {
-        ink.texels = device_.RasterTextureFor(texture, ink.grey);
-        ink.fetched = true;
-    }
-    raster.EndSliceGrid(ink.texels, ink.tint);
-}
-
-void RenderContext::RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float px[4],
-                                       const float py[4], const SliceGrid& g, RasterInk& ink) {
     SoftwareRaster& raster = *device_.raster();
-    const float th = static_cast<float>(texture.height());
-    const float h = static_cast<float>(height_);
-    TriangleBatch batch;
-    for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-            if (!g.columnDrawn[i] || !g.rowDrawn[j]) continue;
-            const Vector2 q[4] = {grid[j][i], grid[j + 1][i], grid[j + 1][i + 1], grid[j][i + 1]};
-            if (Outside(q, width_, height_)) continue;
-            // The texels are asked for at the first piece that is drawn, as a single quad would.
-            if (!ink.fetched) {
-                ink.texels = device_.RasterTextureFor(texture, ink.grey);
-                ink.fetched = true;
-            }
-            if (!Upright(q)) {
-                // Quads in a row become one call: its triangles are drawn in the same order, each clipped alike.
-                QuadVertices(q, h, ink.tint, g.u[i][0], g.u[i][1], g.v[j][0], g.v[j][1], batch.Next(raster));
-                continue;
-            }
-            FlushBatch(batch, ink);   // drawn in order
-            int source[4];
-            SourceRect(Rect(px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]), th, source);
-            CopyUpright(raster, ink.texels, source, q, height_, ink.tint);
-        }
-    }
-    FlushBatch(batch, ink);
-}
-
-bool RenderContext::RasterSlicedUpright(const Texture2D& texture, const float xs[4], const float ys[4], const float us[4],
-                                        const float vs[4], const SpriteSlices& slices, RasterInk& ink) {
-    const float h = static_cast<float>(height_);
-    const float w = static_cast<float>(width_);
-    int columns[4], rows[4];
-    // Past this, float sums of pixel edges could round: the pieces go the general way.
-    if (!RoundFour(xs[0], xs[1], xs[2], xs[3], PIXEL_EDGE_LIMIT, columns) ||
-        !RoundFour(h - ys[0], h - ys[1], h - ys[2], h - ys[3], PIXEL_EDGE_LIMIT, rows)) {
-        return false;
-    }
-    // Whether a piece is drawn, and where from and to, depends on its column and its row alone.
-    const float* px = slices.columns;
-    const float* py = slices.rows;
-    SoftwareRaster& raster = *device_.raster();
-    std::array<SliceAxis, 2>& axes = raster.BeginSliced();
-    SliceAxis& across = axes[0];
-    SliceAxis& down = axes[1];
-    bool anyColumn = false, anyRow = false;
-    for (int k = 0; k < 3; ++k) {
-        const float xa = xs[k], xb = xs[k + 1];
-        across.drawn[k] = us[k + 1] > us[k] && px[k + 1] > px[k] && !(std::max(xa, xb) < 0.0f) && !(std::min(xa, xb) > w);
-        across.source[k] = slices.columnStart[k];
-        across.length[k] = slices.columnWidth[k];
-        across.from[k] = std::min(columns[k], columns[k + 1]);
-        across.to[k] = std::max(columns[k], columns[k + 1]);
-        across.flip[k] = xb < xa;
-        anyColumn = anyColumn || across.drawn[k];
-        const float ya = ys[k], yb = ys[k + 1];
-        down.drawn[k] = vs[k + 1] > vs[k] && py[k + 1] - py[k] > 0.0f && !(std::max(ya, yb) < 0.0f) && !(std::min(ya, yb) > h);
-        down.source[k] = slices.rowStart[k];
-        down.length[k] = slices.rowHeight[k];
-        down.from[k] = std::min(rows[k], rows[k + 1]);
-        down.to[k] = std::max(rows[k], rows[k + 1]);
-        down.flip[k] = yb < ya;
-        anyRow = anyRow || down.drawn[k];
-    }
-    if (!anyColumn || !anyRow) return true;
-    // The texels are asked for when a piece is drawn, as each piece would.
-    if (!ink.fetched) {
-        ink.texels = device_.RasterTextureFor(texture, ink.grey);
-        ink.fetched = true;
-    }
-    raster.EndSliced(ink.texels, ink.tint);
-    return true;
-}
-
-void RenderContext::FlushBatch(TriangleBatch& batch, const RasterInk& ink) {
-    if (batch.quads > 0) device_.raster()->EndQuads(&ink.texels, static_cast<size_t>(batch.quads));
-    batch.vertices = nullptr;
-    batch.quads = 0;
+    SlicedQuad& q = raster.BeginSlicedQuad();
+    q.origin = c[0];
+    q.right = right;
+    q.up = up;
+    std::copy(us, us + 4, q.us);
+    std::copy(vs, vs + 4, q.vs);
+    q.slices = sprite.slices();
+    q.targetWidth = width_;
+    q.targetHeight = height_;
+    raster.EndSlicedQuad(device_.RasterTextureFor(*sprite.texture(), Greyed(material)), Color32::FromColor(color), rowMin,
+                         rowMax);
 }
 
 void RenderContext::DrawTriangles(const Texture2D* texture, const std::vector<DrawVertex>& vertices,
@@ -540,16 +347,16 @@ void RenderContext::FillQuad(const Vector2 c[4], const Color& color) {
     SDL_Renderer* r = device_.renderer();
     SoftwareRaster* raster = device_.raster();
     if ((r == nullptr && raster == nullptr) || color.a <= 0.0f || Outside(c, width_, height_)) return;
-    const bool aligned = Near(c[0].x, c[1].x) && Near(c[2].x, c[3].x) && Near(c[0].y, c[3].y) && Near(c[1].y, c[2].y);
-    if (aligned) {
+    if (Upright(c)) {
+        if (raster != nullptr) {
+            int edges[4];   // left, right, top, bottom
+            PixelEdges(c, height_, edges);
+            raster->FillRect(edges[0], edges[2], edges[1], edges[3], Color32::FromColor(color));
+            return;
+        }
         const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
         const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
         const SDL_FRect rect = PixelRect(x0, y0, x1, y1, height_);
-        if (raster != nullptr) {
-            raster->FillRect(static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.x + rect.w),
-                             static_cast<int>(rect.y + rect.h), Color32::FromColor(color));
-            return;
-        }
         const SDL_Color k = ToSdl(color);
         SDL_SetRenderDrawColor(r, k.r, k.g, k.b, k.a);
         SDL_RenderFillRectF(r, &rect);

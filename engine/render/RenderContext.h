@@ -86,43 +86,16 @@ public:
     void Clear(const Color& color);
 
 private:
-    // What the pieces of one textured draw share on the software raster: the tint, and the
-    // texels once the first piece has asked for them.
-    struct RasterInk {
-        RasterInk(Color32 t, bool g) : tint(t), grey(g) {}
-        Color32 tint;
-        bool grey = false;
-        bool fetched = false;
-        RasterTexture texels;
-    };
-    // The quads of a sliced sprite that are not upright, gathered into one call: written in place
-    // into the raster's room for nine.
-    struct TriangleBatch {
-        RasterVertex* vertices = nullptr;
-        int quads = 0;
-        RasterVertex* Next(SoftwareRaster& raster) {
-            if (vertices == nullptr) vertices = raster.BeginQuads(9);
-            return vertices + 4 * quads++;
-        }
-    };
     // One quad of the texels on the software raster, inside the target; `texelRect` is the
     // sprite's rounding of `uvRect` when there is one.
     void RasterQuad(SoftwareRaster& raster, const RasterTexture& texels, const Rect& uvRect, const int* texelRect,
                     const Vector2 corners[4], Color32 tint);
     // A sprite's whole rect over the quad (DrawTexturedQuad with what the sprite knows).
     void DrawSpriteQuad(const Sprite& sprite, const Vector2 corners[4], const Color& color, const Material* material);
-    void FlushBatch(TriangleBatch& batch, const RasterInk& ink);
-    // The nine pieces of an upright sliced sprite from their columns and rows; false when they are
-    // too far out to work out this way.
-    bool RasterSlicedUpright(const Texture2D& texture, const float xs[4], const float ys[4], const float us[4],
-                             const float vs[4], const SpriteSlices& slices, RasterInk& ink);
-    // The nine pieces of a sliced sprite that is not upright, from the corners of their grid: one
-    // call of the raster, or (when a piece is upright or a point too far out) one at a time.
-    void RasterSlicedTurned(const Texture2D& texture, const Vector2 grid[4][4],
-                            const float us[4], const float vs[4], const float px[4], const float py[4], RasterInk& ink);
-    // The pieces one at a time, with the grid's drawn columns and rows and their texture edges.
-    void RasterSlicedPieces(const Texture2D& texture, const Vector2 grid[4][4], const float px[4], const float py[4],
-                            const SliceGrid& g, RasterInk& ink);
+    // A sliced sprite on the software raster as one call, its pieces made as it is drawn: the quad's
+    // corners and edges, and where its borders cut the edges (0..1 along each).
+    void RecordSlicedQuad(const Sprite& sprite, const Vector2 c[4], const Vector2& right, const Vector2& up,
+                          const float us[4], const float vs[4], const Color& color, const Material* material);
     void ApplyClip();
     SDL_Texture* TextureFor(const Texture2D& texture, const Material* material);
 

@@ -516,6 +516,7 @@ void SoftwareRaster::Discard() {
     circles_.clear();
     sliceCount_ = 0;
     gridCount_ = 0;
+    slicedQuadCount_ = 0;
     for (std::vector<uint32_t>& list : bandRuns_) list.clear();
 }
 
@@ -589,6 +590,9 @@ void SoftwareRaster::Exec(Worker& w, const Command& c) {
             }
             break;
         }
+        case Command::Kind::SlicedQuad:
+            ExecSlicedQuad(w, c.texture, c.color, slicedQuads_[static_cast<size_t>(c.source[0])]);
+            break;
         case Command::Kind::Triangles: {
             const RasterTexture* texture = c.textured ? &c.texture : nullptr;
             const RasterVertex* v = vertices_.data() + c.source[0];
@@ -727,6 +731,19 @@ void SoftwareRaster::EndSliceGrid(const RasterTexture& texture, Color32 tint) {
     c.texture = texture;
     c.color = tint;
     c.source[0] = static_cast<int>(gridCount_++);
+}
+
+SlicedQuad& SoftwareRaster::BeginSlicedQuad() {
+    if (slicedQuads_.size() == slicedQuadCount_) slicedQuads_.emplace_back();
+    return slicedQuads_[slicedQuadCount_];
+}
+
+void SoftwareRaster::EndSlicedQuad(const RasterTexture& texture, Color32 tint, int rowMin, int rowMax) {
+    if (texture.texels == nullptr || texture.width <= 0 || texture.height <= 0) return;
+    Command& c = Record(Command::Kind::SlicedQuad, rowMin, rowMax);
+    c.texture = texture;
+    c.color = tint;
+    c.source[0] = static_cast<int>(slicedQuadCount_++);
 }
 
 void SoftwareRaster::Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount,

@@ -9,6 +9,7 @@
 // the texels the calls name must live until then. The helper threads are started at the first
 // large Flush and wait between frames. One thread draws at a time.
 
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
 #include <array>
@@ -55,6 +56,21 @@ struct SliceGrid {
     float v[3][2] = {};
     bool columnDrawn[3] = {false, false, false};
     bool rowDrawn[3] = {false, false, false};
+};
+
+// A sprite nine-sliced over a quad, as the drawing context sees it: the quad's first corner and
+// its two edges in screen pixels (from the bottom left of a target `targetWidth` x
+// `targetHeight`), where the slice lines cut them (0..1 along each edge) and the sprite's pieces.
+// Its pieces are worked out when it is drawn, each as the context would work out a piece.
+struct SlicedQuad {
+    Vector2 origin;   // bottom-left corner
+    Vector2 right;    // to the bottom-right corner
+    Vector2 up;       // to the top-left corner
+    float us[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float vs[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    SpriteSlices slices;
+    int targetWidth = 0;
+    int targetHeight = 0;
 };
 
 class SoftwareRaster {
@@ -106,6 +122,13 @@ public:
     // drawn.
     SliceGrid& BeginSliceGrid();
     void EndSliceGrid(const RasterTexture& texture, Color32 tint);
+    // A sliced quad as one call, written in place: room for it, filled by the caller, then
+    // recorded by EndSlicedQuad over device rows [rowMin, rowMax), which must hold every row its
+    // pieces touch. Its upright pieces are copied as CopyRect copies, the others drawn as
+    // EndQuads draws a quad, in the order of the pieces: row by row from the bottom, each row
+    // left to right. Nothing else is drawn between.
+    SlicedQuad& BeginSlicedQuad();
+    void EndSlicedQuad(const RasterTexture& texture, Color32 tint, int rowMin, int rowMax);
     // Triangles of vertices (three indices each); without texels the vertex colours alone.
     void Triangles(const RasterTexture* texture, const RasterVertex* vertices, size_t vertexCount, const int* indices,
                    size_t indexCount);
@@ -116,7 +139,7 @@ private:
     // One draw call. Calls in a row that share a clip and a few bands of rows are listed in the
     // bands as one run (see Run), so a figure's dozen parts cost the band lists one entry.
     struct Command {
-        enum class Kind : uint8_t { Clear, Fill, Copy, Sliced, Quads, SliceGrid, Triangles, Darkness };
+        enum class Kind : uint8_t { Clear, Fill, Copy, Sliced, Quads, SliceGrid, SlicedQuad, Triangles, Darkness };
         Kind kind = Kind::Clear;
         bool flipX = false;
         bool flipY = false;
@@ -127,7 +150,8 @@ private:
         int rect[4] = {0, 0, 0, 0};     // fill, copy: the target rectangle
         int source[4] = {0, 0, 0, 0};   // copy: the texel rectangle; sliced: its axes in slices_;
                                         // quads: first vertex, quad count; slice grid: its grid
-                                        // in grids_; triangles: first vertex,
+                                        // in grids_; sliced quad: its quad in
+                                        // slicedQuads_; triangles: first vertex,
                                         // first index, index count;
                                         // darkness: its circle in circles_
         RasterTexture texture;
@@ -168,6 +192,13 @@ private:
     void ExecFill(Worker& w, int x0, int y0, int x1, int y1, Color32 color);
     void ExecCopy(Worker& w, const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
                   bool flipX, bool flipY, Color32 tint);
+    void ExecSlicedQuad(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q);
+    // ExecSlicedQuad's pieces when the quad is upright; false when its edges are too far out.
+    bool ExecSlicedUpright(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q);
+    // ExecSlicedQuad's pieces one at a time, each copied when upright: the grid's points in screen
+    // pixels, and as the grid of device points with its drawn columns and rows.
+    void ExecSlicedPieces(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q,
+                          const Vector2 grid[4][4], const SliceGrid& g);
     void ExecDarkness(Worker& w, float centerX, float centerY, float radius, float edge, Color32 dark);
     void Triangle(Worker& w, const RasterTexture* texture, const RasterVertex& a, const RasterVertex& b,
                   const RasterVertex& c);
@@ -192,6 +223,8 @@ private:
     size_t sliceCount_ = 0;                              // are this frame's
     std::vector<SliceGrid> grids_;                       // slice grids; the first gridCount_ are this frame's
     size_t gridCount_ = 0;
+    std::vector<SlicedQuad> slicedQuads_;                // the first slicedQuadCount_ are this frame's
+    size_t slicedQuadCount_ = 0;
     std::vector<std::vector<uint32_t>> bandRuns_;        // per band of rows, the runs that touch it, in order
     class Helpers;
 

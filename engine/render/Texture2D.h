@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 struct Color32 {
@@ -22,6 +26,33 @@ struct Color32 {
     Color ToColor() const { return Color::FromBytes(r, g, b, a); }
     bool operator==(const Color32& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
+
+// Inline: every draw call turns its colour into bytes.
+inline Color32 Color32::FromColor(const Color& c) {
+#if defined(__SSE2__)
+    // lround(clamp(v) * 255) on the four channels at once: max before min sends NaN to 0, and the
+    // half is added in double before the fraction is cut, which rounds as lround does.
+    __m128 v = _mm_setr_ps(c.r, c.g, c.b, c.a);
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    v = _mm_mul_ps(v, _mm_set1_ps(255.0f));
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(v), half));
+    const __m128i high = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), half));
+    const __m128i ints = _mm_unpacklo_epi64(low, high);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ints, ints), _mm_setzero_si128());
+    const auto packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+    return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16),
+            static_cast<uint8_t>(packed >> 24)};
+#else
+    // The same without the vector unit: the scaled value is 0..255, where adding a half in double
+    // and cutting the fraction rounds exactly as lround does. NaN gives 0.
+    const auto byte = [](float channel) {
+        const float scaled = (channel > 0.0f ? (channel < 1.0f ? channel : 1.0f) : 0.0f) * 255.0f;
+        return static_cast<uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
+    };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+#endif
+}
 
 enum class FilterMode { Point, Bilinear };
 
