@@ -419,7 +419,8 @@ BENCHMARK(BM_FullBoardSoftwareFrame)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // A whole match played headless: the halves as HalfPlay says, with range(0) and range(1) soldiers.
 // Reports game seconds per real second of stepping, and allocations per frame after the first
-// seconds of the battle: the median frame's and the mean (spawns and deaths allocate).
+// seconds of the battle: the median frame's and the mean (spawns and deaths allocate), and the mean
+// of the frames that did not end the match.
 void PlayMatch(benchmark::State& state, HalfPlay playerHalf, HalfPlay enemyHalf) {
     const int playerSoldiers = static_cast<int>(state.range(0));
     const int enemySoldiers = static_cast<int>(state.range(1));
@@ -427,6 +428,8 @@ void PlayMatch(benchmark::State& state, HalfPlay playerHalf, HalfPlay enemyHalf)
     double realSeconds = 0.0;
     double results = 0.0;
     std::vector<uint64_t> frameAllocations;
+    uint64_t matchEndAllocations = 0;   // on the counted frames that ended a match
+    size_t matchEndFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<ScratchFolder>();
@@ -446,6 +449,10 @@ void PlayMatch(benchmark::State& state, HalfPlay playerHalf, HalfPlay enemyHalf)
             battle->app().Step();
             if (engine::Time::timeAsDouble() - battleStart >= MATCH_STEADY_AFTER_SECONDS) {
                 frameAllocations.push_back(benchsupport::AllocationCounter::Count() - before);
+                if (battle->manager()->IsGameOver()) {
+                    matchEndAllocations += frameAllocations.back();
+                    ++matchEndFrames;
+                }
             }
         }
         realSeconds += benchsupport::WallSeconds() - start;
@@ -467,6 +474,10 @@ void PlayMatch(benchmark::State& state, HalfPlay playerHalf, HalfPlay enemyHalf)
                          frameAllocations.end());
         state.counters["allocs_median_frame"] = static_cast<double>(frameAllocations[frameAllocations.size() / 2]);
         state.counters["allocs_per_frame"] = static_cast<double>(total) / static_cast<double>(frameAllocations.size());
+        // The same without the frame on which the match ended (its result, loot and statistics).
+        const size_t playFrames = frameAllocations.size() - matchEndFrames;
+        state.counters["allocs_per_play_frame"] =
+            playFrames > 0 ? static_cast<double>(total - matchEndAllocations) / static_cast<double>(playFrames) : 0.0;
     }
     // Beside it: game seconds per yardstick, the speed in units of the machine's own pace.
     const double yardstick = benchsupport::MedianSeconds([] { benchsupport::Yardstick(); }, 15, true);

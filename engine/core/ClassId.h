@@ -5,10 +5,11 @@
 // remembered (with where the asked base sits in the object), so a lookup afterwards compares
 // numbers. The remembered table only grows, and only on the main thread, like the object model.
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <climits>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 namespace engine {
 
@@ -28,16 +29,17 @@ inline constexpr int32_t CAST_UNKNOWN = INT32_MIN;       // not asked yet
 inline constexpr int32_t CAST_NONE = INT32_MIN + 1;      // does not convert
 
 // Rows by the made class, columns by the asked one; a missing cell is CAST_UNKNOWN. Constant
-// initialised, so it is usable from the first lookup on.
+// initialised, so it is usable from the first lookup on; in recycled memory, as classes met first
+// in play (a weapon, a projectile) add and widen rows.
 struct CastTable {
-    std::vector<std::vector<int32_t>> rows;
+    RecycledVector<RecycledVector<int32_t>> rows;
 };
 extern CastTable g_componentCasts;
 
 inline int32_t KnownCast(uint32_t made, uint32_t asked) {
     const auto& rows = g_componentCasts.rows;
     if (made >= rows.size()) return CAST_UNKNOWN;
-    const std::vector<int32_t>& row = rows[made];
+    const RecycledVector<int32_t>& row = rows[made];
     return asked < row.size() ? row[asked] : CAST_UNKNOWN;
 }
 void RememberCast(uint32_t made, uint32_t asked, int32_t offset);

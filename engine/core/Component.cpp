@@ -28,7 +28,7 @@ void RememberCast(uint32_t made, uint32_t asked, int32_t offset) {
     auto& rows = g_componentCasts.rows;
     const size_t wide = g_nextClassId.load() + CAST_ROW_SLACK;
     if (made >= rows.size()) rows.resize(std::max<size_t>(made + 1, wide));
-    std::vector<int32_t>& row = rows[made];
+    RecycledVector<int32_t>& row = rows[made];
     if (asked >= row.size()) row.resize(std::max<size_t>(asked + 1, wide), CAST_UNKNOWN);
     row[asked] = offset;
 }

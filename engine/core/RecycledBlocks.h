@@ -1,10 +1,11 @@
 #pragma once
 // Memory for small objects made and dropped by the hundred a second (tweens, routines and what they
 // share, their small lists): a freed block goes to a free list of its size instead of the heap, and the next request
-// of that size takes it back; a list that runs dry takes a run of blocks from one heap request (each run twice
-// the last, up to 256 KB, so a list holds at most about twice its peak). Requests up to
-// 16 KB are recycled (over 2 KB in powers of two), larger ones go to the heap as usual; under
-// AddressSanitizer every block does. Safe from any thread.
+// of that size takes it back; a list that runs dry takes a run of blocks (each run twice the last, up to
+// 256 KB, so a list holds at most about twice its peak), carved from room taken from the heap once
+// with the first block while it lasts. Requests up to 256 KB are recycled (over 2 KB in powers of
+// two), larger ones go to the heap as usual; under AddressSanitizer every block does. Safe from any
+// thread.
 
 #include <algorithm>
 #include <cstddef>

@@ -386,7 +386,7 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::CompactLists() {
     if (deadEntries_ < COMPACT_MIN_DEAD || deadEntries_ * 4 < all_.size()) return;
-    auto compact = [](std::vector<Component*>& list, std::vector<uint8_t>* flags, int Component::*index) {
+    auto compact = [](RecycledVector<Component*>& list, RecycledVector<uint8_t>* flags, int Component::*index) {
         size_t out = 0;
         for (size_t i = 0; i < list.size(); ++i) {
             Component* c = list[i];

@@ -3,6 +3,7 @@
 // the frame order. One World is current at a time (the App's, or a test's).
 
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <atomic>
 #include <cstddef>
@@ -93,7 +94,7 @@ public:
     void MakePersistent(GameObject* root);
 
     // Every live component in creation order (entries may be null after destruction).
-    const std::vector<Component*>& AllComponents() const { return all_; }
+    const RecycledVector<Component*>& AllComponents() const { return all_; }
 
     // Ends every object of every scene now (OnDisable, OnDestroy), as at shutdown.
     void DestroyAllObjects();
@@ -154,14 +155,15 @@ private:
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistentScene_;
 
-    std::vector<Component*> all_;
-    std::vector<Component*> updaters_;
-    std::vector<Component*> lateUpdaters_;
-    std::vector<Component*> fixedUpdaters_;
+    // In recycled memory: the lists grow as units are made in play, and hand their old room on.
+    RecycledVector<Component*> all_;
+    RecycledVector<Component*> updaters_;
+    RecycledVector<Component*> lateUpdaters_;
+    RecycledVector<Component*> fixedUpdaters_;
     // Beside each update list: 1 where the component may update now (see Component::CanUpdate).
-    std::vector<uint8_t> updateFlags_;
-    std::vector<uint8_t> lateFlags_;
-    std::vector<uint8_t> fixedFlags_;
+    RecycledVector<uint8_t> updateFlags_;
+    RecycledVector<uint8_t> lateFlags_;
+    RecycledVector<uint8_t> fixedFlags_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> pendingWake_;
     std::vector<std::vector<Component*>> wakeRooms_;   // spare rooms for pendingWake_, one per nested wake
