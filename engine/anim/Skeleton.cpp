@@ -3,7 +3,9 @@
 #include "engine/tween/Ease.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -137,30 +139,61 @@ const SkeletonPose& Skeleton::pose() const {
 }
 
 void Skeleton::Rebuild() const {
-    if (motionPending_) ApplyMotionSources();
     dirty_ = false;
     if (!data_) {
+        if (motionPending_) ApplyMotionSources();
         pose_.clear();
         return;
     }
+    const MotionPose* root = &root_;
+    const MotionPose* parts = parts_.data();
+    if (motionPending_ && sources_.size() == 1) {
+        // One clip (nearly every figure), often played in step by others: its motion comes from
+        // the clip's memo. The figure's own motion is left pending, for a later pose to do the same.
+        root = SharedMotion();
+        parts = root + 1;
+    } else if (motionPending_) {
+        ApplyMotionSources();
+    }
     const std::vector<int>& order = data_->drawOrder();
     pose_.resize(order.size());   // room taken once for a new figure, then written over in place
-    const WholeFigure whole = Whole();
+    const WholeFigure whole = Whole(*root);
     SkeletonPartPose* out = pose_.data();
-    for (size_t i = 0; i < order.size(); ++i) out[i] = PosePart(order[i], whole);
+    for (size_t i = 0; i < order.size(); ++i) out[i] = PosePart(order[i], whole, parts[order[i]]);
 }
 
-Skeleton::WholeFigure Skeleton::Whole() const {
-    const float rootRad = root_.rotation * Mathf::Deg2Rad;
+const MotionPose* Skeleton::SharedMotion() const {
+    const MotionSource& source = sources_.front();
+    const SkeletonClip& clip = *source.clip;
+    const float progress = ProgressOf(source.time, clip.duration);
+    const size_t count = parts_.size();
+    ClipMotionMemo& memo = clip.memo;
+    if (memo.filled && memo.parts == count && std::bit_cast<uint32_t>(memo.progress) == std::bit_cast<uint32_t>(progress)) {
+        return memo.poses.data();
+    }
+    // What ApplyMotionSources does for this one source, into the memo.
+    memo.poses.assign(count + 1, MotionPose{});
+    MotionPose* poses = memo.poses.data();
+    for (const SkeletonMotion& m : clip.motions) {
+        const bool ofPart = m.partIndex >= 0 && m.partIndex < static_cast<int>(count);
+        AddMotion(m, progress, ofPart ? poses[1 + m.partIndex] : poses[0]);
+    }
+    memo.filled = true;
+    memo.progress = progress;
+    memo.parts = count;
+    return poses;
+}
+
+Skeleton::WholeFigure Skeleton::Whole(const MotionPose& root) const {
+    const float rootRad = root.rotation * Mathf::Deg2Rad;
     // Unturned (most figures): cos ±0 is 1 and sin ±0 is that zero.
     const float c = rootRad == 0.0f ? 1.0f : std::cos(rootRad);
     const float s = rootRad == 0.0f ? rootRad : std::sin(rootRad);
-    return {c, s, (scaleX_ < 0.0f) != (scaleY_ < 0.0f), root_, scaleX_, scaleY_, color_};
+    return {c, s, (scaleX_ < 0.0f) != (scaleY_ < 0.0f), root, scaleX_, scaleY_, color_};
 }
 
-SkeletonPartPose Skeleton::PosePart(int index, const WholeFigure& whole) const {
+SkeletonPartPose Skeleton::PosePart(int index, const WholeFigure& whole, const MotionPose& m) const {
     const SkeletonPart& part = data_->parts()[index];
-    const MotionPose& m = parts_[index];
     const MotionPose& root = whole.root;
     const float c = whole.cos;
     const float s = whole.sin;

@@ -27,16 +27,6 @@ struct SkeletonPartPose {
 // are made by the hundred in play.
 using SkeletonPose = RecycledVector<SkeletonPartPose>;
 
-// The motion a set of animations puts on the figure and on each part, before mirroring.
-struct MotionPose {
-    Vector2 offset;
-    float rotation = 0.0f;
-    Vector2 scale{1.0f, 1.0f};
-    float alpha = 1.0f;
-    Color flashColor = Color::white();
-    float flash = 0.0f;   // 0..1 towards flashColor
-};
-
 class Skeleton {
 public:
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
@@ -105,9 +95,12 @@ private:
         float scaleY = 1.0f;
         Color color;
     };
-    WholeFigure Whole() const;
-    // Part `index` as the motion worked out last poses it.
-    SkeletonPartPose PosePart(int index, const WholeFigure& whole) const;
+    WholeFigure Whole(const MotionPose& root) const;
+    // Part `index` with its own motion `m`.
+    SkeletonPartPose PosePart(int index, const WholeFigure& whole, const MotionPose& m) const;
+    // The motion of the one source there is, from its clip's memo (worked out there first when
+    // the memo holds another point): the whole figure, then each part.
+    const MotionPose* SharedMotion() const;
     void ApplyMotionSources() const;
     void ResetMotion() const;                     // every part back to no motion
     MotionPose& MotionOf(int partIndex) const;    // -1: the whole figure

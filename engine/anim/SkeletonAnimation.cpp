@@ -27,7 +27,8 @@ void SkeletonAnimation::PrefetchForDraw(int stage) const {
 }
 
 const Vector3* SkeletonAnimation::WorldPlane() const {
-    const Transform& t = *transform();
+    if (planeTransform_ == nullptr) planeTransform_ = transform();
+    const Transform& t = *planeTransform_;
     const uint64_t version = t.worldVersion();
     if (version == planeVersion_) return plane_;
     // The three points up the hierarchy together.

@@ -20,6 +20,7 @@
 namespace engine {
 
 class GameObject;
+class Transform;
 
 class SkeletonAnimation : public SkeletonComponent {
 public:
@@ -39,6 +40,7 @@ public:
     void PrefetchForDraw(int stage) const;
 
 private:
+    mutable const Transform* planeTransform_ = nullptr;   // the object's, kept for life once asked for
     mutable Vector3 plane_[3];
     mutable uint64_t planeVersion_ = 0;   // the transform's world version plane_ holds for; 0 none
 };

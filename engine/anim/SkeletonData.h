@@ -75,11 +75,39 @@ struct SkeletonMotion {
     void Read(const nlohmann::json& j);
 };
 
-// A named animation (a "clip"): its length and motions.
+// The motion a set of animations puts on the figure and on each part, before mirroring.
+struct MotionPose {
+    Vector2 offset;
+    float rotation = 0.0f;
+    Vector2 scale{1.0f, 1.0f};
+    float alpha = 1.0f;
+    Color flashColor = Color::white();
+    float flash = 0.0f;   // 0..1 towards flashColor
+};
+
+// The motion one clip puts on a figure at one point of its progress, kept for the figures that
+// play the clip in step (Skeleton fills and reads it). A copy starts empty, since a copied clip
+// may then be changed.
+struct ClipMotionMemo {
+    ClipMotionMemo() = default;
+    ClipMotionMemo(const ClipMotionMemo&) {}
+    ClipMotionMemo& operator=(const ClipMotionMemo&) {
+        filled = false;
+        return *this;
+    }
+
+    bool filled = false;
+    float progress = 0.0f;          // compared bit for bit
+    size_t parts = 0;               // the figure's part count it was worked out for
+    std::vector<MotionPose> poses;  // the whole figure, then each part
+};
+
+// A named animation (a "clip"): its length and motions. Its motions do not change while it plays.
 struct SkeletonClip {
     std::string name;
     float duration = 1.0f;
     std::vector<SkeletonMotion> motions;
+    mutable ClipMotionMemo memo;
 
     void Read(const nlohmann::json& j);
 };

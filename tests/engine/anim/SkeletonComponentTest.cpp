@@ -413,3 +413,43 @@ TEST_F(SkeletonComponentTest, AHandlerThatRebuildsItsFigureMidStepLeavesItPlayin
     EXPECT_EQ(now->animationName(), "idle");
     EXPECT_NEAR(now->trackTime(), 0.1f, 1e-5f);   // it stepped on in the frame after the rebuild
 }
+
+TEST_F(SkeletonComponentTest, FiguresPlayingOneClipOutOfStepEachTakeTheirOwnPointOfIt) {
+    auto data = Figure();
+    const SkeletonClip& atk = *data->FindAnimation("atk");     // lunge 0.4 over 0.5 s
+    const SkeletonClip& spin = *data->FindAnimation("spin");   // the blade turns once a second
+    SkeletonClip stronger;                                     // a copy of atk made after its poses, then changed
+    const struct {
+        const char* name;
+        const SkeletonClip* clip;
+        float time;
+        float bodyX;
+        float bladeRotation;
+    } rows[] = {
+        {"lunge a fifth in", &atk, 0.1f, 0.4f * std::sin(0.2f * Mathf::PI), 0.0f},
+        {"lunge half way", &atk, 0.25f, 0.4f, 0.0f},
+        {"a quarter turn", &spin, 0.25f, 0.0f, 90.0f},
+        {"half a turn", &spin, 0.5f, 0.0f, 180.0f},
+        {"the changed copy half way", &stronger, 0.25f, 0.8f, 0.0f},
+    };
+    std::vector<Skeleton> figures;
+    figures.reserve(std::size(rows));
+    for (const auto& row : rows) {
+        if (row.clip == &stronger) {
+            stronger = atk;
+            stronger.motions.front().amount = 0.8f;
+        }
+        figures.emplace_back(data);
+        figures.back().ClearMotionSources();
+        figures.back().AddMotionSource(*row.clip, row.time, nullptr);
+        figures.back().pose();
+    }
+    // Posed again after all the others (a colour change asks for it), each keeps its own point.
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        figures[i].SetColor(Color::white());
+        const SkeletonPose& pose = figures[i].pose();
+        EXPECT_NEAR(pose[0].position.x, rows[i].bodyX, 1e-4f);
+        EXPECT_NEAR(pose[1].rotation, rows[i].bladeRotation, 1e-3f);
+    }
+}
