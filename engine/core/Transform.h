@@ -81,6 +81,12 @@ public:
         if (!worldRead_) MarkWorldRead();
         return worldVersion_;
     }
+    // The same, for a caller that has just read the parent's world version or position (so every
+    // transform above is marked read): no walk up the hierarchy.
+    uint64_t worldVersionBelowRead() const {
+        worldRead_ = true;
+        return worldVersion_;
+    }
 
 private:
     friend class GameObject;

@@ -26,16 +26,6 @@ void RunLayoutRoots(Canvas* canvas, bool force);   // LayoutRebuilder.cpp
 
 namespace {
 
-template <class T>
-T* Enabled(const GameObject* go) {
-    for (size_t i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->ComponentAt(i);
-        if (!c->IsAlive() || c->IsPendingDestroy() || !c->enabled()) continue;
-        if (T* t = ComponentCast<T>(c)) return t;
-    }
-    return nullptr;
-}
-
 uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     return h;
@@ -59,6 +49,7 @@ constexpr int NEXT_ROOT_LINES = 6;
 constexpr size_t REFRESH_LOOKAHEAD = 2;
 constexpr int CANVAS_LINES = 4;
 constexpr size_t CACHE_LINE = 64;
+constexpr size_t BATCH_KEYS_ROOM = 16;   // a root's batches: its own and its nested canvases that sort themselves
 
 void Prefetch(const void* p, int lines) { PrefetchBytes(p, static_cast<size_t>(lines) * CACHE_LINE); }
 
@@ -128,6 +119,7 @@ UiState* CurrentUiState() {
 }
 
 UiState::UiState(World& world) : world_(world) {
+    batchKeys_.reserve(BATCH_KEYS_ROOM);
     RenderService& rs = world_.Service<RenderService>();
     preRenderId_ = rs.AddPreRender([this] { RefreshLayout(); });
     passId_ = rs.AddScreenPass([this](RenderContext& c) { Draw(c); });
@@ -307,8 +299,10 @@ void UiState::Refresh() {
         Camera* cam = CameraOf(*canvas);
         if (everything || !r.flattened || canvas->structureDirty_ || r.flattenedSubtree != canvas->gameObject()->subtreeVersion() ||
             r.mode != canvas->renderMode() || r.camera.get() != cam) {
+            KeepBatchKeys(r);
             Flatten(r);
-            reorder = true;
+            // The draw order holds while the root's batches and what they sort by stay.
+            reorder = reorder || !SameBatchKeys(r);
             continue;
         }
         const bool moved = Place(r);
@@ -381,6 +375,20 @@ Affine2D UiState::ParentWorld(const Canvas& canvas) {
     return parentWorld;
 }
 
+void UiState::KeepBatchKeys(const Root& root) {
+    batchKeys_.clear();
+    for (const Batch& b : root.batches) batchKeys_.push_back({b.mode, b.sortingLayer, b.sortingOrder, b.creation});
+}
+
+bool UiState::SameBatchKeys(const Root& root) const {
+    if (batchKeys_.size() != root.batches.size()) return false;
+    for (size_t i = 0; i < batchKeys_.size(); ++i) {
+        const Batch& b = root.batches[i];
+        if (!(batchKeys_[i] == BatchKey{b.mode, b.sortingLayer, b.sortingOrder, b.creation})) return false;
+    }
+    return true;
+}
+
 UiState::Batch& UiState::AddBatch(Root& root) {
     Batch& b = root.batches.emplace_back();
     if (!spareNodeLists_.empty()) {
@@ -433,12 +441,36 @@ void UiState::Flatten(Root& root) {
     std::sort(root.batches.begin(), root.batches.end(), DrawsBefore);
 }
 
+namespace {
+// The first enabled component of each kind the flattening looks at, in one pass over the object's.
+struct NodeComponents {
+    Canvas* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+    Graphic* graphic = nullptr;
+    Mask* mask = nullptr;
+    RectMask2D* rectMask = nullptr;
+
+    explicit NodeComponents(const GameObject* go) {
+        for (size_t i = 0; i < go->ComponentCount(); ++i) {
+            Component* c = go->ComponentAt(i);
+            if (!c->IsAlive() || c->IsPendingDestroy() || !c->enabled()) continue;
+            if (canvas == nullptr) canvas = ComponentCast<Canvas>(c);
+            if (group == nullptr) group = ComponentCast<CanvasGroup>(c);
+            if (graphic == nullptr) graphic = ComponentCast<Graphic>(c);
+            if (mask == nullptr) mask = ComponentCast<Mask>(c);
+            if (rectMask == nullptr) rectMask = ComponentCast<RectMask2D>(c);
+        }
+    }
+};
+}  // namespace
+
 void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, int group, int clip, bool rootOfBatch) {
     if (!go->activeInHierarchy()) return;
     const Affine2D& parentWorld = parent >= 0 ? root.nodes[static_cast<size_t>(parent)].world : root.parentWorld;
     const Affine2D world = parentWorld * Affine2D::FromTransformLocal(*go->transform());
+    const NodeComponents found(go);
     if (!rootOfBatch) {
-        Canvas* nested = Enabled<Canvas>(go);
+        Canvas* nested = found.canvas;
         if (nested != nullptr && nested->overrideSorting()) {
             Batch& b = AddBatch(root);
             b.canvas = nested;
@@ -450,7 +482,7 @@ void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, i
             batch = static_cast<int>(root.batches.size()) - 1;
         }
     }
-    if (CanvasGroup* g = Enabled<CanvasGroup>(go)) {
+    if (CanvasGroup* g = found.group) {
         root.groups.push_back({g, group});
         group = static_cast<int>(root.groups.size()) - 1;
     }
@@ -459,7 +491,7 @@ void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, i
     n.object = go;
     n.transform = go->transform();
     n.rect = ComponentCast<RectTransform>(go->transform());
-    n.graphic = Enabled<Graphic>(go);
+    n.graphic = found.graphic;
     n.skeleton = go->GetComponent<SkeletonGraphic>();
     n.hasSkeleton = n.skeleton.get() != nullptr;
     n.world = world;
@@ -468,8 +500,8 @@ void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, i
     n.parent = parent;
     n.group = group;
     n.clip = clip;
-    Mask* mask = Enabled<Mask>(go);
-    RectMask2D* rectMask = mask ? nullptr : Enabled<RectMask2D>(go);
+    Mask* mask = found.mask;
+    RectMask2D* rectMask = mask ? nullptr : found.rectMask;
     n.hiddenByMask = mask != nullptr && !mask->showMaskGraphic();
     int childClip = clip;
     if ((mask != nullptr || rectMask != nullptr) && n.rect != nullptr) {
@@ -526,8 +558,8 @@ bool UiState::Place(Root& root) {
         if (k + PLACE_LOOKAHEAD < count) Prefetch(root.nodes[k + PLACE_LOOKAHEAD].transform, TRANSFORM_LINES);
         Node& n = root.nodes[k];
         const Transform* t = n.transform;
-        // A node's parent node is its parent transform, read just before it.
-        const uint64_t version = t->worldVersion();
+        // A node's parent node is its parent transform, read just before it: the read needs no walk up.
+        const uint64_t version = n.parent >= 0 ? t->worldVersionBelowRead() : t->worldVersion();
         if (version == n.placedVersion) continue;
         if (n.parent < 0) root.parentWorld = ParentWorld(*root.canvas);
         const Affine2D& parentWorld = n.parent >= 0 ? root.nodes[static_cast<size_t>(n.parent)].world : root.parentWorld;

@@ -156,6 +156,9 @@ private:
     bool Place(Root& root);
     void PlaceClips(Root& root);
     Batch& AddBatch(Root& root);
+    // What a root's batches sort by, kept before it is flattened again and compared after.
+    void KeepBatchKeys(const Root& root);
+    bool SameBatchKeys(const Root& root) const;
     void BuildOrder();
     void DrawSkeleton(RenderContext& context, Node& n, float alpha);
     Affine2D ParentWorld(const Canvas& canvas);
@@ -173,6 +176,14 @@ private:
     std::vector<DrawEntry> order_;
     std::vector<std::vector<int>> spareNodeLists_;   // batches' lists kept for the next flattening
     std::vector<const Transform*> chain_;            // scratch: the transforms above a root canvas
+    struct BatchKey {
+        RenderMode mode = RenderMode::ScreenSpaceOverlay;
+        int sortingLayer = 0;
+        int sortingOrder = 0;
+        uint64_t creation = 0;
+        bool operator==(const BatchKey&) const = default;
+    };
+    std::vector<BatchKey> batchKeys_;                // scratch: see KeepBatchKeys
     Camera* mainCamera_ = nullptr;                   // during a refresh
     uint64_t structureVersion_ = 1;
     uint64_t builtStructure_ = 0;
