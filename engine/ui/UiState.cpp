@@ -49,6 +49,7 @@ constexpr int NEXT_ROOT_LINES = 6;
 constexpr size_t REFRESH_LOOKAHEAD = 2;
 constexpr int CANVAS_LINES = 4;
 constexpr size_t CACHE_LINE = 64;
+constexpr size_t SCREEN_CANVASES_ROOM = 16;
 constexpr size_t BATCH_KEYS_ROOM = 16;   // a root's batches: its own and its nested canvases that sort themselves
 
 void Prefetch(const void* p, int lines) { PrefetchBytes(p, static_cast<size_t>(lines) * CACHE_LINE); }
@@ -120,6 +121,7 @@ UiState* CurrentUiState() {
 
 UiState::UiState(World& world) : world_(world) {
     batchKeys_.reserve(BATCH_KEYS_ROOM);
+    screenCanvases_.reserve(SCREEN_CANVASES_ROOM);
     RenderService& rs = world_.Service<RenderService>();
     preRenderId_ = rs.AddPreRender([this] { RefreshLayout(); });
     passId_ = rs.AddScreenPass([this](RenderContext& c) { Draw(c); });
@@ -148,6 +150,7 @@ void UiState::RemoveCanvas(Canvas* c) {
 
 void UiState::MarkStructureChanged(const GameObject* where) {
     ++marks_;
+    ++structureMarks_;
     if (Canvas* root = Canvas::OutermostAbove(where)) root->structureDirty_ = true;
 }
 
@@ -192,10 +195,19 @@ bool UiState::MarkCanvasesIn(const GameObject* go, bool& marked, int& budget) {
     return true;
 }
 
-// World canvases are placed by their transforms.
+// World canvases are placed by their transforms. The screen canvases are few among many world
+// ones (a bar on every monster): they are listed when a canvas comes or goes or changes its mode.
 void UiState::PlaceScreenCanvases() {
-    for (Canvas* c : canvases_) {
-        if (c->renderMode() != RenderMode::WorldSpace && c->isRootCanvas()) c->UpdateScreenPlacement();
+    if (screenListCanvases_ != canvasesVersion_ || screenListStructure_ != structureVersion_) {
+        screenCanvases_.clear();
+        for (Canvas* c : canvases_) {
+            if (c->renderMode() != RenderMode::WorldSpace) screenCanvases_.push_back(c);
+        }
+        screenListCanvases_ = canvasesVersion_;
+        screenListStructure_ = structureVersion_;
+    }
+    for (Canvas* c : screenCanvases_) {
+        if (c->isRootCanvas()) c->UpdateScreenPlacement();
     }
 }
 
@@ -277,7 +289,8 @@ void UiState::Refresh() {
     }
     bool reorder = false;
     const RootsKey rootsKey{canvasesVersion_, GameObject::hierarchyStamp(), Canvas::enableStamp(), Component::stateStamp()};
-    if (!(rootsKey == rootsKey_) && RootsChanged()) {
+    const bool rootsKeyHeld = rootsKey == rootsKey_;
+    if (!rootsKeyHeld && RootsChanged()) {
         RebuildRoots();
         reorder = true;
     }
@@ -285,6 +298,23 @@ void UiState::Refresh() {
     const bool everything = builtStructure_ != structureVersion_;
     builtStructure_ = structureVersion_;
     const int screenVersion = world_.Service<ScreenState>().version;
+    // Nothing a root's tree is flattened again for has changed since the roots were last looked
+    // at: no object made, moved, destroyed or switched, no canvas switched, nothing marked, the
+    // same main camera. Every root's canvas is then there, and only poses can have changed.
+    if (rootsKeyHeld && !everything && treesChecked_ && structureMarks_ == checkedStructureMarks_ && mainCamera_ == checkedMain_) {
+        PlaceRoots(screenVersion);
+    } else {
+        CheckRoots(everything, screenVersion, reorder);
+    }
+    rectsChanged_ = false;
+    if (reorder) BuildOrder();
+    refreshedKey_ = ChangeKey();
+    refreshedOnce_ = true;
+    refreshing_ = false;
+}
+
+// Each root is flattened again if its tree changed, and placed again otherwise.
+void UiState::CheckRoots(bool everything, int screenVersion, bool& reorder) {
     for (size_t i = 0; i < roots_.size(); ++i) {
         if (i + REFRESH_LOOKAHEAD < roots_.size()) {
             // The roots' canvases and nodes live apart: the next ones are fetched while this one is looked at.
@@ -305,16 +335,32 @@ void UiState::Refresh() {
             reorder = reorder || !SameBatchKeys(r);
             continue;
         }
-        const bool moved = Place(r);
-        const bool cameraMoved = cam != nullptr && (cam->transform()->worldVersion() != r.cameraVersion ||
-                                                    cam->orthographicSize() != r.cameraSize);
-        if (moved || cameraMoved || rectsChanged_ || r.screenVersion != screenVersion) PlaceClips(r);
+        PlaceRoot(r, cam, screenVersion);
     }
-    rectsChanged_ = false;
-    if (reorder) BuildOrder();
-    refreshedKey_ = ChangeKey();
-    refreshedOnce_ = true;
-    refreshing_ = false;
+    treesChecked_ = true;
+    checkedStructureMarks_ = structureMarks_;
+    checkedMain_ = mainCamera_;
+}
+
+// Every root as it was flattened, its canvas there: only the poses are looked at.
+void UiState::PlaceRoots(int screenVersion) {
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (i + REFRESH_LOOKAHEAD < roots_.size()) {
+            const Root& ahead = roots_[i + REFRESH_LOOKAHEAD];
+            if (!ahead.nodes.empty()) Prefetch(ahead.nodes.data(), NEXT_ROOT_LINES);
+        }
+        Root& r = roots_[i];
+        if (r.live) PlaceRoot(r, r.camera.get(), screenVersion);
+    }
+}
+
+void UiState::PlaceRoot(Root& r, const Camera* cam, int screenVersion) {
+    const bool moved = Place(r);
+    // Clips come only with a flattening, which works them out.
+    if (r.clips.empty()) return;
+    const bool cameraMoved = cam != nullptr && (cam->transform()->worldVersion() != r.cameraVersion ||
+                                                cam->orthographicSize() != r.cameraSize);
+    if (moved || cameraMoved || rectsChanged_ || r.screenVersion != screenVersion) PlaceClips(r);
 }
 
 bool UiState::RootsChanged() {

@@ -155,6 +155,9 @@ private:
     // Places again the objects of a root whose world pose changed; true when one did.
     bool Place(Root& root);
     void PlaceClips(Root& root);
+    void CheckRoots(bool everything, int screenVersion, bool& reorder);
+    void PlaceRoots(int screenVersion);
+    void PlaceRoot(Root& root, const Camera* camera, int screenVersion);
     Batch& AddBatch(Root& root);
     // What a root's batches sort by, kept before it is flattened again and compared after.
     void KeepBatchKeys(const Root& root);
@@ -174,6 +177,9 @@ private:
     std::vector<Root> nextRoots_;                     // scratch: the new list of roots
     std::vector<Canvas*> rootsNow_;                   // scratch: the root canvases now
     std::vector<DrawEntry> order_;
+    std::vector<Canvas*> screenCanvases_;            // the canvases not in world space, in canvases_ order
+    uint64_t screenListCanvases_ = 0;                // canvasesVersion_ and structureVersion_ when listed
+    uint64_t screenListStructure_ = 0;
     std::vector<std::vector<int>> spareNodeLists_;   // batches' lists kept for the next flattening
     std::vector<const Transform*> chain_;            // scratch: the transforms above a root canvas
     struct BatchKey {
@@ -188,6 +194,11 @@ private:
     uint64_t structureVersion_ = 1;
     uint64_t builtStructure_ = 0;
     uint64_t marks_ = 0;                             // goes up with every mark
+    uint64_t structureMarks_ = 0;                    // goes up with every mark of a tree's structure
+    // What the roots' trees were last checked against (see Refresh).
+    bool treesChecked_ = false;
+    uint64_t checkedStructureMarks_ = 0;
+    const Camera* checkedMain_ = nullptr;
     uint64_t refreshedKey_ = 0;
     bool refreshedOnce_ = false;
     bool rectsChanged_ = true;

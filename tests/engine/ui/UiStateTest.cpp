@@ -293,6 +293,39 @@ TEST_F(UiStateTest, ACanvasSwitchedOffOrOnIsGoneOrDrawnInItsOrderOnTheNextFrame)
     EXPECT_EQ(HitAt({-0.25f, 0}), green->gameObject());
 }
 
+// Screen canvases are placed over the screen every frame; here the screen grows after the canvas
+// came, so one that is not placed any more stays in the old screen's size.
+TEST_F(UiStateTest, AScreenCanvasMadeOrSwitchedFromWorldSpaceLaterFollowsTheScreensSize) {
+    struct Case {
+        const char* name;
+        bool switched;   // the world canvas becomes an overlay; otherwise a new overlay canvas is made
+    };
+    for (const Case& c : {Case{"made after the first frame", false}, Case{"switched from world space", true}}) {
+        SCOPED_TRACE(c.name);
+        Screen::SetResolution(270, 480);
+        GameObject* holder = GameObject::Create("Holder");
+        Image* panel = WorldPanel("World", holder, RED);
+        StepFrames(1);
+        GameObject* overlay = nullptr;
+        if (c.switched) {
+            panel->canvas()->SetRenderMode(RenderMode::ScreenSpaceOverlay);
+            panel->SetColor(GREEN);
+        } else {
+            overlay = GameObject::CreateWith<RectTransform>("Overlay");
+            overlay->AddComponent<Canvas>();
+            Fill("Cover", overlay, GREEN);
+        }
+        StepFrames(1);
+        Screen::SetResolution(540, 960);
+        StepFrames(1);
+        const auto capture = ScreenCapture::Capture();
+        EXPECT_TRUE(Near(capture->GetPixel32(270, 480), Of(GREEN)));
+        EXPECT_TRUE(Near(capture->GetPixel32(530, 950), Of(GREEN))) << "the far corner of the grown screen";
+        Object::DestroyImmediate(holder);
+        if (overlay != nullptr) Object::DestroyImmediate(overlay);
+    }
+}
+
 TEST_F(UiStateTest, AnImageRecolouredResizedOrGivenAnotherSpriteIsDrawnAsItIsNow) {
     GameObject* holder = GameObject::Create("Holder");
     Image* panel = WorldPanel("Panel", holder, GREEN);
