@@ -51,6 +51,10 @@ inline bool HasMember(const nlohmann::json* members, std::string_view key) {
     return it != members->end() && !it->is_null();
 }
 
+inline void WarnDefaultKept(const char* what, const std::string& path, const engine::json::JsonReadError& error) {
+    engine::Log::Warning(std::string(what) + " " + path + " 的 " + error.what() + "，使用默认值。");
+}
+
 // A kind's own tunable: replaces `value` when the file has the member; a member of the wrong kind
 // is reported as "<what> <path> 的 <error>，使用默认值。" and `value` kept.
 template <class T>
@@ -68,7 +72,7 @@ void ReadTunable(const nlohmann::json* members, std::string_view key, T& value, 
             read = T{};
             engine::json::ReadValue(member, read, std::string(key));
         } catch (const engine::json::JsonReadError& error) {
-            engine::Log::Warning(std::string(what) + " " + path + " 的 " + error.what() + "，使用默认值。");
+            WarnDefaultKept(what, path, error);
             return;
         }
     }
@@ -92,7 +96,7 @@ void ReadTunable(const nlohmann::json* members, std::string_view key, Text& valu
         std::string wrongKind;   // read only for its message: a member that is no text keeps value
         engine::json::ReadValue(member, wrongKind, std::string(key));
     } catch (const engine::json::JsonReadError& error) {
-        engine::Log::Warning(std::string(what) + " " + path + " 的 " + error.what() + "，使用默认值。");
+        WarnDefaultKept(what, path, error);
     }
 }
 

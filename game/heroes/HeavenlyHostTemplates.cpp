@@ -55,7 +55,6 @@ constexpr int ZONE_RIM_PIXELS = 8;
 // YangJian's eye is drawn in the body's space, over its forehead; the sector's apex is the hero's centre.
 constexpr Vector3 EYE_POSITION{0.0f, -0.42f, 0.0f};
 constexpr float EYE_SCALE = 0.88f;
-const std::string EYE_EFFECT_NAME = YingLing_YangJian::EyeEffectName;   // longer than a short string's room
 // The sector picture covers the unit circle [-1, 1]² and is scaled to the radius.
 constexpr int SECTOR_TEXTURE_PIXELS = 128;
 constexpr float SECTOR_FILL_ALPHA = 0.3f;
@@ -86,9 +85,13 @@ void RegisterKind(const char* kind, const std::function<void(THero&)>& prefabs, 
     });
 }
 
-engine::SkeletonAnimation* AddSkeleton(GameObject& parent, const std::string& name, const char* dataPath, int order,
+// The name is written straight into the object's own string (a long one would otherwise be copied
+// into a temporary first).
+engine::SkeletonAnimation* AddSkeleton(GameObject& parent, std::string_view name, const char* dataPath, int order,
                                        const std::string& startAnimation = "", bool loop = true) {
-    GameObject* object = GameObject::Create(name, &parent);
+    static const std::string unnamed;
+    GameObject* object = GameObject::Create(unnamed, &parent);
+    object->SetName(name);
     auto* skeleton = object->AddComponent<engine::SkeletonAnimation>();
     skeleton->SetSkeletonDataAsset(engine::Assets::Load<engine::SkeletonData>(dataPath));
     skeleton->SetAnimationName(startAnimation);
@@ -187,7 +190,7 @@ struct SectorPicture {
 // The heavenly eye on the forehead and the range sector at the level-1 radius, both hidden until
 // the skill opens them.
 void AddYangJianParts(GameObject& root, YingLing_YangJian& hero, SectorPicture& picture) {
-    engine::SkeletonAnimation* eye = AddSkeleton(root, EYE_EFFECT_NAME, HeavenlyEye, EYE_ORDER);
+    engine::SkeletonAnimation* eye = AddSkeleton(root, YingLing_YangJian::EyeEffectName, HeavenlyEye, EYE_ORDER);
     eye->transform()->SetLocalPosition(EYE_POSITION);
     eye->transform()->SetLocalScale({EYE_SCALE, EYE_SCALE, 1.0f});
 

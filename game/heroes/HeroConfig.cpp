@@ -68,8 +68,10 @@ void HeroConfig::ApplyTo(YingLing& hero) const {
 bool HeroConfig::HasTunable(std::string_view key) const { return configmembers::HasMember(members_.get(), key); }
 
 bool HeroConfig::ReadTunablePair(std::string_view key, engine::Vector2& value) const {
-    if (!HasTunable(key)) return false;
-    const nlohmann::json& member = *members_->find(key);
+    if (!members_) return false;
+    const auto it = members_->find(key);
+    if (it == members_->end()) return false;
+    const nlohmann::json& member = *it;
     const bool isPair = member.is_array() && member.size() == 2 && member[0].is_number() && member[1].is_number();
     if (!isPair) return false;
     value = {static_cast<float>(member[0].get<double>()), static_cast<float>(member[1].get<double>())};

@@ -71,7 +71,7 @@ void WeaponConfig::ReadTunable(std::string_view key, int& value) const { ReadTun
 void WeaponConfig::ReadTunable(std::string_view key, float& value) const { ReadTunableValue(key, value); }
 void WeaponConfig::ReadTunable(std::string_view key, std::string& value) const { ReadTunableValue(key, value); }
 void WeaponConfig::ReadTunable(std::string_view key, engine::RecycledString& value) const {
-    configmembers::ReadTunable(members_.get(), key, value, "武器配置", assetPath());
+    ReadTunableValue(key, value);
 }
 
 }  // namespace game
