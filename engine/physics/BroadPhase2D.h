@@ -70,9 +70,9 @@ public:
 
     const std::vector<int>& oversized() const { return oversized_; }   // in slot order
     bool IsOversized(size_t slot) const { return boxes_[slot].oversized; }
-    // A row entry's shape when it is a circle or a box along the world axes, so overlap tests need
-    // not go to the slot. Either is a box (half extents, zero for a circle) grown by a radius (zero
-    // for a box).
+    // A slot's shape when it is a circle or a box along the world axes, so overlap tests need not
+    // go to the world's slot. Either is a box (half extents, zero for a circle) grown by a radius
+    // (zero for a box).
     struct EntryShape {
         enum Kind : int32_t { CIRCLE = 0, ALIGNED_BOX = 1, OTHER = 2 };   // OTHER: ask its slot
         float x;                          // centre
@@ -82,7 +82,7 @@ public:
         float radius;
         int32_t kind;
     };
-    EntryShape EntryShapeAt(int entry) const {
+    EntryShape EntryShapeAt(int entry) const {    // the shape of a row entry's slot
         return SlotShape(static_cast<size_t>(entries_.slot[static_cast<size_t>(entry)]));
     }
     // A slot's shape and the slot, two to a cache line, loaded whole by the shape tests.
