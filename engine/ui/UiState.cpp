@@ -221,10 +221,10 @@ void UiState::RunLayout(bool force) {
     someCanvasLayoutDirty_ = false;
     laidOutHierarchy_ = hierarchy;
     // A copy, as layout may add or drop canvases; kept for the next pass unless a layout leads back here.
-    static thread_local std::vector<Canvas*> kept;
+    static thread_local RecycledVector<Canvas*> kept;
     static thread_local int depth = 0;
-    std::vector<Canvas*> nested;
-    std::vector<Canvas*>& roots = depth == 0 ? kept : nested;
+    RecycledVector<Canvas*> nested;
+    RecycledVector<Canvas*>& roots = depth == 0 ? kept : nested;
     // Room for twice as many: canvases come one by one as units are made, and assign grows to fit.
     if (roots.capacity() < canvases_.size()) roots.reserve(canvases_.size() * 2);
     roots.assign(canvases_.begin(), canvases_.end());

@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderMode.h"
 #include "engine/ui/Affine2D.h"
@@ -171,7 +172,7 @@ private:
     World& world_;
     int preRenderId_ = 0;
     int passId_ = 0;
-    std::vector<Canvas*> canvases_;
+    RecycledVector<Canvas*> canvases_;   // recycled room: canvases come and go as units are made
     std::vector<Root> roots_;
     std::vector<Root> spareRoots_;                    // records of roots gone, kept for their room
     std::vector<Root> nextRoots_;                     // scratch: the new list of roots
