@@ -12,17 +12,6 @@
 
 namespace engine {
 
-// One part as it is to be drawn, in skeleton space (the component's object space).
-struct SkeletonPartPose {
-    const SkeletonPart* part = nullptr;   // shape, size, label and label colour come from the data
-    Vector2 position;                     // centre, mirrored by ScaleX / ScaleY
-    float rotation = 0.0f;                // degrees about z
-    Vector2 scale{1.0f, 1.0f};            // size multiplier (always positive; see flipX / flipY)
-    Color color = Color::white();         // fill colour with tint, flash and fade applied
-    bool flipX = false;                   // mirrored horizontally (shapes mirror, labels do not)
-    bool flipY = false;
-};
-
 // The parts of a figure as they are to be drawn, in draw order; in recycled room, since figures
 // are made by the hundred in play.
 using SkeletonPose = RecycledVector<SkeletonPartPose>;
@@ -101,6 +90,8 @@ private:
     // The motion of the one source there is, from its clip's memo (worked out there first when
     // the memo holds another point): the whole figure, then each part.
     const MotionPose* SharedMotion() const;
+    // Whether the pose the memo keeps was built from this figure's data, scale and colour.
+    bool PosedAlike(const ClipMotionMemo& memo) const;
     void ApplyMotionSources() const;
     void ResetMotion() const;                     // every part back to no motion
     MotionPose& MotionOf(int partIndex) const;    // -1: the whole figure

@@ -34,6 +34,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ struct SkeletonPart {
     int order = 0;                 // draw order; higher draws later (on top); ties keep list order
 
     void Read(const nlohmann::json& j);
+};
+
+// One part as it is to be drawn, in skeleton space (the component's object space).
+struct SkeletonPartPose {
+    const SkeletonPart* part = nullptr;   // shape, size, label and label colour come from the data
+    Vector2 position;                     // centre, mirrored by ScaleX / ScaleY
+    float rotation = 0.0f;                // degrees about z
+    Vector2 scale{1.0f, 1.0f};            // size multiplier (always positive; see flipX / flipY)
+    Color color = Color::white();         // fill colour with tint, flash and fade applied
+    bool flipX = false;                   // mirrored horizontally (shapes mirror, labels do not)
+    bool flipY = false;
 };
 
 enum class MotionKind { Bob, Lunge, Shake, Sway, Spin, Scale, Pulse, Fade, Flash };
@@ -85,14 +97,17 @@ struct MotionPose {
     float flash = 0.0f;   // 0..1 towards flashColor
 };
 
+class SkeletonData;
+
 // The motion one clip puts on a figure at one point of its progress, kept for the figures that
-// play the clip in step (Skeleton fills and reads it). A copy starts empty, since a copied clip
-// may then be changed.
+// play the clip in step (Skeleton fills and reads it), with the last pose built from it. A copy
+// starts empty, since a copied clip may then be changed.
 struct ClipMotionMemo {
     ClipMotionMemo() = default;
     ClipMotionMemo(const ClipMotionMemo&) {}
     ClipMotionMemo& operator=(const ClipMotionMemo&) {
         filled = false;
+        posed = false;
         return *this;
     }
 
@@ -100,6 +115,14 @@ struct ClipMotionMemo {
     float progress = 0.0f;          // compared bit for bit
     size_t parts = 0;               // the figure's part count it was worked out for
     std::vector<MotionPose> poses;  // the whole figure, then each part
+    // The pose last built from this motion, and the data, scale and colour it was built with
+    // (compared bit for bit); only while `posed`.
+    bool posed = false;
+    std::weak_ptr<const SkeletonData> posedData;
+    float posedScaleX = 0.0f;
+    float posedScaleY = 0.0f;
+    Color posedColor;
+    std::vector<SkeletonPartPose> pose;
 };
 
 // A named animation (a "clip"): its length and motions. Its motions do not change while it plays.

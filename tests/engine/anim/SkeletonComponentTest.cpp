@@ -416,18 +416,28 @@ TEST_F(SkeletonComponentTest, AHandlerThatRebuildsItsFigureMidStepLeavesItPlayin
 
 TEST_F(SkeletonComponentTest, FiguresPlayingOneClipOutOfStepEachTakeTheirOwnPointOfIt) {
     auto data = Figure();
+    auto other = Figure();   // another copy of the figure, playing the first one's clips
     const SkeletonClip& atk = *data->FindAnimation("atk");     // lunge 0.4 over 0.5 s
     const SkeletonClip& spin = *data->FindAnimation("spin");   // the blade turns once a second
     SkeletonClip stronger;                                     // a copy of atk made after its poses, then changed
+    const Color red(1, 0, 0, 1);
     const struct {
         const char* name;
         const SkeletonClip* clip;
         float time;
         float bodyX;
         float bladeRotation;
+        float scaleX = 1.0f;
+        Color color = Color::white();
+        bool ofOther = false;
     } rows[] = {
         {"lunge a fifth in", &atk, 0.1f, 0.4f * std::sin(0.2f * Mathf::PI), 0.0f},
         {"lunge half way", &atk, 0.25f, 0.4f, 0.0f},
+        {"lunge half way, another figure", &atk, 0.25f, 0.4f, 0.0f, 1.0f, Color::white(), true},
+        {"lunge half way again", &atk, 0.25f, 0.4f, 0.0f},
+        {"lunge half way, tinted", &atk, 0.25f, 0.4f, 0.0f, 1.0f, red},
+        {"lunge half way once more", &atk, 0.25f, 0.4f, 0.0f},
+        {"lunge half way, mirrored", &atk, 0.25f, -0.4f, 0.0f, -1.0f},
         {"a quarter turn", &spin, 0.25f, 0.0f, 90.0f},
         {"half a turn", &spin, 0.5f, 0.0f, 180.0f},
         {"the changed copy half way", &stronger, 0.25f, 0.8f, 0.0f},
@@ -439,7 +449,9 @@ TEST_F(SkeletonComponentTest, FiguresPlayingOneClipOutOfStepEachTakeTheirOwnPoin
             stronger = atk;
             stronger.motions.front().amount = 0.8f;
         }
-        figures.emplace_back(data);
+        figures.emplace_back(row.ofOther ? other : data);
+        figures.back().SetScaleX(row.scaleX);
+        figures.back().SetColor(row.color);
         figures.back().ClearMotionSources();
         figures.back().AddMotionSource(*row.clip, row.time, nullptr);
         figures.back().pose();
@@ -447,9 +459,12 @@ TEST_F(SkeletonComponentTest, FiguresPlayingOneClipOutOfStepEachTakeTheirOwnPoin
     // Posed again after all the others (a colour change asks for it), each keeps its own point.
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
-        figures[i].SetColor(Color::white());
+        figures[i].SetColor(rows[i].color);
         const SkeletonPose& pose = figures[i].pose();
+        ASSERT_EQ(pose.size(), 2u);
+        EXPECT_EQ(pose[0].part, &(rows[i].ofOther ? other : data)->parts()[0]);   // its own data's parts
         EXPECT_NEAR(pose[0].position.x, rows[i].bodyX, 1e-4f);
         EXPECT_NEAR(pose[1].rotation, rows[i].bladeRotation, 1e-3f);
+        EXPECT_EQ(pose[0].color, Color::FromBytes(0x80, 0x80, 0x80) * rows[i].color);
     }
 }
