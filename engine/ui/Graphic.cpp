@@ -43,13 +43,9 @@ Canvas* Graphic::canvas() const {
     return canvas_;
 }
 
-bool Graphic::ScreenGeometry::Holds(const RenderContext& context, const Affine2D& w, const Rect& r, int need) const {
-    return (kept & need) == need && world == w && SameRect(local, r) && projection.SameAs(context.projection());
-}
-
-void Graphic::ScreenGeometry::Keep(const RenderContext& context, const Affine2D& w, const Rect& r, int need) {
+void Graphic::ScreenGeometry::KeepFor(const RenderContext& context, const Affine2D& w, const Rect& r, int need, bool same) {
     // What was kept for the same inputs stays; other inputs start afresh.
-    if (!(kept != 0 && world == w && SameRect(local, r) && projection.SameAs(context.projection()))) kept = 0;
+    if (!same) kept = 0;
     if ((need & CORNERS) != 0 && (kept & CORNERS) == 0) ScreenCorners(context, w, r, corners);
     if ((need & UNIT) != 0 && (kept & UNIT) == 0) {
         unitPixels = Vector2::Distance(ToScreen(context, w, {0.0f, 0.0f}), ToScreen(context, w, {0.0f, 1.0f}));

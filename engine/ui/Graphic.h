@@ -72,12 +72,24 @@ protected:
         Rect local;
         Vector2 corners[4];
         float unitPixels = 0.0f;
-        bool Holds(const RenderContext& context, const Affine2D& world, const Rect& local, int need) const;
-        void Keep(const RenderContext& context, const Affine2D& world, const Rect& local, int need);
+        bool Holds(const RenderContext& context, const Affine2D& world, const Rect& local, int need) const {
+            return (kept & need) == need && SameInputs(context, world, local);
+        }
+        void Keep(const RenderContext& context, const Affine2D& world, const Rect& local, int need) {
+            KeepFor(context, world, local, need, kept != 0 && SameInputs(context, world, local));
+        }
         // Keeps what is needed unless it is held.
         void Update(const RenderContext& context, const Affine2D& w, const Rect& r, int need) {
-            if (!Holds(context, w, r, need)) Keep(context, w, r, need);
+            const bool same = kept != 0 && SameInputs(context, w, r);
+            if (!(same && (kept & need) == need)) KeepFor(context, w, r, need, same);
         }
+
+    private:
+        bool SameInputs(const RenderContext& context, const Affine2D& w, const Rect& r) const {
+            return world == w && SameRect(local, r) && projection.SameAs(context.projection());
+        }
+        // `same`: what is kept was worked out for these inputs.
+        void KeepFor(const RenderContext& context, const Affine2D& w, const Rect& r, int need, bool same);
     };
 
 private:

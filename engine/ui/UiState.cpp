@@ -50,6 +50,7 @@ constexpr size_t REFRESH_LOOKAHEAD = 2;
 constexpr int CANVAS_LINES = 4;
 constexpr size_t CACHE_LINE = 64;
 constexpr size_t SCREEN_CANVASES_ROOM = 16;
+constexpr size_t ROOT_CAMERAS_ROOM = 8;
 constexpr size_t BATCH_KEYS_ROOM = 16;   // a root's batches: its own and its nested canvases that sort themselves
 
 void Prefetch(const void* p, int lines) { PrefetchBytes(p, static_cast<size_t>(lines) * CACHE_LINE); }
@@ -122,6 +123,7 @@ UiState* CurrentUiState() {
 UiState::UiState(World& world) : world_(world) {
     batchKeys_.reserve(BATCH_KEYS_ROOM);
     screenCanvases_.reserve(SCREEN_CANVASES_ROOM);
+    rootCameras_.reserve(ROOT_CAMERAS_ROOM);
     RenderService& rs = world_.Service<RenderService>();
     preRenderId_ = rs.AddPreRender([this] { RefreshLayout(); });
     passId_ = rs.AddScreenPass([this](RenderContext& c) { Draw(c); });
@@ -265,15 +267,26 @@ uint64_t UiState::ChangeKey() {
     h = Mix(h, Component::stateStamp());
     h = Mix(h, static_cast<uint64_t>(world_.Service<ScreenState>().version));
     h = Mix(h, mainCamera_ != nullptr ? mainCamera_->GetInstanceID() : 0);
+    for (const Ref<Camera>& ref : rootCameras_) {
+        const Camera* cam = ref.get();
+        if (cam == nullptr) continue;
+        h = Mix(h, cam->transform()->worldVersion());
+        h = MixFloat(h, cam->orthographicSize());
+    }
+    return h;
+}
+
+// The roots' cameras in root order, each once per run of roots that share it. A root's camera
+// changes only when it is flattened, and the roots only when they are looked at.
+void UiState::ListRootCameras() {
+    rootCameras_.clear();
     const Camera* last = nullptr;
     for (const Root& r : roots_) {
         const Camera* cam = r.camera.get();
         if (cam == nullptr || cam == last) continue;
         last = cam;
-        h = Mix(h, cam->transform()->worldVersion());
-        h = MixFloat(h, cam->orthographicSize());
+        rootCameras_.push_back(r.camera);
     }
-    return h;
 }
 
 void UiState::Refresh() {
@@ -337,6 +350,7 @@ void UiState::CheckRoots(bool everything, int screenVersion, bool& reorder) {
         }
         PlaceRoot(r, cam, screenVersion);
     }
+    ListRootCameras();
     treesChecked_ = true;
     checkedStructureMarks_ = structureMarks_;
     checkedMain_ = mainCamera_;

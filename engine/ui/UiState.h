@@ -148,6 +148,7 @@ private:
     static bool MarkCanvasesIn(const GameObject* go, bool& marked, int& budget);
     // What could have changed since the last refresh; equal keys mean nothing did.
     uint64_t ChangeKey();
+    void ListRootCameras();
     // The root canvases now, in the order the canvases came; true when they differ from the copies.
     bool RootsChanged();
     void RebuildRoots();
@@ -178,6 +179,7 @@ private:
     std::vector<Root> nextRoots_;                     // scratch: the new list of roots
     std::vector<Canvas*> rootsNow_;                   // scratch: the root canvases now
     std::vector<DrawEntry> order_;
+    std::vector<Ref<Camera>> rootCameras_;           // see ListRootCameras
     std::vector<Canvas*> screenCanvases_;            // the canvases not in world space, in canvases_ order
     uint64_t screenListCanvases_ = 0;                // canvasesVersion_ and structureVersion_ when listed
     uint64_t screenListStructure_ = 0;

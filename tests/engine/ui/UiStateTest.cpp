@@ -218,6 +218,26 @@ TEST_F(UiStateTest, ObjectsThatComeGoOrMoveUnderAMaskAreDrawnAsTheyAreNow) {
     EXPECT_EQ(inner->gameObject()->activeInHierarchy(), true);
 }
 
+// A mask's clip is in screen pixels: a camera that only zooms (no transform moves) changes it.
+TEST_F(UiStateTest, AMaskOnAWorldCanvasClipsWhereTheCameraSeesItAfterAZoom) {
+    GameObject* holder = GameObject::Create("Holder");
+    Image* panel = WorldPanel("Panel", holder, GREEN);
+    panel->gameObject()->AddComponent<RectMask2D>();
+    Image* inner = Fill("Inner", panel->gameObject(), RED);
+    static_cast<RectTransform*>(inner->transform())->SetSizeDelta({100, 100});   // half a unit past each edge
+    StepFrames(1);
+    const auto PixelAt = [](float worldX, float pixelsPerUnit) {
+        return ScreenCapture::Capture()->GetPixel32(static_cast<int>(135.0f + worldX * pixelsPerUnit), 240);
+    };
+    ASSERT_TRUE(Near(PixelAt(0.3f, 50.0f), Of(RED)));
+    ASSERT_TRUE(Near(PixelAt(0.7f, 50.0f), BACKGROUND)) << "past the window";
+
+    Camera::main()->SetOrthographicSize(2.4f);   // 100 px a unit
+    StepFrames(1);
+    EXPECT_TRUE(Near(PixelAt(0.3f, 100.0f), Of(RED))) << "inside the window, which grew on the screen";
+    EXPECT_TRUE(Near(PixelAt(0.7f, 100.0f), BACKGROUND)) << "past the window";
+}
+
 TEST_F(UiStateTest, ACanvasKnowsTheCanvasAboveItAfterItIsSwitchedMovedOrHidden) {
     GameObject* outerObject = GameObject::CreateWith<RectTransform>("Outer");
     auto* outer = outerObject->AddComponent<Canvas>();
