@@ -21,9 +21,8 @@ constexpr int ROW_MARGIN = 2;                  // room to move before the layout
 constexpr float ROW_HEIGHT_FACTOR = 2.0f;      // rows about twice a typical box
 constexpr float MIN_ROW_HEIGHT = 0.01f;
 constexpr size_t SMALL_LAYOUT = 8;             // below this many boxes the layout is not worth tuning
-// What the pair search reads of a neighbour besides its box and shape, in one int: its flags, its
-// shape's kind, and its first row plus one (so never negative).
-constexpr int KIND_SHIFT = 3;
+// What the pair search reads of a neighbour besides its box and shape, in one int: its flags and
+// its first row plus one (so never negative).
 constexpr int ROW_SHIFT = 5;
 
 // The helpers taking eight lanes are always inlined, so how such vectors are passed never matters.
@@ -439,6 +438,7 @@ void BroadPhase2D::Compact(const std::vector<int>& remap, size_t count) {
     for (size_t i = 0; i < boxes_.size(); ++i) {
         if (remap[i] < 0) continue;
         boxes_[static_cast<size_t>(remap[i])] = boxes_[i];
+        // Only the shape moves: a record's slot is its own index.
         records_[static_cast<size_t>(remap[i])].shape = records_[i].shape;
     }
     boxes_.resize(count);
@@ -460,8 +460,8 @@ void BroadPhase2D::Rebuild(bool chooseLayout, const uint8_t* flags, uint64_t fla
     rowsChosen_ = false;
 }
 
-inline int32_t BroadPhase2D::EntryFlags(int32_t touch, int32_t kind, int32_t row0) {
-    return touch | kind << KIND_SHIFT | (row0 + 1) << ROW_SHIFT;
+inline int32_t BroadPhase2D::EntryFlags(int32_t touch, int32_t row0) {
+    return touch | (row0 + 1) << ROW_SHIFT;
 }
 
 void BroadPhase2D::ChooseLayout() {
@@ -642,7 +642,7 @@ void BroadPhase2D::WriteEntries(const uint8_t* slotFlags) {
             // Partners of a box that began in an earlier row began in this one: their first row
             // plus one is more than this row.
             above[k] = b.rows.r0 == r ? INT32_MIN : r;
-            if constexpr (WITH_FLAGS) flags[k] = EntryFlags(slotFlags[slot], b.kind, b.rows.r0);
+            if constexpr (WITH_FLAGS) flags[k] = EntryFlags(slotFlags[slot], b.rows.r0);
             widest = std::max(widest, b.max.x - minX[k]);
         }
         rowWidest_[static_cast<size_t>(r)] = widest;
@@ -650,7 +650,7 @@ void BroadPhase2D::WriteEntries(const uint8_t* slotFlags) {
     }
 }
 
-// The flags of each entry's slot, with its kind and first row; then the boxes that meet, then
+// The flags of each entry's slot, with its first row; then the boxes that meet, then
 // their shapes.
 template <class Keys>
 void BroadPhase2D::FindPairs(const uint8_t* slotFlags, Keys& out, std::vector<uint64_t>& asked, uint64_t flagsVersion) {
@@ -667,7 +667,7 @@ void BroadPhase2D::FindPairs(const uint8_t* slotFlags, Keys& out, std::vector<ui
                 flags[k] = 0;   // a row's end, as PutEnd leaves it
                 continue;
             }
-            flags[k] = EntryFlags(slotFlags[slot], boxes_[static_cast<size_t>(slot)].kind, row0[k]);
+            flags[k] = EntryFlags(slotFlags[slot], row0[k]);
         }
         e.flagsVersion = flagsVersion;
     }

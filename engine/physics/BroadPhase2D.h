@@ -157,7 +157,6 @@ private:
         bool live = false;
         bool finite = true;
         bool oversized = false;
-        int8_t kind = EntryShape::OTHER;  // its shape's
     };
     static constexpr float EDGE_ROUNDING = 4e-6f;   // relative slack for a left edge worked out by subtraction
 
@@ -181,7 +180,6 @@ private:
             e.radius = 0.0f;
         }
         e.kind = kind;
-        b.kind = static_cast<int8_t>(kind);
         b.live = true;
         b.finite = std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
     }
@@ -197,7 +195,7 @@ private:
     template <bool WITH_FLAGS>
     void WriteEntries(const uint8_t* flags);
     // The entry flags of one entry, as FindPairs reads them.
-    static int32_t EntryFlags(int32_t touch, int32_t kind, int32_t row0);
+    static int32_t EntryFlags(int32_t touch, int32_t row0);
 
     std::vector<Box> boxes_;
     std::vector<EntryRecord> records_;    // each slot's shape, and the slot

@@ -29,6 +29,11 @@ public:
     }
     // The same written into `out`.
     static void SetShapeAtRoot(Shape2D& out, const Transform& t, Vector2 offset, float radius) {
+        if (t.plain()) {   // no turn and a scale of one: the same numbers from the position alone
+            const Vector3& p = t.localPosition();
+            out.SetCircle(offset.x + p.x, offset.y + p.y, radius);
+            return;
+        }
         const Vector3& scale = t.localScale();
         const Vector3 local{offset.x * scale.x, offset.y * scale.y, 0.0f};
         const Quaternion& q = t.localRotation();

@@ -387,13 +387,7 @@ void PhysicsWorld2D::Sync() {
             // Into a local first: the broad phase reads it back at once, which would stall on the
             // slot's freshly stored floats.
             Shape2D circle;
-            if (plain) {
-                // The numbers of SetShapeAtRoot with no turn and a scale of one.
-                const Vector3& p = t.localPosition();
-                circle.SetCircle(s.offset.x + p.x, s.offset.y + p.y, s.radius);
-            } else {
-                CircleCollider2D::SetShapeAtRoot(circle, t, s.offset, s.radius);
-            }
+            CircleCollider2D::SetShapeAtRoot(circle, t, s.offset, s.radius);
             layoutFits = broad_.Set(i, circle) && layoutFits;
             s.shape.kind = Shape2D::Kind::Circle;
             s.shape.center = circle.center;
