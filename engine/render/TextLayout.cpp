@@ -116,8 +116,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 // Appends a number to a key without a temporary string.
-template <class T>
-void AppendNumber(std::string& out, T value) {
+template <class String, class T>
+void AppendNumber(String& out, T value) {
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, written.ptr);
@@ -221,7 +221,8 @@ std::string StripRichText(const std::string& text) {
 }
 
 size_t TextService::FontKeyHash::operator()(const FontKey& k) const {
-    return std::hash<std::string>()(k.path) ^ (static_cast<size_t>(k.face) << 1) ^ (static_cast<size_t>(k.size) << 8) ^
+    return std::hash<std::string_view>()(std::string_view(k.path)) ^ (static_cast<size_t>(k.face) << 1) ^
+           (static_cast<size_t>(k.size) << 8) ^
            (k.synthBold ? 0x10000u : 0u) ^ (k.italic ? 0x20000u : 0u);
 }
 
@@ -256,7 +257,8 @@ TextService::OpenFont* TextService::Open(const TextStyle& style, int pixelSize) 
     const bool bold = style.fontStyle == FontStyle::Bold || style.fontStyle == FontStyle::BoldAndItalic;
     const bool italic = style.fontStyle == FontStyle::Italic || style.fontStyle == FontStyle::BoldAndItalic;
     const std::string& path = font->PathFor(style.fontStyle);
-    const FontKey key{path, font->faceIndex(), pixelSize, bold && font->boldPath().empty(), italic};
+    const FontKey key{RecycledString(path.begin(), path.end()), font->faceIndex(), pixelSize,
+                      bold && font->boldPath().empty(), italic};
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
         OpenFont opened;
@@ -430,9 +432,10 @@ float TextService::RunAdvance(OpenFont& font, const std::string& text) {
 // What tells a picture from any other, into key_.
 void TextService::PictureKey(const TextLayoutResult& layout, const Font& face, const TextStyle& style, HorizontalAlign align,
                              int pixelSize, const Color& baseColor, bool bakeBase) {
-    std::string& key = key_;
+    RecycledString& key = key_;
     key.clear();
-    key += face.PathFor(style.fontStyle);
+    const std::string& path = face.PathFor(style.fontStyle);
+    key.append(path.data(), path.size());
     key += '|';
     AppendNumber(key, face.faceIndex());
     key += '|';
@@ -463,7 +466,7 @@ void TextService::PictureKey(const TextLayoutResult& layout, const Font& face, c
                 }
                 key.push_back('\x02');
             }
-            key += run.text;
+            key.append(run.text.data(), run.text.size());
         }
     }
 }

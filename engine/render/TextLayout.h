@@ -6,6 +6,7 @@
 // word that is wider than the line. Sizes are in the units of the font size (pixels at scale 1).
 
 #include "engine/core/Math.h"
+#include "engine/core/RecycledBlocks.h"
 #include "engine/core/World.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture2D.h"
@@ -14,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -98,7 +100,7 @@ public:
 
 private:
     struct FontKey {
-        std::string path;
+        RecycledString path;
         int face;
         int size;
         bool synthBold;
@@ -112,11 +114,22 @@ private:
     };
     struct OpenFont {
         TTF_Font* font = nullptr;
-        std::unordered_map<char32_t, float> advances;
+        // Glyphs are met one by one as texts come: the map's room is recycled.
+        std::unordered_map<char32_t, float, std::hash<char32_t>, std::equal_to<char32_t>,
+                           RecyclingAllocator<std::pair<const char32_t, float>>>
+            advances;
     };
+    // The pictures' keys and their order of use: a text met for the first time in play (a damage
+    // number) takes recycled room for them.
+    using KeyList = std::list<RecycledString, RecyclingAllocator<RecycledString>>;
     struct CachedTexture {
         std::shared_ptr<Texture2D> texture;
-        std::list<std::string>::iterator lru;
+        KeyList::iterator lru;
+    };
+    struct KeyHash {
+        size_t operator()(const RecycledString& k) const {
+            return std::hash<std::string_view>()(std::string_view(k));
+        }
     };
 
     struct Glyph {
@@ -135,11 +148,17 @@ private:
                     int pixelSize, const Color& baseColor, bool bakeBase);
 
     std::shared_ptr<const Font> default_;
-    std::unordered_map<FontKey, OpenFont, FontKeyHash> fonts_;
-    std::unordered_map<std::string, CachedTexture> textures_;
-    std::list<std::string> lru_;
+    // A size met for the first time in play (a label on a figure that grows) opens a font: its
+    // record takes recycled room.
+    std::unordered_map<FontKey, OpenFont, FontKeyHash, std::equal_to<FontKey>,
+                       RecyclingAllocator<std::pair<const FontKey, OpenFont>>>
+        fonts_;
+    std::unordered_map<RecycledString, CachedTexture, KeyHash, std::equal_to<RecycledString>,
+                       RecyclingAllocator<std::pair<const RecycledString, CachedTexture>>>
+        textures_;
+    KeyList lru_;
     // Scratch room kept between calls, so laying out and looking up pictures allocate nothing.
-    std::string key_;
+    RecycledString key_;
     std::vector<TextSpan> spans_;
     std::vector<Glyph> glyphs_;
     std::vector<float> widths_;

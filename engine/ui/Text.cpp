@@ -85,7 +85,7 @@ public:
             slot = &*std::min_element(layouts_.begin(), layouts_.end(),
                                       [](const Layout& a, const Layout& b) { return a.lastUse < b.lastUse; });
         }
-        if (!slot->layout || slot->layout.use_count() != 1) slot->layout = std::make_shared<TextLayoutResult>();
+        if (!slot->layout || slot->layout.use_count() != 1) slot->layout = MakeRecycled<TextLayoutResult>();
         service.Layout(text, style, width, *slot->layout);
         slot->text = text;
         slot->font = style.font;

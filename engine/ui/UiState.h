@@ -75,7 +75,7 @@ public:
         int sortingOrder = 0;
         uint64_t creation = 0;
         Ref<Camera> camera;                  // nullptr for overlay
-        std::vector<int> nodes;              // draw order, into the root's nodes
+        RecycledVector<int> nodes;           // draw order, into the root's nodes
     };
     // A root canvas's flattened tree; its batches (its own and those of nested canvases that
     // sort themselves) in draw order.
@@ -85,10 +85,11 @@ public:
         Affine2D parentWorld;                // the plain transforms above it
         RenderMode mode = RenderMode::ScreenSpaceOverlay;
         Ref<Camera> camera;
-        std::vector<Node> nodes;
-        std::vector<GroupRecord> groups;
-        std::vector<ClipRecord> clips;
-        std::vector<Batch> batches;
+        // In recycled room, like the lists below: trees grow in play (labels that come and go).
+        RecycledVector<Node> nodes;
+        RecycledVector<GroupRecord> groups;
+        RecycledVector<ClipRecord> clips;
+        RecycledVector<Batch> batches;
         uint64_t flattenedSubtree = 0;       // the tree's subtree version when flattened
         uint64_t cameraVersion = 0;          // the camera's world version and size when the clips
         float cameraSize = 0.0f;             // were worked out
@@ -124,8 +125,8 @@ public:
     // Places screen canvases and runs layout (the step before drawing, also when nothing is drawn).
     void RefreshLayout();
     // The batches in draw order (after Refresh).
-    const std::vector<DrawEntry>& drawOrder() { Refresh(); return order_; }
-    const std::vector<Root>& roots() const { return roots_; }
+    const RecycledVector<DrawEntry>& drawOrder() { Refresh(); return order_; }
+    const RecycledVector<Root>& roots() const { return roots_; }
     // The flattened tree of a root canvas, brought up to date; nullptr when it is not drawn.
     const Root* RootOf(const Canvas* canvas);
 
@@ -174,16 +175,16 @@ private:
     int preRenderId_ = 0;
     int passId_ = 0;
     RecycledVector<Canvas*> canvases_;   // recycled room: canvases come and go as units are made
-    std::vector<Root> roots_;
-    std::vector<Root> spareRoots_;                    // records of roots gone, kept for their room
-    std::vector<Root> nextRoots_;                     // scratch: the new list of roots
-    std::vector<Canvas*> rootsNow_;                   // scratch: the root canvases now
-    std::vector<DrawEntry> order_;
+    RecycledVector<Root> roots_;                     // recycled room: roots come and go as units are made
+    RecycledVector<Root> spareRoots_;                // records of roots gone, kept for their room
+    RecycledVector<Root> nextRoots_;                 // scratch: the new list of roots
+    RecycledVector<Canvas*> rootsNow_;               // scratch: the root canvases now
+    RecycledVector<DrawEntry> order_;
     std::vector<Ref<Camera>> rootCameras_;           // see ListRootCameras
     std::vector<Canvas*> screenCanvases_;            // the canvases not in world space, in canvases_ order
     uint64_t screenListCanvases_ = 0;                // canvasesVersion_ and structureVersion_ when listed
     uint64_t screenListStructure_ = 0;
-    std::vector<std::vector<int>> spareNodeLists_;   // batches' lists kept for the next flattening
+    RecycledVector<RecycledVector<int>> spareNodeLists_;   // batches' lists kept for the next flattening
     std::vector<const Transform*> chain_;            // scratch: the transforms above a root canvas
     struct BatchKey {
         RenderMode mode = RenderMode::ScreenSpaceOverlay;
