@@ -58,12 +58,12 @@ struct TextRun {
 };
 
 struct TextLine {
-    std::vector<TextRun> runs;
+    RecycledVector<TextRun> runs;   // recycled room, like the lines: texts are laid out as they come in play
     float width = 0.0f;
 };
 
 struct TextLayoutResult {
-    std::vector<TextLine> lines;
+    RecycledVector<TextLine> lines;
     float width = 0.0f;        // the widest line
     float lineHeight = 0.0f;   // line advance, with line spacing
     float fontHeight = 0.0f;   // one line's glyph box
