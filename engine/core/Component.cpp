@@ -55,6 +55,10 @@ void Component::SetName(std::string_view name) {
     if (gameObject_) gameObject_->SetName(name);
 }
 
+void Component::TakeName(std::string&& name) {
+    if (gameObject_) gameObject_->TakeName(std::move(name));
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

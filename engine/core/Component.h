@@ -24,6 +24,7 @@ public:
     Transform* transform() const;
     const std::string& name() const override;
     void SetName(std::string_view name) override;
+    void TakeName(std::string&& name) override;
 
     // The number of the class the component was made as (see ClassId.h); 0 when not known.
     uint32_t classId() const { return classId_; }

@@ -52,6 +52,8 @@ public:
     // Self first, then children depth-first in sibling order.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same, added to a list the caller keeps.
+    template <class T, class Out> void CollectComponentsInChildren(bool includeInactive, Out& out) const;
     // Self first, then each parent up to the root.
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
@@ -103,8 +105,8 @@ private:
     static T* LiveAs(Component* c);
     template <class T>
     static T* FindInChildren(const GameObject* go, bool includeInactive);
-    template <class T>
-    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out);
+    template <class T, class Out>
+    static void CollectInChildren(const GameObject* go, bool includeInactive, Out& out);
 
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
@@ -234,13 +236,13 @@ T* GameObject::FindInChildren(const GameObject* go, bool includeInactive) {
     return nullptr;
 }
 
-template <class T>
-void GameObject::CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
+template <class T, class Out>
+void GameObject::CollectInChildren(const GameObject* go, bool includeInactive, Out& out) {
     if (!includeInactive && !go->activeInHierarchy_) return;
     for (const auto& c : go->components_) {
-        if (T* t = LiveAs<T>(c.get())) out.push_back(t);
+        if (T* t = LiveAs<T>(c.get())) out.emplace_back(t);
     }
-    for (const auto& child : go->children_) CollectInChildren(child.get(), includeInactive, out);
+    for (const auto& child : go->children_) CollectInChildren<T>(child.get(), includeInactive, out);
 }
 
 template <class T>
@@ -251,8 +253,13 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    CollectInChildren(this, includeInactive, out);
+    CollectInChildren<T>(this, includeInactive, out);
     return out;
+}
+
+template <class T, class Out>
+void GameObject::CollectComponentsInChildren(bool includeInactive, Out& out) const {
+    CollectInChildren<T>(this, includeInactive, out);
 }
 
 template <class T>

@@ -53,7 +53,7 @@ public:
     // Room for names up to `length` characters (a pool's object named anew with every life).
     void ReserveName(size_t length) { name_.reserve(length); }
     // Takes the string itself, room and all, as the name: a name put together in room kept for it.
-    void TakeName(std::string&& name) { name_ = std::move(name); }
+    virtual void TakeName(std::string&& name) { name_ = std::move(name); }
     uint64_t GetInstanceID() const { return instanceId_; }
     // False once destroyed (end of frame after Destroy); a Ref to it is empty from then on.
     bool IsAlive() const { return token_->alive; }

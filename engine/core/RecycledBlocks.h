@@ -4,7 +4,8 @@
 // of that size takes it back; a list that runs dry takes a run of blocks (each run twice the last, up to
 // 256 KB, so a list holds at most about twice its peak), carved from room taken from the heap once
 // with the first block while it lasts. Requests up to 256 KB are recycled (over 2 KB in powers of
-// two), larger ones go to the heap as usual; under AddressSanitizer every block does. Safe from any
+// two), larger ones go to the heap as usual; under AddressSanitizer every block does. A recycled
+// block is never given back to the heap: its list keeps it for the next request. Safe from any
 // thread.
 
 #include <algorithm>

@@ -107,18 +107,7 @@ void YingLingWeaponProjectile::Finish() {
 void YingLingWeaponProjectile::ReturnTo(YingLing* hero) {
     returnTo_ = hero;
     figures_.clear();
-    AddFiguresOf(*gameObject());
-}
-
-// In the order GetComponentsInChildren(true) lists them, without its list.
-void YingLingWeaponProjectile::AddFiguresOf(const engine::GameObject& object) {
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        engine::Component* component = object.ComponentAt(i);
-        if (component->IsPendingDestroy()) continue;
-        auto* figure = engine::ComponentCast<engine::SkeletonComponent>(component);
-        if (figure != nullptr && component->IsAlive()) figures_.emplace_back(figure);
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) AddFiguresOf(*object.ChildAt(i));
+    gameObject()->CollectComponentsInChildren<engine::SkeletonComponent>(true, figures_);
 }
 
 // Each figure starts over as in a new copy of the template.

@@ -73,7 +73,6 @@ public:
     void RestartFigures();
 
 private:
-    void AddFiguresOf(const engine::GameObject& object);
     void StartFlight(engine::Routine flight);
     engine::Routine TargetedFlight(engine::Ref<YingLing> owner, engine::Ref<Monster> target, float speed, float damage);
     engine::Routine PiercingFlight(engine::Ref<YingLing> owner, engine::Vector3 destination, float speed,

@@ -133,18 +133,21 @@ void GridMap::BuildMap() {
 void GridMap::KeepRoomForDugCellNames() {
     cellNameRoom_.clear();
     size_t longest = 0;
-    size_t grassCells = 0;
+    size_t changingCells = 0;
     for (int column = 0; column < cells_.width(); ++column) {
         for (int row = 0; row < cells_.height(); ++row) {
             const GridCellData& data = cells_.At(column, row);
-            if (data.Type != GridCellType::Grass) continue;
-            ++grassCells;
-            engine::FormatInto(cellNameScratch_, CELL_NAME_FORMAT, column, row, GridFactionName(data.Faction),
-                               GridCellTypeName(GridCellType::Buildable));
-            longest = std::max(longest, cellNameScratch_.size());
+            // A grass cell is dug into a buildable one, and a buildable one turns back to grass.
+            if (data.Type != GridCellType::Grass && data.Type != GridCellType::Buildable) continue;
+            ++changingCells;
+            for (GridCellType type : {GridCellType::Grass, GridCellType::Buildable}) {
+                engine::FormatInto(cellNameScratch_, CELL_NAME_FORMAT, column, row, GridFactionName(data.Faction),
+                                   GridCellTypeName(type));
+                longest = std::max(longest, cellNameScratch_.size());
+            }
         }
     }
-    cellNameRoom_.resize(grassCells);
+    cellNameRoom_.resize(changingCells);
     for (std::string& room : cellNameRoom_) room.reserve(longest);
 }
 
