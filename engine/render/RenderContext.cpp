@@ -267,20 +267,30 @@ void RenderContext::DrawSlicedSprite(const Sprite& sprite, const Vector2 c[4], f
 
 void RenderContext::RecordSlicedQuad(const Sprite& sprite, const Vector2 c[4], const Vector2& right, const Vector2& up,
                                      const float us[4], const float vs[4], const Color& color, const Material* material) {
-    // Every piece's corners lie within the outline's (the sums that make them only grow with
-    // their share of each edge), so the outline bounds the rows and tells when nothing is on the
-    // target. An outline with a point past 1e9 (or NaN) takes every row.
+    // Nothing is drawn when no column or no row of pieces is.
+    const SpriteSlices& slices = sprite.slices();
+    bool column = false, row = false;
+    for (int k = 0; k < 3; ++k) {
+        column = column || (us[k + 1] > us[k] && slices.columns[k + 1] > slices.columns[k]);
+        row = row || (vs[k + 1] > vs[k] && slices.rows[k + 1] > slices.rows[k]);
+    }
+    if (!column || !row) return;
+    // With every share of an edge in [0, 1], every piece's corners lie within the outline's (the
+    // sums that make them only grow with their share of each edge), so the outline bounds the
+    // rows and tells when nothing is on the target. An outline with a point past 1e9 (or NaN), or
+    // a share outside [0, 1] (a negative border), takes every row.
     auto at = [&](float u, float v) { return Vector2{c[0].x + right.x * u + up.x * v, c[0].y + right.y * u + up.y * v}; };
     const Vector2 outline[4] = {at(0.0f, 0.0f), at(0.0f, 1.0f), at(1.0f, 1.0f), at(1.0f, 0.0f)};
     const float h = static_cast<float>(height_);
     float top = h - outline[0].y, bottom = top;
     bool near = true;
     for (const Vector2& p : outline) {
-        const float row = h - p.y;
-        near = near && std::fabs(p.x) < FAR_PIXELS && std::fabs(row) < FAR_PIXELS;
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
+        const float y = h - p.y;
+        near = near && std::fabs(p.x) < FAR_PIXELS && std::fabs(y) < FAR_PIXELS;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
     }
+    for (int k = 0; k < 4; ++k) near = near && us[k] >= 0.0f && us[k] <= 1.0f && vs[k] >= 0.0f && vs[k] <= 1.0f;
     int rowMin = 0, rowMax = height_;
     if (near) {
         if (Outside(outline, width_, height_)) return;
@@ -294,7 +304,7 @@ void RenderContext::RecordSlicedQuad(const Sprite& sprite, const Vector2 c[4], c
     q.up = up;
     std::copy(us, us + 4, q.us);
     std::copy(vs, vs + 4, q.vs);
-    q.slices = sprite.slices();
+    q.slices = slices;
     q.targetWidth = width_;
     q.targetHeight = height_;
     raster.EndSlicedQuad(device_.RasterTextureFor(*sprite.texture(), Greyed(material)), Color32::FromColor(color), rowMin,

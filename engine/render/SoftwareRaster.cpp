@@ -739,8 +739,9 @@ SlicedQuad& SoftwareRaster::BeginSlicedQuad() {
 }
 
 void SoftwareRaster::EndSlicedQuad(const RasterTexture& texture, Color32 tint, int rowMin, int rowMax) {
-    if (texture.texels == nullptr || texture.width <= 0 || texture.height <= 0) return;
+    if (texture.texels == nullptr || texture.width <= 0 || texture.height <= 0 || tint.a == 0) return;
     Command& c = Record(Command::Kind::SlicedQuad, rowMin, rowMax);
+    if (&c == &scratch_) return;
     c.texture = texture;
     c.color = tint;
     c.source[0] = static_cast<int>(slicedQuadCount_++);

@@ -59,8 +59,11 @@ void SoftwareRaster::ExecSlicedQuad(Worker& w, const RasterTexture& texture, Col
         return;
     }
     if (tint.a == 0) return;
+    // With a share of an edge outside [0, 1] (a negative border), pieces reach past the outline.
+    bool inside = true;
+    for (int k = 0; k < 4; ++k) inside = inside && q.us[k] >= 0.0f && q.us[k] <= 1.0f && q.vs[k] >= 0.0f && q.vs[k] <= 1.0f;
     const Vector2 outline[4] = {grid[0][0], grid[3][0], grid[3][3], grid[0][3]};
-    if (Outside(outline, q.targetWidth, q.targetHeight)) return;
+    if (inside && Outside(outline, q.targetWidth, q.targetHeight)) return;
     for (int j = 0; j < 3; ++j) {
         if (!g.rowDrawn[j]) continue;
         for (int i = 0; i < 3; ++i) {

@@ -98,6 +98,12 @@ TEST(RenderContext, ASlicedSpriteDrawsAsItsNinePiecesOneQuadEach) {
         {"upright, a corner past 1e9", {{-1.5e9f, 4}, {-1.5e9f, 40}, {1000, 40}, {1000, 4}}, 1.0f, tint, false, true},
         {"turned, its corners past 1e9", Turned(30, 24, 1.6e9f, 1.6e9f, 0.3f), 1.0f, tint, false, false},
         {"clipped", Turned(30, 24, 50, 36, 0.3f), 1.5f, tint, true, true},
+        // Negative borders: the middle piece reaches past the outline, onto the target.
+        {"upright, a negative border, its outline beside the target", {{68, 4}, {68, 20}, {90, 20}, {90, 4}}, -2.0f, tint,
+         false, true},
+        {"turned, a negative border", Turned(30, 24, 14, 6, 0.5f), -3.0f, Color::white(), false, true},
+        {"turned, a negative border, its outline beside the target", Turned(80, 24, 20, 10, 0.3f), -3.0f, tint, false,
+         true},
     };
     const auto sprite = PatternSprite();
     for (const Case& row : cases) {
