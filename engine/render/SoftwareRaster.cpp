@@ -478,6 +478,7 @@ void SoftwareRaster::ListInBands(uint32_t index, int bandMin, int bandMax) {
 }
 
 void SoftwareRaster::Flush() {
+    for (size_t i = 0; i < slicedQuadCount_; ++i) PrepareSlicedQuad(slicedQuads_[i]);
     const int bands = (height_ + BAND_ROWS - 1) / BAND_ROWS;
     int threads = 1;
     if (static_cast<size_t>(width_) * static_cast<size_t>(height_) >= PARALLEL_MIN_PIXELS) {
@@ -744,6 +745,9 @@ void SoftwareRaster::EndSlicedQuad(const RasterTexture& texture, Color32 tint, i
     if (&c == &scratch_) return;
     c.texture = texture;
     c.color = tint;
+    SlicedQuad& q = slicedQuads_[slicedQuadCount_];
+    q.textureWidth = texture.width;
+    q.textureHeight = texture.height;
     c.source[0] = static_cast<int>(slicedQuadCount_++);
 }
 

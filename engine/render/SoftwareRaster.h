@@ -71,6 +71,15 @@ struct SlicedQuad {
     SpriteSlices slices;
     int targetWidth = 0;
     int targetHeight = 0;
+    // Worked out by the raster once before the quad is drawn, for every band it touches: the way
+    // its pieces go and what that way needs.
+    enum class Way : uint8_t { None, Upright, Pieces, Triangles };
+    Way way = Way::None;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SliceAxis across, down;   // upright: the pieces' columns and rows
+    Vector2 grid[4][4];       // pieces: the grid's points in screen pixels
+    SliceGrid cells;          // pieces and triangles: the grid in device pixels, texels, what is drawn
 };
 
 class SoftwareRaster {
@@ -192,13 +201,13 @@ private:
     void ExecFill(Worker& w, int x0, int y0, int x1, int y1, Color32 color);
     void ExecCopy(Worker& w, const RasterTexture& texture, int sx, int sy, int sw, int sh, int x0, int y0, int x1, int y1,
                   bool flipX, bool flipY, Color32 tint);
+    // Works out a recorded sliced quad's way and what it needs, once, before its bands are drawn.
+    static void PrepareSlicedQuad(SlicedQuad& q);
+    // PrepareSlicedQuad's upright way; false when the quad's edges are too far out for it.
+    static bool PrepareSlicedUpright(SlicedQuad& q);
     void ExecSlicedQuad(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q);
-    // ExecSlicedQuad's pieces when the quad is upright; false when its edges are too far out.
-    bool ExecSlicedUpright(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q);
-    // ExecSlicedQuad's pieces one at a time, each copied when upright: the grid's points in screen
-    // pixels, and as the grid of device points with its drawn columns and rows.
-    void ExecSlicedPieces(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q,
-                          const Vector2 grid[4][4], const SliceGrid& g);
+    // ExecSlicedQuad's pieces one at a time, each copied when upright.
+    void ExecSlicedPieces(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q);
     void ExecDarkness(Worker& w, float centerX, float centerY, float radius, float edge, Color32 dark);
     void Triangle(Worker& w, const RasterTexture* texture, const RasterVertex& a, const RasterVertex& b,
                   const RasterVertex& c);

@@ -18,14 +18,17 @@ Vector2 At(const SlicedQuad& q, float u, float v) {
 
 }  // namespace
 
-void SoftwareRaster::ExecSlicedQuad(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q) {
+void SoftwareRaster::PrepareSlicedQuad(SlicedQuad& q) {
     // Upright and unturned, the pieces' corners share four columns and four rows.
-    if (q.up.x == 0.0f && q.right.y == 0.0f && ExecSlicedUpright(w, texture, tint, q)) return;
+    if (q.up.x == 0.0f && q.right.y == 0.0f && PrepareSlicedUpright(q)) {
+        q.way = SlicedQuad::Way::Upright;
+        return;
+    }
     const float* px = q.slices.columns;
     const float* py = q.slices.rows;
     // A piece's texture columns and rows depend on its column and its row alone.
-    SliceGrid g;
-    const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+    SliceGrid& g = q.cells;
+    const float tw = static_cast<float>(q.textureWidth), th = static_cast<float>(q.textureHeight);
     for (int k = 0; k < 3; ++k) {
         g.columnDrawn[k] = q.us[k + 1] > q.us[k] && px[k + 1] > px[k];
         g.rowDrawn[k] = q.vs[k + 1] > q.vs[k] && py[k + 1] > py[k];
@@ -35,7 +38,7 @@ void SoftwareRaster::ExecSlicedQuad(Worker& w, const RasterTexture& texture, Col
         g.v[k][1] = 1.0f - (py[k] + (py[k + 1] - py[k])) / th;
     }
     const float h = static_cast<float>(q.targetHeight);
-    Vector2 grid[4][4];
+    Vector2 (&grid)[4][4] = q.grid;
     bool near = true;   // every point a plain number well inside what the sums hold
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 4; ++i) {
@@ -55,31 +58,17 @@ void SoftwareRaster::ExecSlicedQuad(Worker& w, const RasterTexture& texture, Col
         }
     }
     if (!near || upright) {
-        ExecSlicedPieces(w, texture, tint, q, grid, g);
+        q.way = SlicedQuad::Way::Pieces;
         return;
     }
-    if (tint.a == 0) return;
     // With a share of an edge outside [0, 1] (a negative border), pieces reach past the outline.
     bool inside = true;
     for (int k = 0; k < 4; ++k) inside = inside && q.us[k] >= 0.0f && q.us[k] <= 1.0f && q.vs[k] >= 0.0f && q.vs[k] <= 1.0f;
     const Vector2 outline[4] = {grid[0][0], grid[3][0], grid[3][3], grid[0][3]};
-    if (inside && Outside(outline, q.targetWidth, q.targetHeight)) return;
-    for (int j = 0; j < 3; ++j) {
-        if (!g.rowDrawn[j]) continue;
-        for (int i = 0; i < 3; ++i) {
-            if (!g.columnDrawn[i]) continue;
-            const float u0 = g.u[i][0], u1 = g.u[i][1], v0 = g.v[j][0], v1 = g.v[j][1];
-            const RasterVertex a{g.x[j][i], g.y[j][i], tint, u0, v0};
-            const RasterVertex b{g.x[j + 1][i], g.y[j + 1][i], tint, u0, v1};
-            const RasterVertex d{g.x[j + 1][i + 1], g.y[j + 1][i + 1], tint, u1, v1};
-            const RasterVertex e{g.x[j][i + 1], g.y[j][i + 1], tint, u1, v0};
-            Triangle(w, &texture, a, b, d);
-            Triangle(w, &texture, a, d, e);
-        }
-    }
+    q.way = inside && Outside(outline, q.targetWidth, q.targetHeight) ? SlicedQuad::Way::None : SlicedQuad::Way::Triangles;
 }
 
-bool SoftwareRaster::ExecSlicedUpright(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q) {
+bool SoftwareRaster::PrepareSlicedUpright(SlicedQuad& q) {
     const float h = static_cast<float>(q.targetHeight);
     const float wd = static_cast<float>(q.targetWidth);
     float xs[4], ys[4];
@@ -95,7 +84,8 @@ bool SoftwareRaster::ExecSlicedUpright(Worker& w, const RasterTexture& texture, 
     }
     // Whether a piece is drawn, and where from and to, depends on its column and its row alone.
     const SpriteSlices& s = q.slices;
-    SliceAxis across, down;
+    SliceAxis& across = q.across;
+    SliceAxis& down = q.down;
     for (int k = 0; k < 3; ++k) {
         const float xa = xs[k], xb = xs[k + 1];
         across.drawn[k] = q.us[k + 1] > q.us[k] && s.columns[k + 1] > s.columns[k] && !(std::max(xa, xb) < 0.0f) &&
@@ -110,20 +100,52 @@ bool SoftwareRaster::ExecSlicedUpright(Worker& w, const RasterTexture& texture, 
         down.to[k] = std::max(rows[k], rows[k + 1]);
         down.flip[k] = yb < ya;
     }
-    // Rows from the top of the picture, as the sliced copy has always drawn them.
-    for (int j = 0; j < 3; ++j) {
-        if (!down.drawn[j]) continue;
-        for (int i = 0; i < 3; ++i) {
-            if (!across.drawn[i]) continue;
-            ExecCopy(w, texture, s.columnStart[i], s.rowStart[j], s.columnWidth[i], s.rowHeight[j], across.from[i],
-                     down.from[j], across.to[i], down.to[j], across.flip[i], down.flip[j], tint);
-        }
-    }
     return true;
 }
 
-void SoftwareRaster::ExecSlicedPieces(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q,
-                                      const Vector2 grid[4][4], const SliceGrid& g) {
+void SoftwareRaster::ExecSlicedQuad(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q) {
+    switch (q.way) {
+        case SlicedQuad::Way::None:
+            return;
+        case SlicedQuad::Way::Upright: {
+            // Rows from the top of the picture, as the sliced copy has always drawn them.
+            const SpriteSlices& s = q.slices;
+            for (int j = 0; j < 3; ++j) {
+                if (!q.down.drawn[j]) continue;
+                for (int i = 0; i < 3; ++i) {
+                    if (!q.across.drawn[i]) continue;
+                    ExecCopy(w, texture, s.columnStart[i], s.rowStart[j], s.columnWidth[i], s.rowHeight[j],
+                             q.across.from[i], q.down.from[j], q.across.to[i], q.down.to[j], q.across.flip[i],
+                             q.down.flip[j], tint);
+                }
+            }
+            return;
+        }
+        case SlicedQuad::Way::Pieces:
+            ExecSlicedPieces(w, texture, tint, q);
+            return;
+        case SlicedQuad::Way::Triangles:
+            break;
+    }
+    const SliceGrid& g = q.cells;
+    for (int j = 0; j < 3; ++j) {
+        if (!g.rowDrawn[j]) continue;
+        for (int i = 0; i < 3; ++i) {
+            if (!g.columnDrawn[i]) continue;
+            const float u0 = g.u[i][0], u1 = g.u[i][1], v0 = g.v[j][0], v1 = g.v[j][1];
+            const RasterVertex a{g.x[j][i], g.y[j][i], tint, u0, v0};
+            const RasterVertex b{g.x[j + 1][i], g.y[j + 1][i], tint, u0, v1};
+            const RasterVertex d{g.x[j + 1][i + 1], g.y[j + 1][i + 1], tint, u1, v1};
+            const RasterVertex e{g.x[j][i + 1], g.y[j][i + 1], tint, u1, v0};
+            Triangle(w, &texture, a, b, d);
+            Triangle(w, &texture, a, d, e);
+        }
+    }
+}
+
+void SoftwareRaster::ExecSlicedPieces(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q) {
+    const Vector2 (&grid)[4][4] = q.grid;
+    const SliceGrid& g = q.cells;
     const float* px = q.slices.columns;
     const float* py = q.slices.rows;
     const float h = static_cast<float>(q.targetHeight);
