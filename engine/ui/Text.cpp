@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace engine {
 
@@ -204,8 +205,15 @@ void Text::Changed() {
     SetLayoutDirty();
 }
 
-void Text::SetText(const std::string& t) {
+void Text::SetText(std::string_view t) {
     if (t == text_) return;
+    const std::less<const char*> before;
+    if (!before(t.data(), text_.data()) && before(t.data(), text_.data() + text_.size())) {
+        // A piece of the text shown now: its buffer goes round below, so take a copy first.
+        const std::string piece(t);
+        SetText(piece);
+        return;
+    }
     ForgetDrawn();
     Cache& cache = *cache_;
     for (Cache::Recent& r : cache.recent) {

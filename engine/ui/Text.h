@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -27,7 +28,7 @@ public:
     ~Text() override;
 
     const std::string& text() const { return text_; }
-    void SetText(const std::string& t);
+    void SetText(std::string_view t);
     // Room for texts of up to `length` bytes in every text the label keeps, so a pooled label
     // that goes round a few such texts allocates nothing once made.
     void ReserveText(size_t length);

@@ -31,13 +31,8 @@ bool IsBlank(std::string_view text) {
 
 std::string_view OrNone(std::string_view text) { return IsBlank(text) ? std::string_view(NO_SKILL) : text; }
 
-void SetTextIfSet(const engine::Ref<engine::Text>& widget, const std::string& text) {
-    if (widget) widget->SetText(text);
-}
-
-// A text kept in another kind of string is copied only when the label shows something else.
 void SetTextIfSet(const engine::Ref<engine::Text>& widget, std::string_view text) {
-    if (widget && widget->text() != text) widget->SetText(std::string(text));
+    if (widget) widget->SetText(text);
 }
 
 }  // namespace

@@ -29,9 +29,7 @@ void UIWeaponShow::ShowWeaponInfo(const WeaponBase* weapon, const std::shared_pt
         weaponGradeFrame->SetSprite(
             PickGradeFrame(grade, whiteGradeFrame, greenGradeFrame, blueGradeFrame, purpleGradeFrame, orangeGradeFrame));
     }
-    if (weapondesc && weapondesc->text() != weapon->weaponDescription) {
-        weapondesc->SetText(std::string(weapon->weaponDescription.data(), weapon->weaponDescription.size()));
-    }
+    if (weapondesc) weapondesc->SetText(weapon->weaponDescription);
     if (weaponattack) weaponattack->SetText(std::to_string(weapon->attackDamage));
     if (weaponqualitySign && grade >= 0 && grade < static_cast<int>(qualitys.size()) && qualitys[static_cast<size_t>(grade)]) {
         const engine::Vector2 at = weaponqualitySign->anchoredPosition();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -170,6 +171,21 @@ TEST_F(TextTest, UnchangedTextIsDrawnFromTheCache) {
     t->SetText("新的文字");
     ASSERT_TRUE(rs.RenderToTexture());
     EXPECT_EQ(ts.cachedTextureCount(), drawn + 1);
+}
+
+// A label given a piece of its own text shows that piece, short or long, and after texts it kept.
+TEST_F(TextTest, ALabelSetToAPieceOfItsOwnTextShowsThePiece) {
+    const std::vector<std::string> texts = {"ab", "a text longer than a short string holds"};
+    for (const std::string& text : texts) {
+        Text* t = Label("kept", {600, 100});
+        // Every kept text in use, so the one shown now trades places with a text of its own.
+        for (int i = 0; i < 16; ++i) t->SetText("kept text " + std::to_string(i));
+        t->SetText(text);
+        t->SetText(std::string_view(t->text()).substr(1));
+        EXPECT_EQ(t->text(), text.substr(1));
+        t->SetText(std::string_view(t->text()).substr(0, 1));
+        EXPECT_EQ(t->text(), text.substr(1, 1));
+    }
 }
 
 TEST_F(TextTest, ALabelBackOnAnEarlierTextShowsItAsStyledNow) {
