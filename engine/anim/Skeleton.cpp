@@ -171,6 +171,7 @@ void Skeleton::Rebuild() const {
     memo->pose.assign(pose_.begin(), pose_.end());
     memo->posed = true;
     memo->posedData = data_;
+    memo->posedDataAt = data_.get();
     memo->posedScaleX = scaleX_;
     memo->posedScaleY = scaleY_;
     memo->posedColor = color_;
@@ -178,7 +179,8 @@ void Skeleton::Rebuild() const {
 
 bool Skeleton::PosedAlike(const ClipMotionMemo& memo) const {
     const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
-    const bool sameData = !memo.posedData.owner_before(data_) && !data_.owner_before(memo.posedData);
+    const bool sameData = memo.posedDataAt == data_.get() && !memo.posedData.owner_before(data_) &&
+                          !data_.owner_before(memo.posedData);
     return sameData && same(memo.posedScaleX, scaleX_) && same(memo.posedScaleY, scaleY_) &&
            same(memo.posedColor.r, color_.r) && same(memo.posedColor.g, color_.g) && same(memo.posedColor.b, color_.b) &&
            same(memo.posedColor.a, color_.a);

@@ -194,16 +194,6 @@ void SkeletonComponent::Update(float deltaTime) {
     state_->Apply(*skeleton_);
 }
 
-void SkeletonComponent::ForEachEnabled(const std::function<void(SkeletonComponent&)>& fn) {
-    World* world = World::Current();
-    SkeletonAnimator* animator = world ? world->FindService<SkeletonAnimator>() : nullptr;
-    if (animator == nullptr) return;
-    const std::vector<SkeletonComponent*>& list = animator->list();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i] != nullptr) fn(*list[i]);
-    }
-}
-
 const std::vector<SkeletonComponent*>* SkeletonComponent::EnabledList() {
     World* world = World::Current();
     SkeletonAnimator* animator = world ? world->FindService<SkeletonAnimator>() : nullptr;

@@ -79,9 +79,8 @@ public:
     // Advances by deltaTime × timeScale and poses the skeleton now (the engine does this per frame).
     void Update(float deltaTime);
 
-    // Calls `fn` for each skeleton component enabled in the current world, in the order enabled.
-    static void ForEachEnabled(const std::function<void(SkeletonComponent&)>& fn);
-    // The same components as a list to walk (with empty places, in the order enabled); nullptr
+    // The skeleton components enabled in the current world as a list to walk (with empty places,
+    // in the order enabled); nullptr
     // when the current world has none. Valid until the next enable, disable or step.
     static const std::vector<SkeletonComponent*>* EnabledList();
 

@@ -31,6 +31,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Math.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -114,15 +115,16 @@ struct ClipMotionMemo {
     bool filled = false;
     float progress = 0.0f;          // compared bit for bit
     size_t parts = 0;               // the figure's part count it was worked out for
-    std::vector<MotionPose> poses;  // the whole figure, then each part
+    RecycledVector<MotionPose> poses;  // the whole figure, then each part
     // The pose last built from this motion, and the data, scale and colour it was built with
     // (compared bit for bit); only while `posed`.
     bool posed = false;
     std::weak_ptr<const SkeletonData> posedData;
+    const SkeletonData* posedDataAt = nullptr;   // with the owner: one owner may hand out more than one
     float posedScaleX = 0.0f;
     float posedScaleY = 0.0f;
     Color posedColor;
-    std::vector<SkeletonPartPose> pose;
+    RecycledVector<SkeletonPartPose> pose;
 };
 
 // A named animation (a "clip"): its length and motions. Its motions do not change while it plays.

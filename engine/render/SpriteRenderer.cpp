@@ -45,7 +45,7 @@ void SpriteRenderer::Draw(RenderContext& context) const {
     if (!sprite_ || !sprite_->texture() || color_.a <= 0.0f) return;
     // An object keeps its transform for life: the one drawn with last is this one's.
     const Transform* t = drawn_.valid ? drawn_.transform : transform();
-    if (!drawn_.valid || drawn_.transform != t || drawn_.worldVersion != t->worldVersion() ||
+    if (!drawn_.valid || drawn_.worldVersion != t->worldVersion() ||
         !drawn_.projection.SameAs(context.projection())) {
         Vector3 local[4];
         LocalCorners(*sprite_, size(), local);

@@ -75,9 +75,6 @@ protected:
         bool Holds(const RenderContext& context, const Affine2D& world, const Rect& local, int need) const {
             return (kept & need) == need && SameInputs(context, world, local);
         }
-        void Keep(const RenderContext& context, const Affine2D& world, const Rect& local, int need) {
-            KeepFor(context, world, local, need, kept != 0 && SameInputs(context, world, local));
-        }
         // Keeps what is needed unless it is held.
         void Update(const RenderContext& context, const Affine2D& w, const Rect& r, int need) {
             const bool same = kept != 0 && SameInputs(context, w, r);

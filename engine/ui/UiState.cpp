@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -619,6 +620,7 @@ bool UiState::Place(Root& root) {
         Node& n = root.nodes[k];
         const Transform* t = n.transform;
         // A node's parent node is its parent transform, read just before it: the read needs no walk up.
+        assert(n.parent < 0 || root.nodes[static_cast<size_t>(n.parent)].transform == t->parent());
         const uint64_t version = n.parent >= 0 ? t->worldVersionBelowRead() : t->worldVersion();
         if (version == n.placedVersion) continue;
         if (n.parent < 0) root.parentWorld = ParentWorld(*root.canvas);

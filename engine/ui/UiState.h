@@ -180,12 +180,12 @@ private:
     RecycledVector<Root> nextRoots_;                 // scratch: the new list of roots
     RecycledVector<Canvas*> rootsNow_;               // scratch: the root canvases now
     RecycledVector<DrawEntry> order_;
-    std::vector<Ref<Camera>> rootCameras_;           // see ListRootCameras
-    std::vector<Canvas*> screenCanvases_;            // the canvases not in world space, in canvases_ order
+    RecycledVector<Ref<Camera>> rootCameras_;           // see ListRootCameras
+    RecycledVector<Canvas*> screenCanvases_;            // the canvases not in world space, in canvases_ order
     uint64_t screenListCanvases_ = 0;                // canvasesVersion_ and structureVersion_ when listed
     uint64_t screenListStructure_ = 0;
     RecycledVector<RecycledVector<int>> spareNodeLists_;   // batches' lists kept for the next flattening
-    std::vector<const Transform*> chain_;            // scratch: the transforms above a root canvas
+    RecycledVector<const Transform*> chain_;            // scratch: the transforms above a root canvas
     struct BatchKey {
         RenderMode mode = RenderMode::ScreenSpaceOverlay;
         int sortingLayer = 0;
@@ -193,7 +193,7 @@ private:
         uint64_t creation = 0;
         bool operator==(const BatchKey&) const = default;
     };
-    std::vector<BatchKey> batchKeys_;                // scratch: see KeepBatchKeys
+    RecycledVector<BatchKey> batchKeys_;                // scratch: see KeepBatchKeys
     Camera* mainCamera_ = nullptr;                   // during a refresh
     uint64_t structureVersion_ = 1;
     uint64_t builtStructure_ = 0;
