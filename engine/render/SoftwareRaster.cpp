@@ -552,17 +552,7 @@ void SoftwareRaster::Exec(Worker& w, const Command& c) {
             break;
         case Command::Kind::Sliced: {
             const std::array<SliceAxis, 2>& axes = slices_[static_cast<size_t>(c.source[0])];
-            const SliceAxis& columns = axes[0];
-            const SliceAxis& rows = axes[1];
-            for (int j = 0; j < 3; ++j) {
-                if (!rows.drawn[j]) continue;
-                for (int i = 0; i < 3; ++i) {
-                    if (!columns.drawn[i]) continue;
-                    ExecCopy(w, c.texture, columns.source[i], rows.source[j], columns.length[i], rows.length[j],
-                             columns.from[i], rows.from[j], columns.to[i], rows.to[j], columns.flip[i], rows.flip[j],
-                             c.color);
-                }
-            }
+            ExecSliceAxes(w, c.texture, axes[0], axes[1], c.color);
             break;
         }
         case Command::Kind::Quads: {
@@ -574,23 +564,9 @@ void SoftwareRaster::Exec(Worker& w, const Command& c) {
             }
             break;
         }
-        case Command::Kind::SliceGrid: {
-            const SliceGrid& g = grids_[static_cast<size_t>(c.source[0])];
-            for (int j = 0; j < 3; ++j) {
-                if (!g.rowDrawn[j]) continue;
-                for (int i = 0; i < 3; ++i) {
-                    if (!g.columnDrawn[i]) continue;
-                    const float u0 = g.u[i][0], u1 = g.u[i][1], v0 = g.v[j][0], v1 = g.v[j][1];
-                    const RasterVertex a{g.x[j][i], g.y[j][i], c.color, u0, v0};
-                    const RasterVertex b{g.x[j + 1][i], g.y[j + 1][i], c.color, u0, v1};
-                    const RasterVertex d{g.x[j + 1][i + 1], g.y[j + 1][i + 1], c.color, u1, v1};
-                    const RasterVertex e{g.x[j][i + 1], g.y[j][i + 1], c.color, u1, v0};
-                    Triangle(w, &c.texture, a, b, d);
-                    Triangle(w, &c.texture, a, d, e);
-                }
-            }
+        case Command::Kind::SliceGrid:
+            ExecSliceGrid(w, c.texture, grids_[static_cast<size_t>(c.source[0])], c.color);
             break;
-        }
         case Command::Kind::SlicedQuad:
             ExecSlicedQuad(w, c.texture, c.color, slicedQuads_[static_cast<size_t>(c.source[0])]);
             break;

@@ -206,6 +206,11 @@ private:
     // PrepareSlicedQuad's upright way; false when the quad's edges are too far out for it.
     static bool PrepareSlicedUpright(SlicedQuad& q);
     void ExecSlicedQuad(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q);
+    // The drawn pieces of an upright nine-slice, row by row from the top, each copied.
+    void ExecSliceAxes(Worker& w, const RasterTexture& texture, const SliceAxis& columns, const SliceAxis& rows,
+                       Color32 tint);
+    // The drawn pieces of a slice grid, row by row from the first, each as two triangles.
+    void ExecSliceGrid(Worker& w, const RasterTexture& texture, const SliceGrid& g, Color32 tint);
     // ExecSlicedQuad's pieces one at a time, each copied when upright.
     void ExecSlicedPieces(Worker& w, const RasterTexture& texture, Color32 tint, const SlicedQuad& q);
     void ExecDarkness(Worker& w, float centerX, float centerY, float radius, float edge, Color32 dark);

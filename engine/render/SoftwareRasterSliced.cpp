@@ -90,12 +90,16 @@ bool SoftwareRaster::PrepareSlicedUpright(SlicedQuad& q) {
         const float xa = xs[k], xb = xs[k + 1];
         across.drawn[k] = q.us[k + 1] > q.us[k] && s.columns[k + 1] > s.columns[k] && !(std::max(xa, xb) < 0.0f) &&
                           !(std::min(xa, xb) > wd);
+        across.source[k] = s.columnStart[k];
+        across.length[k] = s.columnWidth[k];
         across.from[k] = std::min(columns[k], columns[k + 1]);
         across.to[k] = std::max(columns[k], columns[k + 1]);
         across.flip[k] = xb < xa;
         const float ya = ys[k], yb = ys[k + 1];
         down.drawn[k] = q.vs[k + 1] > q.vs[k] && s.rows[k + 1] - s.rows[k] > 0.0f && !(std::max(ya, yb) < 0.0f) &&
                         !(std::min(ya, yb) > h);
+        down.source[k] = s.rowStart[k];
+        down.length[k] = s.rowHeight[k];
         down.from[k] = std::min(rows[k], rows[k + 1]);
         down.to[k] = std::max(rows[k], rows[k + 1]);
         down.flip[k] = yb < ya;
@@ -107,27 +111,32 @@ void SoftwareRaster::ExecSlicedQuad(Worker& w, const RasterTexture& texture, Col
     switch (q.way) {
         case SlicedQuad::Way::None:
             return;
-        case SlicedQuad::Way::Upright: {
-            // Rows from the top of the picture, as the sliced copy has always drawn them.
-            const SpriteSlices& s = q.slices;
-            for (int j = 0; j < 3; ++j) {
-                if (!q.down.drawn[j]) continue;
-                for (int i = 0; i < 3; ++i) {
-                    if (!q.across.drawn[i]) continue;
-                    ExecCopy(w, texture, s.columnStart[i], s.rowStart[j], s.columnWidth[i], s.rowHeight[j],
-                             q.across.from[i], q.down.from[j], q.across.to[i], q.down.to[j], q.across.flip[i],
-                             q.down.flip[j], tint);
-                }
-            }
+        case SlicedQuad::Way::Upright:
+            ExecSliceAxes(w, texture, q.across, q.down, tint);
             return;
-        }
         case SlicedQuad::Way::Pieces:
             ExecSlicedPieces(w, texture, tint, q);
             return;
         case SlicedQuad::Way::Triangles:
-            break;
+            ExecSliceGrid(w, texture, q.cells, tint);
+            return;
     }
-    const SliceGrid& g = q.cells;
+}
+
+void SoftwareRaster::ExecSliceAxes(Worker& w, const RasterTexture& texture, const SliceAxis& columns,
+                                   const SliceAxis& rows, Color32 tint) {
+    // Rows from the top of the picture, as the sliced copy has always drawn them.
+    for (int j = 0; j < 3; ++j) {
+        if (!rows.drawn[j]) continue;
+        for (int i = 0; i < 3; ++i) {
+            if (!columns.drawn[i]) continue;
+            ExecCopy(w, texture, columns.source[i], rows.source[j], columns.length[i], rows.length[j], columns.from[i],
+                     rows.from[j], columns.to[i], rows.to[j], columns.flip[i], rows.flip[j], tint);
+        }
+    }
+}
+
+void SoftwareRaster::ExecSliceGrid(Worker& w, const RasterTexture& texture, const SliceGrid& g, Color32 tint) {
     for (int j = 0; j < 3; ++j) {
         if (!g.rowDrawn[j]) continue;
         for (int i = 0; i < 3; ++i) {
