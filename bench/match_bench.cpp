@@ -61,6 +61,7 @@ constexpr int TOUGH_MONSTER_HEALTH = 1000000;   // survives a whole road under f
 constexpr float RECYCLE_DISTANCE = 1.5f;     // this close to the road's end a monster starts over
 constexpr int RECYCLE_EVERY_FRAMES = 30;     // a monster walks about one unit in that time
 constexpr float WARM_UP_SECONDS = 3.0f;      // hits, numbers and effects in full swing
+constexpr int RENDER_WARM_UP_FRAMES = 240;   // drawn before measuring: each label size a pulse reaches is made
 constexpr float HERO_WALK_LIMIT_SECONDS = 120.0f;
 constexpr float MATCH_LIMIT_SECONDS = 30.0f * 60.0f;   // a match that has not ended by then is cut
 constexpr float MATCH_STEADY_AFTER_SECONDS = 10.0f;    // allocations are counted from then on
@@ -338,7 +339,8 @@ void ReportMsPerFrame(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A full board with a software device that has drawn it once, so textures and texts exist.
+// A full board with a software device that has drawn its first seconds, so the textures and texts
+// of steady play exist.
 struct RenderedBoard {
     FullBoard board;
     std::unique_ptr<engine::RenderDevice> device;
@@ -349,6 +351,10 @@ struct RenderedBoard {
         device = engine::RenderDevice::CreateSoftware(SCREEN_WIDTH, SCREEN_HEIGHT);
         render = &board.battle().app().world().Service<engine::RenderService>();
         render->RenderFrame(*device);
+        for (int frame = 0; frame < RENDER_WARM_UP_FRAMES; ++frame) {
+            board.Step();
+            render->RenderFrame(*device);
+        }
     }
 };
 
