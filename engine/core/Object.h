@@ -46,14 +46,20 @@ public:
         ::operator delete(object, size, alignment);
     }
 
-    virtual const std::string& name() const { return name_; }
+    virtual const std::string& name() const { return sharedName_ != nullptr ? *sharedName_ : name_; }
     // Copied into the name's own room, which it keeps: a name set again and again (a pooled
     // object's) does not allocate once the room is there.
-    virtual void SetName(std::string_view name) { name_.assign(name); }
+    virtual void SetName(std::string_view name) {
+        name_.assign(name);
+        sharedName_ = nullptr;
+    }
     // Room for names up to `length` characters (a pool's object named anew with every life).
     void ReserveName(size_t length) { name_.reserve(length); }
     // Takes the string itself, room and all, as the name: a name put together in room kept for it.
-    virtual void TakeName(std::string&& name) { name_ = std::move(name); }
+    virtual void TakeName(std::string&& name) {
+        name_ = std::move(name);
+        sharedName_ = nullptr;
+    }
     uint64_t GetInstanceID() const { return instanceId_; }
     // False once destroyed (end of frame after Destroy); a Ref to it is empty from then on.
     bool IsAlive() const { return token_->alive; }
@@ -83,8 +89,14 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    friend class Templates;
+
+    // Names the object with a string that outlives it, uncopied: a template's name, which all its
+    // copies share. SetName and TakeName give the object a name of its own again.
+    void ShareName(const std::string& name) { sharedName_ = &name; }
 
     std::string name_;
+    const std::string* sharedName_ = nullptr;   // the name when set; never owned
     uint64_t instanceId_ = 0;
     std::shared_ptr<LifeToken> token_;
     bool pendingDestroy_ = false;

@@ -12,16 +12,23 @@ TemplateLibrary* Library() {
     World* w = World::Current();
     return w ? &w->Service<TemplateLibrary>() : nullptr;
 }
+}  // namespace
 
-// A template's root named after the last part of its path, the name written straight into the
-// object's own string (a long last part would otherwise be copied into a temporary first).
-GameObject* MakeTemplateRoot(std::string_view path, Templates::RootMaker makeRoot, GameObject* parent) {
+// A template's root named after the last part of its path: the name kept with the template when it
+// was registered (copies are made in play, and a long name would need heap room in each), else a
+// copy of that part.
+GameObject* Templates::MakeCopyRoot(std::string_view path, const TemplateRoot* root, GameObject* parent) {
     static const std::string unnamed;
+    const RootMaker makeRoot = root != nullptr ? root->makeRoot : nullptr;
     GameObject* go = makeRoot != nullptr ? makeRoot(unnamed, parent) : GameObject::Create(unnamed, parent);
-    if (go != nullptr) go->SetName(Templates::NameOf(path));
+    if (go == nullptr) return nullptr;
+    if (root != nullptr) {
+        go->ShareName(root->name);
+    } else {
+        go->SetName(NameOf(path));
+    }
     return go;
 }
-}  // namespace
 
 void Templates::Register(const std::string& path, Factory factory) { RegisterInternal(path, std::move(factory), nullptr); }
 
@@ -34,11 +41,9 @@ void Templates::RegisterInternal(const std::string& path, Factory factory, RootM
     } else {
         lib->factories[path] = nullptr;
     }
-    if (makeRoot != nullptr) {
-        lib->rootMakers[path] = makeRoot;
-    } else {
-        lib->rootMakers.erase(path);
-    }
+    const auto [root, added] = lib->roots.try_emplace(path);
+    if (added) root->second.name = NameOf(path);
+    root->second.makeRoot = makeRoot;
 }
 
 std::string_view Templates::NameOf(std::string_view path) {
@@ -73,11 +78,11 @@ GameObject* Templates::Instantiate(std::string_view path, Transform* parent) {
     auto it = lib->factories.find(path);
     if (it == lib->factories.end()) return nullptr;
     const Factory factory = it->second;   // the factory may register more templates
-    const auto root = lib->rootMakers.find(path);
-    const RootMaker makeRoot = root != lib->rootMakers.end() ? root->second : nullptr;
+    const auto root = lib->roots.find(path);
     World* world = World::Current();
     world->BeginConstruction();
-    GameObject* go = MakeTemplateRoot(path, makeRoot, parent ? parent->gameObject() : nullptr);
+    GameObject* go = MakeCopyRoot(path, root != lib->roots.end() ? &root->second : nullptr,
+                                  parent ? parent->gameObject() : nullptr);
     if (go != nullptr && factory) factory(*go);
     world->EndConstruction();
     return go;
@@ -91,10 +96,10 @@ GameObject* Templates::Instantiate(std::string_view path, const Vector3& positio
     auto it = lib->factories.find(path);
     if (it == lib->factories.end()) return nullptr;
     const Factory factory = it->second;
-    const auto root = lib->rootMakers.find(path);
-    const RootMaker makeRoot = root != lib->rootMakers.end() ? root->second : nullptr;
+    const auto root = lib->roots.find(path);
     world->BeginConstruction();
-    GameObject* go = MakeTemplateRoot(path, makeRoot, parent ? parent->gameObject() : nullptr);
+    GameObject* go = MakeCopyRoot(path, root != lib->roots.end() ? &root->second : nullptr,
+                                  parent ? parent->gameObject() : nullptr);
     if (go != nullptr) {
         factory(*go);
         go->transform()->SetPosition(position);

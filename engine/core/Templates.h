@@ -1,8 +1,9 @@
 #pragma once
 // Templates (prefabs): named factories that build an object, registered by the subsystem that
 // owns them under a resource path ("Effects/Hit"). Instantiate builds a copy named after the
-// template's last path part; its components wake (Awake, OnEnable) together once it is built,
-// so a factory may set fields after AddComponent as a saved template would have them.
+// template's last path part (one string kept with the template, shared by its copies until one is
+// renamed); its components wake (Awake, OnEnable) together once it is built, so a factory may set
+// fields after AddComponent as a saved template would have them.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace engine {
+
+struct TemplateRoot;
 
 class Templates {
 public:
@@ -48,9 +51,16 @@ private:
     static GameObject* MakeRoot(const std::string& name, GameObject* parent) {
         return GameObject::CreateWith<TTransform>(name, parent);
     }
+    static GameObject* MakeCopyRoot(std::string_view path, const TemplateRoot* root, GameObject* parent);
     static void RegisterInternal(const std::string& path, Factory factory, RootMaker makeRoot);
     static GameObject* BuildWithRoot(const std::string& name, const Factory& factory, RootMaker makeRoot,
                                      Transform* parent);
+};
+
+// What a registered template's copies start from besides its factory.
+struct TemplateRoot {
+    Templates::RootMaker makeRoot = nullptr;   // nullptr: a plain Transform
+    std::string name;                          // the copies' name, shared by them
 };
 
 class TemplateLibrary : public WorldService {
@@ -60,7 +70,9 @@ public:
     // factory (which may register templates) is a pointer's copy, and a factory replaced while it
     // builds lives on.
     std::vector<std::unique_ptr<const Templates::Factory>> builders;
-    std::map<std::string, Templates::RootMaker, std::less<>> rootMakers;   // templates whose root is not a plain Transform
+    // One per path ever registered, never dropped: the copies of a template replaced or removed
+    // still read their name from it. The library outlives every object of its world.
+    std::map<std::string, TemplateRoot, std::less<>> roots;
 };
 
 }  // namespace engine

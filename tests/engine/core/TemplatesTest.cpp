@@ -61,4 +61,50 @@ TEST_F(TemplatesTest, ABuildUsesTheFactoryRegisteredLastAndOneReplacedMidBuildFi
     EXPECT_EQ(bare->ChildCount(), 0u);
 }
 
+// Copies read their name from one string kept with the template: a copy renamed, or made after
+// another was renamed and destroyed, or made after the template was replaced, reads its own name.
+TEST_F(TemplatesTest, EachCopyKeepsTheTemplatesNameUntilItAloneIsRenamed) {
+    const std::string path = "Weapons/WindThunderGoldenStaff";   // too long for a string's own room
+    const std::string templateName = "WindThunderGoldenStaff";
+    Templates::Register(path, [](GameObject& root) { root.AddComponent<Probe>(); });
+    struct Rename {
+        const char* how;
+        void (*rename)(GameObject& copy);
+        const char* expected;
+    };
+    const Rename renames[] = {
+        {"SetName", [](GameObject& copy) { copy.SetName("Staff of the left hand"); }, "Staff of the left hand"},
+        {"TakeName", [](GameObject& copy) { copy.TakeName(std::string("Staff of the right hand")); },
+         "Staff of the right hand"},
+        {"a component's SetName", [](GameObject& copy) { copy.GetComponent<Probe>()->SetName("Staff"); }, "Staff"},
+        {"a part of its own name",
+         [](GameObject& copy) { copy.SetName(std::string_view(copy.name()).substr(4)); }, "ThunderGoldenStaff"},
+    };
+    GameObject* bystander = Templates::Instantiate(path);
+    for (const Rename& row : renames) {
+        SCOPED_TRACE(row.how);
+        GameObject* copy = Templates::Instantiate(path, Vector3(), Quaternion::identity());
+        ASSERT_EQ(copy->name(), templateName);
+        row.rename(*copy);
+        const std::string expected = row.expected;
+        EXPECT_EQ(copy->name(), expected);
+        EXPECT_EQ(copy->GetComponent<Probe>()->name(), expected);
+        EXPECT_EQ(bystander->name(), templateName);
+        EXPECT_EQ(GameObject::Find(templateName), bystander);
+
+        Object::Destroy(copy);
+        StepFrames(1);
+        EXPECT_EQ(Templates::Instantiate(path)->name(), templateName);
+    }
+
+    // Replaced by a template with another root, the copies made before and after read the same name.
+    Templates::RegisterWithRoot<TaggedTransform>(path, [](GameObject&) {});
+    GameObject* later = Templates::Instantiate(path);
+    EXPECT_NE(dynamic_cast<TaggedTransform*>(later->transform()), nullptr);
+    EXPECT_EQ(later->name(), templateName);
+    EXPECT_EQ(bystander->name(), templateName);
+    later->SetName("Renamed");
+    EXPECT_EQ(bystander->name(), templateName);
+}
+
 }  // namespace
