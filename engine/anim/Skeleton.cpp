@@ -147,16 +147,16 @@ void Skeleton::Rebuild() const {
     }
     const MotionPose* root = &root_;
     const MotionPose* parts = parts_.data();
-    ClipMotionMemo* memo = nullptr;
+    ClipMotionMemo::KeptPose* kept = nullptr;
     if (motionPending_ && sources_.size() == 1) {
         // One clip (nearly every figure), often played in step by others: its motion comes from
-        // the clip's memo, and so does the pose when the last one built from it is this one's.
-        // The figure's own motion is left pending, for a later pose to do the same.
+        // the clip's memo, and so does the pose when the last one built from it for this facing
+        // is this one's. The figure's own motion is left pending, for a later pose to do the same.
         root = SharedMotion();
         parts = root + 1;
-        memo = &sources_.front().clip->memo;
-        if (memo->posed && PosedAlike(*memo)) {
-            pose_.assign(memo->pose.begin(), memo->pose.end());
+        kept = &sources_.front().clip->memo.PoseFor(scaleX_);
+        if (kept->posed && PosedAlike(*kept)) {
+            pose_.assign(kept->pose.begin(), kept->pose.end());
             return;
         }
     } else if (motionPending_) {
@@ -167,23 +167,22 @@ void Skeleton::Rebuild() const {
     const WholeFigure whole = Whole(*root);
     SkeletonPartPose* out = pose_.data();
     for (size_t i = 0; i < order.size(); ++i) out[i] = PosePart(order[i], whole, parts[order[i]]);
-    if (memo == nullptr) return;
-    memo->pose.assign(pose_.begin(), pose_.end());
-    memo->posed = true;
-    memo->posedData = data_;
-    memo->posedDataAt = data_.get();
-    memo->posedScaleX = scaleX_;
-    memo->posedScaleY = scaleY_;
-    memo->posedColor = color_;
+    if (kept == nullptr) return;
+    kept->pose.assign(pose_.begin(), pose_.end());
+    kept->posed = true;
+    kept->data = data_;
+    kept->dataAt = data_.get();
+    kept->scaleX = scaleX_;
+    kept->scaleY = scaleY_;
+    kept->color = color_;
 }
 
-bool Skeleton::PosedAlike(const ClipMotionMemo& memo) const {
+bool Skeleton::PosedAlike(const ClipMotionMemo::KeptPose& kept) const {
     const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
-    const bool sameData = memo.posedDataAt == data_.get() && !memo.posedData.owner_before(data_) &&
-                          !data_.owner_before(memo.posedData);
-    return sameData && same(memo.posedScaleX, scaleX_) && same(memo.posedScaleY, scaleY_) &&
-           same(memo.posedColor.r, color_.r) && same(memo.posedColor.g, color_.g) && same(memo.posedColor.b, color_.b) &&
-           same(memo.posedColor.a, color_.a);
+    const bool sameData =
+        kept.dataAt == data_.get() && !kept.data.owner_before(data_) && !data_.owner_before(kept.data);
+    return sameData && same(kept.scaleX, scaleX_) && same(kept.scaleY, scaleY_) && same(kept.color.r, color_.r) &&
+           same(kept.color.g, color_.g) && same(kept.color.b, color_.b) && same(kept.color.a, color_.a);
 }
 
 const MotionPose* Skeleton::SharedMotion() const {
@@ -196,7 +195,7 @@ const MotionPose* Skeleton::SharedMotion() const {
         return memo.poses.data();
     }
     // What ApplyMotionSources does for this one source, into the memo.
-    memo.posed = false;
+    memo.ForgetPoses();
     memo.poses.assign(count + 1, MotionPose{});
     MotionPose* poses = memo.poses.data();
     for (const SkeletonMotion& m : clip.motions) {

@@ -90,8 +90,8 @@ private:
     // The motion of the one source there is, from its clip's memo (worked out there first when
     // the memo holds another point): the whole figure, then each part.
     const MotionPose* SharedMotion() const;
-    // Whether the pose the memo keeps was built from this figure's data, scale and colour.
-    bool PosedAlike(const ClipMotionMemo& memo) const;
+    // Whether the kept pose was built from this figure's data, scale and colour.
+    bool PosedAlike(const ClipMotionMemo::KeptPose& kept) const;
     void ApplyMotionSources() const;
     void ResetMotion() const;                     // every part back to no motion
     MotionPose& MotionOf(int partIndex) const;    // -1: the whole figure

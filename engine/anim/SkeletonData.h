@@ -101,30 +101,41 @@ struct MotionPose {
 class SkeletonData;
 
 // The motion one clip puts on a figure at one point of its progress, kept for the figures that
-// play the clip in step (Skeleton fills and reads it), with the last pose built from it. A copy
-// starts empty, since a copied clip may then be changed.
+// play the clip in step (Skeleton fills and reads it), with the last pose built from it for each
+// facing (figures facing either way play one clip in step). A copy starts empty, since a copied
+// clip may then be changed.
 struct ClipMotionMemo {
     ClipMotionMemo() = default;
     ClipMotionMemo(const ClipMotionMemo&) {}
     ClipMotionMemo& operator=(const ClipMotionMemo&) {
         filled = false;
-        posed = false;
+        ForgetPoses();
         return *this;
+    }
+
+    // A pose built from the motion, and the data, scale and colour it was built with (compared
+    // bit for bit); only while `posed`.
+    struct KeptPose {
+        bool posed = false;
+        std::weak_ptr<const SkeletonData> data;
+        const SkeletonData* dataAt = nullptr;   // with the owner: one owner may hand out more than one
+        float scaleX = 0.0f;
+        float scaleY = 0.0f;
+        Color color;
+        RecycledVector<SkeletonPartPose> pose;
+    };
+    // The kept pose for a figure of this ScaleX: one for each facing.
+    KeptPose& PoseFor(float scaleX) { return kept[scaleX < 0.0f ? 1 : 0]; }
+    void ForgetPoses() {
+        kept[0].posed = false;
+        kept[1].posed = false;
     }
 
     bool filled = false;
     float progress = 0.0f;          // compared bit for bit
     size_t parts = 0;               // the figure's part count it was worked out for
     RecycledVector<MotionPose> poses;  // the whole figure, then each part
-    // The pose last built from this motion, and the data, scale and colour it was built with
-    // (compared bit for bit); only while `posed`.
-    bool posed = false;
-    std::weak_ptr<const SkeletonData> posedData;
-    const SkeletonData* posedDataAt = nullptr;   // with the owner: one owner may hand out more than one
-    float posedScaleX = 0.0f;
-    float posedScaleY = 0.0f;
-    Color posedColor;
-    RecycledVector<SkeletonPartPose> pose;
+    KeptPose kept[2];
 };
 
 // A named animation (a "clip"): its length and motions. Its motions do not change while it plays.
