@@ -375,6 +375,99 @@ TEST_F(PlayerBagStarterTest, WithoutAWhiteCompleteWeaponItWarnsAndGivesNothing) 
     EXPECT_EQ(weaponEvents, 0);
 }
 
+// Room kept for new entries, against a library of ids too long to sit inside a string: the sword
+// goes in as its fragments, the bow has none, "short" is held already.
+class PlayerBagRoomTest : public PlayerBagTest {
+protected:
+    static constexpr const char* SWORD = "long_sword";
+    static constexpr const char* SWORD_FRAGMENT = "long_sword_fragment_of_the_north";
+    static constexpr const char* BOW = "a_very_long_bow_without_fragments";   // the longest, 33 bytes
+    static constexpr size_t LONGEST = 33;
+
+    void SetUp() override {
+        PlayerBagTest::SetUp();
+        library->items = {Weapon("short", "短"), Weapon(SWORD, "剑"), Weapon(SWORD_FRAGMENT, "剑", true, 10),
+                          Weapon(BOW, "弓")};
+        library->RefreshDict();
+    }
+    PlayerBag& BagHoldingShort() {
+        PlayerBag& bag = Bag();
+        bag.ReplaceWeapons(Entries({{"short", 1}}));
+        return bag;
+    }
+};
+
+TEST_F(PlayerBagRoomTest, RoomCoversTheWeaponsNotHeldWithTheirLongestId) {
+    PlayerBag& bag = BagHoldingShort();
+    EXPECT_EQ(bag.RoomForNewWeapons(1), 0u) << "no room before it is asked for";
+    bag.KeepRoomForNewWeapons(1);
+    EXPECT_EQ(bag.RoomForNewWeapons(LONGEST), 1u);
+    bag.KeepRoomForNewWeapons(20);
+    EXPECT_EQ(bag.RoomForNewWeapons(LONGEST), 2u) << "the fragments and the bow, not the sword itself";
+    EXPECT_EQ(bag.RoomForNewWeapons(LONGEST + 1), 0u);
+}
+
+// Kept room changes where entries live, never what the bag holds, indexes or sends.
+TEST_F(PlayerBagRoomTest, AddingIntoKeptRoomGivesTheSameBag) {
+    const std::vector<Stack> contents = {
+        {"short", 1}, {SWORD_FRAGMENT, 13}, {BOW, 2}, {"an_unknown_item_id_longer_than_all", 1}};
+    for (size_t room : {size_t{0}, size_t{1}, size_t{20}}) {
+        SCOPED_TRACE(room);
+        PlayerBag& bag = BagHoldingShort();
+        bag.KeepRoomForNewWeapons(room);
+        bag.AddWeaponItem(SWORD, 1);
+        bag.AddWeaponItem(BOW, 2);
+        bag.AddWeaponItem(SWORD_FRAGMENT, 3);
+        bag.AddWeaponItem("an_unknown_item_id_longer_than_all", 1);
+        EXPECT_EQ(Contents(bag), contents);
+        EXPECT_EQ(Wire(bag), (std::vector<Stack>{{"short", 1}, {SWORD, 1}, {SWORD_FRAGMENT, 3}, {BOW, 2},
+                                                 {"an_unknown_item_id_longer_than_all", 1}}));
+        ASSERT_EQ(bag.WeaponsDir.size(), contents.size());
+        for (const auto& entry : bag.Weapons) {
+            EXPECT_EQ(bag.WeaponsDir.at(entry->itemID), entry) << entry->itemID;
+        }
+        EXPECT_TRUE(bag.IsItemDictionaryCurrent());
+        EXPECT_EQ(bag.RoomForNewWeapons(LONGEST), 0u);
+        EXPECT_EQ(logs().Count(engine::LogLevel::Warning), 0) << logs().Dump();
+    }
+}
+
+// The room outlasts a page's edits of the list, and what a match's loot used is taken again for the next.
+TEST_F(PlayerBagRoomTest, RoomIsKeptAcrossEditsAndTakenAgainForTheNextMatch) {
+    struct Row {
+        const char* name;
+        std::function<void(PlayerBag&)> edit;
+    };
+    const std::vector<Row> rows = {
+        {"replaced by a profile", [](PlayerBag& bag) { bag.ReplaceWeapons(Entries({{"short", 2}})); }},
+        {"assigned by a page and indexed",
+         [](PlayerBag& bag) {
+             bag.Weapons = Entries({{"short", 2}});
+             bag.InitializeItemDictionary();
+         }},
+        {"sold from and indexed",
+         [](PlayerBag& bag) {
+             bag.Weapons.pop_back();
+             bag.InitializeItemDictionary();
+         }},
+        {"taken from", [](PlayerBag& bag) { bag.RemoveWeaponItem("b", 1); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerBag& bag = Bag();
+        bag.ReplaceWeapons(Entries({{"short", 1}, {"b", 1}}));   // "b" is not in this library
+        bag.KeepRoomForNewWeapons(20);
+        row.edit(bag);
+        EXPECT_EQ(bag.RoomForNewWeapons(LONGEST), 2u);
+
+        bag.AddWeaponItem(BOW, 1);
+        EXPECT_EQ(bag.RoomForNewWeapons(LONGEST), 1u);
+        bag.RemoveWeaponItem(BOW, 1);   // sold before the next match
+        bag.KeepRoomForNewWeapons(20);
+        EXPECT_EQ(bag.RoomForNewWeapons(LONGEST), 2u);
+    }
+}
+
 TEST_F(PlayerBagTest, ShippedTemplateHasTheDefaults) {
     RestartWorld();
     const PlayerBag* bag = PlayerBag::Instance();
