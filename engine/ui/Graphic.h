@@ -43,6 +43,8 @@ public:
     // -- used by the canvas pass: draw with the context's projection, tinted by `tint` (colour
     //    times group alpha times fade colour), `world` being the object's world transform.
     virtual void DrawGraphic(RenderContext& context, const Color& tint, const Affine2D& world) const = 0;
+    // How much of the object from its start a draw reads: the canvas pass fetches it ahead.
+    virtual size_t drawnBytes() const { return sizeof(Graphic); }
     // Screen points of local rect points under the current projection.
     static Vector2 ToScreen(const RenderContext& context, const Affine2D& world, Vector2 local);
     // Screen corners of a local rect (bottom-left, top-left, top-right, bottom-right).

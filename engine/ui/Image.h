@@ -53,6 +53,7 @@ public:
     // The local rect actually drawn (preserve aspect shrinks it).
     Rect DrawnRect() const;
     void DrawGraphic(RenderContext& context, const Color& tint, const Affine2D& world) const override;
+    size_t drawnBytes() const override { return sizeof(Image); }
 
 private:
     void DrawFilled(RenderContext& context, const Sprite* sprite, const Color& tint, const Affine2D& world) const;

@@ -71,6 +71,7 @@ public:
     std::string DisplayedText() const;
 
     void DrawGraphic(RenderContext& context, const Color& tint, const Affine2D& world) const override;
+    size_t drawnBytes() const override { return sizeof(Text); }
 
 private:
     struct Cache;

@@ -43,8 +43,9 @@ int ModeRank(RenderMode m) { return m == RenderMode::ScreenSpaceOverlay ? 1 : 0;
 // How far ahead the loops over nodes ask for the memory they will read, and how much of it.
 constexpr size_t DRAW_LOOKAHEAD = 3;
 constexpr size_t PLACE_LOOKAHEAD = 3;
-constexpr int GRAPHIC_LINES = 4;
-constexpr int RECT_LINES = 2;
+constexpr int NODE_LINES = 3;
+constexpr size_t BATCH_LOOKAHEAD = 2;
+constexpr int BATCH_LINES = 2;
 constexpr int TRANSFORM_LINES = 4;   // the pose and the world version lie past the component's own fields
 constexpr int NEXT_ROOT_LINES = 6;
 constexpr size_t REFRESH_LOOKAHEAD = 2;
@@ -322,6 +323,7 @@ void UiState::Refresh() {
     }
     rectsChanged_ = false;
     if (reorder) BuildOrder();
+    if (!nodesListed_) ListNodes();
     refreshedKey_ = ChangeKey();
     refreshedOnce_ = true;
     refreshing_ = false;
@@ -345,11 +347,13 @@ void UiState::CheckRoots(bool everything, int screenVersion, bool& reorder) {
             r.mode != canvas->renderMode() || r.camera.get() != cam) {
             KeepBatchKeys(r);
             Flatten(r);
+            nodesListed_ = false;
             // The draw order holds while the root's batches and what they sort by stay.
             reorder = reorder || !SameBatchKeys(r);
             continue;
         }
-        PlaceRoot(r, cam, screenVersion);
+        const Node* const* ahead = nodesListed_ ? placeOrder_.data() + placeStarts_[i] : nullptr;
+        PlaceRoot(r, cam, screenVersion, ahead, placeOrder_.data() + placeOrder_.size());
     }
     ListRootCameras();
     treesChecked_ = true;
@@ -359,18 +363,17 @@ void UiState::CheckRoots(bool everything, int screenVersion, bool& reorder) {
 
 // Every root as it was flattened, its canvas there: only the poses are looked at.
 void UiState::PlaceRoots(int screenVersion) {
+    assert(nodesListed_);
+    const Node* const* end = placeOrder_.data() + placeOrder_.size();
     for (size_t i = 0; i < roots_.size(); ++i) {
-        if (i + REFRESH_LOOKAHEAD < roots_.size()) {
-            const Root& ahead = roots_[i + REFRESH_LOOKAHEAD];
-            if (!ahead.nodes.empty()) Prefetch(ahead.nodes.data(), NEXT_ROOT_LINES);
-        }
         Root& r = roots_[i];
-        if (r.live) PlaceRoot(r, r.camera.get(), screenVersion);
+        if (r.live) PlaceRoot(r, r.camera.get(), screenVersion, placeOrder_.data() + placeStarts_[i], end);
     }
 }
 
-void UiState::PlaceRoot(Root& r, const Camera* cam, int screenVersion) {
-    const bool moved = Place(r);
+void UiState::PlaceRoot(Root& r, const Camera* cam, int screenVersion, const Node* const* ahead,
+                        const Node* const* aheadEnd) {
+    const bool moved = Place(r, ahead, aheadEnd);
     // Clips come only with a flattening, which works them out.
     if (r.clips.empty()) return;
     const bool cameraMoved = cam != nullptr && (cam->transform()->worldVersion() != r.cameraVersion ||
@@ -424,6 +427,7 @@ void UiState::RebuildRoots() {
     }
     roots_.swap(nextRoots_);
     nextRoots_.clear();
+    nodesListed_ = false;
 }
 
 Affine2D UiState::ParentWorld(const Canvas& canvas) {
@@ -553,6 +557,7 @@ void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, i
     n.transform = go->transform();
     n.rect = ComponentCast<RectTransform>(go->transform());
     n.graphic = found.graphic;
+    n.graphicBytes = found.graphic != nullptr ? static_cast<uint32_t>(found.graphic->drawnBytes()) : 0;
     n.skeleton = go->GetComponent<SkeletonGraphic>();
     n.hasSkeleton = n.skeleton.get() != nullptr;
     n.world = world;
@@ -612,11 +617,17 @@ Rect UiState::ClipRect(const Root& root, const Node& n, const ClipRecord& clip) 
 // parents come before their children. Only for a tree unchanged since it was flattened: an object
 // destroyed or taken out of it changes its subtree version from the call on, so every node's
 // object is there.
-bool UiState::Place(Root& root) {
+bool UiState::Place(Root& root, const Node* const* ahead, const Node* const* aheadEnd) {
     bool moved = false;
     const size_t count = root.nodes.size();
     for (size_t k = 0; k < count; ++k) {
-        if (k + PLACE_LOOKAHEAD < count) Prefetch(root.nodes[k + PLACE_LOOKAHEAD].transform, TRANSFORM_LINES);
+        if (ahead != nullptr) {
+            // Nodes of the roots that follow too: a bar on a monster has only a few.
+            if (ahead + k + 2 * PLACE_LOOKAHEAD < aheadEnd) Prefetch(ahead[k + 2 * PLACE_LOOKAHEAD], NODE_LINES);
+            if (ahead + k + PLACE_LOOKAHEAD < aheadEnd) Prefetch(ahead[k + PLACE_LOOKAHEAD]->transform, TRANSFORM_LINES);
+        } else if (k + PLACE_LOOKAHEAD < count) {
+            Prefetch(root.nodes[k + PLACE_LOOKAHEAD].transform, TRANSFORM_LINES);
+        }
         Node& n = root.nodes[k];
         const Transform* t = n.transform;
         // A node's parent node is its parent transform, read just before it: the read needs no walk up.
@@ -647,6 +658,7 @@ void UiState::PlaceClips(Root& root) {
 }
 
 void UiState::BuildOrder() {
+    nodesListed_ = false;
     order_.clear();
     for (size_t r = 0; r < roots_.size(); ++r) {
         for (size_t b = 0; b < roots_[r].batches.size(); ++b) order_.push_back({static_cast<int>(r), static_cast<int>(b)});
@@ -655,6 +667,26 @@ void UiState::BuildOrder() {
         return DrawsBefore(roots_[static_cast<size_t>(x.root)].batches[static_cast<size_t>(x.batch)],
                            roots_[static_cast<size_t>(y.root)].batches[static_cast<size_t>(y.batch)]);
     });
+}
+
+void UiState::ListNodes() {
+    placeOrder_.clear();
+    placeStarts_.clear();
+    for (const Root& r : roots_) {
+        placeStarts_.push_back(static_cast<uint32_t>(placeOrder_.size()));
+        for (const Node& n : r.nodes) placeOrder_.push_back(&n);
+    }
+    drawNodes_.clear();
+    drawStarts_.clear();
+    for (const DrawEntry& e : order_) {
+        drawStarts_.push_back(static_cast<uint32_t>(drawNodes_.size()));
+        Root& r = roots_[static_cast<size_t>(e.root)];
+        for (const int index : r.batches[static_cast<size_t>(e.batch)].nodes) {
+            drawNodes_.push_back(&r.nodes[static_cast<size_t>(index)]);
+        }
+    }
+    drawStarts_.push_back(static_cast<uint32_t>(drawNodes_.size()));
+    nodesListed_ = true;
 }
 
 const UiState::Root* UiState::RootOf(const Canvas* canvas) {
@@ -726,14 +758,14 @@ void UiState::Draw(RenderContext& context) {
     const Camera* applied = nullptr;   // the camera whose projection the context has; nullptr: pixels
     bool appliedOnce = false;
     ScreenProjection cameraProjection;
+    if (!nodesListed_) ListNodes();
+    const size_t listed = drawNodes_.size();
     for (size_t o = 0; o < order_.size(); ++o) {
         const DrawEntry& e = order_[o];
-        if (o + 1 < order_.size()) {
-            // The next batch's first nodes, which may live in another root's list.
-            const DrawEntry& ne = order_[o + 1];
-            const Root& next = roots_[static_cast<size_t>(ne.root)];
-            const Batch& nb = next.batches[static_cast<size_t>(ne.batch)];
-            if (!nb.nodes.empty()) Prefetch(&next.nodes[static_cast<size_t>(nb.nodes[0])], NEXT_ROOT_LINES);
+        if (o + BATCH_LOOKAHEAD < order_.size()) {
+            // Each root's batches live apart from the roots.
+            const DrawEntry& ahead = order_[o + BATCH_LOOKAHEAD];
+            Prefetch(&roots_[static_cast<size_t>(ahead.root)].batches[static_cast<size_t>(ahead.batch)], BATCH_LINES);
         }
         Root& root = roots_[static_cast<size_t>(e.root)];
         // A live root's canvases are there: one destroyed or switched off has its tree flattened again.
@@ -759,15 +791,19 @@ void UiState::Draw(RenderContext& context) {
         }
         // Every node's object is there: one destroyed or taken out has the tree flattened again.
         int appliedClip = -1;
-        const size_t count = b.nodes.size();
+        const size_t first = drawStarts_[o];
+        const size_t count = drawStarts_[o + 1] - first;
         for (size_t k = 0; k < count; ++k) {
-            // The graphics live apart from the nodes: the next ones are fetched while this one draws.
-            if (k + DRAW_LOOKAHEAD < count) {
-                const Node& ahead = root.nodes[static_cast<size_t>(b.nodes[k + DRAW_LOOKAHEAD])];
-                if (ahead.graphic != nullptr) Prefetch(ahead.graphic, GRAPHIC_LINES);
-                if (ahead.rect != nullptr) Prefetch(ahead.rect, RECT_LINES);
+            // The nodes and their graphics live apart, a batch often has only a few: the next ones,
+            // in this batch or the following, are fetched while this one draws.
+            const size_t at = first + k;
+            if (at + 2 * DRAW_LOOKAHEAD < listed) Prefetch(drawNodes_[at + 2 * DRAW_LOOKAHEAD], NODE_LINES);
+            if (at + DRAW_LOOKAHEAD < listed) {
+                const Node& ahead = *drawNodes_[at + DRAW_LOOKAHEAD];
+                if (ahead.graphic != nullptr) PrefetchBytes(ahead.graphic, ahead.graphicBytes);
+                if (ahead.rect != nullptr) PrefetchBytes(ahead.rect, sizeof(RectTransform));
             }
-            Node& n = root.nodes[static_cast<size_t>(b.nodes[k])];
+            Node& n = *drawNodes_[at];
             if (n.clip != appliedClip) {
                 if (appliedClip >= 0) context.PopClip();
                 if (n.clip >= 0) context.PushClip(root.clips[static_cast<size_t>(n.clip)].screenRect);

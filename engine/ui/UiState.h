@@ -40,6 +40,7 @@ public:
         const Transform* transform = nullptr;   // the object's, for good
         RectTransform* rect = nullptr;      // nullptr for plain transforms
         Graphic* graphic = nullptr;          // the object's enabled graphic, if any
+        uint32_t graphicBytes = 0;           // what its draw reads (see Graphic::drawnBytes)
         Affine2D world;
         uint64_t placedVersion = 0;          // the transform's world version world was worked out at
         int parent = -1;                     // the parent's node in the same root; -1 for the root canvas
@@ -156,16 +157,20 @@ private:
     void Flatten(Root& root);
     void FlattenObject(Root& root, GameObject* go, int parent, int batch, int group, int clip, bool rootOfBatch);
     // Places again the objects of a root whose world pose changed; true when one did.
-    bool Place(Root& root);
+    // `ahead`: the root's first node in placeOrder_, when that list is up to date; otherwise null.
+    bool Place(Root& root, const Node* const* ahead, const Node* const* aheadEnd);
     void PlaceClips(Root& root);
     void CheckRoots(bool everything, int screenVersion, bool& reorder);
     void PlaceRoots(int screenVersion);
-    void PlaceRoot(Root& root, const Camera* camera, int screenVersion);
+    void PlaceRoot(Root& root, const Camera* camera, int screenVersion, const Node* const* ahead = nullptr,
+                   const Node* const* aheadEnd = nullptr);
     Batch& AddBatch(Root& root);
     // What a root's batches sort by, kept before it is flattened again and compared after.
     void KeepBatchKeys(const Root& root);
     bool SameBatchKeys(const Root& root) const;
     void BuildOrder();
+    // The nodes in the order the placing and the drawing walk them, across roots and batches.
+    void ListNodes();
     void DrawSkeleton(RenderContext& context, Node& n, float alpha);
     Affine2D ParentWorld(const Canvas& canvas);
     static Rect ClipRect(const Root& root, const Node& n, const ClipRecord& clip);
@@ -180,6 +185,14 @@ private:
     RecycledVector<Root> nextRoots_;                 // scratch: the new list of roots
     RecycledVector<Canvas*> rootsNow_;               // scratch: the root canvases now
     RecycledVector<DrawEntry> order_;
+    // Every root's nodes in root order, and every batch's in draw order, with where each root and
+    // batch starts: the loops fetch the memory of nodes ahead of them, past the end of the root or
+    // batch they are in. Listed again when a root is flattened or the roots or order change.
+    RecycledVector<const Node*> placeOrder_;
+    RecycledVector<uint32_t> placeStarts_;
+    RecycledVector<Node*> drawNodes_;
+    RecycledVector<uint32_t> drawStarts_;
+    bool nodesListed_ = false;
     RecycledVector<Ref<Camera>> rootCameras_;           // see ListRootCameras
     RecycledVector<Canvas*> screenCanvases_;            // the canvases not in world space, in canvases_ order
     uint64_t screenListCanvases_ = 0;                // canvasesVersion_ and structureVersion_ when listed

@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -504,3 +505,62 @@ TEST_F(UiStateTest, DeepBarsOnMonstersThatWalkOrStandAreDrawnWhereTheyAreNow) {
 }
 
 }  // namespace
+
+TEST_F(UiStateTest, BarsOnMonstersThatComeGoOrMoveAreEachDrawnWhereTheyAreNow) {
+    struct Monster {
+        GameObject* root = nullptr;
+        Vector2 at;
+        Color color;
+    };
+    std::vector<Monster> monsters;
+    auto spawn = [&](Vector2 at, Color color) {
+        Monster m{GameObject::Create("Monster"), at, color};
+        m.root->transform()->SetPosition({at.x, at.y, 0});
+        WorldPanel("HealthBar", m.root, color);
+        monsters.push_back(m);
+    };
+    const Color colors[] = {RED, GREEN, Color::blue(), Color::yellow(), Color::white()};
+    for (int i = 0; i < 4; ++i) spawn({-1.5f + static_cast<float>(i), 0.0f}, colors[i]);
+    struct Step {
+        const char* name;
+        int destroy;   // which monster goes; -1: none
+        int move;      // which monster walks to `to`; -1: none
+        Vector2 to;
+        bool spawn;    // a new monster at `to`
+    };
+    const Step steps[] = {
+        {"one in the middle goes", 1, -1, {}, false},
+        {"the one after it walks", -1, 1, {0.5f, 1.5f}, false},
+        {"a new one comes", -1, -1, {-0.5f, -1.5f}, true},
+        {"the first goes and the last walks", 0, 2, {1.5f, -1.5f}, false},
+        {"the new one goes while another walks", 2, 0, {-1.5f, 1.5f}, false},
+    };
+    StepFrames(1);
+    std::vector<Vector2> gone;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.destroy >= 0) {
+            gone.push_back(monsters[static_cast<size_t>(step.destroy)].at);
+            Object::Destroy(monsters[static_cast<size_t>(step.destroy)].root);
+            monsters.erase(monsters.begin() + step.destroy);
+        }
+        if (step.move >= 0) {
+            Monster& m = monsters[static_cast<size_t>(step.move)];
+            m.at = step.to;
+            m.root->transform()->SetPosition({m.at.x, m.at.y, 0});
+        }
+        if (step.spawn) spawn(step.to, colors[4]);
+        StepFrames(2);
+        for (const Monster& m : monsters) {
+            SCOPED_TRACE(testing::Message() << "the bar at " << m.at.x << ", " << m.at.y);
+            EXPECT_TRUE(Near(At(m.at), Of(m.color)));
+        }
+        for (const Vector2 at : gone) {
+            bool covered = false;
+            for (const Monster& m : monsters) covered = covered || (m.at.x == at.x && m.at.y == at.y);
+            if (!covered) {
+                EXPECT_TRUE(Near(At(at), BACKGROUND)) << "nothing where a bar went, at " << at.x << ", " << at.y;
+            }
+        }
+    }
+}
