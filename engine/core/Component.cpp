@@ -44,8 +44,6 @@ Component::~Component() {
     }
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-
 const std::string& Component::name() const {
     static const std::string empty;
     return gameObject_ ? gameObject_->name() : empty;

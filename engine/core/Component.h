@@ -21,7 +21,8 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // The object's transform, kept here: an object keeps the one it was made with for life.
+    Transform* transform() const { return transform_; }
     const std::string& name() const override;
     void SetName(std::string_view name) override;
     void TakeName(std::string&& name) override;
@@ -79,6 +80,7 @@ private:
     void RefreshCanUpdate();
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;   // gameObject_'s, set with it
     World* world_ = nullptr;   // the world whose lists hold it; nullptr once unregistered
     uint32_t classId_ = 0;
     bool enabled_ = true;

@@ -45,6 +45,7 @@ GameObject* GameObject::CreateInternal(const std::string& name, GameObject* pare
     GameObject* go = owned.get();
     Transform* tr = t.get();
     tr->gameObject_ = go;
+    tr->transform_ = tr;
     tr->awoken_ = true;
     go->transform_ = tr;
     go->components_.push_back(std::move(t));
@@ -79,6 +80,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, b
     World* world = World::Current();
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     components_.push_back(std::move(c));
     ++Component::stateStamp_;
     TouchSubtree();
