@@ -15,7 +15,21 @@
 
 namespace engine {
 
+namespace {
+
+constexpr uint32_t NOT_FOUND = UINT32_MAX;
+constexpr size_t MATCH_LOOKAHEAD = 4;   // items skipped on either side in search of a match
+constexpr size_t MAX_ADDED = 32;        // past this many new items the order is sorted afresh
+
+// Two items draw the same thing the same way (found again from one frame to the next).
+bool SameThing(const WorldDrawItem& a, const WorldDrawItem& b) {
+    return a.subject == b.subject && a.draw == b.draw && a.renderer == b.renderer;
+}
+
+}  // namespace
+
 RenderService::RenderService(World& world) : world_(world) {
+    added_.reserve(MAX_ADDED + 1);
     hookId_ = world_.AddStageHook(FrameStage::Render, [this] { OnRenderStage(); });
 }
 
@@ -128,7 +142,7 @@ void RenderService::SortItems() {
     // Sorted by key and, among equal keys, in the order collected (what a stable sort gives),
     // without the scratch buffer a stable sort would allocate every frame. The keys with the item
     // index are all different, so there is one sorted order, however it is reached: from last
-    // frame's order when the same number of items came (the board changes little between frames).
+    // frame's order (the board changes little between frames).
     if (order_.size() == items_.size()) {
         for (DrawKey& key : order_) {
             const WorldDrawItem& item = items_[key.item];
@@ -137,32 +151,100 @@ void RenderService::SortItems() {
             key.creationIndex = item.creationIndex;
         }
         if (SortNearlySorted(order_)) return;
-    } else {
-        order_.clear();
-        for (size_t i = 0; i < items_.size(); ++i) {
-            const WorldDrawItem& item = items_[i];
-            order_.push_back({item.sortingLayer, item.sortingOrder, item.creationIndex, i});
-        }
+    } else if (ResortChanged()) {
+        return;
+    }
+    order_.clear();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const WorldDrawItem& item = items_[i];
+        order_.push_back({item.sortingLayer, item.sortingOrder, item.creationIndex, i});
     }
     std::sort(order_.begin(), order_.end(), DrawsBefore);
+}
+
+bool RenderService::ResortChanged() {
+    if (order_.size() != lastItems_.size()) return false;
+    // Items come in much the same sequence every frame: walked side by side, an item that is not
+    // where the other sequence has it is looked for a few places on, in either.
+    const size_t was = lastItems_.size(), now = items_.size();
+    matched_.assign(was, NOT_FOUND);
+    added_.clear();
+    size_t i = 0, j = 0;
+    while (i < was && j < now) {
+        if (SameThing(lastItems_[i], items_[j])) {
+            matched_[i++] = static_cast<uint32_t>(j++);
+            continue;
+        }
+        size_t skip = 1;
+        while (skip <= MATCH_LOOKAHEAD && !(i + skip < was && SameThing(lastItems_[i + skip], items_[j]))) ++skip;
+        if (skip <= MATCH_LOOKAHEAD) {
+            i += skip;   // gone
+            continue;
+        }
+        skip = 1;
+        while (skip <= MATCH_LOOKAHEAD && !(j + skip < now && SameThing(lastItems_[i], items_[j + skip]))) ++skip;
+        const size_t fresh = skip <= MATCH_LOOKAHEAD ? skip : 1;
+        for (size_t k = 0; k < fresh; ++k) added_.push_back(static_cast<uint32_t>(j + k));
+        j += fresh;
+        if (skip > MATCH_LOOKAHEAD) ++i;   // neither found near the other: the last one is taken as gone
+        if (added_.size() > MAX_ADDED) return false;
+    }
+    for (; j < now; ++j) added_.push_back(static_cast<uint32_t>(j));
+    if (added_.size() > MAX_ADDED) return false;
+    // Last frame's order of what is still there, with this frame's keys, put right; then each new
+    // item goes where it sorts.
+    size_t kept = 0;
+    for (const DrawKey& key : order_) {
+        const uint32_t at = matched_[key.item];
+        if (at == NOT_FOUND) continue;
+        const WorldDrawItem& item = items_[at];
+        order_[kept++] = {item.sortingLayer, item.sortingOrder, item.creationIndex, at};
+    }
+    order_.resize(kept);
+    if (!SortNearlySorted(order_)) return false;
+    for (const uint32_t at : added_) {
+        const WorldDrawItem& item = items_[at];
+        const DrawKey key{item.sortingLayer, item.sortingOrder, item.creationIndex, at};
+        order_.insert(std::upper_bound(order_.begin(), order_.end(), key, DrawsBefore), key);
+    }
+    return true;
 }
 
 namespace {
 
 constexpr size_t PREFETCH_AHEAD = 2;   // items between the stages of fetching ahead
+constexpr size_t COLLECT_AHEAD = 8;    // renderers between the stages of fetching ahead (each is read briefly)
 
-// What a renderer's draw reads: itself, its object, its transform and the one above (a sprite
-// works its corners out again when the transform moved).
+// What a renderer's draw reads: itself, its transform (first of all), its object and the one
+// above with its transform (a sprite works its corners out again when the transform moved).
 void PrefetchRenderer(const void* subject, int stage) {
     const auto* renderer = static_cast<const Renderer*>(subject);
     if (stage == 0) {
         PrefetchBytes(renderer, sizeof(SpriteRenderer));
         return;
     }
+    if (stage == 1) PrefetchBytes(renderer->transform(), sizeof(Transform));
     PrefetchObjectForDraw(renderer->gameObject(), stage);
 }
 
 }  // namespace
+
+void RenderService::CollectRenderers() {
+    // The renderers lie far apart: those a few places on are fetched while this one is read.
+    const uint64_t layers = SortingLayer::stamp();
+    const size_t n = renderers_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * COLLECT_AHEAD < n) PrefetchBytes(renderers_[i + 2 * COLLECT_AHEAD], sizeof(Renderer));
+        if (i + COLLECT_AHEAD < n) {
+            const Renderer* next = renderers_[i + COLLECT_AHEAD];
+            PrefetchBytes(next->gameObject(), sizeof(GameObject));
+            PrefetchBytes(next->lifeToken().get(), sizeof(LifeToken));
+        }
+        const Renderer* r = renderers_[i];
+        if (!r->isVisible()) continue;
+        items_.push_back({r->sortingLayerValue(layers), r->sortingOrder(), r->creationIndex(), nullptr, r, r, PrefetchRenderer});
+    }
+}
 
 void RenderService::DrawWorldItems(RenderContext& context) const {
     // The items' subjects are far apart in memory: what the items a few places on will read is
@@ -195,13 +277,17 @@ void RenderService::Draw(RenderContext& context) {
     }
     context.Clear(camera ? camera->backgroundColor() : Color::black());
     if (camera != nullptr) {
+        // Last frame's items stay for SortItems to find its order's items in.
+        std::swap(items_, lastItems_);
         items_.clear();
-        for (Renderer* r : renderers_) {
-            if (!r->isVisible()) continue;
-            items_.push_back({r->sortingLayerValue(), r->sortingOrder(), r->creationIndex(), nullptr, r, r, PrefetchRenderer});
-        }
+        CollectRenderers();
         SkeletonDrawing::CollectWorldItems(items_);
         for (const Source& s : sources_) s.fn(items_);
+        if (lastItems_.capacity() < items_.capacity()) {
+            // Grown to a new size: the other list and the scratch grow with it, not on a later frame.
+            lastItems_.reserve(items_.capacity());
+            matched_.reserve(items_.capacity());
+        }
         SortItems();
         context.SetProjection(ScreenProjection::ForCamera(*camera, context.width(), context.height()));
         DrawWorldItems(context);

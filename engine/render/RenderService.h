@@ -74,7 +74,13 @@ private:
     void RunPreRender();
     // Puts order_ in draw order for this frame's items_.
     void SortItems();
+    // SortItems when the number of items changed: last frame's order, of the items found again
+    // (matched by what they draw), put right, then the new items put in their places; false when
+    // too much changed for that to pay.
+    bool ResortChanged();
     void DrawWorldItems(RenderContext& context) const;
+    // The visible renderers' items, in the order the renderers were added.
+    void CollectRenderers();
 
     World& world_;
     int hookId_ = 0;
@@ -98,7 +104,10 @@ private:
     int nextId_ = 1;
     uint64_t creationCounter_ = 0;
     std::vector<WorldDrawItem> items_;
+    std::vector<WorldDrawItem> lastItems_;   // last frame's items_, which order_ was sorted for
     std::vector<DrawKey> order_;
+    std::vector<uint32_t> matched_;          // ResortChanged's scratch: a last item's index now
+    std::vector<uint32_t> added_;            // ResortChanged's scratch: items not found last frame
 };
 
 // A picture of what the screen shows now, drawn in software (deterministic pixels).

@@ -23,6 +23,10 @@ public:
         sortingLayerCache_.Reset();
     }
     int sortingLayerValue() const;   // the layer's place in the draw order
+    // The same, for a caller that has SortingLayer::stamp() at hand (many renderers at once).
+    int sortingLayerValue(uint64_t layersStamp) const {
+        return layersStamp != 0 && sortingLayerCache_.stamp == layersStamp ? sortingLayerCache_.value : sortingLayerValue();
+    }
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     const std::shared_ptr<Material>& material() const { return material_; }

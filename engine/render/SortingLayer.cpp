@@ -61,6 +61,11 @@ int SortingLayer::GetLayerValueFromName(const std::string& name, SortingLayerCac
     return cache.value;
 }
 
+uint64_t SortingLayer::stamp() {
+    SortingLayerState* s = State();
+    return s ? s->stamp : 0;
+}
+
 const std::vector<std::string>& SortingLayer::layers() {
     static const std::vector<std::string> fallback{"Default"};
     SortingLayerState* s = State();

@@ -26,6 +26,8 @@ public:
     static int GetLayerValueFromName(const std::string& name);
     // The same, looked up again only when the layers changed (or the world) since `cache` was filled.
     static int GetLayerValueFromName(const std::string& name, SortingLayerCache& cache);
+    // The current world's layers stamp (never 0 in a world; 0 without one): a cache with it is good.
+    static uint64_t stamp();
     static const std::vector<std::string>& layers();
     static void SetLayers(std::vector<std::string> names);
 };

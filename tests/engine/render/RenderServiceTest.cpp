@@ -176,6 +176,59 @@ TEST_F(RenderServiceTest, ManySpritesReSortedBetweenFramesDrawInTheirNewOrder) {
     }
 }
 
+TEST_F(RenderServiceTest, SpritesAddedAndRemovedWhileOthersReSortDrawInTheirPlaces) {
+    // Each frame some sprites come or go while others change order: whatever was drawn last
+    // frame, the topmost is the one with the highest order.
+    MakeMainCamera(Color::black());
+    std::vector<SpriteRenderer*> sprites;
+    auto add = [&](int order) {
+        const int k = static_cast<int>(sprites.size());
+        sprites.push_back(Square("square", {0, 0}, Color::FromBytes(static_cast<uint8_t>(k * 3), 100,
+                                                                    static_cast<uint8_t>(255 - k * 3), 255)));
+        sprites.back()->SetSortingOrder(order);
+    };
+    for (int i = 0; i < 60; ++i) add(i);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int top;
+    } frames[] = {{"as made", [] {}, 59},
+                  {"one more on top", [&] { add(1000); }, 60},
+                  {"that one gone, one raised", [&] {
+                       sprites[60]->SetEnabled(false);
+                       sprites[10]->SetSortingOrder(500);
+                   }, 10},
+                  {"one added under all, one raised", [&] {
+                       add(-5);
+                       sprites[20]->SetSortingOrder(600);
+                   }, 20},
+                  {"two gone, the top lowered", [&] {
+                       sprites[20]->gameObject()->SetActive(false);
+                       sprites[10]->SetEnabled(false);
+                       sprites[59]->SetSortingOrder(-100);
+                   }, 58},
+                  {"three added among the rest", [&] {
+                       add(30);
+                       add(701);
+                       add(700);
+                   }, 63},
+                  {"the first gone, the top lowered", [&] {
+                       sprites[0]->SetEnabled(false);
+                       sprites[63]->SetSortingOrder(0);
+                   }, 64},
+                  {"one back, the lowest raised", [&] {
+                       sprites[0]->SetEnabled(true);
+                       sprites[0]->SetSortingOrder(2000);
+                   }, 0}};
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        frame.change();
+        StepFrames(1);
+        const Color32 expected{static_cast<uint8_t>(frame.top * 3), 100, static_cast<uint8_t>(255 - frame.top * 3), 255};
+        EXPECT_TRUE(Near(At(135, 240), expected, 1));
+    }
+}
+
 TEST_F(RenderServiceTest, CanvasesDrawOverTheWorldBySortingOrderAndChildrenInSiblingOrder) {
     MakeMainCamera(Color::black());
     Square("sprite", {0, 0}, Color::red())->SetSortingOrder(1000);
