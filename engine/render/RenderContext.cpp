@@ -198,6 +198,52 @@ void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], c
     DrawSpriteQuad(sprite, c, color, material);
 }
 
+void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
+                               const Material* material, KeptSpriteQuad& kept) {
+    SoftwareRaster* raster = device_.raster();
+    if (raster == nullptr || !sprite.texture()) {
+        DrawSprite(sprite, corners, color, flipX, flipY, material);
+        return;
+    }
+    const auto flips = static_cast<uint8_t>((flipX ? 1 : 0) | (flipY ? 2 : 0));
+    if (kept.way == KeptSpriteQuad::Way::Unknown || kept.flips != flips || kept.targetWidth != width_ ||
+        kept.targetHeight != height_) {
+        // What DrawSpriteQuad and RasterQuad would find of the flipped corners.
+        Vector2 c[4] = {corners[0], corners[1], corners[2], corners[3]};
+        if (flipX) {
+            std::swap(c[0], c[3]);
+            std::swap(c[1], c[2]);
+        }
+        if (flipY) {
+            std::swap(c[0], c[1]);
+            std::swap(c[3], c[2]);
+        }
+        kept.flips = flips;
+        kept.targetWidth = width_;
+        kept.targetHeight = height_;
+        if (Outside(c, width_, height_)) {
+            kept.way = KeptSpriteQuad::Way::Outside;
+        } else if (Upright(c)) {
+            kept.way = KeptSpriteQuad::Way::Upright;
+            PixelEdges(c, height_, kept.edges);
+            kept.mirrorX = c[3].x < c[0].x;
+            kept.mirrorY = c[1].y < c[0].y;
+        } else {
+            kept.way = KeptSpriteQuad::Way::Turned;
+        }
+    }
+    if (kept.way == KeptSpriteQuad::Way::Turned) {
+        DrawSprite(sprite, corners, color, flipX, flipY, material);
+        return;
+    }
+    if (color.a <= 0.0f || kept.way != KeptSpriteQuad::Way::Upright) return;
+    // CopyUpright of the sprite's texels, its edges kept.
+    const int* source = sprite.texelRect();
+    raster->CopyRect(device_.RasterTextureFor(*sprite.texture(), Greyed(material)), source[0], source[1], source[2],
+                     source[3], kept.edges[0], kept.edges[2], kept.edges[1], kept.edges[3], kept.mirrorX, kept.mirrorY,
+                     Color32::FromColor(color));
+}
+
 void RenderContext::DrawSpriteQuad(const Sprite& sprite, const Vector2 c[4], const Color& color, const Material* material) {
     SoftwareRaster* raster = device_.raster();
     if (raster == nullptr) {

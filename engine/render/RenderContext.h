@@ -46,6 +46,21 @@ struct DrawVertex {
     Vector2 uv;         // 0..1 across the texture, v up
 };
 
+// What a sprite's quad came to on the software raster, kept by whoever draws it (a sprite
+// renderer) while the corners it was worked out from stay: it is forgotten with them. It also
+// holds the flips and the target it was worked out for and is worked out again when those differ.
+struct KeptSpriteQuad {
+    enum class Way : uint8_t { Unknown, Outside, Upright, Turned };
+    Way way = Way::Unknown;
+    uint8_t flips = 0;        // bit 0 flipX, bit 1 flipY, as asked
+    bool mirrorX = false;     // upright: the copy's mirroring and edges (left, right, top, bottom)
+    bool mirrorY = false;
+    int edges[4] = {0, 0, 0, 0};
+    int targetWidth = 0;
+    int targetHeight = 0;
+    void Forget() { way = Way::Unknown; }
+};
+
 class RenderContext {
 public:
     RenderContext(RenderDevice& device, int width, int height);
@@ -66,6 +81,10 @@ public:
     // screen pixels per sprite pixel).
     void DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
                     const Material* material = nullptr);
+    // DrawSprite for corners that often stay from one frame to the next: what they come to on the
+    // target is kept in `kept`, which the caller forgets whenever the corners change.
+    void DrawSprite(const Sprite& sprite, const Vector2 corners[4], const Color& color, bool flipX, bool flipY,
+                    const Material* material, KeptSpriteQuad& kept);
     void DrawSlicedSprite(const Sprite& sprite, const Vector2 corners[4], float borderScale, const Color& color,
                           const Material* material = nullptr);
     // Triangles of vertices; no texture draws plain colour.

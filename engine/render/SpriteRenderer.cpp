@@ -43,8 +43,7 @@ Rect SpriteRenderer::worldRect() const {
 
 void SpriteRenderer::Draw(RenderContext& context) const {
     if (!sprite_ || !sprite_->texture() || color_.a <= 0.0f) return;
-    // An object keeps its transform for life: the one drawn with last is this one's.
-    const Transform* t = drawn_.valid ? drawn_.transform : transform();
+    const Transform* t = transform();
     if (!drawn_.valid || drawn_.worldVersion != t->worldVersion() ||
         !drawn_.projection.SameAs(context.projection())) {
         Vector3 local[4];
@@ -61,15 +60,15 @@ void SpriteRenderer::Draw(RenderContext& context) const {
             drawn_.borderScale = context.projection().Scale() * std::max(std::fabs(scale.x), std::fabs(scale.y)) /
                                  sprite_->pixelsPerUnit();
         }
+        drawn_.quad.Forget();
         drawn_.valid = true;
-        drawn_.transform = t;
         drawn_.worldVersion = t->worldVersion();
         drawn_.projection = context.projection();
     }
     const Vector2* screen = drawn_.screen;
     const Material* material = this->material().get();
     if (drawMode_ == SpriteDrawMode::Simple) {
-        context.DrawSprite(*sprite_, screen, color_, flipX_, flipY_, material);
+        context.DrawSprite(*sprite_, screen, color_, flipX_, flipY_, material, drawn_.quad);
         return;
     }
     Vector2 c[4] = {screen[0], screen[1], screen[2], screen[3]};

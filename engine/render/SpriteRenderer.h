@@ -47,11 +47,11 @@ private:
     // transform's world pose, the projection, the sprite, the mode and the size stay.
     struct Drawn {
         bool valid = false;
-        const Transform* transform = nullptr;
         uint64_t worldVersion = 0;
         ScreenProjection projection;
         Vector2 screen[4];
         float borderScale = 0.0f;
+        KeptSpriteQuad quad;   // what the corners come to on the target (simple drawing)
     };
 
     std::shared_ptr<Sprite> sprite_;

@@ -153,6 +153,32 @@ TEST_F(SpriteRendererTest, ManySpritesOfTheirOwnTexturesShowTheirOwnPixelsAndThe
     EXPECT_EQ(tileAt(*picture, 6), (Color32{120, 0, 255, 255}));
 }
 
+TEST_F(SpriteRendererTest, ASpriteThatStaysShowsEveryFlipAsItIsSet) {
+    // Four texels of four colours: each flip shows another in the top-left quarter.
+    auto texture = Texture2D::Create(2, 2);
+    const Color32 BLUE{0, 0, 255, 255}, WHITE{255, 255, 255, 255};
+    texture->SetPixel32(0, 1, RED);
+    texture->SetPixel32(1, 1, GREEN);
+    texture->SetPixel32(0, 0, BLUE);
+    texture->SetPixel32(1, 0, WHITE);
+    texture->Apply();
+    sprite->SetSprite(Sprite::Create(texture, Rect(0, 0, 2, 2), {0.5f, 0.5f}, 2.0f));
+    sprite->SetColor(Color::white());
+    const struct {
+        bool flipX, flipY;
+        Color32 topLeft, bottomRight;
+    } frames[] = {{false, false, RED, WHITE}, {true, false, GREEN, BLUE}, {true, true, WHITE, RED},
+                  {false, true, BLUE, GREEN}, {false, false, RED, WHITE}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(std::string(f.flipX ? "x" : "-") + (f.flipY ? "y" : "-"));
+        sprite->SetFlipX(f.flipX);
+        sprite->SetFlipY(f.flipY);
+        auto picture = Picture();
+        EXPECT_EQ(picture->GetPixel32(123, 252), f.topLeft);
+        EXPECT_EQ(picture->GetPixel32(147, 228), f.bottomRight);
+    }
+}
+
 TEST_F(SpriteRendererTest, ASpriteLeftAloneIsDrawnTheSameEveryFrame) {
     sprite->transform()->SetPosition({0.37f, -1.21f, 0});
     sprite->transform()->SetEulerAngles({0, 0, 17});
