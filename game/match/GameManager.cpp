@@ -194,12 +194,8 @@ void GameManager::OnPlayerADouArrived() {
     isADouEntering_ = false;
     isBattleStarted_ = true;
     Log::Info("阿斗已到达道路终点，敌人开始行动。", this);
-    // The bag takes the victory's loot; loading it and keeping room for what the loot can add now
-    // keeps the file read and the new entries' heap requests out of the match's end.
-    if (engine::Assets::Exists(PlayerBag::ResourcePath)) {
-        PlayerBag* bag = PlayerBag::Instance();
-        if (bag != nullptr) bag->KeepRoomForNewWeapons(2 * MaxWeaponFragmentDropsPerFaction);
-    }
+    // The bag takes the victory's loot; loading it now keeps the file read out of the match's end.
+    if (engine::Assets::Exists(PlayerBag::ResourcePath)) PlayerBag::Instance();
     BattleStarted.Invoke();
 }
 

@@ -9,7 +9,6 @@
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/RecycledBlocks.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -67,18 +66,6 @@ const WeaponItemBase* FragmentIn(const ItemLibrarySO& items, const std::string& 
         if (info != nullptr && info->IsUsableFragment() && info->weaponId == weaponId) return info;
     }
     return nullptr;
-}
-
-// The id an item is held under and how many of those one copy of it counts as: a complete weapon
-// with a fragment form goes in as its fragments.
-const std::string& HeldIdOf(const std::string& itemId, int& perCopy) {
-    perCopy = 1;
-    const WeaponItemBase* info = PlayerBag::FindWeaponItemInfo(itemId);
-    if (info == nullptr || info->isFragment) return itemId;
-    const WeaponItemBase* fragment = PlayerBag::FindFragmentWeaponInfo(info->weaponId);
-    if (fragment == nullptr) return itemId;
-    perCopy = fragment->compoundNum;
-    return fragment->itemId;
 }
 
 }  // namespace
@@ -189,109 +176,31 @@ HasItemDataPtr PlayerBag::GetOrCreateWeaponItemData(const std::string& weaponId)
 
 HasItemDataPtr PlayerBag::AddWeaponItem(const std::string& itemId, int amount) {
     if (itemId.empty() || amount <= 0) return nullptr;
-    int perCopy = 1;
-    const std::string& id = HeldIdOf(itemId, perCopy);
-    amount = SaturatingMultiply(amount, perCopy);
+    const std::string* id = &itemId;
+    const WeaponItemBase* info = FindWeaponItemInfo(itemId);
+    if (info != nullptr && !info->isFragment) {
+        if (const WeaponItemBase* fragment = FindFragmentWeaponInfo(info->weaponId)) {
+            amount = SaturatingMultiply(amount, fragment->compoundNum);
+            id = &fragment->itemId;
+        }
+    }
     // An index that matches the list only needs the new entry; one a page left behind is rebuilt.
-    bool indexed = false;
-    HasItemDataPtr entry = FindWeaponItemCheckingIndex(id, indexed);
+    const bool indexed = IsItemDictionaryCurrent();
+    HasItemDataPtr entry = FindWeaponItemByItemId(*id);
     const bool added = !entry;
     if (entry) {
         entry->itemCount = SaturatingAdd(entry->itemCount, amount);
     } else {
-        entry = NewEntry(id, amount);
+        entry = std::make_shared<HasItemData>(*id, amount);
         Weapons.push_back(entry);
     }
     if (!indexed) {
         InitializeItemDictionary();
     } else if (added) {
-        IndexNewEntry(entry);
+        WeaponsDir.emplace(entry->itemID, entry);
     }
     WeaponsChanged.Invoke();
     return entry;
-}
-
-HasItemDataPtr PlayerBag::FindWeaponItemCheckingIndex(const std::string& itemId, bool& indexCurrent) const {
-    HasItemDataPtr found;
-    size_t entries = 0;
-    indexCurrent = true;
-    for (const auto& entry : Weapons) {
-        if (!entry) continue;
-        if (!found && entry->itemID == itemId) found = entry;
-        if (!indexCurrent) {
-            if (found) break;
-            continue;
-        }
-        ++entries;
-        const auto indexed = WeaponsDir.find(entry->itemID);
-        if (indexed == WeaponsDir.end() || indexed->second != entry) indexCurrent = false;
-    }
-    if (indexCurrent && entries != WeaponsDir.size()) indexCurrent = false;
-    return found;
-}
-
-// In recycled memory, with a spare id's room when one is left.
-HasItemDataPtr PlayerBag::NewEntry(const std::string& itemId, int count) {
-    std::string id;
-    if (!room_.ids.empty() && room_.ids.back().capacity() >= itemId.size()) {
-        id = std::move(room_.ids.back());
-        room_.ids.pop_back();
-    }
-    id.assign(itemId);
-    return engine::MakeRecycled<HasItemData>(std::move(id), count);
-}
-
-void PlayerBag::IndexNewEntry(const HasItemDataPtr& entry) {
-    if (room_.nodes.empty()) {
-        WeaponsDir.emplace(entry->itemID, entry);
-        return;
-    }
-    WeaponIndex::node_type node = std::move(room_.nodes.back());
-    room_.nodes.pop_back();
-    node.key() = entry->itemID;
-    node.mapped() = entry;
-    auto placed = WeaponsDir.insert(std::move(node));
-    if (!placed.inserted) {   // the id is indexed already: the node stays spare
-        placed.node.mapped() = nullptr;
-        room_.nodes.push_back(std::move(placed.node));
-    }
-}
-
-void PlayerBag::KeepRoomForNewWeapons(size_t count) {
-    const ItemLibrarySO* library = WeaponItemLibrary();
-    if (library == nullptr || count == 0) return;
-    std::vector<const std::string*> missing;
-    size_t idBytes = 0;
-    for (const auto& item : library->Items()) {
-        const WeaponItemBase* info = AsWeaponItem(item.get());
-        if (info == nullptr || info->itemId.empty()) continue;
-        int perCopy = 1;
-        const std::string& id = HeldIdOf(info->itemId, perCopy);
-        if (FindWeaponItemByItemId(id)) continue;
-        const auto seen = [&id](const std::string* other) { return *other == id; };
-        if (std::any_of(missing.begin(), missing.end(), seen)) continue;
-        missing.push_back(&id);
-        idBytes = std::max(idBytes, id.size());
-    }
-    const size_t wanted = std::min(count, missing.size());
-    while (room_.ids.size() < wanted) room_.ids.emplace_back();
-    for (std::string& id : room_.ids) id.reserve(idBytes);
-    WeaponIndex scratch;
-    while (room_.nodes.size() < wanted) room_.nodes.push_back(scratch.extract(scratch.emplace().first));
-    for (WeaponIndex::node_type& node : room_.nodes) node.key().reserve(idBytes);
-    KeepListRoom();
-}
-
-size_t PlayerBag::RoomForNewWeapons(size_t idBytes) const {
-    size_t ids = 0;
-    for (const std::string& id : room_.ids) ids += id.capacity() >= idBytes ? 1 : 0;
-    size_t nodes = 0;
-    for (const WeaponIndex::node_type& node : room_.nodes) nodes += node.key().capacity() >= idBytes ? 1 : 0;
-    return std::min({Weapons.capacity() - Weapons.size(), ids, nodes});
-}
-
-void PlayerBag::KeepListRoom() {
-    if (!room_.ids.empty()) Weapons.reserve(Weapons.size() + room_.ids.size());
 }
 
 bool PlayerBag::RemoveWeaponItem(const std::string& itemId, int amount) {
@@ -328,7 +237,7 @@ bool PlayerBag::RemoveOneEquippableWeapon(const HasItemData* entry) {
 void PlayerBag::ReplaceWeapons(std::vector<HasItemDataPtr> weapons) {
     Weapons = std::move(weapons);
     NormalizeWeaponStacks();
-    InitializeItemDictionary();   // takes the list's room again
+    InitializeItemDictionary();
     WeaponsChanged.Invoke();
 }
 
@@ -390,7 +299,6 @@ void PlayerBag::InitializeItemDictionary() {
         }
         WeaponsDir[entry->itemID] = entry;
     }
-    KeepListRoom();
 }
 
 bool PlayerBag::EnsureInitialWhiteWeapons(const ItemLibrarySO* weaponItemLibrary, const WeaponLibrarySO* weaponLibrary,

@@ -75,14 +75,6 @@ public:
     // Whether WeaponsDir is what InitializeItemDictionary would make of Weapons now.
     bool IsItemDictionaryCurrent() const;
 
-    // Keeps room for up to count entries of weapons of the weapon-item library that the bag does
-    // not hold yet, so that adding them takes nothing from the heap: room in the list and the index
-    // and for their ids. What adding used is taken again by the next call; the list's room is taken
-    // again when it is replaced or re-indexed. The room is not part of a copy of the bag.
-    void KeepRoomForNewWeapons(size_t count);
-    // How many new entries with ids up to idBytes long the room kept holds.
-    size_t RoomForNewWeapons(size_t idBytes) const;
-
     // Gives an empty inventory count starter weapons, each drawn at random from the white complete
     // weapons of the libraries (a weapon with a fragment form goes in as a full set of fragments).
     // False, changing nothing, for a bag that holds anything, a missing library or a count below 1.
@@ -99,26 +91,7 @@ public:
     std::map<std::string, HasItemDataPtr> WeaponsDir;    // itemID -> entry of Weapons
 
 private:
-    using WeaponIndex = std::map<std::string, HasItemDataPtr>;
-
-    // Spare ids and index nodes, each with room for an id, for the entries to come.
-    struct NewEntryRoom {
-        NewEntryRoom() = default;
-        NewEntryRoom(const NewEntryRoom&) {}
-        NewEntryRoom& operator=(const NewEntryRoom&) { return *this; }
-
-        std::vector<std::string> ids;
-        std::vector<WeaponIndex::node_type> nodes;   // mapped to nothing while spare
-    };
-
-    // The first entry with the id, and whether the index matches the list, in one walk.
-    HasItemDataPtr FindWeaponItemCheckingIndex(const std::string& itemId, bool& indexCurrent) const;
-    HasItemDataPtr NewEntry(const std::string& itemId, int count);
-    void IndexNewEntry(const HasItemDataPtr& entry);
-    void KeepListRoom();
-
     int goldNum_ = 102;
-    NewEntryRoom room_;
 };
 
 }  // namespace game

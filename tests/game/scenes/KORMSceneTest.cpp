@@ -15,7 +15,6 @@
 #include "game/match/PlayerItemGridParent.h"
 #include "game/match/RefreshItemButton.h"
 #include "game/online/GameData.h"
-#include "game/online/PlayerBag.h"
 #include "game/scenes/LoginScene.h"
 #include "game/ui/UIGameFail.h"
 #include "game/ui/UIManager.h"
@@ -34,13 +33,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 using engine::LogLevel;
@@ -393,39 +390,6 @@ namespace {
 
 // The game's own start: the page manager of the login scene survives into the battle, opens the
 // loss page when the escorted hero falls, and the page sits on the scene's screen canvas.
-// Each battle keeps the bag's room for what its loot can add, so a win takes no heap room on its
-// last frame; what the loot used and a sale gave back is room again at the next battle.
-TEST_F(KORMSceneTest, EachBattleKeepsTheBagsRoomForItsLoot) {
-    const char* const loot[] = {"wind_thunder_golden_staff_fragment", "red_embroidered_ball_fragment"};
-    const size_t idBytes = std::strlen(loot[0]);
-    const auto startBattle = [this] {
-        GridMap* board = LoadScene();
-        StepFrames(1);
-        StepSeconds(0.5f * static_cast<float>(board->GetGridMapData()->CellPath().size() - 1) + 0.1f);
-        game::GameManager* manager = game::GameManager::Instance();
-        EXPECT_TRUE(manager != nullptr && manager->IsBattleStarted());
-        return manager;
-    };
-    game::GameManager* manager = startBattle();
-    ASSERT_NE(manager, nullptr);
-    game::PlayerBag* bag = game::PlayerBag::Instance();
-    ASSERT_NE(bag, nullptr);
-    const size_t room = bag->RoomForNewWeapons(idBytes);
-    ASSERT_GE(room, 2u);
-
-    manager->AddWeaponLoot(GridFaction::Player, game::PlayerBag::FindWeaponItemInfo(loot[0]));
-    manager->AddWeaponLoot(GridFaction::Enemy, game::PlayerBag::FindWeaponItemInfo(loot[1]));
-    manager->GameWin();
-    for (const char* id : loot) ASSERT_NE(bag->FindWeaponItemByItemId(id), nullptr) << id;
-    EXPECT_EQ(bag->RoomForNewWeapons(idBytes), room - 2);
-    for (const char* id : loot) EXPECT_TRUE(bag->RemoveWeaponItem(id, 1)) << id;   // sold between matches
-
-    engine::Time::SetTimeScale(1.0f);   // as the result page leaves it
-    ASSERT_NE(startBattle(), nullptr);
-    EXPECT_EQ(game::PlayerBag::Instance(), bag);
-    EXPECT_EQ(bag->RoomForNewWeapons(idBytes), room);
-}
-
 TEST_F(KORMSceneTest, ThePageManagerOfTheLoginSceneShowsTheResultPage) {
     ASSERT_TRUE(engine::SceneManager::LoadScene(game::LoginScene::Name));
     ASSERT_TRUE(engine::SceneManager::LoadScene(game::LoginScene::Name));   // a reload keeps the first manager
