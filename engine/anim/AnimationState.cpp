@@ -110,7 +110,7 @@ void AnimationState::EnsureTrack(int trackIndex) {
     if (trackIndex >= static_cast<int>(tracks_.size())) tracks_.resize(static_cast<size_t>(trackIndex) + 1);
 }
 
-TrackEntryPtr AnimationState::SetAnimation(int trackIndex, const std::string& animationName, bool loop) {
+TrackEntryPtr AnimationState::SetAnimation(int trackIndex, std::string_view animationName, bool loop) {
     return SetAnimation(trackIndex, data_ ? data_->FindAnimation(animationName) : nullptr, loop);
 }
 
@@ -123,7 +123,7 @@ TrackEntryPtr AnimationState::SetAnimation(int trackIndex, const SkeletonClip* a
     return entry;
 }
 
-TrackEntryPtr AnimationState::AddAnimation(int trackIndex, const std::string& animationName, bool loop, float delay) {
+TrackEntryPtr AnimationState::AddAnimation(int trackIndex, std::string_view animationName, bool loop, float delay) {
     return AddAnimation(trackIndex, data_ ? data_->FindAnimation(animationName) : nullptr, loop, delay);
 }
 

@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -96,9 +97,9 @@ public:
 
     const SkeletonData* data() const { return data_.get(); }
 
-    TrackEntryPtr SetAnimation(int trackIndex, const std::string& animationName, bool loop);
+    TrackEntryPtr SetAnimation(int trackIndex, std::string_view animationName, bool loop);
     TrackEntryPtr SetAnimation(int trackIndex, const SkeletonClip* animation, bool loop);
-    TrackEntryPtr AddAnimation(int trackIndex, const std::string& animationName, bool loop, float delay);
+    TrackEntryPtr AddAnimation(int trackIndex, std::string_view animationName, bool loop, float delay);
     TrackEntryPtr AddAnimation(int trackIndex, const SkeletonClip* animation, bool loop, float delay);
     // The empty animation: the track shows nothing of its own. No blending here, so mixDuration only
     // keeps the familiar signature.

@@ -136,9 +136,9 @@ void SkeletonComponent::SetAnimationName(const std::string& name) {
     }
 }
 
-bool SkeletonComponent::HasAnimation(const std::string& name) const { return FindAnimation(name) != nullptr; }
+bool SkeletonComponent::HasAnimation(std::string_view name) const { return FindAnimation(name) != nullptr; }
 
-const SkeletonClip* SkeletonComponent::FindAnimation(const std::string& name) const {
+const SkeletonClip* SkeletonComponent::FindAnimation(std::string_view name) const {
     return dataAsset_ ? dataAsset_->FindAnimation(name) : nullptr;
 }
 

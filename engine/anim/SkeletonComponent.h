@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -50,8 +51,8 @@ public:
     void SetUnscaledTime(bool unscaled) { unscaledTime_ = unscaled; }
 
     // Lookups in the data asset (false / nullptr without data).
-    bool HasAnimation(const std::string& name) const;
-    const SkeletonClip* FindAnimation(const std::string& name) const;
+    bool HasAnimation(std::string_view name) const;
+    const SkeletonClip* FindAnimation(std::string_view name) const;
     const SkeletonClip* FirstAnimation() const;
 
     // The parts to draw, in order, in the object's local space; empty while invalid.

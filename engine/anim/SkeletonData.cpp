@@ -125,7 +125,7 @@ void SkeletonData::Finish() {
     }
 }
 
-const SkeletonClip* SkeletonData::FindAnimation(const std::string& name) const {
+const SkeletonClip* SkeletonData::FindAnimation(std::string_view name) const {
     for (const SkeletonClip& clip : animations_) {
         if (clip.name == name) return &clip;
     }

@@ -37,6 +37,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -157,8 +158,8 @@ public:
     // Part indices in draw order.
     const std::vector<int>& drawOrder() const { return drawOrder_; }
     // nullptr when there is no animation of that name (names compare exactly).
-    const SkeletonClip* FindAnimation(const std::string& name) const;
-    bool HasAnimation(const std::string& name) const { return FindAnimation(name) != nullptr; }
+    const SkeletonClip* FindAnimation(std::string_view name) const;
+    bool HasAnimation(std::string_view name) const { return FindAnimation(name) != nullptr; }
     // The first animation of the data, nullptr when it has none.
     const SkeletonClip* FirstAnimation() const { return animations_.empty() ? nullptr : &animations_.front(); }
     int FindPart(const std::string& name) const;   // -1 when none

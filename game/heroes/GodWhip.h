@@ -6,6 +6,8 @@
 #include "game/heroes/WeaponBase.h"
 #include "game/heroes/WeaponEffectAnimation.h"
 
+#include "engine/core/RecycledBlocks.h"
+
 #include <string>
 
 namespace engine {
@@ -23,7 +25,7 @@ public:
     float bonusDamagePercent = 0.2f;        // of the owner's damage
     float knockbackCells = 1.0f;            // configuration only; no rule reads it
     engine::Ref<engine::SkeletonAnimation> triggerEffect;   // the first child skeleton when unset
-    std::string triggerAnimationName = "miaojiang1_attack";
+    engine::RecycledString triggerAnimationName = "miaojiang1_attack";   // in recycled memory: weapons are mounted in play
 
     void OnAttackStarted() override;
     void OnHitMonster(Monster* monster) override;

@@ -87,6 +87,9 @@ void HeroConfig::ReadTunable(std::string_view key, int& value) const { ReadTunab
 void HeroConfig::ReadTunable(std::string_view key, float& value) const { ReadTunableValue(key, value); }
 void HeroConfig::ReadTunable(std::string_view key, bool& value) const { ReadTunableValue(key, value); }
 void HeroConfig::ReadTunable(std::string_view key, std::string& value) const { ReadTunableValue(key, value); }
+void HeroConfig::ReadTunable(std::string_view key, engine::RecycledString& value) const {
+    ReadTunableValue(key, value);
+}
 void HeroConfig::ReadTunable(std::string_view key, std::vector<float>& value) const { ReadTunableValue(key, value); }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Math.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@ public:
     void ReadTunable(std::string_view key, float& value) const;
     void ReadTunable(std::string_view key, bool& value) const;
     void ReadTunable(std::string_view key, std::string& value) const;
+    void ReadTunable(std::string_view key, engine::RecycledString& value) const;
     void ReadTunable(std::string_view key, std::vector<float>& value) const;
     bool HasTunable(std::string_view key) const;
     // A kind's own pair of numbers [x, y]: false, with value kept, for a member of any other shape

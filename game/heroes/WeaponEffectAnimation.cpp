@@ -44,13 +44,13 @@ void WeaponEffectAnimation::FaceMirrored(engine::SkeletonAnimation& effect, cons
 }
 
 void WeaponEffectAnimation::Play(engine::Component& weapon, engine::SkeletonAnimation* effect,
-                                 const std::string& animationName, const std::string& tag) {
+                                 std::string_view animationName, const std::string& tag) {
     if (effect == nullptr) return;
     SetShown(weapon, *effect, true);
     effect->Initialize(false);
     engine::AnimationState* state = effect->animationState();
     if (state == nullptr || !effect->HasAnimation(animationName)) {
-        engine::Log::Warning(tag + " 特效中找不到动画：" + animationName, &weapon);
+        engine::Log::Warning(tag + " 特效中找不到动画：" + std::string(animationName), &weapon);
         SetShown(weapon, *effect, false);
         return;
     }

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Component;
@@ -39,7 +40,7 @@ public:
 
     // Shows the effect and plays animationName once on track 0. A missing animation logs a
     // warning opened by tag and hides the effect. Nothing without an effect.
-    void Play(engine::Component& weapon, engine::SkeletonAnimation* effect, const std::string& animationName,
+    void Play(engine::Component& weapon, engine::SkeletonAnimation* effect, std::string_view animationName,
               const std::string& tag);
     // Detaches the completion handler from the stored entry and forgets it.
     void Forget();

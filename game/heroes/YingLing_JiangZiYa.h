@@ -7,6 +7,7 @@
 
 #include "engine/anim/AnimationState.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledBlocks.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ public:
     float knockbackDuration = 0.2f;        // seconds
     // A child effect shown from the skill until its animation completes.
     engine::Ref<engine::SkeletonAnimation> skillEffect;
-    std::string skillEffectAnimationName = "miaojiang1_attack";
+    engine::RecycledString skillEffectAnimationName = "miaojiang1_attack";   // in recycled memory: heroes are built in play
 
     int AttackCount() const { return attackCount_; }
     const TrackEntryPtr& ActiveSkillEffectEntry() const { return activeSkillEffectEntry_; }

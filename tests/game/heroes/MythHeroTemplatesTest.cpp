@@ -43,7 +43,7 @@ protected:
         GameObject* object = engine::Templates::Instantiate(game::HeroTemplates::TemplatePath(kind));
         return object != nullptr ? object->GetComponent<game::YingLing>() : nullptr;
     }
-    static float ClipSeconds(const engine::SkeletonAnimation* skeleton, const std::string& name) {
+    static float ClipSeconds(const engine::SkeletonAnimation* skeleton, std::string_view name) {
         const engine::SkeletonClip* clip = skeleton != nullptr ? skeleton->FindAnimation(name) : nullptr;
         return clip != nullptr ? clip->duration : -1.0f;
     }
