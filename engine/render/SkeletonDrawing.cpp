@@ -31,6 +31,7 @@ constexpr float MIN_LABEL_PIXELS = 2.0f;         // smaller labels are not drawn
 constexpr int LABEL_SIZE_STEP = 4;               // labels are drawn at sizes in these steps, then scaled,
 constexpr int MAX_LABEL_PIXELS = 256;            // so pulsing figures do not open a font per size
 constexpr uintptr_t LABEL_SLOT_STRIDE = 37;      // label slots of one part apart by size, past its neighbours
+constexpr int TURN_SLOT_BITS = 6;                // kept turns: a board's figures turn by a few dozen angles a frame
 
 // A part's turn: the cosine and sine of its rotation, worked out once for all its points.
 struct Turn {
@@ -123,9 +124,20 @@ void LabelPoints(const FlatPlane& toScreen, Vector2 center, const Turn& turn, Ve
 }
 
 // The pictures of the figures' labels by text and size (a label never changes, and every figure
-// on the board draws its labels every frame), and the generated shapes the parts are drawn with.
+// on the board draws its labels every frame), the generated shapes the parts are drawn with, and
+// the last turns worked out (figures playing a clip in step turn their parts alike).
 class FigurePictures : public WorldService {
 public:
+    // Turn(degrees), from the slot of its bits when that holds it.
+    Turn TurnOf(float degrees) {
+        const uint32_t bits = std::bit_cast<uint32_t>(degrees);
+        KeptTurn& kept = turns_[(bits * 2654435761u) >> (32 - TURN_SLOT_BITS)];
+        if (kept.bits != bits) {
+            kept.bits = bits;
+            kept.turn = Turn(degrees);
+        }
+        return kept.turn;
+    }
     // The picture of the part's label at the size (kept here as long as the world lasts);
     // nullptr when it cannot be made. Each part's slot remembers the last one it asked for.
     const Texture2D* Label(World& world, const SkeletonPart& part, int fontSize) {
@@ -180,8 +192,13 @@ private:
         std::string label;
         const Texture2D* picture = nullptr;
     };
+    struct KeptTurn {
+        uint32_t bits = 0;   // of +0, which the slots start with
+        Turn turn{0.0f};
+    };
     std::unordered_map<std::string, std::vector<Sized>> byLabel_;
     std::array<Recent, 512> recent_;
+    std::array<KeptTurn, size_t{1} << TURN_SLOT_BITS> turns_;
     std::shared_ptr<Sprite> circle_;
     std::shared_ptr<Sprite> rounded_;
 };
@@ -256,7 +273,7 @@ void DrawFigure(RenderContext& context, const SkeletonComponent& skeleton, const
         if (p.part == nullptr) continue;
         const uint32_t bits = std::bit_cast<uint32_t>(p.rotation);
         if (bits != turnBits) {
-            turn = Turn(p.rotation);
+            turn = pictures.TurnOf(p.rotation);
             turnBits = bits;
         }
         const Color color = p.color.WithAlpha(p.color.a * alpha);

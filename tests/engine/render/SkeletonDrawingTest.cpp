@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -219,6 +220,35 @@ TEST_F(SkeletonDrawingTest, PartsTurnedByDifferentAnglesEachKeepTheirOwnTurn) {
     for (const auto& p : points) {
         SCOPED_TRACE(p.name);
         EXPECT_TRUE(Near(picture->GetPixel32(p.x, p.y), p.color));
+    }
+}
+
+TEST_F(SkeletonDrawingTest, FiguresTurnedByManyAnglesInOneFrameEachKeepTheirOwnTurn) {
+    // One thin bar per figure on a grid 80 pixels apart, each turned by its own angle.
+    const float angles[] = {0.0f, 20.0f, 45.0f, 70.0f, 90.0f, 110.0f, 135.0f, 160.0f, -30.0f};
+    for (size_t i = 0; i < std::size(angles); ++i) {
+        auto bar = std::make_shared<SkeletonData>();
+        nlohmann::json part = {{"name", "bar"}, {"shape", "rect"}, {"size", {0.1, 1.2}}, {"rotation", angles[i]},
+                               {"color", "#FF0000"}};
+        bar->Read(nlohmann::json{{"parts", nlohmann::json::array({part})}});
+        SkeletonAnimation* anim = SkeletonAnimation::NewSkeletonAnimationGameObject(bar);
+        anim->transform()->SetPosition({1.6f * static_cast<float>(i % 3) - 1.6f, 2.4f * static_cast<float>(i / 3) - 2.4f, 0});
+    }
+    StepFrames(1);
+    const auto picture = Picture();
+    for (size_t i = 0; i < std::size(angles); ++i) {
+        SCOPED_TRACE(angles[i]);
+        const float centerX = 135.0f + 80.0f * static_cast<float>(i % 3) - 80.0f;
+        const float centerY = 240.0f + 120.0f * static_cast<float>(i / 3) - 120.0f;
+        const float r = angles[i] * Mathf::Deg2Rad;
+        const Vector2 along{-std::sin(r), std::cos(r)};   // the bar's length
+        const Vector2 across{std::cos(r), std::sin(r)};
+        for (float side : {-1.0f, 1.0f}) {
+            const Vector2 on{centerX + side * 20.0f * along.x, centerY + side * 20.0f * along.y};
+            const Vector2 off{centerX + side * 20.0f * across.x, centerY + side * 20.0f * across.y};
+            EXPECT_TRUE(Near(picture->GetPixel32(static_cast<int>(on.x), static_cast<int>(on.y)), RED));
+            EXPECT_TRUE(Near(picture->GetPixel32(static_cast<int>(off.x), static_cast<int>(off.y)), BACKGROUND));
+        }
     }
 }
 
