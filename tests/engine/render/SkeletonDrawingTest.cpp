@@ -296,6 +296,28 @@ TEST_F(SkeletonDrawingTest, ALabelDrawnAgainAfterItsSizeOrTextChangesShowsTheCha
     }
 }
 
+TEST_F(SkeletonDrawingTest, AFigureMadeAfterAnotherEndedShowsItsOwnLabel) {
+    // Figures of the same shape made one after another, each ended with its data before the next
+    // (so the next one's parts may well come to the same place): each shows its own text.
+    std::string relabelled = FIGURE;
+    relabelled.replace(relabelled.find("兵"), std::string("兵").size(), "将");
+    auto drawOnce = [&](const std::string& figure) {
+        auto shape = std::make_shared<SkeletonData>();
+        shape->Read(nlohmann::json::parse(figure));
+        SkeletonAnimation* anim = SkeletonAnimation::NewSkeletonAnimationGameObject(std::move(shape));
+        StepFrames(1);
+        auto picture = Picture();
+        Object::DestroyImmediate(anim->gameObject());
+        return picture;
+    };
+    const auto first = drawOnce(relabelled);
+    const auto other = drawOnce(FIGURE);
+    const auto again = drawOnce(relabelled);
+    ASSERT_TRUE(first && other && again);
+    EXPECT_NE(first->rowsFromTop(), other->rowsFromTop());
+    EXPECT_EQ(first->rowsFromTop(), again->rowsFromTop());
+}
+
 TEST_F(SkeletonDrawingTest, AUiFigureIsDrawnInItsCanvasAndFadesWithItsGroup) {
     GameObject* canvas = GameObject::CreateWith<RectTransform>("Canvas");
     canvas->AddComponent<Canvas>();   // overlay at scale 1: canvas units are screen pixels
