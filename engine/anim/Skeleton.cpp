@@ -170,19 +170,24 @@ void Skeleton::Rebuild() const {
     if (kept == nullptr) return;
     kept->pose.assign(pose_.begin(), pose_.end());
     kept->posed = true;
-    kept->data = data_;
+    // Set only when it changes: a weak pointer's count is an atomic add, and the same data keeps
+    // coming back to its clips.
+    if (!KeptFromOwnData(*kept)) kept->data = data_;
     kept->dataAt = data_.get();
     kept->scaleX = scaleX_;
     kept->scaleY = scaleY_;
     kept->color = color_;
 }
 
+bool Skeleton::KeptFromOwnData(const ClipMotionMemo::KeptPose& kept) const {
+    return kept.dataAt == data_.get() && !kept.data.owner_before(data_) && !data_.owner_before(kept.data);
+}
+
 bool Skeleton::PosedAlike(const ClipMotionMemo::KeptPose& kept) const {
     const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
-    const bool sameData =
-        kept.dataAt == data_.get() && !kept.data.owner_before(data_) && !data_.owner_before(kept.data);
-    return sameData && same(kept.scaleX, scaleX_) && same(kept.scaleY, scaleY_) && same(kept.color.r, color_.r) &&
-           same(kept.color.g, color_.g) && same(kept.color.b, color_.b) && same(kept.color.a, color_.a);
+    return KeptFromOwnData(kept) && same(kept.scaleX, scaleX_) && same(kept.scaleY, scaleY_) &&
+           same(kept.color.r, color_.r) && same(kept.color.g, color_.g) && same(kept.color.b, color_.b) &&
+           same(kept.color.a, color_.a);
 }
 
 const MotionPose* Skeleton::SharedMotion() const {

@@ -90,6 +90,8 @@ private:
     // The motion of the one source there is, from its clip's memo (worked out there first when
     // the memo holds another point): the whole figure, then each part.
     const MotionPose* SharedMotion() const;
+    // Whether the kept pose was built from this figure's data (that very owner and object).
+    bool KeptFromOwnData(const ClipMotionMemo::KeptPose& kept) const;
     // Whether the kept pose was built from this figure's data, scale and colour.
     bool PosedAlike(const ClipMotionMemo::KeptPose& kept) const;
     void ApplyMotionSources() const;
