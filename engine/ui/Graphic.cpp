@@ -104,12 +104,6 @@ Color Graphic::FadingColor() const {
     return fadeTo_;
 }
 
-Vector2 Graphic::ToScreen(const RenderContext& context, const Affine2D& world, Vector2 local) {
-    const Vector2 w = world.Apply(local);
-    if (context.projection().identity) return w;
-    return context.Project({w.x, w.y, world.z});
-}
-
 void Graphic::ScreenCorners(const RenderContext& context, const Affine2D& world, const Rect& r, Vector2 out[4]) {
     out[0] = ToScreen(context, world, {r.xMin(), r.yMin()});
     out[1] = ToScreen(context, world, {r.xMin(), r.yMax()});

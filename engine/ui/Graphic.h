@@ -78,9 +78,13 @@ protected:
             return (kept & need) == need && SameInputs(context, world, local);
         }
         // Keeps what is needed unless it is held.
-        void Update(const RenderContext& context, const Affine2D& w, const Rect& r, int need) {
+        void Update(const RenderContext& context, const Affine2D& w, const Rect& r, int need) { Refresh(context, w, r, need); }
+        // The same; true when what is needed was held.
+        bool Refresh(const RenderContext& context, const Affine2D& w, const Rect& r, int need) {
             const bool same = kept != 0 && SameInputs(context, w, r);
-            if (!(same && (kept & need) == need)) KeepFor(context, w, r, need, same);
+            if (same && (kept & need) == need) return true;
+            KeepFor(context, w, r, need, same);
+            return false;
         }
 
     private:
@@ -107,5 +111,11 @@ private:
     mutable uint64_t canvasSeenStamp_ = ~uint64_t{0};
     mutable bool canvasSeenLive_ = false;
 };
+
+inline Vector2 Graphic::ToScreen(const RenderContext& context, const Affine2D& world, Vector2 local) {
+    const Vector2 w = world.Apply(local);
+    if (context.projection().identity) return w;
+    return context.Project({w.x, w.y, world.z});
+}
 
 }  // namespace engine

@@ -27,17 +27,7 @@ HorizontalAlign AlignOf(TextAnchor a) {
     return col == 0 ? HorizontalAlign::Left : (col == 1 ? HorizontalAlign::Center : HorizontalAlign::Right);
 }
 
-// What a picture of a layout is drawn from, beside the layout and the style it was laid out in.
-struct PictureKey {
-    long pixelSize = 0;   // the font size times the pixel scale, rounded
-    int alignment = 0;
-    bool colored = false;
-    Color32 base;         // the text colour, which a coloured picture bakes in
-
-    bool operator==(const PictureKey& o) const {
-        return pixelSize == o.pixelSize && alignment == o.alignment && colored == o.colored && (!colored || base == o.base);
-    }
-};
+using PictureKey = TextPictureKey;
 
 // The layouts and pictures of texts labels showed lately, shared between labels: pooled labels
 // (damage numbers, levels) go round a few texts, and one that comes back is neither laid out nor
@@ -432,8 +422,8 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     // The text and the label's settings as they were: only the rect, the pose, the projection and
     // the colour (baked into coloured pictures only) can have changed since.
     // The pixel scale was worked out from the same three in that draw.
-    if (drawn_.kept && scale_.Holds(context, world, r, ScreenGeometry::UNIT) &&
-        (!drawn_.colored || SameColor(drawn_.color, color()))) {
+    const bool scaleHeld = scale_.Refresh(context, world, r, ScreenGeometry::UNIT);
+    if (drawn_.kept && scaleHeld && (!drawn_.colored || SameColor(drawn_.color, color()))) {
         DrawPicture(context, *drawn_.picture, drawn_.corners, drawn_.colored, tint);
         return;
     }
@@ -444,16 +434,17 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     const TextLayoutResult* layout = shaped_.layout;
     const uint64_t layoutSerial = shaped_.layoutSerial;
     const bool colored = shaped_.colored;
-    scale_.Update(context, world, r, ScreenGeometry::UNIT);
     const float pixelScale = scale_.unitPixels;
     if (pixelScale <= 0.0f) return;
-    Cache::Content& cache = cache_->now;
     PictureKey key;
     key.pixelSize = std::lround(static_cast<float>(size) * pixelScale);
     key.alignment = static_cast<int>(alignment_);
     key.colored = colored;
     key.base = colored ? Color32::FromColor(color()) : Color32();   // only a coloured picture bakes it in
-    if (!cache.picture || cache.pictureLayout != layoutSerial || !(cache.pictureKey == key)) {
+    // The picture of the last draw, when it was drawn from the same layout and key.
+    const bool lastPicture = drawn_.picture && drawn_.pictureLayout == layoutSerial && drawn_.pictureKey == key;
+    Cache::Content& cache = cache_->now;
+    if (!lastPicture && (!cache.picture || cache.pictureLayout != layoutSerial || !(cache.pictureKey == key))) {
         // The same layout drawn with the same inputs gives the same picture, whichever label drew it.
         SharedTextLayouts& shared = w->Service<SharedTextLayouts>();
         cache.picture = shared.FindPicture(layout, key);
@@ -465,7 +456,7 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
         cache.pictureLayout = layoutSerial;
         cache.pictureKey = key;
     }
-    const std::shared_ptr<Texture2D>& tex = cache.picture;
+    const std::shared_ptr<Texture2D>& tex = lastPicture ? drawn_.picture : cache.picture;
     if (!tex) return;
     const float blockW = static_cast<float>(tex->width()) / pixelScale;
     const float blockH = static_cast<float>(tex->height()) / pixelScale;
@@ -487,7 +478,11 @@ void Text::DrawGraphic(RenderContext& context, const Color& tint, const Affine2D
     drawn_.kept = true;
     drawn_.color = color();
     drawn_.colored = colored;
-    drawn_.picture = tex;
+    if (!lastPicture) {
+        drawn_.picture = tex;
+        drawn_.pictureLayout = layoutSerial;
+        drawn_.pictureKey = key;
+    }
     std::copy(corners, corners + 4, drawn_.corners);
     DrawPicture(context, *tex, corners, colored, tint);
 }

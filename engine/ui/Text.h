@@ -19,6 +19,18 @@ class Texture2D;
 struct TextLayoutResult;
 struct TextStyle;
 
+// What a picture of a label's layout is drawn from, beside the layout and its style.
+struct TextPictureKey {
+    long pixelSize = 0;   // the font size times the pixel scale, rounded
+    int alignment = 0;
+    bool colored = false;
+    Color32 base;         // the text colour, which a coloured picture bakes in
+
+    bool operator==(const TextPictureKey& o) const {
+        return pixelSize == o.pixelSize && alignment == o.alignment && colored == o.colored && (!colored || base == o.base);
+    }
+};
+
 class Text : public Graphic, public ILayoutElement {
 public:
     enum class HorizontalWrapMode { Wrap, Overflow };
@@ -106,11 +118,15 @@ private:
     mutable ScreenGeometry quad_;    // of the picture's block
     // The last draw's picture and corners; they hold while scale_ holds for the rect, the pose and
     // the projection, and the colour stays (a change of the label's own settings forgets them).
+    // The picture is also the one for its layout and key while `kept` is off: a label that moves
+    // takes it again without looking in its cache.
     struct Drawn {
         bool kept = false;
         Color color;
         bool colored = false;
         std::shared_ptr<Texture2D> picture;
+        uint64_t pictureLayout = 0;   // the layout's serial; 0 for none
+        TextPictureKey pictureKey;
         Vector2 corners[4];
     };
     mutable Drawn drawn_;

@@ -430,10 +430,10 @@ void UiState::RebuildRoots() {
     nodesListed_ = false;
 }
 
-Affine2D UiState::ParentWorld(const Canvas& canvas) {
+Affine2D UiState::ParentWorld(const Transform& canvasTransform) {
     Affine2D parentWorld;
     chain_.clear();
-    for (const Transform* t = canvas.transform()->parent(); t != nullptr; t = t->parent()) chain_.push_back(t);
+    for (const Transform* t = canvasTransform.parent(); t != nullptr; t = t->parent()) chain_.push_back(t);
     for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
         parentWorld = parentWorld * Affine2D::FromTransformLocal(**it);
     }
@@ -500,7 +500,7 @@ void UiState::Flatten(Root& root) {
     b.creation = c->GetInstanceID();
     b.camera = root.camera;
     // The root's world transform: its parents are plain transforms (or none).
-    root.parentWorld = ParentWorld(*c);
+    root.parentWorld = ParentWorld(*c->transform());
     FlattenObject(root, c->gameObject(), -1, 0, -1, -1, true);
     // Creation numbers differ between canvases, so the order is total and any sort gives it.
     std::sort(root.batches.begin(), root.batches.end(), DrawsBefore);
@@ -624,7 +624,16 @@ bool UiState::Place(Root& root, const Node* const* ahead, const Node* const* ahe
         if (ahead != nullptr) {
             // Nodes of the roots that follow too: a bar on a monster has only a few.
             if (ahead + k + 2 * PLACE_LOOKAHEAD < aheadEnd) Prefetch(ahead[k + 2 * PLACE_LOOKAHEAD], NODE_LINES);
-            if (ahead + k + PLACE_LOOKAHEAD < aheadEnd) Prefetch(ahead[k + PLACE_LOOKAHEAD]->transform, TRANSFORM_LINES);
+            if (ahead + k + PLACE_LOOKAHEAD < aheadEnd) {
+                const Node& next = *ahead[k + PLACE_LOOKAHEAD];
+                Prefetch(next.transform, TRANSFORM_LINES);
+                if (next.parent < 0) {
+                    // A root canvas's pose is read up through its object and the parent's.
+                    PrefetchBytes(next.object.rawPointer(), sizeof(GameObject));
+                    PrefetchBytes(next.aboveObject, sizeof(GameObject));
+                    PrefetchBytes(next.aboveTransform, sizeof(Transform));
+                }
+            }
         } else if (k + PLACE_LOOKAHEAD < count) {
             Prefetch(root.nodes[k + PLACE_LOOKAHEAD].transform, TRANSFORM_LINES);
         }
@@ -634,7 +643,13 @@ bool UiState::Place(Root& root, const Node* const* ahead, const Node* const* ahe
         assert(n.parent < 0 || root.nodes[static_cast<size_t>(n.parent)].transform == t->parent());
         const uint64_t version = n.parent >= 0 ? t->worldVersionBelowRead() : t->worldVersion();
         if (version == n.placedVersion) continue;
-        if (n.parent < 0) root.parentWorld = ParentWorld(*root.canvas);
+        if (n.parent < 0) {
+            // The root's object is the canvas's: there as long as the tree is.
+            assert(root.canvas->transform() == t);
+            root.parentWorld = ParentWorld(*t);
+            n.aboveTransform = chain_.empty() ? nullptr : chain_.front();
+            n.aboveObject = chain_.empty() ? nullptr : chain_.front()->gameObject();
+        }
         const Affine2D& parentWorld = n.parent >= 0 ? root.nodes[static_cast<size_t>(n.parent)].world : root.parentWorld;
         n.world = parentWorld * Affine2D::FromTransformLocal(*t);
         n.inverseKept = false;

@@ -44,6 +44,9 @@ public:
         Affine2D world;
         uint64_t placedVersion = 0;          // the transform's world version world was worked out at
         int parent = -1;                     // the parent's node in the same root; -1 for the root canvas
+        // The root canvas's: where the walk up from it went last time, to fetch ahead (never read).
+        const void* aboveObject = nullptr;
+        const void* aboveTransform = nullptr;
         int group = -1;                      // nearest canvas group record
         int clip = -1;                       // innermost clip record that applies
         bool hiddenByMask = false;           // a Mask without showMaskGraphic
@@ -172,7 +175,8 @@ private:
     // The nodes in the order the placing and the drawing walk them, across roots and batches.
     void ListNodes();
     void DrawSkeleton(RenderContext& context, Node& n, float alpha);
-    Affine2D ParentWorld(const Canvas& canvas);
+    // The world transform of the plain transforms above a root canvas's.
+    Affine2D ParentWorld(const Transform& canvasTransform);
     static Rect ClipRect(const Root& root, const Node& n, const ClipRecord& clip);
     Camera* CameraOf(const Canvas& canvas) const;
 
