@@ -54,6 +54,7 @@ GameObject* GameObject::CreateInternal(const std::string& name, GameObject* pare
 
     if (parent != nullptr && parent->IsAlive()) {
         go->parent_ = parent;
+        tr->parent_ = parent->transform_;
         go->scene_ = parent->scene_;
         go->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(owned));
@@ -188,11 +189,13 @@ void GameObject::SetParentInternal(GameObject* newParent) {
     if (!owned) return;
     if (newParent != nullptr) {
         parent_ = newParent;
+        transform_->parent_ = newParent->transform_;
         SetSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(owned));
         if (newParent->IsPendingDestroy() && !IsPendingDestroy()) MarkPendingDestroy();
     } else {
         parent_ = nullptr;
+        transform_->parent_ = nullptr;
         scene_->roots_.push_back(std::move(owned));
     }
     TouchSubtree();

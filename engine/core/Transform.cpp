@@ -19,11 +19,6 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 Transform::Transform() : inverseLocalRotation_(Quaternion::Inverse(localRotation_)), worldVersion_(++g_worldVersion) {}
 
-Transform* Transform::parent() const {
-    GameObject* p = gameObject()->parent();
-    return p ? p->transform() : nullptr;
-}
-
 Transform* Transform::root() const { return gameObject()->root()->transform(); }
 
 // With a rotation of zero x, y, z and w = 1 and a scale of one, a finite v comes out of

@@ -49,7 +49,7 @@ public:
     void Rotate(const Vector3& eulerDeg) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDeg)); }
 
     // Hierarchy.
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
     Transform* root() const;
     // worldPositionStays keeps the world pose; otherwise the local values stay and the world pose moves.
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -114,6 +114,8 @@ private:
     // set, it is set on every transform above too (a read goes through them).
     mutable bool worldRead_ = false;
     uint64_t worldVersion_ = 0;
+    // The parent object's transform, kept by GameObject with its parent: a walk up reads no objects.
+    Transform* parent_ = nullptr;
 };
 
 }  // namespace engine
