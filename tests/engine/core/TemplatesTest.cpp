@@ -2,6 +2,9 @@
 
 #include "tests/support/EngineFixture.h"
 
+#include <string>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -14,6 +17,17 @@ public:
 
 protected:
     void Awake() override { sawTaggedRootInAwake = dynamic_cast<TaggedTransform*>(transform()) != nullptr; }
+};
+
+// Notes its object's name as the object ends.
+class NameWitness : public Component {
+public:
+    std::vector<std::string>* seen = nullptr;
+
+protected:
+    void OnDestroy() override {
+        if (seen != nullptr) seen->push_back(name());
+    }
 };
 
 class TemplatesTest : public testsupport::EngineTest {};
@@ -105,6 +119,16 @@ TEST_F(TemplatesTest, EachCopyKeepsTheTemplatesNameUntilItAloneIsRenamed) {
     EXPECT_EQ(bystander->name(), templateName);
     later->SetName("Renamed");
     EXPECT_EQ(bystander->name(), templateName);
+}
+
+// A copy still there when its world ends reads its name in its last hook, as the world ends it.
+TEST_F(TemplatesTest, ACopyReadsItsNameUntilItsWorldHasEndedIt) {
+    std::vector<std::string> seen;
+    Templates::Register("Weapons/RedEmbroideredBall",
+                        [&seen](GameObject& root) { root.AddComponent<NameWitness>()->seen = &seen; });
+    Templates::Instantiate("Weapons/RedEmbroideredBall");
+    RestartWorld();
+    EXPECT_EQ(seen, std::vector<std::string>{"RedEmbroideredBall"});
 }
 
 }  // namespace
