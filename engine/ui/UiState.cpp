@@ -381,10 +381,48 @@ void UiState::PlaceRoot(Root& r, const Camera* cam, int screenVersion, const Nod
     if (moved || cameraMoved || rectsChanged_ || r.screenVersion != screenVersion) PlaceClips(r);
 }
 
+namespace {
+size_t ObjectSlot(const GameObject* go, size_t mask) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(go) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+}
+}  // namespace
+
+bool UiState::HoldsListedCanvas(const GameObject* go) const {
+    const size_t mask = canvasObjects_.size() - 1;
+    for (size_t i = ObjectSlot(go, mask);; i = (i + 1) & mask) {
+        if (canvasObjects_[i] == go) return true;
+        if (canvasObjects_[i] == nullptr) return false;
+    }
+}
+
+// As FindParentCanvas: the nearest object above with an enabled canvas as its first; objects that
+// hold no listed canvas have none enabled, and their components (a monster's many) are not looked at.
+bool UiState::IsRootAmongListed(const Canvas& canvas) {
+    if (canvasObjectsVersion_ != canvasesVersion_) {
+        size_t room = 16;
+        while (room < canvases_.size() * 2) room *= 2;
+        canvasObjects_.assign(room, nullptr);
+        for (const Canvas* c : canvases_) {
+            const GameObject* go = c->gameObject();
+            size_t i = ObjectSlot(go, room - 1);
+            while (canvasObjects_[i] != nullptr && canvasObjects_[i] != go) i = (i + 1) & (room - 1);
+            canvasObjects_[i] = go;
+        }
+        canvasObjectsVersion_ = canvasesVersion_;
+    }
+    for (const GameObject* p = canvas.gameObject()->parent(); p != nullptr; p = p->parent()) {
+        if (!HoldsListedCanvas(p)) continue;
+        if (const Canvas* above = p->GetComponent<Canvas>(); above != nullptr && above->enabled()) return false;
+    }
+    return true;
+}
+
 bool UiState::RootsChanged() {
     rootsNow_.clear();
     for (Canvas* c : canvases_) {
-        if (!c->IsAlive() || c->IsPendingDestroy() || !c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
+        if (!c->IsAlive() || c->IsPendingDestroy() || !c->isActiveAndEnabled()) continue;
+        assert(IsRootAmongListed(*c) == c->isRootCanvas());
+        if (!IsRootAmongListed(*c)) continue;
         rootsNow_.push_back(c);
     }
     if (rootsNow_.size() != roots_.size()) return true;

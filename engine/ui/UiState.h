@@ -156,6 +156,10 @@ private:
     void ListRootCameras();
     // The root canvases now, in the order the canvases came; true when they differ from the copies.
     bool RootsChanged();
+    // Whether an active and enabled canvas has no canvas above it (Canvas::isRootCanvas), looking
+    // only at the objects above that hold a listed canvas.
+    bool IsRootAmongListed(const Canvas& canvas);
+    bool HoldsListedCanvas(const GameObject* go) const;
     void RebuildRoots();
     void Flatten(Root& root);
     void FlattenObject(Root& root, GameObject* go, int parent, int batch, int group, int clip, bool rootOfBatch);
@@ -188,6 +192,11 @@ private:
     RecycledVector<Root> spareRoots_;                // records of roots gone, kept for their room
     RecycledVector<Root> nextRoots_;                 // scratch: the new list of roots
     RecycledVector<Canvas*> rootsNow_;               // scratch: the root canvases now
+    // The objects of the listed canvases, open-addressed (a power of two long, nullptr for none),
+    // made again when the list changes. An active canvas's objects above are active, so an enabled
+    // canvas there is listed: the walk up looks only at these objects' components.
+    RecycledVector<const GameObject*> canvasObjects_;
+    uint64_t canvasObjectsVersion_ = 0;
     RecycledVector<DrawEntry> order_;
     // Every root's nodes in root order, and every batch's in draw order, with where each root and
     // batch starts: the loops fetch the memory of nodes ahead of them, past the end of the root or

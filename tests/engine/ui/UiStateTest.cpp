@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
@@ -563,4 +564,35 @@ TEST_F(UiStateTest, BarsOnMonstersThatComeGoOrMoveAreEachDrawnWhereTheyAreNow) {
             }
         }
     }
+}
+
+// Canvases made after the first frames, one inside another: the inner one is part of the outer's
+// tree, under its canvas group.
+TEST_F(UiStateTest, ACanvasMadeInsideAnotherMadeLaterIsDrawnAsPartOfIt) {
+    GameObject* early = GameObject::Create("Early");
+    early->transform()->SetPosition({-1, 0, 0});
+    WorldPanel("Early", early, GREEN);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({-1, 0}), Of(GREEN)));
+
+    GameObject* right = GameObject::Create("Right");
+    right->transform()->SetPosition({1, 0, 0});
+    Image* outer = WorldPanel("Outer", right, GREEN);
+    auto* group = outer->canvas()->gameObject()->AddComponent<CanvasGroup>();
+    group->SetAlpha(0.0f);
+    Image* inner = WorldPanel("Inner", outer->canvas()->gameObject(), RED);
+    inner->canvas()->transform()->SetLocalScale({1, 1, 1});   // the outer's canvas units already
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({1, 0}), BACKGROUND)) << "the outer's group hides the inner canvas too";
+
+    group->SetAlpha(1.0f);
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({1, 0}), Of(RED)));
+
+    // Taken out to the root, the group no longer hides it.
+    group->SetAlpha(0.0f);
+    inner->canvas()->transform()->SetParent(right->transform(), false);
+    inner->canvas()->transform()->SetLocalScale({0.01f, 0.01f, 1});
+    StepFrames(1);
+    EXPECT_TRUE(Near(At({1, 0}), Of(RED)));
 }
