@@ -545,18 +545,22 @@ void UiState::Flatten(Root& root) {
 }
 
 namespace {
-// The first enabled component of each kind the flattening looks at, in one pass over the object's.
+// The first enabled component of each kind the flattening looks at, in one pass over the object's,
+// and the first figure, enabled or not (it is looked at again as it draws).
 struct NodeComponents {
     Canvas* canvas = nullptr;
     CanvasGroup* group = nullptr;
     Graphic* graphic = nullptr;
     Mask* mask = nullptr;
     RectMask2D* rectMask = nullptr;
+    SkeletonGraphic* skeleton = nullptr;
 
     explicit NodeComponents(const GameObject* go) {
         for (size_t i = 0; i < go->ComponentCount(); ++i) {
             Component* c = go->ComponentAt(i);
-            if (!c->IsAlive() || c->IsPendingDestroy() || !c->enabled()) continue;
+            if (!c->IsAlive() || c->IsPendingDestroy()) continue;
+            if (skeleton == nullptr) skeleton = ComponentCast<SkeletonGraphic>(c);
+            if (!c->enabled()) continue;
             if (canvas == nullptr) canvas = ComponentCast<Canvas>(c);
             if (group == nullptr) group = ComponentCast<CanvasGroup>(c);
             if (graphic == nullptr) graphic = ComponentCast<Graphic>(c);
@@ -596,7 +600,7 @@ void UiState::FlattenObject(Root& root, GameObject* go, int parent, int batch, i
     n.rect = ComponentCast<RectTransform>(go->transform());
     n.graphic = found.graphic;
     n.graphicBytes = found.graphic != nullptr ? static_cast<uint32_t>(found.graphic->drawnBytes()) : 0;
-    n.skeleton = go->GetComponent<SkeletonGraphic>();
+    n.skeleton = found.skeleton;
     n.hasSkeleton = n.skeleton.get() != nullptr;
     n.world = world;
     n.placedVersion = go->transform()->worldVersion();
