@@ -441,6 +441,7 @@ TEST_F(SkeletonComponentTest, FiguresPlayingOneClipOutOfStepEachTakeTheirOwnPoin
         {"lunge half way, mirrored at twice the size", &atk, 0.25f, -0.8f, 0.0f, -2.0f},
         {"lunge a fifth in, mirrored", &atk, 0.1f, -0.4f * std::sin(0.2f * Mathf::PI), 0.0f, -1.0f},
         {"lunge a fifth in, facing right again", &atk, 0.1f, 0.4f * std::sin(0.2f * Mathf::PI), 0.0f},
+        {"lunge a fifth in, mirrored once more", &atk, 0.1f, -0.4f * std::sin(0.2f * Mathf::PI), 0.0f, -1.0f},
         {"a quarter turn", &spin, 0.25f, 0.0f, 90.0f},
         {"half a turn", &spin, 0.5f, 0.0f, 180.0f},
         {"the changed copy half way", &stronger, 0.25f, 0.8f, 0.0f},
