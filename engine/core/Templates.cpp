@@ -73,37 +73,31 @@ GameObject* Templates::BuildWithRoot(const std::string& name, const Factory& fac
 }
 
 GameObject* Templates::Instantiate(std::string_view path, Transform* parent) {
-    TemplateLibrary* lib = Library();
-    if (lib == nullptr) return nullptr;
-    auto it = lib->factories.find(path);
-    if (it == lib->factories.end()) return nullptr;
-    const Factory factory = it->second;   // the factory may register more templates
-    const auto root = lib->roots.find(path);
-    World* world = World::Current();
-    world->BeginConstruction();
-    GameObject* go = MakeCopyRoot(path, root != lib->roots.end() ? &root->second : nullptr,
-                                  parent ? parent->gameObject() : nullptr);
-    if (go != nullptr && factory) factory(*go);
-    world->EndConstruction();
-    return go;
+    return InstantiatePlaced(path, nullptr, nullptr, parent);
 }
 
 GameObject* Templates::Instantiate(std::string_view path, const Vector3& position, const Quaternion& rotation,
                                    Transform* parent) {
+    return InstantiatePlaced(path, &position, &rotation, parent);
+}
+
+// A copy placed before its components wake, when a place is given.
+GameObject* Templates::InstantiatePlaced(std::string_view path, const Vector3* position, const Quaternion* rotation,
+                                         Transform* parent) {
     TemplateLibrary* lib = Library();
     World* world = World::Current();
     if (lib == nullptr || world == nullptr) return nullptr;
     auto it = lib->factories.find(path);
     if (it == lib->factories.end()) return nullptr;
-    const Factory factory = it->second;
+    const Factory factory = it->second;   // the factory may register more templates
     const auto root = lib->roots.find(path);
     world->BeginConstruction();
     GameObject* go = MakeCopyRoot(path, root != lib->roots.end() ? &root->second : nullptr,
                                   parent ? parent->gameObject() : nullptr);
     if (go != nullptr) {
-        factory(*go);
-        go->transform()->SetPosition(position);
-        go->transform()->SetRotation(rotation);
+        if (factory) factory(*go);
+        if (position != nullptr) go->transform()->SetPosition(*position);
+        if (rotation != nullptr) go->transform()->SetRotation(*rotation);
     }
     world->EndConstruction();
     return go;

@@ -52,6 +52,8 @@ private:
         return GameObject::CreateWith<TTransform>(name, parent);
     }
     static GameObject* MakeCopyRoot(std::string_view path, const TemplateRoot* root, GameObject* parent);
+    static GameObject* InstantiatePlaced(std::string_view path, const Vector3* position, const Quaternion* rotation,
+                                         Transform* parent);
     static void RegisterInternal(const std::string& path, Factory factory, RootMaker makeRoot);
     static GameObject* BuildWithRoot(const std::string& name, const Factory& factory, RootMaker makeRoot,
                                      Transform* parent);

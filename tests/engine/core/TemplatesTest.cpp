@@ -73,6 +73,11 @@ TEST_F(TemplatesTest, ABuildUsesTheFactoryRegisteredLastAndOneReplacedMidBuildFi
     GameObject* bare = Templates::Instantiate("Units/Bare");
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->ChildCount(), 0u);
+    // Placed too.
+    GameObject* placedBare = Templates::Instantiate("Units/Bare", Vector3(3, 4, 0), Quaternion::identity());
+    ASSERT_NE(placedBare, nullptr);
+    EXPECT_EQ(placedBare->name(), "Bare");
+    EXPECT_EQ(placedBare->transform()->position(), Vector3(3, 4, 0));
 }
 
 // Copies read their name from one string kept with the template: a copy renamed, or made after
