@@ -669,12 +669,8 @@ bool UiState::Place(Root& root, const Node* const* ahead, const Node* const* ahe
             if (ahead + k + PLACE_LOOKAHEAD < aheadEnd) {
                 const Node& next = *ahead[k + PLACE_LOOKAHEAD];
                 Prefetch(next.transform, TRANSFORM_LINES);
-                if (next.parent < 0) {
-                    // A root canvas's pose is read up through its object and the parent's.
-                    PrefetchBytes(next.object.rawPointer(), sizeof(GameObject));
-                    PrefetchBytes(next.aboveObject, sizeof(GameObject));
-                    PrefetchBytes(next.aboveTransform, sizeof(Transform));
-                }
+                // A root canvas's pose is read up through the transform above it.
+                if (next.parent < 0) PrefetchBytes(next.aboveTransform, sizeof(Transform));
             }
         } else if (k + PLACE_LOOKAHEAD < count) {
             Prefetch(root.nodes[k + PLACE_LOOKAHEAD].transform, TRANSFORM_LINES);
@@ -690,7 +686,6 @@ bool UiState::Place(Root& root, const Node* const* ahead, const Node* const* ahe
             assert(root.canvas->transform() == t);
             root.parentWorld = ParentWorld(*t);
             n.aboveTransform = chain_.empty() ? nullptr : chain_.front();
-            n.aboveObject = chain_.empty() ? nullptr : chain_.front()->gameObject();
         }
         const Affine2D& parentWorld = n.parent >= 0 ? root.nodes[static_cast<size_t>(n.parent)].world : root.parentWorld;
         n.world = parentWorld * Affine2D::FromTransformLocal(*t);

@@ -44,8 +44,7 @@ public:
         Affine2D world;
         uint64_t placedVersion = 0;          // the transform's world version world was worked out at
         int parent = -1;                     // the parent's node in the same root; -1 for the root canvas
-        // The root canvas's: where the walk up from it went last time, to fetch ahead (never read).
-        const void* aboveObject = nullptr;
+        // The root canvas's: the transform above it the last walk up went to, to fetch ahead (never read).
         const void* aboveTransform = nullptr;
         int group = -1;                      // nearest canvas group record
         int clip = -1;                       // innermost clip record that applies
