@@ -109,6 +109,12 @@ void BoxCorners(const FlatPlane& toScreen, Vector2 center, Vector2 half, const T
     MapLanes(toScreen, center.x + (turn.c * lx - turn.s * ly), center.y + (turn.s * lx + turn.c * ly), out, 4);
 }
 
+// v.Normalized(), here where the label's sums are inlined with it.
+inline Vector2 Unit(Vector2 v) {
+    const float m = std::sqrt(v.x * v.x + v.y * v.y);
+    return m > 1e-5f ? Vector2{v.x / m, v.y / m} : Vector2{0.0f, 0.0f};
+}
+
 // A label's centre and the ends of its turned unit axes on screen.
 template <class Map>
 void LabelPoints(const Map& toScreen, Vector2 center, const Turn& turn, Vector2 out[3]) {
@@ -231,7 +237,7 @@ template <class Map>
 void DrawLabel(RenderContext& context, World* world, FigurePictures& pictures, const SkeletonPart& part,
                const SkeletonPartPose& pose, const Map& toScreen, const Turn& turn, float unitPixels, float alpha) {
     const float pixels = part.labelSize * pose.scale.y * unitPixels;
-    if (world == nullptr || part.label.empty() || pixels < MIN_LABEL_PIXELS) return;
+    if (pixels < MIN_LABEL_PIXELS) return;
     // The part's own alpha is authored; what the motions and tints took off fades the label too.
     const float fade = std::clamp(part.color.a > 0.0f ? pose.color.a / part.color.a : 1.0f, 0.0f, 1.0f) * alpha;
     const Color color = part.labelColor.WithAlpha(part.labelColor.a * fade);
@@ -244,7 +250,7 @@ void DrawLabel(RenderContext& context, World* world, FigurePictures& pictures, c
     Vector2 points[3];
     LabelPoints(toScreen, pose.position, turn, points);
     const Vector2 center = points[0];
-    Vector2 xAxis = (points[1] - center).Normalized();
+    Vector2 xAxis = Unit(points[1] - center);
     const Vector2 yMapped = points[2] - center;
     if (xAxis.x * yMapped.y - xAxis.y * yMapped.x < 0.0f) xAxis = xAxis * -1.0f;
     const Vector2 yAxis{-xAxis.y, xAxis.x};
@@ -278,7 +284,10 @@ void DrawFigure(RenderContext& context, const SkeletonComponent& skeleton, const
         }
         const Color color = p.color.WithAlpha(p.color.a * alpha);
         if (color.a > 0.0f) DrawShape(context, pictures, *p.part, p, toScreen, turn, unitPixels, color);
-        DrawLabel(context, world, pictures, *p.part, p, toScreen, turn, unitPixels, alpha);
+        // Most parts have no label, which the string alone tells, before any of the label's sums.
+        if (world != nullptr && !p.part->label.empty()) {
+            DrawLabel(context, world, pictures, *p.part, p, toScreen, turn, unitPixels, alpha);
+        }
     }
 }
 
