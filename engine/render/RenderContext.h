@@ -70,7 +70,17 @@ public:
     RenderDevice& device() { return device_; }
 
     const ScreenProjection& projection() const { return projection_; }
-    void SetProjection(const ScreenProjection& p) { projection_ = p; }
+    void SetProjection(const ScreenProjection& p) {
+        projection_ = p;
+        projectionStamp_ = 0;
+    }
+    // The same with a stamp from whoever keeps track of its projections: two equal stamps other than
+    // 0 are projections that are the same (SameAs). 0 says nothing.
+    void SetProjection(const ScreenProjection& p, uint64_t stamp) {
+        projection_ = p;
+        projectionStamp_ = stamp;
+    }
+    uint64_t projectionStamp() const { return projectionStamp_; }
     Vector2 Project(const Vector3& world) const { return projection_.Project(world); }
 
     // Draws `uvRect` (texture pixels, origin bottom left) of the texture onto the quad with corners
@@ -122,6 +132,7 @@ private:
     int width_;
     int height_;
     ScreenProjection projection_;
+    uint64_t projectionStamp_ = 0;
     std::vector<Rect> clips_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -20,6 +21,12 @@ namespace {
 constexpr uint32_t NOT_FOUND = UINT32_MAX;
 constexpr size_t MATCH_LOOKAHEAD = 4;   // items skipped on either side in search of a match
 constexpr size_t MAX_ADDED = 32;        // past this many new items the order is sorted afresh
+
+// Stamps are never reused, so a projection's stamp from one world is never another's.
+uint64_t NextProjectionStamp() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
 
 // Two items draw the same thing the same way (found again from one frame to the next).
 bool SameThing(const WorldDrawItem& a, const WorldDrawItem& b) {
@@ -289,7 +296,12 @@ void RenderService::Draw(RenderContext& context) {
             matched_.reserve(items_.capacity());
         }
         SortItems();
-        context.SetProjection(ScreenProjection::ForCamera(*camera, context.width(), context.height()));
+        const ScreenProjection projection = ScreenProjection::ForCamera(*camera, context.width(), context.height());
+        if (worldProjectionStamp_ == 0 || !projection.SameAs(worldProjection_)) {
+            worldProjection_ = projection;
+            worldProjectionStamp_ = NextProjectionStamp();
+        }
+        context.SetProjection(projection, worldProjectionStamp_);
         DrawWorldItems(context);
     }
     context.SetProjection(ScreenProjection::Pixels());

@@ -103,6 +103,8 @@ private:
     std::vector<Step> preRender_;
     int nextId_ = 1;
     uint64_t creationCounter_ = 0;
+    ScreenProjection worldProjection_;   // the world pass's last projection and its stamp
+    uint64_t worldProjectionStamp_ = 0;
     std::vector<WorldDrawItem> items_;
     std::vector<WorldDrawItem> lastItems_;   // last frame's items_, which order_ was sorted for
     std::vector<DrawKey> order_;

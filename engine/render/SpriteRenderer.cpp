@@ -44,8 +44,9 @@ Rect SpriteRenderer::worldRect() const {
 void SpriteRenderer::Draw(RenderContext& context) const {
     if (!sprite_ || !sprite_->texture() || color_.a <= 0.0f) return;
     const Transform* t = transform();
+    const uint64_t view = context.projectionStamp();
     if (!drawn_.valid || drawn_.worldVersion != t->worldVersion() ||
-        !drawn_.projection.SameAs(context.projection())) {
+        (view != 0 ? view != drawn_.projectionStamp : !drawn_.projection.SameAs(context.projection()))) {
         Vector3 local[4];
         LocalCorners(*sprite_, size(), local);
         // The four corners up the hierarchy in one walk, each as TransformPoint would take it.
@@ -64,6 +65,7 @@ void SpriteRenderer::Draw(RenderContext& context) const {
         drawn_.valid = true;
         drawn_.worldVersion = t->worldVersion();
         drawn_.projection = context.projection();
+        drawn_.projectionStamp = view;
     }
     const Vector2* screen = drawn_.screen;
     const Material* material = this->material().get();

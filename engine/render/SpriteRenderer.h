@@ -49,6 +49,7 @@ private:
         bool valid = false;
         uint64_t worldVersion = 0;
         ScreenProjection projection;
+        uint64_t projectionStamp = 0;   // the context's stamp for it (0: none)
         Vector2 screen[4];
         float borderScale = 0.0f;
         KeptSpriteQuad quad;   // what the corners come to on the target (simple drawing)
