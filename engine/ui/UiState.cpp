@@ -336,7 +336,8 @@ void UiState::CheckRoots(bool everything, int screenVersion, bool& reorder) {
             // The roots' canvases and nodes live apart: the next ones are fetched while this one is looked at.
             const Root& ahead = roots_[i + REFRESH_LOOKAHEAD];
             Prefetch(ahead.canvas.rawPointer(), CANVAS_LINES);
-            if (!ahead.nodes.empty()) Prefetch(ahead.nodes.data(), NEXT_ROOT_LINES);
+            // A listed root's nodes are fetched by the placing before it.
+            if (!nodesListed_ && !ahead.nodes.empty()) Prefetch(ahead.nodes.data(), NEXT_ROOT_LINES);
         }
         Root& r = roots_[i];
         Canvas* canvas = r.canvas.get();
@@ -662,11 +663,12 @@ Rect UiState::ClipRect(const Root& root, const Node& n, const ClipRecord& clip) 
 bool UiState::Place(Root& root, const Node* const* ahead, const Node* const* aheadEnd) {
     bool moved = false;
     const size_t count = root.nodes.size();
+    const size_t listedAhead = ahead != nullptr ? static_cast<size_t>(aheadEnd - ahead) : 0;
     for (size_t k = 0; k < count; ++k) {
         if (ahead != nullptr) {
             // Nodes of the roots that follow too: a bar on a monster has only a few.
-            if (ahead + k + 2 * PLACE_LOOKAHEAD < aheadEnd) Prefetch(ahead[k + 2 * PLACE_LOOKAHEAD], NODE_LINES);
-            if (ahead + k + PLACE_LOOKAHEAD < aheadEnd) {
+            if (k + 2 * PLACE_LOOKAHEAD < listedAhead) Prefetch(ahead[k + 2 * PLACE_LOOKAHEAD], NODE_LINES);
+            if (k + PLACE_LOOKAHEAD < listedAhead) {
                 const Node& next = *ahead[k + PLACE_LOOKAHEAD];
                 Prefetch(next.transform, TRANSFORM_LINES);
                 // A root canvas's pose is read up through the transform above it.
