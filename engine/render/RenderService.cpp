@@ -36,7 +36,7 @@ bool SameThing(const WorldDrawItem& a, const WorldDrawItem& b) {
 }  // namespace
 
 RenderService::RenderService(World& world) : world_(world) {
-    added_.reserve(MAX_ADDED + 1);
+    added_.reserve(MAX_ADDED + MATCH_LOOKAHEAD);   // a run of new items is taken before the count is checked
     hookId_ = world_.AddStageHook(FrameStage::Render, [this] { OnRenderStage(); });
 }
 
@@ -174,6 +174,7 @@ bool RenderService::ResortChanged() {
     // Items come in much the same sequence every frame: walked side by side, an item that is not
     // where the other sequence has it is looked for a few places on, in either.
     const size_t was = lastItems_.size(), now = items_.size();
+    if (now > was + MAX_ADDED) return false;   // at least that many are new
     matched_.assign(was, NOT_FOUND);
     added_.clear();
     size_t i = 0, j = 0;
@@ -196,8 +197,8 @@ bool RenderService::ResortChanged() {
         if (skip > MATCH_LOOKAHEAD) ++i;   // neither found near the other: the last one is taken as gone
         if (added_.size() > MAX_ADDED) return false;
     }
+    if (added_.size() + (now - j) > MAX_ADDED) return false;
     for (; j < now; ++j) added_.push_back(static_cast<uint32_t>(j));
-    if (added_.size() > MAX_ADDED) return false;
     // Last frame's order of what is still there, with this frame's keys, put right; then each new
     // item goes where it sorts.
     size_t kept = 0;
@@ -222,16 +223,22 @@ namespace {
 constexpr size_t PREFETCH_AHEAD = 2;   // items between the stages of fetching ahead
 constexpr size_t COLLECT_AHEAD = 8;    // renderers between the stages of fetching ahead (each is read briefly)
 
-// What a renderer's draw reads: itself, its transform (first of all), its object and the one
-// above with its transform (a sprite works its corners out again when the transform moved).
+// What a renderer's draw reads: itself, its transform (first of all) and the two above it (a
+// sprite works its corners out again when the transform moved). Transforms know their parent.
 void PrefetchRenderer(const void* subject, int stage) {
     const auto* renderer = static_cast<const Renderer*>(subject);
     if (stage == 0) {
         PrefetchBytes(renderer, sizeof(SpriteRenderer));
         return;
     }
-    if (stage == 1) PrefetchBytes(renderer->transform(), sizeof(Transform));
-    PrefetchObjectForDraw(renderer->gameObject(), stage);
+    const Transform* t = renderer->transform();
+    if (stage == 1) {
+        PrefetchBytes(t, sizeof(Transform));
+    } else if (stage == 2) {
+        if (t->parent() != nullptr) PrefetchBytes(t->parent(), sizeof(Transform));
+    } else if (stage == 3 && t->parent() != nullptr && t->parent()->parent() != nullptr) {
+        PrefetchBytes(t->parent()->parent(), sizeof(Transform));
+    }
 }
 
 }  // namespace
