@@ -16,10 +16,6 @@ int HexDigit(char c) {
 }
 }  // namespace
 
-Vector2 Vector2::Normalized() const {
-    const float m = Magnitude();
-    return m > 1e-5f ? *this / m : Vector2::zero();
-}
 Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 Vector2 Vector2::LerpUnclamped(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 Vector2 Vector2::MoveTowards(Vector2 current, Vector2 target, float maxDelta) {

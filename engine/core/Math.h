@@ -24,7 +24,10 @@ struct Vector2 {
 
     float Magnitude() const { return std::sqrt(x * x + y * y); }
     constexpr float SqrMagnitude() const { return x * x + y * y; }
-    Vector2 Normalized() const;
+    Vector2 Normalized() const {
+        const float m = Magnitude();
+        return m > 1e-5f ? Vector2{x / m, y / m} : Vector2{0.0f, 0.0f};
+    }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static Vector2 Lerp(Vector2 a, Vector2 b, float t);            // t clamped to [0, 1]

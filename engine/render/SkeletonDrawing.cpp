@@ -109,12 +109,6 @@ void BoxCorners(const FlatPlane& toScreen, Vector2 center, Vector2 half, const T
     MapLanes(toScreen, center.x + (turn.c * lx - turn.s * ly), center.y + (turn.s * lx + turn.c * ly), out, 4);
 }
 
-// v.Normalized(), here where the label's sums are inlined with it.
-inline Vector2 Unit(Vector2 v) {
-    const float m = std::sqrt(v.x * v.x + v.y * v.y);
-    return m > 1e-5f ? Vector2{v.x / m, v.y / m} : Vector2{0.0f, 0.0f};
-}
-
 // A label's centre and the ends of its turned unit axes on screen.
 template <class Map>
 void LabelPoints(const Map& toScreen, Vector2 center, const Turn& turn, Vector2 out[3]) {
@@ -250,7 +244,7 @@ void DrawLabel(RenderContext& context, World* world, FigurePictures& pictures, c
     Vector2 points[3];
     LabelPoints(toScreen, pose.position, turn, points);
     const Vector2 center = points[0];
-    Vector2 xAxis = Unit(points[1] - center);
+    Vector2 xAxis = (points[1] - center).Normalized();
     const Vector2 yMapped = points[2] - center;
     if (xAxis.x * yMapped.y - xAxis.y * yMapped.x < 0.0f) xAxis = xAxis * -1.0f;
     const Vector2 yAxis{-xAxis.y, xAxis.x};

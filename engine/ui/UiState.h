@@ -43,9 +43,9 @@ public:
         uint32_t graphicBytes = 0;           // what its draw reads (see Graphic::drawnBytes)
         Affine2D world;
         uint64_t placedVersion = 0;          // the transform's world version world was worked out at
-        int parent = -1;                     // the parent's node in the same root; -1 for the root canvas
         // The root canvas's: the transform above it the last walk up went to, to fetch ahead (never read).
         const void* aboveTransform = nullptr;
+        int parent = -1;                     // the parent's node in the same root; -1 for the root canvas
         int group = -1;                      // nearest canvas group record
         int clip = -1;                       // innermost clip record that applies
         bool hiddenByMask = false;           // a Mask without showMaskGraphic
