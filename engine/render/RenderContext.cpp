@@ -186,15 +186,8 @@ void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], c
         DrawSpriteQuad(sprite, corners, color, material);
         return;
     }
-    Vector2 c[4] = {corners[0], corners[1], corners[2], corners[3]};
-    if (flipX) {
-        std::swap(c[0], c[3]);
-        std::swap(c[1], c[2]);
-    }
-    if (flipY) {
-        std::swap(c[0], c[1]);
-        std::swap(c[3], c[2]);
-    }
+    Vector2 c[4];
+    FlipCorners(corners, flipX, flipY, c);
     DrawSpriteQuad(sprite, c, color, material);
 }
 
@@ -209,15 +202,8 @@ void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], c
     if (kept.way == KeptSpriteQuad::Way::Unknown || kept.flips != flips || kept.targetWidth != width_ ||
         kept.targetHeight != height_) {
         // What DrawSpriteQuad and RasterQuad would find of the flipped corners.
-        Vector2 c[4] = {corners[0], corners[1], corners[2], corners[3]};
-        if (flipX) {
-            std::swap(c[0], c[3]);
-            std::swap(c[1], c[2]);
-        }
-        if (flipY) {
-            std::swap(c[0], c[1]);
-            std::swap(c[3], c[2]);
-        }
+        Vector2 c[4];
+        FlipCorners(corners, flipX, flipY, c);
         kept.flips = flips;
         kept.targetWidth = width_;
         kept.targetHeight = height_;

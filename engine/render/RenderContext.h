@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct SDL_Renderer;
@@ -97,6 +98,18 @@ public:
                     const Material* material, KeptSpriteQuad& kept);
     void DrawSlicedSprite(const Sprite& sprite, const Vector2 corners[4], float borderScale, const Color& color,
                           const Material* material = nullptr);
+    // A quad's corners as a sprite flipped on it lays its picture over them.
+    static void FlipCorners(const Vector2 corners[4], bool flipX, bool flipY, Vector2 out[4]) {
+        for (int i = 0; i < 4; ++i) out[i] = corners[i];
+        if (flipX) {
+            std::swap(out[0], out[3]);
+            std::swap(out[1], out[2]);
+        }
+        if (flipY) {
+            std::swap(out[0], out[1]);
+            std::swap(out[3], out[2]);
+        }
+    }
     // Triangles of vertices; no texture draws plain colour.
     void DrawTriangles(const Texture2D* texture, const std::vector<DrawVertex>& vertices,
                        const std::vector<int>& indices, const Material* material = nullptr);

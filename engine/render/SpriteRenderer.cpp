@@ -73,15 +73,8 @@ void SpriteRenderer::Draw(RenderContext& context) const {
         context.DrawSprite(*sprite_, screen, color_, flipX_, flipY_, material, drawn_.quad);
         return;
     }
-    Vector2 c[4] = {screen[0], screen[1], screen[2], screen[3]};
-    if (flipX_) {
-        std::swap(c[0], c[3]);
-        std::swap(c[1], c[2]);
-    }
-    if (flipY_) {
-        std::swap(c[0], c[1]);
-        std::swap(c[3], c[2]);
-    }
+    Vector2 c[4];
+    RenderContext::FlipCorners(screen, flipX_, flipY_, c);
     context.DrawSlicedSprite(*sprite_, c, drawn_.borderScale, color_, material);
 }
 
