@@ -46,13 +46,27 @@ float EdgeLength(Vector2 v) {
     return v.Magnitude();
 }
 
-// An upright quad copied from the texels `source` (SourceRect) onto its pixels.
+// Where an upright quad lies in pixels, and which way its picture runs.
+void UprightEdges(const Vector2 c[4], int targetHeight, int edges[4], bool& mirrorX, bool& mirrorY) {
+    PixelEdges(c, targetHeight, edges);
+    mirrorX = c[3].x < c[0].x;
+    mirrorY = c[1].y < c[0].y;
+}
+
+// The texels `source` (SourceRect) copied onto an upright quad's pixels.
+void CopyOnto(SoftwareRaster& raster, const RasterTexture& texels, const int source[4], const int edges[4],
+              bool mirrorX, bool mirrorY, Color32 tint) {
+    raster.CopyRect(texels, source[0], source[1], source[2], source[3], edges[0], edges[2], edges[1], edges[3], mirrorX,
+                    mirrorY, tint);
+}
+
+// An upright quad copied from the texels `source` onto its pixels.
 void CopyUpright(SoftwareRaster& raster, const RasterTexture& texels, const int source[4], const Vector2 c[4],
                  int targetHeight, Color32 tint) {
     int edges[4];
-    PixelEdges(c, targetHeight, edges);
-    raster.CopyRect(texels, source[0], source[1], source[2], source[3], edges[0], edges[2], edges[1], edges[3],
-                    c[3].x < c[0].x, c[1].y < c[0].y, tint);
+    bool mirrorX = false, mirrorY = false;
+    UprightEdges(c, targetHeight, edges, mirrorX, mirrorY);
+    CopyOnto(raster, texels, source, edges, mirrorX, mirrorY, tint);
 }
 
 }  // namespace
@@ -211,9 +225,7 @@ void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], c
             kept.way = KeptSpriteQuad::Way::Outside;
         } else if (Upright(c)) {
             kept.way = KeptSpriteQuad::Way::Upright;
-            PixelEdges(c, height_, kept.edges);
-            kept.mirrorX = c[3].x < c[0].x;
-            kept.mirrorY = c[1].y < c[0].y;
+            UprightEdges(c, height_, kept.edges, kept.mirrorX, kept.mirrorY);
         } else {
             kept.way = KeptSpriteQuad::Way::Turned;
         }
@@ -224,10 +236,8 @@ void RenderContext::DrawSprite(const Sprite& sprite, const Vector2 corners[4], c
     }
     if (color.a <= 0.0f || kept.way != KeptSpriteQuad::Way::Upright) return;
     // CopyUpright of the sprite's texels, its edges kept.
-    const int* source = sprite.texelRect();
-    raster->CopyRect(device_.RasterTextureFor(*sprite.texture(), Greyed(material)), source[0], source[1], source[2],
-                     source[3], kept.edges[0], kept.edges[2], kept.edges[1], kept.edges[3], kept.mirrorX, kept.mirrorY,
-                     Color32::FromColor(color));
+    CopyOnto(*raster, device_.RasterTextureFor(*sprite.texture(), Greyed(material)), sprite.texelRect(), kept.edges,
+             kept.mirrorX, kept.mirrorY, Color32::FromColor(color));
 }
 
 void RenderContext::DrawSpriteQuad(const Sprite& sprite, const Vector2 c[4], const Color& color, const Material* material) {
